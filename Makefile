@@ -1,0 +1,35 @@
+# Velloro: install what is missing, build, run, test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DIR ?= $(HOME)/.cache/velloro-ccache
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= true
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Builds and starts the program.
+run: build
+	$(BUILD)/app/velloro
+
+# Builds and runs every test (window tests get their own Xvfb server).
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Optimised build of the benchmarks.
+bench: deps
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORO_BUILD_TESTS=OFF
+	cmake --build build-release -j $(JOBS)
+	@for b in build-release/*/*_bench build-release/*/*/*_bench; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD) build-release

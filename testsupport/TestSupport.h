@@ -1,0 +1,39 @@
+#pragma once
+// Helpers shared by the test programs.
+#include <functional>
+#include <string>
+
+namespace velloro::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Whole file as bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
+// Writes bytes to a file, replacing it; false on failure.
+bool writeFile(const std::string& path, const std::string& bytes);
+
+// Folder with the reference recordings (speech.wav, speech.mp3, sine440.wav, video.mp4, ...),
+// made on first use by scripts/make-media.sh. Empty when they cannot be made.
+std::string mediaDir();
+// Full path of one reference recording; the test is skipped by the caller when it is empty.
+std::string mediaFile(const std::string& name);
+
+// Runs a real toolkit event loop until the predicate holds or the time is up; returns the predicate's
+// last value. Needs the window test main (an application object on a display).
+bool runLoopUntil(const std::function<bool()>& done, int timeoutMs);
+// Runs the event loop for the given time, so that pending events, idle handlers and timers are served.
+void runLoopFor(int ms);
+
+}  // namespace velloro::test
