@@ -152,6 +152,8 @@ void VlcPlayer::onReport(const EngineReport& report)
     MediaEventHandler* handler = Player::eventHandler();
     switch (report.kind) {
     case K_PLAYING: {
+        if (requested_ == 1)
+            requested_ = -1;
         const int state = loadPending_ ? STATE_LOADED : STATE_PLAYING;
         loadPending_ = false;
         if (handler)
@@ -161,14 +163,18 @@ void VlcPlayer::onReport(const EngineReport& report)
         break;
     }
     case K_PAUSED:
+        if (requested_ == 0)
+            requested_ = -1;
         if (handler)
             handler->stateChanged(STATE_PAUSED);
         break;
     case K_STOPPED:
+        requested_ = -1;
         if (handler)
             handler->stateChanged(STATE_STOPPED);
         break;
     case K_END:
+        requested_ = -1;
         // A file the engine opened but could not decode ends at once, without length or time.
         if (!sawTime_ && engineLength() <= 0) {
             mediaFailed();
@@ -203,6 +209,7 @@ void VlcPlayer::onReport(const EngineReport& report)
 void VlcPlayer::mediaFailed()
 {
     loadPending_ = false;
+    requested_ = -1;
     if (errorReported_)
         return;
     errorReported_ = true;
@@ -232,7 +239,13 @@ int VlcPlayer::engineLength() const
 bool VlcPlayer::isPlaying()
 {
     // A silent warm-up is not playback to the user.
-    return !priming_ && engineIsPlaying();
+    if (priming_)
+        return false;
+    // The engine applies play and pause a little later: until it reports the change, the request holds
+    // (so a play right after a pause is not lost), unless the engine never answers.
+    if (requested_ >= 0 && steadyNowNs() - requestedAtNs_ < kRequestValidNs)
+        return requested_ == 1;
+    return engineIsPlaying();
 }
 
 bool VlcPlayer::startMedia()
@@ -250,8 +263,10 @@ bool VlcPlayer::startMedia()
         lastTickNs_ = steadyNowNs();
     }
     const bool ok = libvlc_media_player_play(mediaPlayer_) == 0;
-    if (ok)
+    if (ok) {
         loadPending_ = true;
+        request(1);
+    }
     return ok;
 }
 
@@ -307,7 +322,7 @@ void VlcPlayer::pause()
         endPrime(PrimeEnd::Finish);
         return;
     }
-    if (!engineIsPlaying())
+    if (!isPlaying())
         return;
     // Keep the position the user heard last, not the engine's report of up to a few hundred ms ago.
     const int now = position();
@@ -318,6 +333,13 @@ void VlcPlayer::pause()
         lastSeekNs_ = lastTickNs_;
     }
     libvlc_media_player_set_pause(mediaPlayer_, 1);
+    request(0);
+}
+
+void VlcPlayer::request(int playing)
+{
+    requested_ = playing;
+    requestedAtNs_ = steadyNowNs();
 }
 
 void VlcPlayer::play()
@@ -332,7 +354,8 @@ void VlcPlayer::play()
     }
     if (engineEnded())
         seek(length());  // reloads the recording and parks it just before its end
-    libvlc_media_player_play(mediaPlayer_);
+    if (libvlc_media_player_play(mediaPlayer_) == 0)
+        request(1);
 }
 
 void VlcPlayer::stop()
@@ -375,7 +398,7 @@ int VlcPlayer::position()
 {
     if (priming_)
         return primePosition_;
-    const bool playing = engineIsPlaying();
+    const bool playing = isPlaying();
     std::lock_guard<std::mutex> lock(timeMutex_);
     if (!playing)
         return lastTime_;
@@ -415,7 +438,7 @@ void VlcPlayer::setRate(int percent)
     const int now = position();
     {
         std::lock_guard<std::mutex> lock(timeMutex_);
-        if (engineIsPlaying()) {
+        if (isPlaying()) {
             lastTime_ = now;
             lastTickNs_ = steadyNowNs();
         }
@@ -455,7 +478,7 @@ bool VlcPlayer::isInternal()
 
 void VlcPlayer::prime()
 {
-    if (!mediaPlayer_ || !media_ || priming_ || engineIsPlaying())
+    if (!mediaPlayer_ || !media_ || priming_ || isPlaying())
         return;
     if (MediaEventHandler* handler = Player::eventHandler())
         handler->setPriming(true);
@@ -480,8 +503,10 @@ void VlcPlayer::endPrime(PrimeEnd how)
         return;
     priming_ = false;
     primeTimer_.Stop();
-    if (how != PrimeEnd::KeepPlaying && engineIsPlaying())
+    if (how != PrimeEnd::KeepPlaying && mediaPlayer_) {
         libvlc_media_player_set_pause(mediaPlayer_, 1);
+        request(0);
+    }
     if (how != PrimeEnd::Abandon) {
         seekTo(primePosition_);
         if (MediaEventHandler* handler = Player::eventHandler())

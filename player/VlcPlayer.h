@@ -92,6 +92,7 @@ private:
     int engineLength() const;
     void endPrime(PrimeEnd how);
     void mediaFailed();
+    void request(int playing);
 
     libvlc_instance_t* instance_ = nullptr;
     libvlc_media_player_t* mediaPlayer_ = nullptr;
@@ -112,6 +113,11 @@ private:
     int64_t lastSeekNs_ = 0;
     float rate_ = 1.0f;
     int volume_ = 100;
+
+    // Play (1) or pause (0) asked of the engine and not yet confirmed by it; -1 none.
+    int requested_ = -1;
+    int64_t requestedAtNs_ = 0;
+    static constexpr int64_t kRequestValidNs = 2000000000;
 
     bool loadPending_ = false;
     bool sawTime_ = false;
