@@ -45,8 +45,9 @@ protected:
     {
         player.reset(type() == Player::TYPE_VLC ? Player::createVlcPlayer(&handler, nullptr)
                                                 : Player::createGstPlayer(&handler, nullptr));
-        if (auto* vlc = dynamic_cast<VlcPlayer*>(player.get()))
+        if (auto* vlc = dynamic_cast<VlcPlayer*>(player.get())) {
             ASSERT_TRUE(vlc->engineReady());
+        }
     }
     void makeWithCapture()
     {
@@ -69,8 +70,9 @@ protected:
         player->pause();
         ASSERT_TRUE(runLoopUntil([&] { return player->length() > 0; }, kWait));
         // libVLC played until the pause; let its pause arrive before the test goes on.
-        if (type() == Player::TYPE_VLC)
+        if (type() == Player::TYPE_VLC) {
             ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
+        }
     }
     void waitPlaying()
     {
