@@ -155,6 +155,21 @@ void VlcPlayer::onReport(const EngineReport& report)
         if (requested_ == 1)
             requested_ = -1;
         const int state = loadPending_ ? STATE_LOADED : STATE_PLAYING;
+        if (loadPending_ && engineLength() <= 0 && libvlc_audio_get_track_count(mediaPlayer_) <= 0 &&
+            libvlc_video_get_track_count(mediaPlayer_) <= 0) {
+            // The engine opened the file but found nothing in it to play.
+            mediaFailed();
+            break;
+        }
+        if (loadPending_ && !priming_) {
+            // A load starts the engine; hold it at once, so that it plays nothing before the media window
+            // takes over, and a recording reloaded at its end does not run into its end again.
+            libvlc_media_player_set_pause(mediaPlayer_, 1);
+            request(0);
+            if (reloadTarget_ >= 0)
+                libvlc_media_player_set_time(mediaPlayer_, static_cast<libvlc_time_t>(reloadTarget_));
+        }
+        reloadTarget_ = -1;
         loadPending_ = false;
         if (handler)
             handler->stateChanged(state);
@@ -209,6 +224,7 @@ void VlcPlayer::onReport(const EngineReport& report)
 void VlcPlayer::mediaFailed()
 {
     loadPending_ = false;
+    reloadTarget_ = -1;
     requested_ = -1;
     if (errorReported_)
         return;
@@ -286,6 +302,7 @@ bool VlcPlayer::load(const char* utf8Path)
     }
     generation_.fetch_add(1);
     loadPending_ = false;
+    reloadTarget_ = -1;
     sawTime_ = false;
     errorReported_ = false;
     lengthHint_ = -1;
@@ -384,9 +401,15 @@ void VlcPlayer::seekTo(int ms)
     else
         t = ms;  // also while the length is not known yet: the target is kept
     if (mediaPlayer_ && media_) {
-        if (engineEnded())
+        if (engineEnded()) {
+            // The recording is opened again; it is positioned once the engine holds it (see onReport).
             reloadMedia();
-        libvlc_media_player_set_time(mediaPlayer_, static_cast<libvlc_time_t>(t));
+            reloadTarget_ = t;
+        } else if (reloadTarget_ >= 0) {
+            reloadTarget_ = t;
+        } else {
+            libvlc_media_player_set_time(mediaPlayer_, static_cast<libvlc_time_t>(t));
+        }
     }
     std::lock_guard<std::mutex> lock(timeMutex_);
     lastTime_ = t;

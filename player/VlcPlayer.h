@@ -120,6 +120,7 @@ private:
     static constexpr int64_t kRequestValidNs = 2000000000;
 
     bool loadPending_ = false;
+    int reloadTarget_ = -1;  // position for a recording reloaded at its end, set once the engine holds it
     bool sawTime_ = false;
     bool errorReported_ = false;
 
