@@ -7,7 +7,11 @@
 #include <wx/display.h>
 #include <wx/textentry.h>
 #include <wx/utils.h>
+#include <wx/filename.h>
 #include <wx/window.h>
+
+#include "core/Stores.h"
+#include "core/UserMessages.h"
 
 namespace GuiUtil {
 
@@ -315,6 +319,20 @@ bool isShownOnScreen(const wxWindow* window)
     for (const wxWindow* w = window; w; w = w->GetParent()) {
         if (!w->IsShown())
             return false;
+    }
+    return true;
+}
+
+bool checkFileReadable(wxWindow* parent, const wxString& path)
+{
+    auto text = [](const char* key) { return translationStore ? translationStore->getString(key) : wxString(); };
+    if (!wxFileName::FileExists(path)) {
+        UserMessages::showMessage(parent, text("ERROR_FILE_NOT_EXISTS"), wxString());
+        return false;
+    }
+    if (!wxFileName::IsFileReadable(path)) {
+        UserMessages::showMessage(parent, text("ERROR_FILE_NOT_READABLE"), wxString());
+        return false;
     }
     return true;
 }

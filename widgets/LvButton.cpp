@@ -6,7 +6,7 @@
 #include <wx/dcgraph.h>
 
 #include "core/AppFonts.h"
-#include "core/Preferences.h"
+#include "core/Stores.h"
 #include "core/SharedConstants.h"
 
 wxBEGIN_EVENT_TABLE(LvButton, wxPanel)

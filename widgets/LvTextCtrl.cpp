@@ -7,7 +7,7 @@
 
 #include "core/AppFonts.h"
 #include "core/GuiUtil.h"
-#include "core/Preferences.h"
+#include "core/Stores.h"
 #include "core/SharedConstants.h"
 #include "input/Hotkeys.h"
 
