@@ -1,10 +1,7 @@
 #include "transcript/formats/HandlerSupport.h"
 
 #include "core/Stores.h"
-#if __has_include("core/AppFonts.h")
 #include "core/AppFonts.h"
-#define HAVE_APPFONTS 1
-#endif
 #if __has_include("transcript/LvRichTextCtrl.h")
 #include "transcript/LvRichTextCtrl.h"
 #define HAVE_COMMENTCTRL 1
@@ -82,10 +79,8 @@ void replaceCommentText(const wxString& text)
 
 wxFont staticPageFont()
 {
-#ifdef HAVE_APPFONTS
     if (AppFonts::fixedFont.IsOk())
         return AppFonts::fixedFont;
-#endif
     static const wxFont fallback(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
     return fallback;
 }

@@ -7,10 +7,7 @@
 #include "core/UserMessages.h"
 #include "transcript/formats/HandlerSupport.h"
 #include "transcript/formats/RtfWriter.h"
-#if __has_include("transcript/SpeakerRegistry.h")
 #include "transcript/SpeakerRegistry.h"
-#define HAVE_SPEAKER_REGISTRY 1
-#endif
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -143,14 +140,11 @@ std::string wxRichTextRTFHandler::documentBytes(wxRichTextBuffer* buffer)
         writer.appendParagraphs(body, *buffer, zoomDelta, true);
     body += '\n';
 
-    std::string block;
-#ifdef HAVE_SPEAKER_REGISTRY
-    block = SpeakerRegistry::instance().speakerListBlock(
+    const std::string block = SpeakerRegistry::instance().speakerListBlock(
         [this](const wxRichTextAttr& style, const wxRichTextAttr& base) {
             return std::string(formatCodes(style, base, fontTable, colourTable).ToAscii());
         },
         !quiet);
-#endif
     std::string doc = writer.header(block);
     doc += body;
     doc += '}';
@@ -200,7 +194,6 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
     const wxString pageWidth = settlePageWidth(result, *buffer, result.comment.get());
     if (result.comment)
         HandlerSupport::replaceComment(*result.comment);
-#ifdef HAVE_SPEAKER_REGISTRY
     if (result.hasInfo) {
         const RtfFontTable& fonts = result.infoFonts;
         const RtfColourTable& colours = result.infoColours;
@@ -209,7 +202,6 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
                 return applyControlWord(style, wxString::FromAscii(word.c_str()), fonts, colours);
             });
     }
-#endif
     // The setting changes last, when the transcript and the comment are in place, so that its
     // observers (the editors) see the loaded document.
     if (!pageWidth.empty() && prefsStore)
