@@ -1,0 +1,15 @@
+#pragma once
+// Services of the lower layers that the editor uses: the stores and their keys, the key matching, the
+// Alt + numpad conversion, the shared fonts, the scroll bar, the time-stamp template functions and
+// the wait message.
+#include "core/AppFonts.h"
+#include "core/Constants.h"
+#include "core/GuiUtil.h"
+#include "core/Preferences.h"
+#include "core/TaskScheduler.h"
+#include "core/CommonUtil.h"
+#include "input/Hotkeys.h"
+#include "widgets/DropDownCtrl.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/dialogs/MessageDlg.h"
