@@ -3,11 +3,11 @@
 // Alt + numpad conversion, the shared fonts, the scroll bar, the time-stamp template functions and
 // the wait message.
 #include "core/AppFonts.h"
-#include "core/Constants.h"
-#include "core/GuiUtil.h"
-#include "core/Preferences.h"
-#include "core/TaskScheduler.h"
 #include "core/CommonUtil.h"
+#include "core/GuiUtil.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "core/TaskScheduler.h"
 #include "input/Hotkeys.h"
 #include "widgets/DropDownCtrl.h"
 #include "widgets/LvTextCtrl.h"

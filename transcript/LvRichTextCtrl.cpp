@@ -87,14 +87,17 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { onMouseWheel(e); });
     // Idle events go on to the base control: its delayed layout of large texts runs there.
 
-    if (scrollBar)
+    if (scrollBar) {
+        scrollBarAlive = scrollBar;
         scrollBar->Bind(wxEVT_SCROLLBAR, &LvRichTextCtrl::onScrollBar, this, SCROLLBAR_ID);
+    }
 }
 
 LvRichTextCtrl::~LvRichTextCtrl()
 {
-    if (scrollBar)
+    if (scrollBarAlive)
         scrollBar->Unbind(wxEVT_SCROLLBAR, &LvRichTextCtrl::onScrollBar, this, SCROLLBAR_ID);
+    scrollBar = nullptr;
     if (formatBar && formatBar->getTarget() == this)
         formatBar->detach();
     if (transcriptCtrl == this)
@@ -229,7 +232,7 @@ void LvRichTextCtrl::forEachTextObject(const std::function<void(wxRichTextObject
 void LvRichTextCtrl::onKeyDown(wxKeyEvent& event)
 {
     const int k = event.GetKeyCode();
-    if (!isNavigationKey(k) && scrollBar)
+    if (!isNavigationKey(k) && scrollBarAlive)
         scrollBar->setSuppressed(true);
 
     auto matches = [&](const wxString& key) { return hotkeyMatches(hotkeyStore->getString(key), event); };
@@ -336,7 +339,7 @@ void LvRichTextCtrl::onChar(wxKeyEvent& event)
 void LvRichTextCtrl::onKeyUp(wxKeyEvent& event)
 {
     const int k = event.GetKeyCode();
-    if (scrollBar)
+    if (scrollBarAlive)
         scrollBar->setSuppressed(false);
     if (k == WXK_ALT && altDigits.size() >= 2) {
         const wxString text = GuiUtil::altNumpadText(altDigits);

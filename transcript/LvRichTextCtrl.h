@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/cmdproc.h>
+#include <wx/weakref.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include "core/GlobalEventCatcher.h"
@@ -188,4 +189,6 @@ protected:
     std::vector<int> altDigits;
     wxCommandProcessor* ownCommandProcessor = nullptr;
     LookColours look;
+    // Empties itself when the scroll bar is destroyed first (siblings die in any order).
+    wxWeakRef<wxWindow> scrollBarAlive;
 };

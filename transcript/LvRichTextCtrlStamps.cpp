@@ -70,14 +70,14 @@ public:
     SchedulerHold()
     {
         auto scheduler = TaskScheduler::instance();
-        running = scheduler->IsRunning();
+        running = scheduler->IsRunning() && scheduler->period() > 0;
         if (running)
             scheduler->Stop();
     }
     ~SchedulerHold()
     {
         if (running)
-            TaskScheduler::instance()->Start(-1, wxTIMER_CONTINUOUS);
+            TaskScheduler::instance()->Start(TaskScheduler::instance()->period(), wxTIMER_CONTINUOUS);
     }
 
 private:

@@ -50,6 +50,11 @@ public:
         return true;
     }
 
+    int GetVirtualSubobjectAttributesCount(wxRichTextObject*) const override { return 0; }
+    int GetVirtualSubobjectAttributes(wxRichTextObject*, wxArrayInt&, wxRichTextAttrArray&) const override { return 0; }
+    bool HasVirtualText(const wxRichTextPlainText*) const override { return false; }
+    bool GetVirtualText(const wxRichTextPlainText*, wxString&) const override { return false; }
+
 private:
     static const LvRichTextCtrl* editorOf(wxRichTextObject* obj)
     {
@@ -61,6 +66,8 @@ private:
 wxRichTextAttr basicStyleFor(int delta)
 {
     wxFont font = CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT));
+    if (!font.IsOk())
+        font = AppFonts::largeFont.IsOk() ? AppFonts::largeFont : *wxNORMAL_FONT;
     if (font.GetWeight() != wxFONTWEIGHT_BOLD)
         font.SetWeight(wxFONTWEIGHT_NORMAL);
     font.SetPointSize(font.GetPointSize() + delta);
@@ -101,8 +108,10 @@ void LvRichTextCtrl::clearContent()
     GetBuffer().Invalidate(wxRICHTEXT_ALL);
     GetBuffer().Modify(false);
     SelectNone();
-    if (formatBar)
-        formatBar->setFont(CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT)));
+    if (formatBar) {
+        wxFont font = basicStyleFor(0).GetFont();
+        formatBar->setFont(font);
+    }
     const wxRichTextAttr style = basicStyleFor(zoomDelta);
     SetBasicStyle(style);
     armPendingStyle(style);
@@ -190,13 +199,13 @@ void LvRichTextCtrl::SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int n
     m_yScrollPosition = std::max(0, yPos);
     if (m_yScrollPosition != oldY && !noRefresh)
         Refresh(false);
-    if (scrollBar)
+    if (scrollBarAlive)
         scrollBar->setPosition(m_yScrollPosition * pixelsPerUnitY);
 }
 
 void LvRichTextCtrl::AdjustScrollbars()
 {
-    if (!scrollBar)
+    if (!scrollBarAlive)
         return;
     scrollBar->updateState();
     int ppuX = 0, ppuY = 0;
@@ -221,13 +230,13 @@ void LvRichTextCtrl::DoScroll(int x, int y)
     m_yScrollPosition = y;
     m_xScrollPosition = 0;
     Refresh(false);
-    if (scrollBar)
+    if (scrollBarAlive)
         scrollBar->setPosition(y * ppuY);
 }
 
 long LvRichTextCtrl::topVisiblePosition(int& offset)
 {
-    if (!scrollBar)
+    if (!scrollBarAlive)
         return 0;
     offset = 0;
     const int y = scrollBar->getPosition();
