@@ -1,9 +1,11 @@
 #include "app/LvApp.h"
 
+#include "core/AppFonts.h"
 #include "core/AppPaths.h"
 #include "core/CommonUtil.h"
 #include "core/DefaultPreferences.h"
 #include "core/GlobalEventCatcher.h"
+#include "core/GuiUtil.h"
 #include "core/Logging.h"
 #include "core/OsInfo.h"
 #include "core/SafeFile.h"
@@ -12,9 +14,9 @@
 #include "core/UserMessages.h"
 #include "i18n/Translations.h"
 #include "input/Hotkeys.h"
+#include "transcript/Speaker.h"
+#include "transcript/SpeakerRegistry.h"
 
-#include <wx/display.h>
-#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -68,12 +70,8 @@ wxFrame* createMainWindow(int width, int height, bool maximized)
     const wxString title = zero + " / " + zero + " - " + " Velloro v" + APP_VERSION;
     auto* frame = new wxFrame(nullptr, 99, title, wxPoint(50, 50), wxSize(width, height));
     // Centred on the display under the mouse pointer.
-    int index = wxDisplay::GetFromPoint(wxGetMousePosition());
-    if (index == wxNOT_FOUND)
-        index = 0;
-    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
     const wxSize size = frame->GetSize();
-    frame->Move(area.x + std::max(0, (area.width - size.x) / 2), area.y + std::max(0, (area.height - size.y) / 2));
+    frame->Move(GuiUtil::centreOnDisplay(size.x, size.y, false));
     if (maximized)
         frame->Maximize(true);
     frame->Show();
@@ -119,8 +117,8 @@ void LvApp::setupLogging(const wxFileName& userDir)
 void LvApp::setDefaultPreferences()
 {
     // The 12-point Swiss font of the shared fonts; its text form names the face the system picks.
-    const wxFont basic(wxFontInfo(12).Family(wxFONTFAMILY_SWISS));
-    registerDefaultPreferences(*prefsStore, CommonUtil::fontToString(basic), wxStandardPaths::Get().GetDocumentsDir());
+    registerDefaultPreferences(*prefsStore, CommonUtil::fontToString(AppFonts::largeFont),
+                               wxStandardPaths::Get().GetDocumentsDir());
 }
 
 void LvApp::copyPresetsOnce(const wxFileName& userDir)
@@ -169,6 +167,9 @@ wxFrame* LvApp::startUp(const StartOptions& options)
     if (!options.file.empty())
         wxLogMessage("Load with File: %s", options.file);
 
+    // The shared images are created here once they exist; then the shared fonts.
+    AppFonts::init();
+
     // Preferences: defaults first, then the file, so stored values win.
     prefsStore = new Preferences(wxFileName(folderPath(userDir), "prefs.pref"));
     prefsStore->setDefault(PREFERENCE_PATH, folderPath(userDir), false);
@@ -205,6 +206,17 @@ void LvApp::shutDown()
 {
     wxLogMessage("=> OnExit()");
     wxLogMessage("\tsave Hotkeys");
+    if (hotkeyStore) {
+        // The speakers' own keys are stored under fresh numbers 0, 1, ... in list order.
+        std::vector<wxString> keys;
+        for (Speaker* speaker : SpeakerRegistry::instance().speakers()) {
+            const wxString key = speaker->hotkeyPrefKey();
+            keys.push_back(hotkeyStore->getString(key));
+            hotkeyStore->remove(key);
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            hotkeyStore->setDefault(Preferences::numberedKey(SPEAKER_KEY_, static_cast<int>(i)), keys[i], false);
+    }
     saveStore(hotkeyStore, storeState.hotkeys);
     wxLogMessage("\tsave Prefs");
     saveStore(prefsStore, storeState.prefs);
@@ -216,5 +228,6 @@ void LvApp::shutDown()
     delete prefsStore;
     prefsStore = nullptr;
     storeState = StoreState();
+    AppFonts::release();
     wxLogMessage("OnExit() - DONE");
 }

@@ -4,6 +4,8 @@
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
+#include "transcript/Speaker.h"
+#include "transcript/SpeakerRegistry.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -133,4 +135,30 @@ TEST_F(StartupTest, UndecodableSettingsAreKeptAside)
     EXPECT_EQ(readFile(user("prefs.pref.bad")), broken);
     EXPECT_NE(readFile(user("prefs.pref")).find("WINDOW_WIDTH=1000\r\n"), std::string::npos);
     EXPECT_NE(readFile(user("log.txt")).find("prefs.pref.bad"), std::string::npos);
+}
+
+// The speakers' own keys are stored under fresh numbers in list order at exit.
+TEST_F(StartupTest, SpeakerKeysRenumberedAtExit)
+{
+    wxFrame* frame = LvApp::startUp(StartOptions());
+    ASSERT_NE(frame, nullptr);
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    registry.removeAllSpeakers();
+    Speaker* first = registry.addSpeaker("first");
+    Speaker* second = registry.addSpeaker("second");
+    Speaker* third = registry.addSpeaker("third");
+    hotkeyStore->setString(first->hotkeyPrefKey(), "CTRL+49");
+    hotkeyStore->setString(third->hotkeyPrefKey(), "CTRL+51");
+    hotkeyStore->remove(second->hotkeyPrefKey());
+    registry.removeSpeaker(first);
+    hotkeyStore->setString("SPEAKER_KEY_77", "ALT+55");  // belongs to nobody: kept
+    frame->Destroy();
+    LvApp::shutDown();
+    registry.removeAllSpeakers();
+
+    const std::string hotkeys = readFile(user("hotkeys.pref"));
+    EXPECT_NE(hotkeys.find("SPEAKER_KEY_0=\r\n"), std::string::npos) << hotkeys;
+    EXPECT_NE(hotkeys.find("SPEAKER_KEY_1=CTRL+51\r\n"), std::string::npos);
+    EXPECT_EQ(hotkeys.find("SPEAKER_KEY_2="), std::string::npos);
+    EXPECT_NE(hotkeys.find("SPEAKER_KEY_77=ALT+55\r\n"), std::string::npos);
 }
