@@ -14,6 +14,7 @@
 #include "core/UserMessages.h"
 #include "i18n/Translations.h"
 #include "input/Hotkeys.h"
+#include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
 
@@ -205,6 +206,7 @@ wxFrame* LvApp::startUp(const StartOptions& options)
 void LvApp::shutDown()
 {
     wxLogMessage("=> OnExit()");
+    ParTimeManager::shutdownInstance();  // the estimator's worker is stopped and joined first
     wxLogMessage("\tsave Hotkeys");
     if (hotkeyStore) {
         // The speakers' own keys are stored under fresh numbers 0, 1, ... in list order.
