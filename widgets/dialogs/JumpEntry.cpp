@@ -5,8 +5,10 @@
 
 #include <wx/tokenzr.h>
 
+#include "widgets/dialogs/DecimalText.h"
+
 namespace {
-// Far beyond any media time, yet a saturated value times 3 600 000 still fits in 64 bits.
+// The saturation of readDecimalInteger: a saturated value times 3 600 000 still fits in 64 bits.
 constexpr std::int64_t kSaturation = std::int64_t(1) << 40;
 constexpr std::int64_t kMaxMs = std::numeric_limits<std::int32_t>::max();
 
@@ -40,23 +42,7 @@ wxString filter(const wxString& text)
 
 std::int64_t readInteger(const wxString& text)
 {
-    size_t i = 0;
-    const size_t n = text.length();
-    while (i < n && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (; i < n; ++i) {
-        const wxUniChar c = text[i];
-        if (c < '0' || c > '9')
-            break;
-        value = std::min<std::int64_t>(value * 10 + (c - '0'), kSaturation);
-    }
-    return negative ? -value : value;
+    return readDecimalInteger(text);
 }
 
 JumpRequest parse(const wxString& typed, const JumpOffset& offset)
