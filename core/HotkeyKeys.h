@@ -1,0 +1,101 @@
+#pragma once
+// Keys of the hotkey store ("hotkeys.pref"), then the translation keys that label the actions.
+#include <wx/string.h>
+
+// Hotkey keys (values are hotkey strings).
+inline const wxString AUTOTEXTKEY_ = wxS("AUTOTEXTKEY_");
+inline const wxString BOLD_KEY = wxS("BOLD_KEY");
+inline const wxString KEY_COPY2 = wxS("KEY_COPY2");
+inline const wxString COPY_TIME_KEY = wxS("COPY_TIME_KEY");
+inline const wxString KEY_CUT2 = wxS("KEY_CUT2");
+inline const wxString KEY_FOCUS_COMMENT = wxS("KEY_FOCUS_COMMENT");
+inline const wxString KEY_FOCUS_EDITOR = wxS("KEY_FOCUS_EDITOR");
+inline const wxString FORWARD_HOTKEY = wxS("FORWARD_HOTKEY");
+inline const wxString HELP_KEY = wxS("HELP_KEY");
+inline const wxString PLAY_ON_POS_HOTKEY = wxS("PLAY_ON_POS_HOTKEY");
+inline const wxString FULLSCREEN_KEY = wxS("FULLSCREEN_KEY");
+inline const wxString ITALIC_KEY = wxS("ITALIC_KEY");
+inline const wxString JUMP_KEY = wxS("JUMP_KEY");
+inline const wxString LOAD_KEY = wxS("LOAD_KEY");
+inline const wxString MEDIA_MENU_KEY = wxS("MEDIA_MENU_KEY");
+inline const wxString NEW_KEY = wxS("NEW_KEY");
+inline const wxString KEY_NO_BREAK_SPACE = wxS("KEY_NO_BREAK_SPACE");
+inline const wxString PREFERENCES_KEY = wxS("PREFERENCES_KEY");
+inline const wxString KEY_PASTE2 = wxS("KEY_PASTE2");
+inline const wxString PLAY_HOTKEY = wxS("PLAY_HOTKEY");
+inline const wxString PLAYPAUSE_HOTKEY = wxS("PLAYPAUSE_HOTKEY");
+inline const wxString RATE_MINUS_KEY = wxS("RATE_MINUS_KEY");
+inline const wxString RATE_PLUS_KEY = wxS("RATE_PLUS_KEY");
+inline const wxString KEY_REDO2 = wxS("KEY_REDO2");
+inline const wxString REWIND_HOTKEY = wxS("REWIND_HOTKEY");
+inline const wxString SAVE_MENU_KEY = wxS("SAVE_MENU_KEY");
+inline const wxString SAVE_KEY = wxS("SAVE_KEY");
+inline const wxString SAVEAS_KEY = wxS("SAVEAS_KEY");
+inline const wxString SPEAKER_KEY_ = wxS("SPEAKER_KEY_");
+inline const wxString SEARCH_KEY = wxS("SEARCH_KEY");
+inline const wxString SEARCH_NEXT_KEY = wxS("SEARCH_NEXT_KEY");
+inline const wxString SEARCH_PREV_KEY = wxS("SEARCH_PREV_KEY");
+inline const wxString KEY_SEEK_PLUS = wxS("KEY_SEEK_PLUS");
+inline const wxString KEY_SEEK_MINUS = wxS("KEY_SEEK_MINUS");
+// Spelled "WITH" and ending in one blank: stored exactly so in "hotkeys.pref".
+inline const wxString STATIC_PAGE_WITH_KEY = wxS("STATIC_PAGE_WITH_KEY ");
+inline const wxString STOP_HOTKEY = wxS("STOP_HOTKEY");
+inline const wxString TEXTZOOM_DEFAULT_KEY = wxS("TEXTZOOM_DEFAULT_KEY");
+inline const wxString TEXTZOOM_PLUS_KEY = wxS("TEXTZOOM_PLUS_KEY");
+inline const wxString TEXTZOOM_MINUS_KEY = wxS("TEXTZOOM_MINUS_KEY");
+inline const wxString TIMESTAMP_HOTKEY = wxS("TIMESTAMP_HOTKEY");
+inline const wxString TIMESTAMP_AREA_HOTKEY = wxS("TIMESTAMP_AREA_HOTKEY");
+inline const wxString TIMESTAMP_DURATION_HOTKEY = wxS("TIMESTAMP_DURATION_HOTKEY");
+inline const wxString TRANSCRIPT_MENU_KEY = wxS("TRANSCRIPT_MENU_KEY");
+inline const wxString UNDERLINE_KEY = wxS("UNDERLINE_KEY");
+inline const wxString KEY_UNDO2 = wxS("KEY_UNDO2");
+inline const wxString VOLUME_MINUS_KEY = wxS("VOLUME_MINUS_KEY");
+inline const wxString VOLUME_PLUS_KEY = wxS("VOLUME_PLUS_KEY");
+inline const wxString WAVE_PLUS_KEY = wxS("WAVE_PLUS_KEY");
+inline const wxString WAVE_MINUS_KEY = wxS("WAVE_MINUS_KEY");
+
+// Label keys (translation keys naming the actions).
+inline const wxString BOLD_LABEL = wxS("BOLD_LABEL");
+inline const wxString TOOLTIP_COPY = wxS("TOOLTIP_COPY");
+inline const wxString COPY_TIME_LABEL = wxS("COPY_TIME_LABEL");
+inline const wxString TOOLTIP_CUT = wxS("TOOLTIP_CUT");
+inline const wxString COMMENT_KEY_LABEL = wxS("COMMENT_KEY_LABEL");
+inline const wxString EDITOR = wxS("EDITOR");
+inline const wxString FORWARD_LABEL = wxS("FORWARD_LABEL");
+inline const wxString HELP = wxS("HELP");
+inline const wxString PLAY_ON_POS = wxS("PLAY_ON_POS");
+inline const wxString VIEWMODE_KEYLABEL = wxS("VIEWMODE_KEYLABEL");
+inline const wxString ITALIC_LABEL = wxS("ITALIC_LABEL");
+inline const wxString JUMP = wxS("JUMP");
+inline const wxString LOAD_LABEL = wxS("LOAD_LABEL");
+inline const wxString NEW_LABEL = wxS("NEW_LABEL");
+inline const wxString NO_BREAK_SPACE = wxS("NO_BREAK_SPACE");
+inline const wxString TOOLTIP_PASTE = wxS("TOOLTIP_PASTE");
+inline const wxString PLAY_LABEL = wxS("PLAY_LABEL");
+inline const wxString PLAYPAUSE_LABEL = wxS("PLAYPAUSE_LABEL");
+inline const wxString RATE_DECREASE = wxS("RATE_DECREASE");
+inline const wxString RATE_INCREASE = wxS("RATE_INCREASE");
+inline const wxString TOOLTIP_REDO = wxS("TOOLTIP_REDO");
+inline const wxString REWIND_LABEL = wxS("REWIND_LABEL");
+inline const wxString SAVE_LABEL = wxS("SAVE_LABEL");
+inline const wxString SAVEAS_LABEL = wxS("SAVEAS_LABEL");
+inline const wxString TOOLTIP_SEARCH = wxS("TOOLTIP_SEARCH");
+inline const wxString SEARCH_NEXT = wxS("SEARCH_NEXT");
+inline const wxString SEARCH_PREV = wxS("SEARCH_PREV");
+inline const wxString SEEK_PLUS = wxS("SEEK_PLUS");
+inline const wxString SEEK_MINUS = wxS("SEEK_MINUS");
+// Same text as the preference key STATIC_PAGE_WIDTH; the two live in different stores.
+inline const wxString LABEL_STATIC_PAGE_WIDTH = wxS("STATIC_PAGE_WIDTH");
+inline const wxString STOP_LABEL = wxS("STOP_LABEL");
+inline const wxString TOOLTIP_TEXTZOOM_DEFAULT = wxS("TOOLTIP_TEXTZOOM_DEFAULT");
+inline const wxString TOOLTIP_TEXTZOOM_PLUS = wxS("TOOLTIP_TEXTZOOM_PLUS");
+inline const wxString TOOLTIP_TEXTZOOM_MINUS = wxS("TOOLTIP_TEXTZOOM_MINUS");
+inline const wxString TIMESTAMP_INSERT_LABEL = wxS("TIMESTAMP_INSERT_LABEL");
+inline const wxString TIMESTAMP_AREA_KEYLABEL = wxS("TIMESTAMP_AREA_KEYLABEL");
+inline const wxString DURATION_LABEL = wxS("DURATION_LABEL");
+inline const wxString UNDERLINE_LABEL = wxS("UNDERLINE_LABEL");
+inline const wxString TOOLTIP_UNDO = wxS("TOOLTIP_UNDO");
+inline const wxString VOLUME_DECREASE = wxS("VOLUME_DECREASE");
+inline const wxString VOLUME_INCREASE = wxS("VOLUME_INCREASE");
+inline const wxString TOOLTIP_WAVE_PLUS = wxS("TOOLTIP_WAVE_PLUS");
+inline const wxString TOOLTIP_WAVE_MINUS = wxS("TOOLTIP_WAVE_MINUS");

@@ -1,0 +1,560 @@
+#include "core/Preferences.h"
+
+#include "core/SafeFile.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace {
+
+// A settings file larger than this is not a settings file.
+constexpr std::size_t kMaxFileBytes = 32u * 1024u * 1024u;
+
+bool appendCodePoint(std::wstring& out, std::uint32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
+    out.push_back(static_cast<wchar_t>(cp));
+    return true;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool decodeUtf8(const std::string& in, std::size_t start, std::wstring& out)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t n = in.size();
+    out.reserve(n - start);
+    for (std::size_t i = start; i < n;) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<wchar_t>(c));
+            ++i;
+            continue;
+        }
+        int len;
+        std::uint32_t cp;
+        std::uint32_t min;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2; cp = c & 0x1F; min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3; cp = c & 0x0F; min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4; cp = c & 0x07; min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(len) > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            const unsigned char cc = s[i + static_cast<std::size_t>(k)];
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || !appendCodePoint(out, cp))
+            return false;
+        i += static_cast<std::size_t>(len);
+    }
+    return true;
+}
+
+bool decodeUtf16(const std::string& in, std::size_t start, bool bigEndian, std::wstring& out)
+{
+    if ((in.size() - start) % 2 != 0)
+        return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        return bigEndian ? (std::uint32_t(s[i]) << 8 | s[i + 1]) : (std::uint32_t(s[i + 1]) << 8 | s[i]);
+    };
+    for (std::size_t i = start; i < in.size(); i += 2) {
+        std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 3 >= in.size())
+                return false;
+            const std::uint32_t lo = unit(i + 2);
+            if (lo < 0xDC00 || lo > 0xDFFF)
+                return false;
+            u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+            i += 2;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return false;
+        }
+        if (!appendCodePoint(out, u))
+            return false;
+    }
+    return true;
+}
+
+bool decodeUtf32(const std::string& in, std::size_t start, bool bigEndian, std::wstring& out)
+{
+    if ((in.size() - start) % 4 != 0)
+        return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
+    for (std::size_t i = start; i < in.size(); i += 4) {
+        const std::uint32_t u = bigEndian
+            ? (std::uint32_t(s[i]) << 24 | std::uint32_t(s[i + 1]) << 16 | std::uint32_t(s[i + 2]) << 8 | s[i + 3])
+            : (std::uint32_t(s[i + 3]) << 24 | std::uint32_t(s[i + 2]) << 16 | std::uint32_t(s[i + 1]) << 8 | s[i]);
+        if (!appendCodePoint(out, u))
+            return false;
+    }
+    return true;
+}
+
+// The encoding comes from a byte-order mark (UTF-8, UTF-16 or UTF-32, either byte order), else UTF-8.
+bool decodeText(const std::string& in, std::wstring& out)
+{
+    auto starts = [&](const char* bom, std::size_t len) { return in.size() >= len && in.compare(0, len, bom, len) == 0; };
+    if (starts("\xEF\xBB\xBF", 3))
+        return decodeUtf8(in, 3, out);
+    if (starts("\xFF\xFE\x00\x00", 4))
+        return decodeUtf32(in, 4, false, out);
+    if (starts("\x00\x00\xFE\xFF", 4))
+        return decodeUtf32(in, 4, true, out);
+    if (starts("\xFF\xFE", 2))
+        return decodeUtf16(in, 2, false, out);
+    if (starts("\xFE\xFF", 2))
+        return decodeUtf16(in, 2, true, out);
+    return decodeUtf8(in, 0, out);
+}
+
+// Orders like a comparison of UTF-16 code units, as the file has always been sorted.
+inline std::uint32_t utf16Lead(wchar_t c)
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    return u >= 0x10000 ? 0xD800 + ((u - 0x10000) >> 10) : u;
+}
+
+bool lessUtf16(const wxString& a, const wxString& b)
+{
+    const wchar_t* pa = a.wc_str();
+    const wchar_t* pb = b.wc_str();
+    const std::size_t na = a.length();
+    const std::size_t nb = b.length();
+    const std::size_t n = std::min(na, nb);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pa[i] == pb[i])
+            continue;
+        const std::uint32_t la = utf16Lead(pa[i]);
+        const std::uint32_t lb = utf16Lead(pb[i]);
+        if (la != lb)
+            return la < lb;
+        return static_cast<std::uint32_t>(pa[i]) < static_cast<std::uint32_t>(pb[i]);
+    }
+    return na < nb;
+}
+
+// Decimal number as the settings read it: leading blanks, optional sign, digits up to the first
+// non-digit; no digits give 0; values beyond the type's range are clamped.
+long long readDecimal(const wxString& text, long long lo, long long hi)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.length();
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                     text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = static_cast<int>(text[i].GetValue() - '0');
+        if (!negative) {
+            if (value > (hi - digit) / 10)
+                return hi;
+            value = value * 10 + digit;
+        } else {
+            if (value < (lo + digit) / 10)
+                return lo;
+            value = value * 10 - digit;
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+Preferences::Preferences(const wxFileName& file)
+    : values_(100), labels_(100), defaults_(100), file_(file)
+{
+}
+
+Preferences::~Preferences()
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    values_.clear();
+    labels_.clear();
+    observers_.clear();
+}
+
+wxString Preferences::escapeValue(const wxString& value)
+{
+    if (value.find_first_of(wxS("\\\r\n")) == wxString::npos)
+        return value;
+    wxString out;
+    out.reserve(value.length() + 8);
+    for (wxUniChar c : value) {
+        if (c == '\\')
+            out += wxS("\\\\");
+        else if (c == '\r')
+            out += wxS("\\r");
+        else if (c == '\n')
+            out += wxS("\\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+wxString Preferences::unescapeValue(const wxString& text)
+{
+    if (text.find('\\') == wxString::npos)
+        return text;
+    wxString out;
+    out.reserve(text.length());
+    const std::size_t n = text.length();
+    for (std::size_t i = 0; i < n; ++i) {
+        const wxUniChar c = text[i];
+        if (c == '\\' && i + 1 < n) {
+            const wxUniChar d = text[i + 1];
+            if (d == '\\') { out += '\\'; ++i; continue; }
+            if (d == 'r') { out += '\r'; ++i; continue; }
+            if (d == 'n') { out += '\n'; ++i; continue; }
+        }
+        out += c;  // any other backslash stands for itself
+    }
+    return out;
+}
+
+Preferences::LoadResult Preferences::load()
+{
+    const wxString path = file_.GetFullPath();
+    wxLogMessage("LOAD PREFERENCE: %s", path);
+    keptAside_.clear();
+    if (path.empty())
+        return LoadResult::Missing;
+
+    std::string bytes;
+    const SafeFile::ReadResult read = SafeFile::readAll(path, bytes, kMaxFileBytes);
+    if (read == SafeFile::ReadResult::Missing)
+        return LoadResult::Missing;
+    if (read == SafeFile::ReadResult::Failed) {
+        wxLogError("Cannot read the settings file %s; it is left as it is.", path);
+        return LoadResult::Unreadable;
+    }
+    std::wstring text;
+    if (read == SafeFile::ReadResult::TooLarge || !decodeText(bytes, text)) {
+        // Keep the file aside so that the next save does not replace it.
+        wxString aside = path + ".bad";
+        for (int i = 1; wxFileName::Exists(aside) && i < 1000; ++i)
+            aside = wxString::Format("%s.bad.%d", path, i);
+        if (wxRenameFile(path, aside, false)) {
+            keptAside_ = aside;
+            wxLogError("The settings file %s cannot be decoded; it was kept as %s.", path, aside);
+            return LoadResult::KeptAside;
+        }
+        wxLogError("The settings file %s cannot be decoded and could not be kept aside.", path);
+        return LoadResult::Unreadable;
+    }
+
+    // Lines end at CR LF, LF or a lone CR; a last line without terminator counts.
+    const std::size_t n = text.size();
+    std::size_t begin = 0;
+    while (begin < n) {
+        std::size_t end = begin;
+        while (end < n && text[end] != L'\r' && text[end] != L'\n')
+            ++end;
+        const std::size_t eq = static_cast<std::size_t>(
+            std::find(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end), L'=') -
+            text.begin());
+        if (eq < end) {
+            if (eq > begin) {
+                const wxString key(text.data() + begin, eq - begin);
+                values_[key] = unescapeValue(wxString(text.data() + eq + 1, end - eq - 1));
+            }
+        } else if (end > begin) {
+            values_[wxString(text.data() + begin, end - begin)] = wxString();
+        }
+        if (end < n && text[end] == L'\r' && end + 1 < n && text[end + 1] == L'\n')
+            end += 2;
+        else
+            end += 1;
+        begin = end;
+    }
+    return LoadResult::Loaded;
+}
+
+bool Preferences::save()
+{
+    const wxString path = file_.GetFullPath();
+    if (path.empty())
+        return false;
+    std::vector<wxString> lines;
+    lines.reserve(values_.size());
+    for (const auto& entry : values_) {
+        const wxString& key = entry.first;
+        if (key.empty() || key.find_first_of(wxS("=\r\n")) != wxString::npos) {
+            wxLogWarning("Setting key \"%s\" cannot be stored and was left out.", escapeValue(key));
+            continue;
+        }
+        lines.push_back(key + "=" + escapeValue(entry.second));
+    }
+    std::sort(lines.begin(), lines.end(), lessUtf16);
+
+    std::string bytes;
+    bytes.reserve(lines.size() * 32);
+    for (const wxString& line : lines) {
+        const wxScopedCharBuffer utf8 = line.utf8_str();
+        bytes.append(utf8.data(), utf8.length());
+        bytes.append("\r\n");
+    }
+    wxString error;
+    if (!SafeFile::writeAtomically(path, bytes, &error)) {
+        wxLogError("Cannot save the settings file %s (%s); the previous file is unchanged.", path, error);
+        return false;
+    }
+    return true;
+}
+
+void Preferences::putAll(const StringMap& table)
+{
+    for (const auto& entry : table)
+        values_[entry.first] = entry.second;
+}
+
+bool Preferences::has(const wxString& key) const
+{
+    return values_.find(key) != values_.end();
+}
+
+bool Preferences::hasLabel(const wxString& key) const
+{
+    return labels_.find(key) != labels_.end();
+}
+
+wxString Preferences::getString(const wxString& key) const
+{
+    const auto it = values_.find(key);
+    return it == values_.end() ? wxString() : it->second;
+}
+
+bool Preferences::getBool(const wxString& key) const
+{
+    return getInt(key) == 1;
+}
+
+int Preferences::getInt(const wxString& key) const
+{
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return 0;
+    return static_cast<int>(readDecimal(it->second, INT_MIN, INT_MAX));
+}
+
+long Preferences::getLong(const wxString& key) const
+{
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return 0;
+    return static_cast<long>(readDecimal(it->second, LONG_MIN, LONG_MAX));
+}
+
+wxString Preferences::getLabel(const wxString& key) const
+{
+    const auto it = labels_.find(key);
+    return it == labels_.end() ? wxString() : it->second;
+}
+
+wxString Preferences::findKeyByValue(const wxString& text) const
+{
+    for (const auto& entry : values_)
+        if (entry.second == text)
+            return entry.first;
+    return wxString();
+}
+
+wxString Preferences::findKeyByLabel(const wxString& text) const
+{
+    for (const auto& entry : labels_)
+        if (entry.second == text)
+            return entry.first;
+    return wxString();
+}
+
+wxString Preferences::numberedKey(const wxString& prefix, int n)
+{
+    return prefix + wxString::Format("%d", n);
+}
+
+void Preferences::setString(const wxString& key, const wxString& value)
+{
+    wxString& stored = values_[key];
+    if (stored == value)
+        return;
+    stored = value;
+    notifyObservers(key, 1);
+}
+
+void Preferences::setBool(const wxString& key, bool value)
+{
+    setString(key, value ? wxS("1") : wxS("0"));
+}
+
+void Preferences::setInt(const wxString& key, int value)
+{
+    setString(key, wxString::Format("%d", value));
+}
+
+void Preferences::setLong(const wxString& key, long value)
+{
+    setString(key, wxString::Format("%ld", value));
+}
+
+void Preferences::setCString(const wxString& key, const wchar_t* value)
+{
+    setString(key, value ? wxString(value) : wxString());
+}
+
+void Preferences::remove(const wxString& key)
+{
+    values_.erase(key);
+    labels_.erase(key);
+    notifyObservers(key, 0);
+}
+
+void Preferences::setLabel(const wxString& key, const wxString& label)
+{
+    labels_[key] = label;
+}
+
+void Preferences::setLabelAndNotify(const wxString& key, const wxString& label)
+{
+    labels_[key] = label;
+    notifyObservers(key, 2);
+}
+
+void Preferences::setDefault(const wxString& key, const wxString& value, bool resettable)
+{
+    values_[key] = value;
+    defaults_[key] = value;
+    if (resettable)
+        resettable_.push_back(key);
+    notifyObservers(key, 1);
+}
+
+void Preferences::setDefaultCString(const wxString& key, const wchar_t* value, bool resettable)
+{
+    setDefault(key, value ? wxString(value) : wxString(), resettable);
+}
+
+void Preferences::setDefaultBool(const wxString& key, bool value, bool resettable)
+{
+    setDefault(key, value ? wxS("1") : wxS("0"), resettable);
+}
+
+void Preferences::setDefaultLong(const wxString& key, long value, bool resettable)
+{
+    setDefault(key, wxString::Format("%ld", value), resettable);
+}
+
+void Preferences::setDefaultInt(const wxString& key, int value, bool resettable)
+{
+    setDefault(key, wxString::Format("%d", value), resettable);
+}
+
+void Preferences::resetToDefault(const wxString& key)
+{
+    if (key.empty())
+        return;
+    const wxString def = defaults_[key];
+    const wxString current = values_[key];
+    if (current != def)
+        setString(key, def);
+}
+
+void Preferences::resetAllToDefaults()
+{
+    // Copy: an observer may register further resettable defaults while we walk.
+    const std::vector<wxString> keys = resettable_;
+    for (const wxString& key : keys) {
+        if (key.empty())
+            continue;
+        const auto d = defaults_.find(key);
+        const wxString def = d == defaults_.end() ? wxString() : d->second;
+        if (getString(key) != def)
+            setString(key, def);
+    }
+}
+
+void Preferences::addObserver(PreferenceObserver* observer, const wxString& key, bool first)
+{
+    if (!observer)
+        return;
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    auto& list = observers_[key];
+    const Registration reg{observer, nextRegistrationId_++};
+    if (first)
+        list.insert(list.begin(), reg);
+    else
+        list.push_back(reg);
+}
+
+void Preferences::removeObserver(PreferenceObserver* observer)
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    for (auto it = observers_.begin(); it != observers_.end();) {
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [observer](const Registration& r) { return r.observer == observer; }),
+                   list.end());
+        it = list.empty() ? observers_.erase(it) : std::next(it);
+    }
+}
+
+void Preferences::removeObserverForKey(PreferenceObserver* observer, const wxString& key)
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    const auto it = observers_.find(key);
+    if (it == observers_.end())
+        return;
+    auto& list = it->second;
+    const auto pos = std::find_if(list.begin(), list.end(),
+                                  [observer](const Registration& r) { return r.observer == observer; });
+    if (pos != list.end())
+        list.erase(pos);
+    if (list.empty())
+        observers_.erase(it);
+}
+
+bool Preferences::isRegistered(const wxString& key, std::uint64_t id) const
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    const auto it = observers_.find(key);
+    if (it == observers_.end())
+        return false;
+    for (const Registration& r : it->second)
+        if (r.id == id)
+            return true;
+    return false;
+}
+
+void Preferences::notifyObservers(const wxString& key, int kind)
+{
+    std::vector<Registration> snapshot;
+    {
+        std::lock_guard<std::mutex> lock(observerMutex_);
+        const auto it = observers_.find(key);
+        if (it == observers_.end())
+            return;
+        snapshot = it->second;
+    }
+    for (const Registration& r : snapshot) {
+        if (!isRegistered(key, r.id))
+            continue;  // removed by an earlier observer of this walk
+        r.observer->preferenceChanged(wxString(key), kind);
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Key/value store of texts behind the settings ("prefs.pref"), the hotkeys ("hotkeys.pref") and the
+// translations. Values, labels and defaults are used on the GUI thread only; observer registration is
+// lock-protected, and observers are called over a copy of their list, never while the lock is held.
+//
+// File format: one "KEY=value" line per entry, sorted, CRLF line ends, UTF-8 without byte-order mark.
+// Backslash, CR and LF inside a value are written as "\\", "\r" and "\n" so that a value never breaks
+// its line; values without these characters are stored byte for byte.
+#include "core/StringMap.h"
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+class PreferenceObserver {
+public:
+    // kind: 0 the key was removed, 1 a value was set, 2 a label was set.
+    virtual void preferenceChanged(const wxString& key, int kind) = 0;
+};
+
+class Preferences {
+public:
+    enum class LoadResult {
+        Loaded,      // the file was read over the current values
+        Missing,     // there is no file; the store keeps what it has
+        KeptAside,   // the file could not be decoded: it was renamed with ".bad", nothing was read
+        Unreadable,  // the file exists but could not be opened or read; nothing was read
+    };
+
+    explicit Preferences(const wxFileName& file = wxFileName());
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // Reads the file over the current values; notifies nobody.
+    LoadResult load();
+    // Rewrites the file from the values map (temporary file in the same folder, renamed over the
+    // target, owner-only permissions). False when it could not be written; the old file then stays.
+    bool save();
+    // Copies every entry into the values map, replacing equal keys; no notification.
+    void putAll(const StringMap& table);
+
+    const wxFileName& file() const { return file_; }
+    // Path under which load() kept an undecodable file aside (empty when it did not).
+    const wxString& keptAsidePath() const { return keptAside_; }
+
+    bool has(const wxString& key) const;
+    bool hasLabel(const wxString& key) const;
+    wxString getString(const wxString& key) const;
+    bool getBool(const wxString& key) const;
+    int getInt(const wxString& key) const;
+    long getLong(const wxString& key) const;
+    wxString getLabel(const wxString& key) const;
+    wxString findKeyByValue(const wxString& text) const;
+    wxString findKeyByLabel(const wxString& text) const;
+    static wxString numberedKey(const wxString& prefix, int n);
+
+    void setString(const wxString& key, const wxString& value);
+    void setBool(const wxString& key, bool value);
+    void setInt(const wxString& key, int value);
+    void setLong(const wxString& key, long value);
+    void setCString(const wxString& key, const wchar_t* value);
+    void remove(const wxString& key);
+
+    void setLabel(const wxString& key, const wxString& label);
+    void setLabelAndNotify(const wxString& key, const wxString& label);
+
+    void setDefault(const wxString& key, const wxString& value, bool resettable);
+    void setDefaultCString(const wxString& key, const wchar_t* value, bool resettable);
+    void setDefaultBool(const wxString& key, bool value, bool resettable);
+    void setDefaultLong(const wxString& key, long value, bool resettable);
+    void setDefaultInt(const wxString& key, int value, bool resettable);
+    void resetToDefault(const wxString& key);
+    void resetAllToDefaults();
+
+    // Registers the observer for one key; first puts it before the key's earlier observers.
+    void addObserver(PreferenceObserver* observer, const wxString& key, bool first);
+    // Removes every registration of the observer.
+    void removeObserver(PreferenceObserver* observer);
+    // Removes the first registration of the pair.
+    void removeObserverForKey(PreferenceObserver* observer, const wxString& key);
+    // Calls the key's observers in order, over a copy of the list; an observer removed during the
+    // walk is not called afterwards. Observers may add or remove observers from inside the call.
+    void notifyObservers(const wxString& key, int kind);
+
+    // Text form of one stored value, and back (exposed for tests and tools).
+    static wxString escapeValue(const wxString& value);
+    static wxString unescapeValue(const wxString& text);
+
+private:
+    struct Registration {
+        PreferenceObserver* observer;
+        std::uint64_t id;
+    };
+    bool isRegistered(const wxString& key, std::uint64_t id) const;
+
+    StringMap values_;
+    StringMap labels_;
+    StringMap defaults_;
+    wxFileName file_;
+    wxString keptAside_;
+    mutable std::mutex observerMutex_;
+    std::map<wxString, std::vector<Registration>> observers_;
+    std::uint64_t nextRegistrationId_ = 1;
+    std::vector<wxString> resettable_;
+};

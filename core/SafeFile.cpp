@@ -1,0 +1,132 @@
+#include "core/SafeFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+
+namespace SafeFile {
+namespace {
+void setError(wxString* error, const wxString& what)
+{
+    if (error)
+        *error = what + ": " + wxString::FromUTF8(std::strerror(errno));
+}
+}  // namespace
+
+bool writeAtomically(const wxString& path, const std::string& bytes, wxString* error)
+{
+    const wxFileName target(path);
+    const wxString dir = target.GetPath().empty() ? wxString(".") : target.GetPath();
+    std::string tmpl = (dir + "/." + target.GetFullName() + ".XXXXXX").utf8_string();
+    const int fd = mkstemp(tmpl.data());  // created with mode 0600
+    if (fd < 0) {
+        setError(error, "cannot create a temporary file in " + dir);
+        return false;
+    }
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setError(error, "cannot write " + path);
+            ok = false;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (ok && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        setError(error, "cannot set the permissions of " + path);
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
+        setError(error, "cannot flush " + path);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        setError(error, "cannot close " + path);
+        ok = false;
+    }
+    if (ok && std::rename(tmpl.c_str(), path.utf8_string().c_str()) != 0) {
+        setError(error, "cannot replace " + path);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    const int dfd = ::open(dir.utf8_string().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+ReadResult readAll(const wxString& path, std::string& bytes, std::size_t maxBytes)
+{
+    bytes.clear();
+    const int fd = ::open(path.utf8_string().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return ReadResult::TooLarge;
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            bytes.clear();
+            return ReadResult::Failed;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            bytes.clear();
+            return ReadResult::TooLarge;
+        }
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+bool makeOwnerOnlyDir(const wxString& path)
+{
+    if (path.empty())
+        return false;
+    if (wxFileName::DirExists(path))
+        return true;
+    const wxFileName fn = wxFileName::DirName(path);
+    // Walk down from the root, creating what is missing.
+    const wxArrayString parts = fn.GetDirs();
+    wxString current = fn.IsAbsolute() ? wxString("/") : wxString();
+    for (const wxString& part : parts) {
+        current += part;
+        if (!wxFileName::DirExists(current)) {
+            if (::mkdir(current.utf8_string().c_str(), S_IRWXU) != 0 && errno != EEXIST)
+                return false;
+        }
+        current += "/";
+    }
+    return wxFileName::DirExists(path);
+}
+
+}  // namespace SafeFile

@@ -1,0 +1,5 @@
+#include "core/Stores.h"
+
+Preferences* prefsStore = nullptr;
+Preferences* hotkeyStore = nullptr;
+Preferences* translationStore = nullptr;

@@ -1,0 +1,27 @@
+#include "i18n/Translations.h"
+
+#include "core/SharedConstants.h"
+
+namespace {
+struct Overlay {
+    const wxString& code;
+    StringMap (*build)();  // null while the language has no table of its own
+};
+
+// The further languages, tested in this order. Their tables are merged over English.
+const Overlay kOverlays[] = {
+    {LANGUAGE_CODE_DE, nullptr}, {LANGUAGE_CODE_ES, nullptr}, {LANGUAGE_CODE_IT, nullptr},
+    {LANGUAGE_CODE_PT, nullptr}, {LANGUAGE_CODE_FA, nullptr}, {LANGUAGE_CODE_FR, nullptr},
+    {LANGUAGE_CODE_NL, nullptr}, {LANGUAGE_CODE_PL, nullptr}, {LANGUAGE_CODE_BO, nullptr},
+    {LANGUAGE_CODE_RU, nullptr},
+};
+}  // namespace
+
+void mergeTranslations(const wxString& languageCode, Preferences& store)
+{
+    store.putAll(fillEnglishTexts());
+    for (const Overlay& o : kOverlays) {
+        if (o.build && languageCode == o.code)
+            store.putAll(o.build());
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Translation tables and the filling of the translation store: English is always the base, the chosen
+// language's table is merged over it, so a key the chosen language lacks keeps its English text.
+#include "core/Preferences.h"
+#include "core/StringMap.h"
+
+#include <wx/string.h>
+
+// The English texts: the reference set of translation keys.
+StringMap fillEnglishTexts();
+
+// Merges English, then the table of the given language code (exact, case-sensitive match) into the
+// store. "en", "NONE", an empty text or an unknown code leave the English texts alone.
+void mergeTranslations(const wxString& languageCode, Preferences& store);
