@@ -1,0 +1,177 @@
+#include "core/TaskScheduler.h"
+
+#include <algorithm>
+#include <chrono>
+
+void TaskHandler::finishTask(int id)
+{
+    TaskScheduler::instance()->clearRunning(this, id);
+}
+
+std::shared_ptr<TaskScheduler> TaskScheduler::instance()
+{
+    static TaskScheduler* scheduler = new TaskScheduler;
+    static const std::shared_ptr<TaskScheduler> shared(scheduler, NullDeleter());
+    return shared;
+}
+
+TaskScheduler::TaskScheduler()
+{
+    SetOwner(this);
+}
+
+TaskScheduler::~TaskScheduler() = default;
+
+std::int64_t TaskScheduler::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int TaskScheduler::computePeriod(const std::vector<int>& intervals)
+{
+    if (intervals.empty())
+        return 0;
+    int g = intervals.front();
+    for (int x : intervals) {
+        const int a = std::max(g, x);
+        const int b = std::min(g, x);
+        if (b <= 0)
+            continue;
+        if (a % b == 0) {
+            g = b;
+            continue;
+        }
+        for (int e = 2;; ++e) {
+            const int q = b / e;
+            if (q <= 1) {
+                g = 1;
+                break;
+            }
+            if (a % q == 0) {
+                g = q;
+                break;
+            }
+        }
+    }
+    return g;
+}
+
+void TaskScheduler::updatePeriod()
+{
+    std::vector<int> intervals;
+    intervals.reserve(tasks_.size());
+    for (const Task& t : tasks_)
+        intervals.push_back(t.interval);
+    stopTimer();
+    period_ = computePeriod(intervals);
+    if (period_ > 0)
+        startTimer(period_);
+}
+
+void TaskScheduler::addTask(int intervalMs, TaskHandler* handler, int id, int runs)
+{
+    if (intervalMs <= 0)
+        return;
+    std::lock_guard<std::recursive_mutex> list(listMutex_);
+    std::lock_guard<std::recursive_mutex> run(runMutex_);
+    Task t;
+    t.interval = intervalMs;
+    t.nextDue = clock() + intervalMs;
+    t.runsLeft = runs;
+    t.handler = handler;
+    t.id = id;
+    t.serial = nextSerial_++;
+    tasks_.push_back(t);
+    updatePeriod();
+}
+
+void TaskScheduler::removeTask(TaskHandler* handler, int id)
+{
+    std::lock_guard<std::recursive_mutex> list(listMutex_);
+    std::lock_guard<std::recursive_mutex> run(runMutex_);
+    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.matches(handler, id); }),
+                 tasks_.end());
+    updatePeriod();
+}
+
+void TaskScheduler::changeInterval(int intervalMs, TaskHandler* handler, int id)
+{
+    if (intervalMs <= 0)
+        return;
+    std::lock_guard<std::recursive_mutex> list(listMutex_);
+    const std::int64_t now = clock();
+    for (Task& t : tasks_) {
+        if (t.matches(handler, id)) {
+            t.interval = intervalMs;
+            t.nextDue = now + intervalMs;
+        }
+    }
+    updatePeriod();
+}
+
+bool TaskScheduler::hasTask(TaskHandler* handler, int id) const
+{
+    std::lock_guard<std::recursive_mutex> list(listMutex_);
+    return std::any_of(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.matches(handler, id); });
+}
+
+void TaskScheduler::clearRunning(TaskHandler* handler, int id)
+{
+    std::lock_guard<std::recursive_mutex> run(runMutex_);
+    for (Task& t : tasks_)
+        if (t.matches(handler, id))
+            t.running = false;
+}
+
+void TaskScheduler::Notify()
+{
+    tick(clock());
+}
+
+void TaskScheduler::tick(std::int64_t now)
+{
+    // Pick the due tasks under the lock, then call their handlers without holding it, so that a
+    // handler may add, remove or change tasks; a task removed by an earlier handler of this tick is
+    // not called.
+    struct Due {
+        std::uint64_t serial;
+        TaskHandler* handler;
+        int id;
+    };
+    std::vector<Due> due;
+    {
+        std::lock_guard<std::recursive_mutex> list(listMutex_);
+        std::lock_guard<std::recursive_mutex> run(runMutex_);
+        for (Task& t : tasks_) {
+            if (now < t.nextDue)
+                continue;
+            t.nextDue = now + t.interval;  // from this tick: late ticks do not catch up
+            if (t.running)
+                continue;
+            t.running = true;
+            if (t.runsLeft > 0)
+                --t.runsLeft;
+            due.push_back({t.serial, t.handler, t.id});
+        }
+    }
+    for (const Due& d : due) {
+        bool present;
+        {
+            std::lock_guard<std::recursive_mutex> list(listMutex_);
+            present = std::any_of(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.serial == d.serial; });
+        }
+        if (present)
+            d.handler->onTask(d.id);
+    }
+    // Tasks whose runs are used up take every task of their handler with them.
+    std::vector<TaskHandler*> finished;
+    {
+        std::lock_guard<std::recursive_mutex> list(listMutex_);
+        for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it)
+            if (it->runsLeft == 0 && std::find(finished.begin(), finished.end(), it->handler) == finished.end())
+                finished.push_back(it->handler);
+    }
+    for (TaskHandler* h : finished)
+        removeTask(h, -1);
+}

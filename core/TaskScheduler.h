@@ -1,0 +1,79 @@
+#pragma once
+// All periodic work of the program runs from one timer. A task is a handler, an id chosen by the
+// handler, an interval in milliseconds and a number of runs (-1 without end). On each tick every due
+// task is handed to its handler on the GUI thread; it counts as running until the handler calls
+// finishTask, and due times that fall while it runs are skipped. Due times come from a monotonic clock.
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TaskHandler {
+public:
+    // Called on the GUI thread when the task is due; do short work or post an event to yourself,
+    // then call finishTask(id) when the work is done.
+    virtual void onTask(int id) = 0;
+    // Clears the running flag of this handler's task (id -1: of all its tasks).
+    void finishTask(int id);
+};
+
+// The do-nothing deleter of shared pointers to process-wide singletons.
+struct NullDeleter {
+    template <typename T>
+    void operator()(T*) const {}
+};
+
+class TaskScheduler : public wxTimer {
+public:
+    struct Task {
+        int interval = 0;
+        std::int64_t nextDue = 0;  // monotonic milliseconds
+        int runsLeft = -1;
+        TaskHandler* handler = nullptr;
+        int id = -1;
+        bool running = false;
+        std::uint64_t serial = 0;  // identifies the entry while handlers run
+        bool matches(const TaskHandler* h, int taskId) const { return handler == h && (taskId < 0 || id == taskId); }
+    };
+
+    // The program's one scheduler, created on first use and never destroyed.
+    static std::shared_ptr<TaskScheduler> instance();
+
+    TaskScheduler();
+    ~TaskScheduler() override;
+
+    void addTask(int intervalMs, TaskHandler* handler, int id, int runs);
+    void removeTask(TaskHandler* handler, int id);
+    void changeInterval(int intervalMs, TaskHandler* handler, int id);
+    bool hasTask(TaskHandler* handler, int id) const;
+    void clearRunning(TaskHandler* handler, int id);
+
+    // The timer's tick.
+    void Notify() override;
+    // One tick at the given monotonic time (Notify uses the clock).
+    void tick(std::int64_t nowMs);
+
+    // Period the timer runs at (0 while stopped).
+    int period() const { return period_; }
+    static std::int64_t nowMs();
+    // The shared period of a list of intervals, as the timer uses it.
+    static int computePeriod(const std::vector<int>& intervals);
+
+protected:
+    // The timer itself; tests replace these to run without an event loop.
+    virtual void startTimer(int ms) { Start(ms, wxTIMER_CONTINUOUS); }
+    virtual void stopTimer() { Stop(); }
+    // The clock; tests replace it.
+    virtual std::int64_t clock() const { return nowMs(); }
+
+private:
+    void updatePeriod();
+
+    std::vector<Task> tasks_;
+    mutable std::recursive_mutex listMutex_;
+    std::recursive_mutex runMutex_;
+    std::uint64_t nextSerial_ = 1;
+    int period_ = 0;
+};

@@ -1,0 +1,126 @@
+#include "core/TaskScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A scheduler with a hand-driven clock and no real timer.
+class TestScheduler : public TaskScheduler {
+public:
+    std::int64_t now = 1000000;
+    std::vector<int> starts;
+    int stops = 0;
+
+protected:
+    void startTimer(int ms) override { starts.push_back(ms); }
+    void stopTimer() override { ++stops; }
+    std::int64_t clock() const override { return now; }
+};
+
+struct CountingHandler : TaskHandler {
+    TaskScheduler* scheduler;
+    std::vector<int> runs;
+    bool finishAtOnce = true;
+    explicit CountingHandler(TaskScheduler* s) : scheduler(s) {}
+    void onTask(int id) override
+    {
+        runs.push_back(id);
+        if (finishAtOnce)
+            scheduler->clearRunning(this, id);
+    }
+};
+
+}  // namespace
+
+TEST(TaskSchedulerTest, PeriodSharedByIntervals)
+{
+    EXPECT_EQ(TaskScheduler::computePeriod({1000, 2500}), 500);
+    EXPECT_EQ(TaskScheduler::computePeriod({1000, 2500, 40}), 20);
+    EXPECT_EQ(TaskScheduler::computePeriod({10, 7}), 2);
+    EXPECT_EQ(TaskScheduler::computePeriod({300000, 2500, 20000, 1000, 15000}), 500);
+    EXPECT_EQ(TaskScheduler::computePeriod({}), 0);
+
+    TestScheduler s;
+    CountingHandler h(&s);
+    s.addTask(1000, &h, 1, -1);
+    s.addTask(2500, &h, 2, -1);
+    EXPECT_EQ(s.starts.back(), 500);
+    s.addTask(0, &h, 3, -1);  // ignored
+    s.changeInterval(-5, &h, 1);  // ignored
+    EXPECT_EQ(s.starts.size(), 2u);
+    s.removeTask(&h, -1);
+    EXPECT_EQ(s.period(), 0);
+    s.addTask(700, &h, 1, -1);
+    EXPECT_EQ(s.starts.back(), 700);
+}
+
+TEST(TaskSchedulerTest, DueTasksRunAndRunningOnesAreSkipped)
+{
+    TestScheduler s;
+    CountingHandler h(&s);
+    h.finishAtOnce = false;
+    s.addTask(1000, &h, 7, -1);
+    s.tick(s.now + 999);
+    EXPECT_TRUE(h.runs.empty());
+    s.tick(s.now + 1000);
+    EXPECT_EQ(h.runs, std::vector<int>{7});
+    s.tick(s.now + 2000);  // still running: this due time is lost
+    EXPECT_EQ(h.runs.size(), 1u);
+    s.clearRunning(&h, -1);
+    s.tick(s.now + 2500);  // next due is a full interval after the skipped tick
+    EXPECT_EQ(h.runs.size(), 1u);
+    s.tick(s.now + 3000);
+    EXPECT_EQ(h.runs.size(), 2u);
+    EXPECT_TRUE(s.hasTask(&h, -1));
+    EXPECT_FALSE(s.hasTask(&h, 8));
+}
+
+TEST(TaskSchedulerTest, LimitedRunsRemoveAllTasksOfTheHandler)
+{
+    TestScheduler s;
+    CountingHandler once(&s), other(&s);
+    s.addTask(100, &once, 1, 1);
+    s.addTask(5000, &once, 2, -1);
+    s.addTask(100, &other, 1, 0);  // zero runs: gone after the first tick, due or not
+    s.tick(s.now + 100);
+    EXPECT_EQ(once.runs, std::vector<int>{1});
+    EXPECT_FALSE(s.hasTask(&once, -1));
+    EXPECT_FALSE(s.hasTask(&other, -1));
+}
+
+// A handler may change the task list from inside onTask; a task removed by an earlier handler of the
+// same tick is not called.
+TEST(TaskSchedulerTest, HandlersMayChangeTasksDuringTick)
+{
+    TestScheduler s;
+    CountingHandler victim(&s);
+    struct Remover : TaskHandler {
+        TaskScheduler* s; TaskHandler* victim; int calls = 0;
+        void onTask(int id) override
+        {
+            ++calls;
+            s->removeTask(victim, -1);
+            s->addTask(50, this, 9, -1);
+            s->clearRunning(this, id);
+        }
+    } remover;
+    remover.s = &s;
+    remover.victim = &victim;
+    s.addTask(100, &remover, 1, -1);
+    s.addTask(100, &victim, 1, -1);
+    s.tick(s.now + 100);
+    EXPECT_EQ(remover.calls, 1);
+    EXPECT_TRUE(victim.runs.empty());
+    EXPECT_TRUE(s.hasTask(&remover, 9));
+    EXPECT_EQ(s.period(), 50);
+}
+
+TEST(TaskSchedulerTest, MonotonicClockAndSingleton)
+{
+    const std::int64_t a = TaskScheduler::nowMs();
+    const std::int64_t b = TaskScheduler::nowMs();
+    EXPECT_LE(a, b);
+    EXPECT_EQ(TaskScheduler::instance().get(), TaskScheduler::instance().get());
+}
