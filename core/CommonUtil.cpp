@@ -1,5 +1,8 @@
 #include "core/CommonUtil.h"
 
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -263,6 +266,13 @@ wxString CommonUtil::formatTime(int ms, const wxString& tmpl)
     s.Replace("mm", wxString::Format("%02d", f / 10));
     s.Replace("m", wxString::Format("%d", f / 100));
     return s;
+}
+
+int CommonUtil::applyTimeOffset(int ms)
+{
+    if (!prefsStore || prefsStore->getInt(OFFSET) != 1)
+        return ms;
+    return applyTimeOffset(ms, true, prefsStore->getInt(OFFSET_TIME), prefsStore->getInt(OFFSET_NEG) == 1);
 }
 
 int CommonUtil::applyTimeOffset(int ms, bool on, int offsetMs, bool subtract)
