@@ -6,7 +6,7 @@
 #include <wx/dcgraph.h>
 #include <wx/sizer.h>
 
-#include "widgets/AppFonts.h"
+#include "core/AppFonts.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"

@@ -9,7 +9,7 @@
 
 #include "core/PreferenceKeys.h"
 #include "core/SharedConstants.h"
-#include "widgets/AppFonts.h"
+#include "core/AppFonts.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/DecimalText.h"

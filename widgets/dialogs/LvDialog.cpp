@@ -8,11 +8,13 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
+#include "widgets/DialogRegistry.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/Scrollable.h"
 #include "widgets/dialogs/DialogUtil.h"
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/ModalWindowStack.h"
+#include "widgets/dialogs/PopupCtrl.h"
 
 namespace {
 const wxColour kDialogBackground(234, 230, 233);
@@ -61,6 +63,7 @@ LvDialog::~LvDialog()
     // Nothing may reach a dialog that is going away: leave the shown list and the registry first.
     auto& list = shownList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    DialogRegistry::remove(this);
     GlobalEventCatcher::disconnectAll(this);
     delayedShowTimer_.Stop();
     if (HasCapture())
@@ -68,7 +71,7 @@ LvDialog::~LvDialog()
     if (modalSlot_)
         *modalSlot_ = nullptr;
     if (modalLoop_) {
-        if (modalLoop_->IsInsideRun())
+        if (loopRunning_)
             modalLoop_->ScheduleExit(0);  // showModal() deletes it once the loop has returned
         else
             delete modalLoop_;
@@ -82,6 +85,7 @@ bool LvDialog::Show(bool show)
     if (show) {
         if (std::find(list.begin(), list.end(), this) == list.end())
             list.push_back(this);
+        DialogRegistry::add(this);
         if (centreOnNextShow_) {
             centreOnNextShow_ = false;
             centreOn(GetParent());
@@ -89,6 +93,7 @@ bool LvDialog::Show(bool show)
         registerGlobalEvents();
     } else {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        DialogRegistry::remove(this);
         if (HasCapture())
             ReleaseMouse();
         closestDistance_ = -1;
@@ -114,16 +119,23 @@ int LvDialog::showModal()
     auto* loop = new wxGUIEventLoop;
     wxEventLoopBase* outerLoop = modalLoop_;
     const bool outerExitRequested = exitRequested_;
+    const bool outerLoopRunning = loopRunning_;
     modalLoop_ = loop;
     exitRequested_ = false;
+    loopRunning_ = false;
     try {
         Show(true);
-        if (!exitRequested_)
+        if (!exitRequested_) {
+            loopRunning_ = true;
             loop->Run();
+        }
     } catch (...) {
         popModalWindow(&slot);
-        if (alive)
+        if (alive) {
             modalSlot_ = previousSlot;
+            if (modalLoop_ == loop)
+                loopRunning_ = false;  // the loop object stays held; the destructor deletes it
+        }
         throw;
     }
     popModalWindow(&slot);
@@ -137,6 +149,7 @@ int LvDialog::showModal()
         delete loop;
         modalLoop_ = outerLoop;
         exitRequested_ = outerExitRequested;
+        loopRunning_ = outerLoopRunning;
     }
     return endCode_;
 }
@@ -144,7 +157,7 @@ int LvDialog::showModal()
 void LvDialog::endModal()
 {
     if (modalLoop_) {
-        if (modalLoop_->IsInsideRun())
+        if (loopRunning_)
             modalLoop_->ScheduleExit(0);
         else
             exitRequested_ = true;  // ended before its loop started: showModal() will not run it

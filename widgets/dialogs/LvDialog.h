@@ -118,6 +118,8 @@ private:
     wxWindow** modalSlot_ = nullptr;
     // endModal() came before the loop of showModal() started.
     bool exitRequested_ = false;
+    // The modal loop is inside its Run().
+    bool loopRunning_ = false;
     wxPoint lastPosition_{0, 0};
     std::vector<wxWeakRef<wxWindow>> friends_;
     wxColour frameColour_{210, 210, 210};

@@ -1,7 +1,7 @@
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 
 #include "core/CommonUtil.h"
-#include "widgets/AppFonts.h"
+#include "core/AppFonts.h"
 #include "widgets/dialogs/DialogStores.h"
 #include "widgets/dialogs/DialogUtil.h"
 

@@ -2,7 +2,7 @@
 
 #include <wx/dcbuffer.h>
 
-#include "widgets/AppFonts.h"
+#include "core/AppFonts.h"
 
 MenuItem::MenuItem(wxWindow* parent, int id)
 {

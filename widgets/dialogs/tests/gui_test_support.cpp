@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/eventfilter.h>
+#include <wx/log.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -41,6 +42,12 @@ void settle()
 
 void resetStores()
 {
+    // Toolkit log lines go to the console, never into message boxes that would wait for a click.
+    static bool logRouted = false;
+    if (!logRouted) {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        logRouted = true;
+    }
     delete prefsStore;
     delete translationStore;
     prefsStore = new Preferences();
