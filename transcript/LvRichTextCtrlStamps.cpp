@@ -1,7 +1,6 @@
 // Time stamps in the editor: writing them from a media time, finding the one under the mouse and
 // asking for playback from it, and rewriting all of them after a change of template or offset.
 #include <algorithm>
-#include <memory>
 
 #include <wx/log.h>
 
@@ -251,11 +250,13 @@ StampEdits LvRichTextCtrl::rewriteStamps(const wxString& findTemplate, const std
     StampEdits edits;
     SchedulerHold hold;
 
+    // No hotkey acts while the stamps are rewritten.
+    ModalSlotGuard noHotkeys;
     if (editorHooks().focusAwayFromEditors)
         editorHooks().focusAwayFromEditors();
-    std::unique_ptr<MessageDlg> wait;
+    MessageDlg* wait = nullptr;
     if (wxWindow* mainWindow = wxWindow::FindWindowById(99)) {
-        wait.reset(new MessageDlg(mainWindow, translationStore->getString("CONVERT_TIMESTAMPS")));
+        wait = new MessageDlg(mainWindow, translationStore ? translationStore->getString("CONVERT_TIMESTAMPS") : wxString());
         wait->fitLayout();
         wait->Show();
         wait->Update();
@@ -296,7 +297,7 @@ StampEdits LvRichTextCtrl::rewriteStamps(const wxString& findTemplate, const std
 
     if (wait) {
         wait->Hide();
-        wait.reset();
+        wait->Destroy();
     }
     wxLogMessage("%s", logEnd);
     return edits;

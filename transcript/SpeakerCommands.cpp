@@ -36,10 +36,10 @@ void SpeakerEditRecorder::redo()
 SpeakerCommandBase::SpeakerCommandBase(Speaker* changed, const wxString& name)
     : wxCommand(true, name), speaker(changed)
 {
-    SpeakerRegistry::instance()->addObserver(this);
+    SpeakerRegistry::instance().addObserver(this);
 }
 
-SpeakerCommandBase::~SpeakerCommandBase() { SpeakerRegistry::instance()->removeObserver(this); }
+SpeakerCommandBase::~SpeakerCommandBase() { SpeakerRegistry::instance().removeObserver(this); }
 
 void SpeakerCommandBase::speakerChanged(int event, Speaker* changed)
 {

@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/window.h>
 
-#include "widgets/DropDownCtrl.h"
+#include "widgets/dialogs/DropDownCtrl.h"
 
 TextCtrls::TextCtrls(wxWindow* parentWindow, bool /*dialogVariant*/)
     : parent(parentWindow), sizer(new wxBoxSizer(wxHORIZONTAL))
