@@ -15,6 +15,7 @@
 #include "i18n/LanguageDialog.h"
 #include "i18n/Translations.h"
 #include "input/Hotkeys.h"
+#include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/dialogs/MessageDlg.h"
@@ -215,6 +216,7 @@ wxFrame* LvApp::startUp(const StartOptions& options)
 void LvApp::shutDown()
 {
     wxLogMessage("=> OnExit()");
+    ParTimeManager::shutdownInstance();  // the estimator's worker is stopped and joined first
     wxLogMessage("\tsave Hotkeys");
     if (hotkeyStore) {
         // The speakers' own keys are stored under fresh numbers 0, 1, ... in list order.

@@ -1,6 +1,7 @@
 #include "transcript/ParTimeManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -48,11 +49,24 @@ int ParTimeManager::Paragraph::duration() const
     return clampToInt(durationOf(*this));
 }
 
+namespace {
+std::atomic<bool> instanceMade{false};
+}
+
 std::shared_ptr<ParTimeManager> ParTimeManager::instance()
 {
     // Created once, even when several threads ask at the same time; lives until the process ends.
-    static std::shared_ptr<ParTimeManager> manager = create();
+    static std::shared_ptr<ParTimeManager> manager = [] {
+        instanceMade = true;
+        return create();
+    }();
     return manager;
+}
+
+void ParTimeManager::shutdownInstance()
+{
+    if (instanceMade)
+        instance()->shutdown();
 }
 
 std::shared_ptr<ParTimeManager> ParTimeManager::create()

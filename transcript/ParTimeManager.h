@@ -72,6 +72,8 @@ public:
 
     // The one estimator, created on first use (safe from several threads at once).
     static std::shared_ptr<ParTimeManager> instance();
+    // Stops and joins the worker of the process-wide estimator, if it was ever made (application exit).
+    static void shutdownInstance();
 
     ~ParTimeManager();
     ParTimeManager(const ParTimeManager&) = delete;

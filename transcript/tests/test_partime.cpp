@@ -425,3 +425,17 @@ TEST(ParTimeManagerInstance, OneSharedManager)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParTimeManagerInstance, ShutdownAtExitStopsTheSharedWorker)
+{
+    auto manager = ParTimeManager::instance();
+    manager->update(bigText('s', 2000), 600000);
+    ParTimeManager::shutdownInstance();
+    manager->update("one line", 1000);  // after the shutdown: ignored
+    manager->waitUntilCurrent(0);
+    EXPECT_NE(manager->paragraphs().size(), 1u);
+}
+
+}  // namespace
