@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "core/AppFonts.h"
 #include "core/HotkeyKeys.h"
 #include "transcript/SpeakerObserver.h"
 #include "transcript/SpeakerRegistry.h"
@@ -64,6 +65,9 @@ void Speaker::resetKeyCounter()
 
 wxFont Speaker::defaultFont()
 {
+    // The shared speaker font once the program has built its fonts; the same font before that.
+    if (AppFonts::speakerFont.IsOk())
+        return AppFonts::speakerFont;
     return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS));
 }
 
