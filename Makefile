@@ -11,8 +11,9 @@ export CCACHE_NOHASHDIR ?= true
 deps:
 	bash scripts/install-deps.sh
 
+# The test build leaves the benchmarks out (make bench builds them optimised).
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja -DVELLORO_BUILD_BENCHMARKS=OFF
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

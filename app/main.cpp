@@ -1,20 +1,30 @@
-// Velloro's entry point.
-#include <gtk/gtk.h>
-#include <wx/wx.h>
+// Velloro's entry point: the command line is read before the toolkit starts, so that help and
+// command-line errors work without a display and end with the right exit status.
+#include "app/CommandLine.h"
+#include "app/LvApp.h"
 
-class VelloroApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Velloro", wxDefaultPosition, wxSize(1000, 700));
-        frame->Show();
-        return true;
-    }
-};
+#include <gtk/gtk.h>
+#include <wx/init.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    StartOptions options;
+    wxString text;
+    switch (parseCommandLine(argc, argv, options, text)) {
+    case CommandLineResult::Help:
+        std::fputs(text.utf8_str(), stdout);
+        return 0;
+    case CommandLineResult::Error:
+        std::fputs(text.utf8_str(), stderr);
+        return 2;
+    case CommandLineResult::Run:
+        break;
+    }
+    // Global pointer positions, pop-ups placed on the screen, key grabs and video need X11.
     gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new VelloroApp);
-    return wxEntry(argc, argv);
+    wxApp::SetInstance(new LvApp(options));
+    const int rc = wxEntry(argc, argv);
+    return rc == 0 ? 0 : 1;
 }

@@ -1,5 +1,8 @@
 #include "core/CommonUtil.h"
 
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -265,6 +268,13 @@ wxString CommonUtil::formatTime(int ms, const wxString& tmpl)
     return s;
 }
 
+int CommonUtil::applyTimeOffset(int ms)
+{
+    if (!prefsStore || prefsStore->getInt(OFFSET) != 1)
+        return ms;
+    return applyTimeOffset(ms, true, prefsStore->getInt(OFFSET_TIME), prefsStore->getInt(OFFSET_NEG) == 1);
+}
+
 int CommonUtil::applyTimeOffset(int ms, bool on, int offsetMs, bool subtract)
 {
     if (!on)
@@ -318,21 +328,21 @@ wxString CommonUtil::stripTimestamps(wxString text, const wxString& tmpl, bool b
     try {
         // Stamps do not overlap and a deleted stamp cannot form a new one to its left, so one pass over
         // the matches gives the same text as searching again after each removal.
-        boost::wcregex_iterator it(base, end, fp.re), last;
-        if (it == last)
-            return text;
-        out.reserve(text.length());
-        const wchar_t* copied = base;
-        for (; it != last; ++it) {
-            const auto& m = (*it)[0];
-            if (m.first == m.second)
-                continue;
-            out.append(copied, m.first);
+        const wchar_t* from = base;
+        boost::wcmatch m;
+        while (from < end && boost::regex_search(from, end, m, fp.re)) {
+            if (m.length(0) == 0)
+                break;
+            if (from == base)
+                out.reserve(text.length());
+            out.append(from, m[0].first);
             if (blank)
-                out.append(static_cast<size_t>(m.second - m.first), L' ');
-            copied = m.second;
+                out.append(static_cast<size_t>(m[0].second - m[0].first), L' ');
+            from = m[0].second;
         }
-        out.append(copied, end);
+        if (from == base)
+            return text;
+        out.append(from, end);
     } catch (const std::exception&) {
         return text;
     }

@@ -34,8 +34,9 @@ public:
     // The template with each field replaced by the time: negative times are written as 0, hours modulo 60.
     static wxString formatTime(int ms, const wxString& tmpl);
 
-    // The media time with the user's offset (OFFSET, OFFSET_TIME, OFFSET_NEG of the preference store)
-    // applied; the result may be negative and saturates at the limits of int. GUI thread.
+    // The media time with the user's offset (OFFSET, OFFSET_TIME, OFFSET_NEG of prefsStore) applied;
+    // the result may be negative and saturates at the limits of int. Unchanged while there is no store.
+    // GUI thread (the store does not guard its values against other threads).
     static int applyTimeOffset(int ms);
     // The same with the offset given: ms + offsetMs, or ms - offsetMs when subtract; unchanged when !on.
     static int applyTimeOffset(int ms, bool on, int offsetMs, bool subtract);
@@ -89,6 +90,13 @@ public:
     // Reads "r,g,b" (blanks allowed before each number); each value keeps its low eight bits, numbers
     // that are missing read as 0; alpha is 255.
     static wxColour colourFromString(const wxString& text);
+
+    // ---- Hotkeys ----------------------------------------------------------------------------------
+
+    // Display text of a hotkey string: its modifier words as stored, then the key's name in place of the
+    // code ("CTRL+SHIFT+83" gives "CTRL+SHIFT+S"). Needs the key names of the input library, so it is
+    // built into the transcript library; link that one to use it.
+    static wxString hotkeyToText(const wxString& hotkey);
 
     // ---- Files and paths --------------------------------------------------------------------------
 

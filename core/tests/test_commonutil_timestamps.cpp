@@ -254,3 +254,31 @@ TEST(ApplyTimeOffset, AddsOrSubtractsAndSaturates)
 }
 
 }  // namespace
+
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+
+namespace {
+
+TEST(ApplyTimeOffset, ReadsTheOffsetFromThePreferences)
+{
+    Preferences prefs;
+    prefsStore = &prefs;
+    EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);  // nothing stored: no offset
+    prefs.setString(OFFSET, "1");
+    prefs.setString(OFFSET_TIME, "1500");
+    prefs.setString(OFFSET_NEG, "1");
+    EXPECT_EQ(CommonUtil::applyTimeOffset(1000), -500);
+    prefs.setString(OFFSET_NEG, "0");
+    EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 2500);
+    prefs.setString(OFFSET_TIME, " 250ms");  // reading stops at the first other character
+    EXPECT_EQ(CommonUtil::applyTimeOffset(0), 250);
+    prefs.setString(OFFSET, "0");
+    EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);
+    prefs.setString(OFFSET, "yes");
+    EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);
+    prefsStore = nullptr;
+    EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);
+}
+
+}  // namespace

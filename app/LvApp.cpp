@@ -1,0 +1,245 @@
+#include "app/LvApp.h"
+
+#include "core/AppFonts.h"
+#include "core/AppPaths.h"
+#include "core/CommonUtil.h"
+#include "core/DefaultPreferences.h"
+#include "core/GlobalEventCatcher.h"
+#include "core/GuiUtil.h"
+#include "core/Logging.h"
+#include "core/OsInfo.h"
+#include "core/SafeFile.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "core/UserMessages.h"
+#include "i18n/LanguageDialog.h"
+#include "i18n/Translations.h"
+#include "input/Hotkeys.h"
+#include "transcript/ParTimeManager.h"
+#include "transcript/Speaker.h"
+#include "transcript/SpeakerRegistry.h"
+#include "widgets/dialogs/MessageDlg.h"
+
+#include <wx/frame.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <Poco/Logger.h>
+
+namespace {
+
+// What start-up learned about the two settings files, for the messages and for shutdown.
+struct StoreState {
+    Preferences::LoadResult prefs = Preferences::LoadResult::Missing;
+    Preferences::LoadResult hotkeys = Preferences::LoadResult::Missing;
+};
+StoreState storeState;
+
+// Tells the user about a settings file that was kept aside; a file that could not be read at all is
+// not saved over at exit.
+void reportLoad(const Preferences& store, Preferences::LoadResult result)
+{
+    if (result == Preferences::LoadResult::KeptAside) {
+        wxString text = translationStore ? translationStore->getString("ERROR_SETTINGS_KEPT_ASIDE") : wxString();
+        if (text.empty())
+            text = "Your settings could not be read and were kept aside as:\n%s";
+        text.Replace("%s", store.keptAsidePath());
+        UserMessages::showMessage(nullptr, text);
+    }
+}
+
+void saveStore(Preferences* store, Preferences::LoadResult loaded)
+{
+    if (!store)
+        return;
+    if (loaded == Preferences::LoadResult::Unreadable) {
+        wxLogError("%s was not readable at start; it is not overwritten.", store->file().GetFullPath());
+        return;
+    }
+    store->save();
+}
+
+wxString folderPath(const wxFileName& dir)
+{
+    return dir.GetPath(wxPATH_GET_VOLUME);
+}
+
+// The plain main window until the full one exists: saved size, the program's title.
+wxFrame* createMainWindow(int width, int height, bool maximized)
+{
+    width = std::max(200, std::min(width, 16384));
+    height = std::max(150, std::min(height, 16384));
+    const wxString zero = CommonUtil::formatTime(0, "HH:MM:SS-m");
+    const wxString title = zero + " / " + zero + " - " + " Velloro v" + APP_VERSION;
+    auto* frame = new wxFrame(nullptr, 99, title, wxPoint(50, 50), wxSize(width, height));
+    // Centred on the display under the mouse pointer.
+    const wxSize size = frame->GetSize();
+    frame->Move(GuiUtil::centreOnDisplay(size.x, size.y, false));
+    if (maximized)
+        frame->Maximize(true);
+    frame->Show();
+    frame->Layout();
+    if (wxTheApp)
+        wxTheApp->SetTopWindow(frame);
+    return frame;
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(LvApp);
+
+LvApp::LvApp(const StartOptions& options) : options_(options) {}
+
+bool LvApp::OnInit()
+{
+    // The real program shows messages in its own message box and asks for the language on the first
+    // start; start-up driven by tests keeps the log and asks nothing.
+    MessageDlg::installAsUserMessages();
+    firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
+    mainWindow_ = startUp(options_);
+    return mainWindow_ != nullptr;
+}
+
+int LvApp::OnExit()
+{
+    shutDown();
+    return wxApp::OnExit();
+}
+
+int LvApp::FilterEvent(wxEvent& event)
+{
+    // While a modal window is open, input outside it is swallowed and catchers are confined to it;
+    // otherwise the global catchers see the event first.
+    bool matchHotkeys = false;
+    return modalFilter_.filter(event, mainWindow_, matchHotkeys);
+}
+
+void LvApp::setupLogging(const wxFileName& userDir)
+{
+    Logging::setupLogging(folderPath(userDir));
+}
+
+void LvApp::setDefaultPreferences()
+{
+    // The 12-point Swiss font of the shared fonts; its text form names the face the system picks.
+    registerDefaultPreferences(*prefsStore, CommonUtil::fontToString(AppFonts::largeFont),
+                               wxStandardPaths::Get().GetDocumentsDir());
+}
+
+void LvApp::copyPresetsOnce(const wxFileName& userDir)
+{
+    ::copyPresetsOnce(*prefsStore, userDir, AppPaths::instance().presetsDir());
+}
+
+std::function<wxString()>& LvApp::firstLanguageQuestion()
+{
+    static std::function<wxString()> question;
+    return question;
+}
+
+wxString LvApp::askFirstLanguage()
+{
+    // The language dialog asks here on the very first start (an empty code: no choice, nothing stored).
+    return firstLanguageQuestion() ? firstLanguageQuestion()() : wxString();
+}
+
+void LvApp::loadTranslations()
+{
+    if (prefsStore->getString(LANGUAGE) == "NONE") {
+        const wxString code = askFirstLanguage();
+        if (!code.empty())
+            prefsStore->setString(LANGUAGE, code);
+    }
+    mergeTranslations(prefsStore->getString(LANGUAGE), *translationStore);
+}
+
+wxFrame* LvApp::startUp(const StartOptions& options)
+{
+    // Folders first: the logs live in the user folder.
+    AppPaths& paths = AppPaths::instance();
+    const wxFileName userDir = paths.userDir();
+    SafeFile::makeOwnerOnlyDir(folderPath(userDir));
+    paths.setUserDir(userDir);
+    setupLogging(userDir);
+    if (wxTheApp) {
+        wxTheApp->SetAppName("Velloro");
+        wxTheApp->SetVendorName("Sonarell");
+    }
+    Logging::setupToolkitLog(paths.logFile().GetFullPath());
+    wxLogMessage("------------Lv started-----------------");
+    Poco::Logger::get("LvApp").information("Velloro " + APP_VERSION.utf8_string() + " started");
+
+    if (!options.media.empty()) {
+        wxLogMessage("Load with Media-File: %s", options.media);
+        wxLogMessage("Load with Media-File on position: %ld", options.jumpMs);
+    }
+    if (!options.transcript.empty())
+        wxLogMessage("Load with Transcript-File: %s", options.transcript);
+    if (!options.file.empty())
+        wxLogMessage("Load with File: %s", options.file);
+
+    // The shared images are created here once they exist; then the shared fonts.
+    AppFonts::init();
+
+    // Preferences: defaults first, then the file, so stored values win.
+    prefsStore = new Preferences(wxFileName(folderPath(userDir), "prefs.pref"));
+    prefsStore->setDefault(PREFERENCE_PATH, folderPath(userDir), false);
+    setDefaultPreferences();
+    wxFileName autosave = userDir;
+    autosave.AppendDir("autosave");
+    SafeFile::makeOwnerOnlyDir(folderPath(autosave));
+    prefsStore->setDefault(AUTOSAVE_DIR, folderPath(autosave), false);
+    storeState.prefs = prefsStore->load();
+    copyPresetsOnce(userDir);
+    if (!options.proxy.empty())
+        prefsStore->setString(PROXY, options.proxy);
+
+    translationStore = new Preferences();
+    loadTranslations();
+    reportLoad(*prefsStore, storeState.prefs);
+
+    if (!OsInfo::isSupportedWindows()) {
+        UserMessages::showMessage(nullptr, translationStore->getString("UNSUPPORTED_OS_VERSION"));
+        return nullptr;
+    }
+
+    hotkeyStore = new Preferences(wxFileName(prefsStore->getString(PREFERENCE_PATH), "hotkeys.pref"));
+    registerHotkeyDefaults(*hotkeyStore, *translationStore);
+    storeState.hotkeys = hotkeyStore->load();
+    reportLoad(*hotkeyStore, storeState.hotkeys);
+
+    const int width = prefsStore->getInt(WINDOW_WIDTH);
+    const int height = prefsStore->getInt(WINDOW_HEIGHT);
+    return createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
+}
+
+void LvApp::shutDown()
+{
+    wxLogMessage("=> OnExit()");
+    ParTimeManager::shutdownInstance();  // the estimator's worker is stopped and joined first
+    wxLogMessage("\tsave Hotkeys");
+    if (hotkeyStore) {
+        // The speakers' own keys are stored under fresh numbers 0, 1, ... in list order.
+        std::vector<wxString> keys;
+        for (Speaker* speaker : SpeakerRegistry::instance().speakers()) {
+            const wxString key = speaker->hotkeyPrefKey();
+            keys.push_back(hotkeyStore->getString(key));
+            hotkeyStore->remove(key);
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            hotkeyStore->setDefault(Preferences::numberedKey(SPEAKER_KEY_, static_cast<int>(i)), keys[i], false);
+    }
+    saveStore(hotkeyStore, storeState.hotkeys);
+    wxLogMessage("\tsave Prefs");
+    saveStore(prefsStore, storeState.prefs);
+    wxLogMessage("\tdelete Prefs");
+    delete translationStore;
+    translationStore = nullptr;
+    delete hotkeyStore;
+    hotkeyStore = nullptr;
+    delete prefsStore;
+    prefsStore = nullptr;
+    storeState = StoreState();
+    AppFonts::release();
+    wxLogMessage("OnExit() - DONE");
+}

@@ -1,0 +1,164 @@
+#include "app/LvApp.h"
+
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/Speaker.h"
+#include "transcript/SpeakerRegistry.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+using velloro::test::TempDir;
+using velloro::test::readFile;
+using velloro::test::writeFile;
+
+namespace {
+
+// Runs start-up and shutdown against a private user folder, as a first or later start would.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_DATA_HOME", data.path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    std::string user(const char* name) const { return data.path() + "/velloro/" + name; }
+
+    // One start and a normal quit; returns the main window's size and title seen while running.
+    wxSize startAndQuit(wxString* title = nullptr)
+    {
+        wxFrame* frame = LvApp::startUp(StartOptions());
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return wxSize();
+        EXPECT_TRUE(velloro::test::runLoopUntil([&] { return frame->IsShown(); }, 5000));
+        const wxSize size = frame->GetSize();
+        if (title)
+            *title = frame->GetTitle();
+        frame->Destroy();
+        LvApp::shutDown();
+        return size;
+    }
+
+    static std::vector<std::string> lines(const std::string& bytes)
+    {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            const std::size_t end = bytes.find("\r\n", start);
+            if (end == std::string::npos) {
+                out.push_back(bytes.substr(start) + "<no CRLF>");
+                break;
+            }
+            out.push_back(bytes.substr(start, end - start));
+            start = end + 2;
+        }
+        return out;
+    }
+
+    TempDir data;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, FirstStartWritesSortedDefaultsAndSecondStartReadsThemBack)
+{
+    wxString title;
+    const wxSize size = startAndQuit(&title);
+    EXPECT_EQ(size, wxSize(1000, 500));
+    EXPECT_TRUE(title.EndsWith(" Velloro v7.0.10")) << title;
+    EXPECT_EQ(prefsStore, nullptr);
+    EXPECT_EQ(hotkeyStore, nullptr);
+    EXPECT_EQ(translationStore, nullptr);
+
+    const std::string prefs = readFile(user("prefs.pref"));
+    ASSERT_FALSE(prefs.empty());
+    EXPECT_NE(prefs.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    const std::vector<std::string> prefLines = lines(prefs);
+    EXPECT_TRUE(std::is_sorted(prefLines.begin(), prefLines.end()));
+    for (const char* expected : {"TIMESTAMP_FORMAT=#HH:MM:SS-m#", "WINDOW_WIDTH=1000", "WINDOW_HEIGHT=500",
+                                 "AUTOSAVE_TIME=5", "LANGUAGE=NONE", "FS_FUNCTION01=REWIND_HOTKEY", "PAGE_FORMAT=A4",
+                                 "PLAYER_SEEK=2000", "TIMESTAMP_COLOUR=128,128,128", "LAST_MEDIA_4=", "PROXY="})
+        EXPECT_NE(std::find(prefLines.begin(), prefLines.end(), expected), prefLines.end()) << expected;
+    const std::string userPath = data.path() + "/velloro";
+    EXPECT_NE(std::find(prefLines.begin(), prefLines.end(), "PREFERENCE_PATH=" + userPath), prefLines.end());
+    EXPECT_NE(std::find(prefLines.begin(), prefLines.end(), "AUTOSAVE_DIR=" + userPath + "/autosave"), prefLines.end());
+    EXPECT_GE(prefLines.size(), 45u);
+
+    const std::vector<std::string> hotkeyLines = lines(readFile(user("hotkeys.pref")));
+    EXPECT_EQ(hotkeyLines.size(), 57u);
+    EXPECT_TRUE(std::is_sorted(hotkeyLines.begin(), hotkeyLines.end()));
+    EXPECT_NE(std::find(hotkeyLines.begin(), hotkeyLines.end(), "STATIC_PAGE_WITH_KEY =351"), hotkeyLines.end());
+    EXPECT_NE(std::find(hotkeyLines.begin(), hotkeyLines.end(), "KEY_REDO2=ALT+SHIFT+8"), hotkeyLines.end());
+
+    // A later start reads the stored values over the defaults.
+    std::string changed = prefs;
+    changed.replace(changed.find("WINDOW_WIDTH=1000"), 17, "WINDOW_WIDTH=900");
+    ASSERT_TRUE(writeFile(user("prefs.pref"), changed));
+    std::string hotkeys = readFile(user("hotkeys.pref"));
+    hotkeys.replace(hotkeys.find("PLAY_HOTKEY=348"), 15, "PLAY_HOTKEY=349");
+    ASSERT_TRUE(writeFile(user("hotkeys.pref"), hotkeys));
+    EXPECT_EQ(startAndQuit().GetWidth(), 900);
+    EXPECT_NE(readFile(user("hotkeys.pref")).find("PLAY_HOTKEY=349\r\n"), std::string::npos);
+}
+
+TEST_F(StartupTest, LogsInTheUserFolder)
+{
+    startAndQuit();
+    const std::string toolkit = readFile(user("log.txt"));
+    EXPECT_NE(toolkit.find("------------Lv started-----------------\r\n"), std::string::npos);
+    EXPECT_NE(toolkit.find("OnExit() - DONE\r\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(toolkit, std::regex("^\\d\\d:\\d\\d:\\d\\d: -+Lv started")));
+
+    const std::string stats = readFile(user("lvstats.log"));
+    EXPECT_TRUE(std::regex_search(stats, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\[I\\] Velloro 7\\.0\\.10 started")))
+        << stats;
+
+    // log.txt is emptied at each start.
+    startAndQuit();
+    const std::string again = readFile(user("log.txt"));
+    EXPECT_EQ(again.find("Lv started"), again.rfind("Lv started"));
+}
+
+// An undecodable "prefs.pref" is kept aside as ".bad" and is not overwritten by defaults at exit.
+TEST_F(StartupTest, UndecodableSettingsAreKeptAside)
+{
+    ASSERT_EQ(::mkdir((data.path() + "/velloro").c_str(), 0700), 0);
+    const std::string broken = "WINDOW_WIDTH=1200\r\nLANGUAGE=\xE9t\xE9\r\n";  // Latin-1, not UTF-8
+    ASSERT_TRUE(writeFile(user("prefs.pref"), broken));
+    EXPECT_EQ(startAndQuit().GetWidth(), 1000);
+    EXPECT_EQ(readFile(user("prefs.pref.bad")), broken);
+    EXPECT_NE(readFile(user("prefs.pref")).find("WINDOW_WIDTH=1000\r\n"), std::string::npos);
+    EXPECT_NE(readFile(user("log.txt")).find("prefs.pref.bad"), std::string::npos);
+}
+
+// The speakers' own keys are stored under fresh numbers in list order at exit.
+TEST_F(StartupTest, SpeakerKeysRenumberedAtExit)
+{
+    wxFrame* frame = LvApp::startUp(StartOptions());
+    ASSERT_NE(frame, nullptr);
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    registry.removeAllSpeakers();
+    Speaker* first = registry.addSpeaker("first");
+    Speaker* second = registry.addSpeaker("second");
+    Speaker* third = registry.addSpeaker("third");
+    hotkeyStore->setString(first->hotkeyPrefKey(), "CTRL+49");
+    hotkeyStore->setString(third->hotkeyPrefKey(), "CTRL+51");
+    hotkeyStore->remove(second->hotkeyPrefKey());
+    registry.removeSpeaker(first);
+    hotkeyStore->setString("SPEAKER_KEY_77", "ALT+55");  // belongs to nobody: kept
+    frame->Destroy();
+    LvApp::shutDown();
+    registry.removeAllSpeakers();
+
+    const std::string hotkeys = readFile(user("hotkeys.pref"));
+    EXPECT_NE(hotkeys.find("SPEAKER_KEY_0=\r\n"), std::string::npos) << hotkeys;
+    EXPECT_NE(hotkeys.find("SPEAKER_KEY_1=CTRL+51\r\n"), std::string::npos);
+    EXPECT_EQ(hotkeys.find("SPEAKER_KEY_2="), std::string::npos);
+    EXPECT_NE(hotkeys.find("SPEAKER_KEY_77=ALT+55\r\n"), std::string::npos);
+}

@@ -1,0 +1,78 @@
+#include "core/Logging.h"
+
+#include <wx/filename.h>
+
+#include <Poco/AutoPtr.h>
+#include <Poco/ConsoleChannel.h>
+#include <Poco/FileChannel.h>
+#include <Poco/FormattingChannel.h>
+#include <Poco/Logger.h>
+#include <Poco/PatternFormatter.h>
+#include <Poco/SplitterChannel.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Logging {
+
+void createPrivateFile(const wxString& path, bool truncate)
+{
+    const int fd = ::open(path.utf8_string().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
+void setupLogging(const wxString& logFolder)
+{
+    Poco::AutoPtr<Poco::SplitterChannel> splitter(new Poco::SplitterChannel);
+    splitter->addChannel(Poco::AutoPtr<Poco::Channel>(new Poco::ConsoleChannel));
+    Poco::AutoPtr<Poco::PatternFormatter> formatter(new Poco::PatternFormatter("%L%Y-%m-%d %H:%M:%S [%q] %t"));
+    Poco::AutoPtr<Poco::FormattingChannel> formatting(new Poco::FormattingChannel(formatter, splitter));
+    // The root and every named logger made so far (named loggers pass to the root's chain).
+    Poco::Logger::setLevel("", Poco::Message::PRIO_INFORMATION);
+    Poco::Logger::setChannel("", formatting);
+
+    const wxString path = wxFileName(logFolder, "lvstats.log").GetFullPath();
+    createPrivateFile(path, false);
+    Poco::AutoPtr<Poco::FileChannel> file(new Poco::FileChannel(path.utf8_string()));
+    file->setProperty("rotation", "weekly");
+    file->setProperty("archive", "number");
+    file->setProperty("compress", "true");
+    file->setProperty("flush", "true");
+    splitter->addChannel(file);
+}
+
+bool setupToolkitLog(const wxString& path)
+{
+    createPrivateFile(path, true);
+    std::FILE* f = std::fopen(path.utf8_string().c_str(), "wb");
+    if (!f) {
+        wxLog::SetActiveTarget(new wxLogStderr);
+        return false;
+    }
+    delete wxLog::SetActiveTarget(new CrLfFileLog(f));
+    return true;
+}
+
+}  // namespace Logging
+
+CrLfFileLog::~CrLfFileLog()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+void CrLfFileLog::DoLogText(const wxString& msg)
+{
+    if (!file_)
+        return;
+    wxString text = msg;
+    text.Replace("\r\n", "\n");
+    text.Replace("\n", "\r\n");
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    std::fwrite(utf8.data(), 1, utf8.length(), file_);
+    std::fwrite("\r\n", 1, 2, file_);
+    std::fflush(file_);
+}

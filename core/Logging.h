@@ -1,0 +1,37 @@
+#pragma once
+// The program's two logs, both in the user folder:
+//  - the logging library's root logger: console and "lvstats.log" (weekly rotation, numbered and
+//    compressed archives, every message flushed), lines "%L%Y-%m-%d %H:%M:%S [%q] %t", level information;
+//  - the toolkit's own log (wxLogMessage, wxLogError...): "log.txt", emptied at each start, CR LF line
+//    ends, one line per message (local time, ": ", message), written at once; no log message boxes.
+#include <wx/log.h>
+#include <wx/string.h>
+
+#include <cstdio>
+
+namespace Logging {
+
+// Builds the logging library's chain with its file channel in the given folder.
+void setupLogging(const wxString& logFolder);
+
+// Makes "log.txt" (given path) the toolkit's active log target. False when the file cannot be
+// opened; the toolkit then logs to the standard error stream.
+bool setupToolkitLog(const wxString& path);
+
+// Creates an empty file with owner-only permissions if it does not exist yet.
+void createPrivateFile(const wxString& path, bool truncate);
+
+}  // namespace Logging
+
+// The toolkit log target behind "log.txt".
+class CrLfFileLog : public wxLog {
+public:
+    explicit CrLfFileLog(std::FILE* file) : file_(file) {}
+    ~CrLfFileLog() override;
+
+protected:
+    void DoLogText(const wxString& msg) override;
+
+private:
+    std::FILE* file_;
+};

@@ -1,0 +1,204 @@
+// GuiUtil helpers that need windows or a display: text fitting and wrapping, window-tree walks,
+// focus cycling, typing a character, display centring and the file check.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "core/AppFonts.h"
+#include "core/GuiUtil.h"
+#include "core/UserMessages.h"
+#include "testsupport/TestSupport.h"
+
+namespace {
+class GuiUtilTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppFonts::init();
+        dc.SetFont(AppFonts::controlFont);
+    }
+    int width(const wxString& s) { return dc.GetTextExtent(s).x; }
+    wxMemoryDC& dc = GuiUtil::measureDC();
+};
+
+struct ShownFrame {
+    wxFrame* frame;
+    ShownFrame() : frame(new wxFrame(nullptr, wxID_ANY, "t", wxPoint(10, 10), wxSize(400, 300)))
+    {
+        frame->Show();
+        velloro::test::runLoopUntil([this] { return frame->IsShownOnScreen(); }, 3000);
+        velloro::test::runLoopFor(50);
+    }
+    ~ShownFrame()
+    {
+        frame->Destroy();
+        velloro::test::runLoopFor(20);
+    }
+};
+}  // namespace
+
+TEST_F(GuiUtilTest, EllipsizeAtTheEndFitsTheWidthItReports)
+{
+    const wxString text = "Transcription of the interview";
+    const int full = width(text);
+    wxSize out;
+    EXPECT_EQ(GuiUtil::ellipsizeText(dc, text, full, &out, false), text);
+    EXPECT_EQ(out.x, full);
+    EXPECT_EQ(out.y, dc.GetCharHeight());
+
+    for (int maxWidth : {full - 1, full / 2, width("Tr..."), width("T...") + 1}) {
+        const wxString shown = GuiUtil::ellipsizeText(dc, text, maxWidth, &out, false);
+        ASSERT_TRUE(shown.EndsWith("...")) << maxWidth;
+        const wxString kept = shown.Left(shown.length() - 3);
+        EXPECT_TRUE(text.StartsWith(kept));
+        EXPECT_LE(out.x, maxWidth);
+        // (Measured in one piece a text may differ from its partial extents by a pixel of kerning.)
+        EXPECT_NEAR(out.x, width(kept) + width("..."), 1);
+        // The longest beginning that fits: one more character would not.
+        EXPECT_GE(width(text.Left(kept.length() + 1)) + width("..."), maxWidth);
+    }
+    // Not even one character and the dots fit: the dots alone, with their own width.
+    EXPECT_EQ(GuiUtil::ellipsizeText(dc, text, 1, &out, false), "...");
+    EXPECT_EQ(out.x, width("..."));
+}
+
+TEST_F(GuiUtilTest, EllipsizeAtTheStartKeepsTheEnd)
+{
+    const wxString text = "/home/user/transcripts/interview.rtf";
+    wxSize out;
+    const int maxWidth = width(text) / 2;
+    const wxString shown = GuiUtil::ellipsizeText(dc, text, maxWidth, &out, true);
+    ASSERT_TRUE(shown.StartsWith("..."));
+    EXPECT_TRUE(text.EndsWith(shown.Mid(3)));
+    EXPECT_LE(out.x, maxWidth);
+    EXPECT_GT(width("..." + text.Right(shown.length() - 3 + 1)), maxWidth);
+}
+
+TEST_F(GuiUtilTest, EllipsizeLeavesShortAndSingleCharacterTextsAlone)
+{
+    wxSize out;
+    EXPECT_EQ(GuiUtil::ellipsizeText(dc, "W", 1, &out, false), "W");
+    EXPECT_EQ(out.x, width("W"));
+    EXPECT_EQ(GuiUtil::ellipsizeText(dc, "", 10, &out, false), "");
+    EXPECT_EQ(out, wxSize(0, dc.GetCharHeight()));
+}
+
+TEST_F(GuiUtilTest, WrappedTextBreaksAtWordsAndLines)
+{
+    wxBitmap bitmap(300, 200);
+    wxMemoryDC target(bitmap);
+    target.SetFont(AppFonts::controlFont);
+    const int lineHeight = target.GetTextExtent("abc ").y;
+    const int room = target.GetTextExtent("abc ").x;
+    wxSize used = GuiUtil::drawWrappedText(target, 0, 0, room, "abc def");
+    EXPECT_EQ(used.y, 2 * lineHeight);
+    EXPECT_LE(used.x, room);
+    used = GuiUtil::drawWrappedText(target, 0, 0, 300, "abc def");
+    EXPECT_EQ(used.y, lineHeight);
+    // A line feed ends the line even when there is room.
+    used = GuiUtil::drawWrappedText(target, 0, 0, 300, "one\ntwo");
+    EXPECT_EQ(used.y, 2 * lineHeight);
+    // A word wider than the room is broken over several lines.
+    used = GuiUtil::drawWrappedText(target, 0, 0, target.GetTextExtent("abcd").x, "abcdefghijkl");
+    EXPECT_GE(used.y, 3 * lineHeight);
+}
+
+TEST(GuiUtilWindows, AncestorsAndRelayout)
+{
+    ShownFrame f;
+    auto* outer = new wxPanel(f.frame);
+    auto* inner = new wxPanel(outer);
+    auto* leaf = new wxPanel(inner);
+    EXPECT_TRUE(GuiUtil::isAncestorOf(outer, leaf));
+    EXPECT_TRUE(GuiUtil::isAncestorOf(leaf, leaf));
+    EXPECT_FALSE(GuiUtil::isAncestorOf(leaf, outer));
+    EXPECT_FALSE(GuiUtil::isAncestorOf(nullptr, leaf));
+    EXPECT_FALSE(GuiUtil::isAncestorOf(outer, nullptr));
+
+    // Relayout: the panel holding the window is laid out, the frame is not.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* child = new wxPanel(inner, wxID_ANY, wxDefaultPosition, wxSize(10, 10));
+    sizer->Add(child, 1, wxEXPAND);
+    inner->SetSizer(sizer);
+    inner->SetSize(200, 100);
+    GuiUtil::relayoutParents(child, 1);
+    EXPECT_EQ(child->GetSize(), wxSize(200, 100));
+
+    EXPECT_TRUE(GuiUtil::isShownOnScreen(leaf));
+    inner->Hide();
+    EXPECT_FALSE(GuiUtil::isShownOnScreen(leaf));
+    EXPECT_FALSE(GuiUtil::isShownOnScreen(nullptr));
+}
+
+TEST(GuiUtilWindows, CycleFocusWrapsAround)
+{
+    ShownFrame f;
+    auto* panel = new wxPanel(f.frame);
+    auto* a = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 0));
+    auto* b = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 40));
+    auto* c = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 80));
+    const std::vector<wxWindow*> ring{a, b, c};
+    auto focusIs = [](wxWindow* w) {
+        return velloro::test::runLoopUntil([w] { return wxWindow::FindFocus() == w; }, 2000);
+    };
+    c->SetFocus();
+    ASSERT_TRUE(focusIs(c));
+    GuiUtil::cycleFocus(ring, true);
+    EXPECT_TRUE(focusIs(a));
+    GuiUtil::cycleFocus(ring, false);
+    EXPECT_TRUE(focusIs(c));
+    GuiUtil::cycleFocus(ring, false);
+    EXPECT_TRUE(focusIs(b));
+}
+
+TEST(GuiUtilWindows, SendUnicodeCharTypesIntoTheFocusedField)
+{
+    ShownFrame f;
+    auto* field = new wxTextCtrl(f.frame, wxID_ANY, "ab");
+    field->SetFocus();
+    ASSERT_TRUE(velloro::test::runLoopUntil([field] { return wxWindow::FindFocus() == field; }, 2000));
+    field->SetInsertionPoint(1);
+    GuiUtil::sendUnicodeChar(0xE9);
+    GuiUtil::sendUnicodeChar(0x1F600);
+    GuiUtil::sendUnicodeChar(0xD800);  // not a character: nothing
+    EXPECT_EQ(field->GetValue(), wxString("a") + wxUniChar(0xE9) + wxUniChar(0x1F600) + "b");
+}
+
+TEST(GuiUtilWindows, CentreOnDisplayUnderThePointer)
+{
+    const wxRect g = wxDisplay(0u).GetGeometry();
+    const wxPoint corner = GuiUtil::centreOnDisplay(400, 300, false);
+    EXPECT_EQ(corner, wxPoint(g.x + g.width / 2 - 200, g.y + g.height / 2 - 150));
+    EXPECT_EQ(GuiUtil::displayCentre(true), wxPoint(g.x + g.width / 2, g.y + g.height / 2));
+}
+
+TEST(GuiUtilWindows, CheckFileReadableTellsWhy)
+{
+    std::vector<wxString> shown;
+    UserMessages::Handlers handlers;
+    handlers.show = [&shown](wxWindow*, const wxString& text, const wxString& key) {
+        EXPECT_TRUE(key.empty());
+        shown.push_back(text);
+    };
+    UserMessages::install(handlers);
+    velloro::test::TempDir dir;
+    const std::string file = dir.file("a.txt");
+    ASSERT_TRUE(velloro::test::writeFile(file, "x"));
+    EXPECT_TRUE(GuiUtil::checkFileReadable(nullptr, file));
+    EXPECT_FALSE(GuiUtil::checkFileReadable(nullptr, dir.path()));        // a folder
+    EXPECT_FALSE(GuiUtil::checkFileReadable(nullptr, dir.file("none")));  // missing
+    EXPECT_EQ(shown.size(), 2u);
+    if (geteuid() != 0) {  // root reads everything
+        chmod(file.c_str(), 0);
+        EXPECT_FALSE(GuiUtil::checkFileReadable(nullptr, file));
+        EXPECT_EQ(shown.size(), 3u);
+    }
+    UserMessages::reset();
+}

@@ -1,0 +1,470 @@
+// The editor control: construction, event wiring, focus rules, the shared undo history, the keyboard
+// (typing, edit keys, pending style, Alt + numpad) and the link to the format bar.
+#include "transcript/LvRichTextCtrl.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/textctrl.h>
+
+#include "transcript/EditorDeps.h"
+#include "transcript/TextCtrls.h"
+
+wxDEFINE_EVENT(EVT_PLAY_FROM_TIME, wxCommandEvent);
+
+wxCommandProcessor* sharedCommandProcessor = nullptr;
+LvRichTextCtrl* transcriptCtrl = nullptr;
+LvRichTextCtrl* commentCtrl = nullptr;
+
+EditorHooks& editorHooks()
+{
+    static EditorHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// The buffer keeps its command processor in a protected member without a setter; the editors hand it
+// the shared one and put their own back before the buffer is destroyed.
+struct BufferAccess : wxRichTextBuffer {
+    static wxCommandProcessor* wxRichTextBuffer::*processorMember() { return &BufferAccess::m_commandProcessor; }
+};
+
+bool isNavigationKey(int k)
+{
+    return k == WXK_PAGEUP || k == WXK_PAGEDOWN || k == WXK_LEFT || k == WXK_UP || k == WXK_RIGHT || k == WXK_DOWN;
+}
+
+bool isWordSeparator(int code)
+{
+    if (code < 0 || code > 127)
+        return false;
+    return code == ' ' || code == '\t' || code == '\n' || code == '\v' || code == '\f' || code == '\r'
+        || (std::isprint(code) && !std::isalnum(code) && code != ' ');
+}
+
+}  // namespace
+
+LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, ScrollBar* bar2)
+    : wxRichTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                     wxBORDER_NONE | wxWANTS_CHARS | wxTE_CHARWRAP, wxDefaultValidator, "text")
+{
+    scrollBar = bar2;
+    formatBar = bar;
+    darkMode = false;
+    staticWidthMode = false;
+    pendingArmed = false;
+    altDigits.clear();
+
+    if (sharedCommandProcessor) {
+        ownCommandProcessor = GetBuffer().GetCommandProcessor();
+        GetBuffer().*BufferAccess::processorMember() = sharedCommandProcessor;
+    }
+
+    SetBackgroundColour(wxColour(255, 255, 255));
+    SetForegroundColour(*wxBLACK);
+    SetFocus();
+    zoomDelta = 0;
+    mediaTime = 0;
+    GetBuffer().SetMargins(10, 10, 10, 10);
+    applyBasicStyle(0, formatBar);
+    GetBuffer().Modify(false);
+
+    GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, false);
+
+    // Bound handlers run before the base control's table; each forwards to the virtual operation so
+    // that the transcript panel's overrides take effect.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& e) { onPaint(e); });
+    Bind(wxEVT_ERASE_BACKGROUND, [this](wxEraseEvent& e) { onEraseBackground(e); });
+    Bind(wxEVT_CHAR, [this](wxKeyEvent& e) { onChar(e); });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { onKeyDown(e); });
+    Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) { onKeyUp(e); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { onLeftUp(e); });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { onLeftDown(e); });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { onLeftDClick(e); });
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) { onContextMenu(e); });
+    Bind(wxEVT_RICHTEXT_DELETE, [this](wxRichTextEvent& e) { onContentChanged(e); });
+    Bind(wxEVT_RICHTEXT_CONTENT_DELETED, [this](wxRichTextEvent& e) { onContentChanged(e); });
+    Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, [this](wxRichTextEvent& e) { onContentChanged(e); });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { onMouseWheel(e); });
+    // Idle events go on to the base control: its delayed layout of large texts runs there.
+
+    if (scrollBar) {
+        scrollBarAlive = scrollBar;
+        scrollBar->Bind(wxEVT_SCROLLBAR, &LvRichTextCtrl::onScrollBar, this, SCROLLBAR_ID);
+    }
+}
+
+LvRichTextCtrl::~LvRichTextCtrl()
+{
+    if (scrollBarAlive)
+        scrollBar->Unbind(wxEVT_SCROLLBAR, &LvRichTextCtrl::onScrollBar, this, SCROLLBAR_ID);
+    scrollBar = nullptr;
+    if (formatBar && formatBar->getTarget() == this)
+        formatBar->detach();
+    if (transcriptCtrl == this)
+        transcriptCtrl = nullptr;
+    if (commentCtrl == this)
+        commentCtrl = nullptr;
+    if (ownCommandProcessor) {
+        // Undo steps of this editor must not outlive it in the shared history.
+        if (sharedCommandProcessor)
+            sharedCommandProcessor->ClearCommands();
+        GetBuffer().*BufferAccess::processorMember() = ownCommandProcessor;
+        ownCommandProcessor = nullptr;
+    }
+    altDigits.clear();
+    GlobalEventCatcher::disconnectAll(this);
+}
+
+wxCommandProcessor* LvRichTextCtrl::swapCommandProcessor(wxCommandProcessor* processor)
+{
+    wxCommandProcessor* previous = GetBuffer().GetCommandProcessor();
+    GetBuffer().*BufferAccess::processorMember() = processor;
+    return previous;
+}
+
+// ---- focus, undo, small handlers ----------------------------------------------------------------
+
+void LvRichTextCtrl::SetFocus()
+{
+    wxRichTextCtrl::SetFocus();
+    if (formatBar)
+        formatBar->attach(this, [this](wxCommandEvent& e) { onFormatCommand(e); });
+}
+
+void LvRichTextCtrl::DiscardEdits()
+{
+    SetCaretPositionForDefaultStyle(-2);
+    GetBuffer().Modify(false);
+}
+
+void LvRichTextCtrl::Undo()
+{
+    for (LvRichTextCtrl* editor : {transcriptCtrl, commentCtrl})
+        if (editor && editor->HasSelection())
+            editor->SelectNone();
+    if (HasSelection())
+        SelectNone();
+    wxRichTextCtrl::Undo();
+}
+
+void LvRichTextCtrl::Redo()
+{
+    for (LvRichTextCtrl* editor : {transcriptCtrl, commentCtrl})
+        if (editor && editor->HasSelection())
+            editor->SelectNone();
+    if (HasSelection())
+        SelectNone();
+    wxRichTextCtrl::Redo();
+}
+
+bool LvRichTextCtrl::Newline()
+{
+    return GetBuffer().InsertNewlineWithUndo(GetCaretPosition() + 1, this,
+                                             wxRICHTEXT_INSERT_WITH_PREVIOUS_PARAGRAPH_STYLE);
+}
+
+void LvRichTextCtrl::onLeftDown(wxMouseEvent& event) { event.Skip(); }
+
+void LvRichTextCtrl::onContextMenu(wxContextMenuEvent&)
+{
+    GetBuffer().Invalidate(wxRICHTEXT_ALL);
+}
+
+void LvRichTextCtrl::onEraseBackground(wxEraseEvent&) {}
+
+void LvRichTextCtrl::onMouseWheel(wxMouseEvent& event)
+{
+    if (!event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    const int rotation = event.GetWheelRotation();
+    if (rotation != 0 && editorHooks().zoomWaveform)
+        editorHooks().zoomWaveform(rotation > 0);
+}
+
+void LvRichTextCtrl::setMediaTime(long ms) { mediaTime = ms; }
+
+void LvRichTextCtrl::onMediaTime(wxCommandEvent& event)
+{
+    setMediaTime(static_cast<long>(event.GetExtraLong()));
+    event.Skip();
+}
+
+bool LvRichTextCtrl::isBufferModified() { return GetBuffer().IsModified(); }
+
+bool LvRichTextCtrl::isEmpty() { return GetBuffer().GetText().empty(); }
+
+bool LvRichTextCtrl::onGlobalEvent(wxEvent& event)
+{
+    if (!HasSelection())
+        return true;
+    wxObject* object = event.GetEventObject();
+    if (object == this || object == nullptr)
+        return true;
+    if (auto* field = wxDynamicCast(object, wxTextCtrl)) {
+        if (auto* owner = dynamic_cast<LvTextCtrl*>(field->GetParent()); owner && owner->editorFocusFlag())
+            SelectNone();
+    }
+    if (dynamic_cast<LvRichTextCtrl*>(event.GetEventObject()) != nullptr)
+        SelectNone();
+    return true;
+}
+
+void LvRichTextCtrl::forEachTextObject(const std::function<void(wxRichTextObject*)>& function)
+{
+    for (wxRichTextObjectList::compatibility_iterator node = GetBuffer().GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+        if (!paragraph)
+            continue;
+        function(paragraph);
+        for (wxRichTextObjectList::compatibility_iterator child = paragraph->GetChildren().GetFirst(); child;
+             child = child->GetNext()) {
+            if (wxDynamicCast(child->GetData(), wxRichTextPlainText))
+                function(child->GetData());
+        }
+    }
+}
+
+// ---- keyboard -----------------------------------------------------------------------------------
+
+void LvRichTextCtrl::onKeyDown(wxKeyEvent& event)
+{
+    const int k = event.GetKeyCode();
+    if (!isNavigationKey(k) && scrollBarAlive)
+        scrollBar->setSuppressed(true);
+
+    auto matches = [&](const wxString& key) { return hotkeyMatches(hotkeyStore->getString(key), event); };
+    if (matches(BOLD_KEY)) {
+        if (formatBar)
+            formatBar->toggleBold();
+        return;
+    }
+    if (matches(ITALIC_KEY)) {
+        if (formatBar)
+            formatBar->toggleItalic();
+        return;
+    }
+    if (matches(UNDERLINE_KEY)) {
+        if (formatBar)
+            formatBar->toggleUnderline();
+        return;
+    }
+    if (matches(KEY_UNDO2)) {
+        Undo();
+        return;
+    }
+    if (matches(KEY_REDO2)) {
+        Redo();
+        return;
+    }
+    if (matches(KEY_COPY2)) {
+        Copy();
+        return;
+    }
+    if (matches(KEY_PASTE2)) {
+        Paste();
+        return;
+    }
+    if (matches(KEY_CUT2)) {
+        Cut();
+        return;
+    }
+    if (matches(KEY_NO_BREAK_SPACE)) {
+        insertText(wxString(wxUniChar(0x00A0)), wxNullFont, wxNullColour, false);
+        return;
+    }
+
+    if (event.AltDown() && !event.ControlDown() && !event.ShiftDown() && !event.MetaDown()) {
+        if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9) {
+            altDigits.push_back(k);
+            return;
+        }
+        altDigits.clear();
+        event.Skip();
+        return;
+    }
+
+    switch (k) {
+    case WXK_TAB:
+        if (staticWidthMode) {
+            wxRichTextLine* line = GetVisibleLineForCaretPosition(GetCaretPosition());
+            if (!line)
+                return;
+            const wxRichTextRange range = line->GetAbsoluteRange();
+            const long length = range.GetEnd() - range.GetStart() + 1;
+            const int spaces = 4 - static_cast<int>(length % 4);
+            insertText(wxString(' ', spaces), wxNullFont, wxNullColour, false);
+            return;
+        }
+        event.Skip();
+        return;
+    case WXK_WINDOWS_RIGHT:
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        replaceMnemonic();
+        event.Skip();
+        return;
+    default:
+        event.Skip();
+        return;
+    }
+}
+
+void LvRichTextCtrl::onChar(wxKeyEvent& event)
+{
+    if (isPendingStyleAtCaret()) {
+        BeginBatchUndo("LvRichTextCtrl::onChar with current style");
+        wxRichTextCtrl::OnChar(event);
+        const long caret = GetCaretPosition();
+        if (caret >= 0) {
+            // The character just typed is the one before the insertion point.
+            SetStyle(wxRichTextRange(caret, caret), wxRichTextAttr(pendingStyle));
+        }
+        SetDefaultStyleToCursorStyle();
+        updateFormatControls();
+        EndBatchUndo();
+        ScrollIntoView(GetCaretPosition(), WXK_LEFT);
+    } else {
+        wxRichTextCtrl::OnChar(event);
+    }
+    if (editorHooks().keyTyped)
+        editorHooks().keyTyped();
+    if (isWordSeparator(event.GetKeyCode()))
+        replaceMnemonic();
+}
+
+void LvRichTextCtrl::onKeyUp(wxKeyEvent& event)
+{
+    const int k = event.GetKeyCode();
+    if (scrollBarAlive)
+        scrollBar->setSuppressed(false);
+    if (k == WXK_ALT && altDigits.size() >= 2) {
+        const wxString text = GuiUtil::altNumpadText(altDigits);
+        altDigits.clear();
+        insertText(text, wxNullFont, wxNullColour, false);
+        return;
+    }
+    if (k == WXK_END || k == WXK_HOME || k == WXK_LEFT || k == WXK_UP || k == WXK_RIGHT || k == WXK_DOWN)
+        updateFormatControls();
+    event.Skip();
+}
+
+void LvRichTextCtrl::replaceMnemonic()
+{
+    if (editorHooks().replaceMnemonic)
+        editorHooks().replaceMnemonic(*this);
+}
+
+// ---- pending style and the format bar -----------------------------------------------------------
+
+void LvRichTextCtrl::armPendingStyle(const wxRichTextAttr& style)
+{
+    pendingStyle = style;
+    pendingArmed = true;
+    pendingPosition = GetCaretPosition();
+    SetDefaultStyle(wxRichTextAttr(pendingStyle));
+    SetCaretPositionForDefaultStyle(GetCaretPosition());
+}
+
+bool LvRichTextCtrl::isPendingStyleAtCaret() { return pendingArmed && pendingPosition == GetCaretPosition(); }
+
+void LvRichTextCtrl::updateFormatControls()
+{
+    if (pendingPosition != GetCaretPosition()) {
+        pendingArmed = false;
+        pendingPosition = -2;
+    }
+    wxRichTextAttr style;
+    if (HasSelection()) {
+        GetStyleForRange(GetSelectionRange(), style);
+    } else {
+        const long p = GetCaretPosition() + 1;
+        const wxString text = GetValue();
+        auto charAt = [&](long i) -> int { return (i >= 0 && i < static_cast<long>(text.length())) ? int(text[i].GetValue()) : -1; };
+        const int c1 = charAt(p);
+        const int c0 = charAt(p - 1);
+        auto isBreak = [](int c) { return c == 10 || c == 13; };
+        long back = (!isBreak(c0) && !isBreak(c1)) ? 1 : 0;
+        if (p - back < 0)
+            back = 0;
+        if (isPendingStyleAtCaret()) {
+            style = pendingStyle;
+        } else if (!GetStyle(p - back, style)) {
+            return;
+        }
+    }
+    if (style.HasFontPointSize())
+        style.SetFontPointSize(style.GetFontSize() - zoomDelta);
+    if (formatBar)
+        formatBar->showStyle(style);
+}
+
+void LvRichTextCtrl::onFormatCommand(wxCommandEvent& event)
+{
+    SetFocus();
+    wxRichTextAttr style;
+    if (HasSelection()) {
+        GetStyleForRange(GetSelectionRange(), style);
+    } else if (isPendingStyleAtCaret()) {
+        style = pendingStyle;
+    } else {
+        const long insertion = GetCaretPosition() + 1;
+        wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(insertion);
+        if (paragraph && paragraph->GetRange().GetStart() == insertion)
+            GetStyle(insertion, style);
+        else
+            GetStyle(GetCaretPosition(), style);
+    }
+
+    if (event.GetEventType() == EVT_DROPDOWN_CANCEL) {
+        if (style.HasFontPointSize())
+            style.SetFontPointSize(style.GetFontSize() - zoomDelta);
+        if (formatBar)
+            formatBar->showStyle(style);
+        return;
+    }
+    if (!formatBar)
+        return;
+    const wxFont font = formatBar->getFont();
+    switch (event.GetId()) {
+    case TextCtrls::FACE_ID:
+        style.SetFontFaceName(font.GetFaceName());
+        break;
+    case TextCtrls::BOLD_ID:
+        style.SetFontWeight(font.GetWeight() == wxFONTWEIGHT_BOLD ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+        break;
+    case TextCtrls::ITALIC_ID:
+        style.SetFontStyle(font.GetStyle());
+        break;
+    case TextCtrls::UNDERLINE_ID:
+        style.SetFontUnderlined(font.GetUnderlined());
+        break;
+    case TextCtrls::SIZE_ID:
+        style.SetFontPointSize(font.GetPointSize() + zoomDelta);
+        break;
+    case TextCtrls::COLOUR_ID:
+        style.SetTextColour(formatBar->getColour());
+        break;
+    default:
+        break;
+    }
+    if (HasSelection())
+        SetStyle(GetSelectionRange(), style);
+    else
+        armPendingStyle(style);
+}
+
+void LvRichTextCtrl::onContentChanged(wxRichTextEvent& event)
+{
+    if (event.GetEventType() == wxEVT_RICHTEXT_CONTENT_DELETED) {
+        wxRichTextAttr style;
+        const long caret = GetCaretPosition();
+        if (GetStyle(caret > 1 ? caret : caret + 1, style))
+            armPendingStyle(style);
+    }
+    updateFormatControls();
+    event.Skip();
+}

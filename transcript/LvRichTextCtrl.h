@@ -1,0 +1,194 @@
+#pragma once
+// The program's rich-text editor: the transcript panel is built on it and the comment field is a
+// plain instance. Both share one command processor, so one undo history spans them.
+//
+// Positions follow the rich-text control: the caret position is the index of the character before
+// the insertion point, -1 before the first character; every paragraph ends with one newline in the
+// buffer's text, so text indices and buffer positions agree.
+#include <functional>
+#include <vector>
+
+#include <wx/cmdproc.h>
+#include <wx/weakref.h>
+#include <wx/richtext/richtextctrl.h>
+
+#include "core/GlobalEventCatcher.h"
+#include "widgets/Scrollable.h"
+
+class ScrollBar;
+class TextCtrls;
+class LvRichTextCtrl;
+
+// Play-from-time request of an editor: window id 206, the time in ms in the extra long value.
+wxDECLARE_EVENT(EVT_PLAY_FROM_TIME, wxCommandEvent);
+
+// The command processor that the transcript and the comment field share (created by the main window
+// before either editor; an editor built while it is null keeps its own).
+extern wxCommandProcessor* sharedCommandProcessor;
+// The transcript panel and the comment field, set by the main window.
+extern LvRichTextCtrl* transcriptCtrl;
+extern LvRichTextCtrl* commentCtrl;
+
+// Calls out of the editor into parts of the program built on top of it. The main window fills them;
+// unset members do nothing.
+struct EditorHooks {
+    // A key was typed (typing statistics).
+    std::function<void()> keyTyped;
+    // Alt + mouse wheel over an editor: zoom the waveform in (true) or out (false).
+    std::function<void(bool zoomIn)> zoomWaveform;
+    // Expands the word that ends at the caret if it is an autotext mnemonic.
+    std::function<void(LvRichTextCtrl& editor)> replaceMnemonic;
+    // Moves the keyboard focus away from the editors while all stamps are rewritten.
+    std::function<void()> focusAwayFromEditors;
+    // Gives the keyboard focus back to the text control that had it last.
+    std::function<void()> restoreTextFocus;
+    // Repaints the main window after a change of the stamps.
+    std::function<void()> repaintMainWindow;
+};
+EditorHooks& editorHooks();
+
+// One replacement made by a stamp rewrite: at position, the text old became the text new. A rewrite
+// records its replacements so that the command that asked for it can take them back exactly.
+struct StampEdit {
+    long position = 0;
+    wxString oldText;
+    wxString newText;
+};
+using StampEdits = std::vector<StampEdit>;
+
+class LvRichTextCtrl : public wxRichTextCtrl, public GlobalEventCatcher, public Scrollable {
+public:
+    enum { PLAY_REQUEST_ID = 206, SCROLLBAR_ID = 7777 };
+
+    LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* formatBar, ScrollBar* scrollBar);
+    ~LvRichTextCtrl() override;
+
+    // Event handlers (the transcript panel extends several of them).
+    virtual void onChar(wxKeyEvent& event);
+    virtual void onKeyDown(wxKeyEvent& event);
+    virtual void onKeyUp(wxKeyEvent& event);
+    virtual void onContextMenu(wxContextMenuEvent& event);
+    virtual void onLeftDown(wxMouseEvent& event);
+    virtual void onLeftUp(wxMouseEvent& event);
+    virtual void onLeftDClick(wxMouseEvent& event);
+    // Time of the stamp under the pointer with the offset taken off, or -1.
+    virtual long timestampAtMouse(const wxMouseEvent& event);
+    virtual void onEraseBackground(wxEraseEvent& event);
+    virtual void onPaint(wxPaintEvent& event);
+    virtual void onContentChanged(wxRichTextEvent& event);
+    virtual void onMouseWheel(wxMouseEvent& event);
+
+    virtual void setStaticWidthMode(bool on);
+    // Writes a text at the caret in a font and colour (wxNullFont: the style at the caret), with the
+    // writer's placeholders ("%para%", "%enter%", "%new%", "%time%") and without an annotation after "<--".
+    virtual void writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter);
+    virtual void insertText(const wxString& text, const wxFont& font, const wxColour& colour, bool pad);
+    // Writes text exactly as given, in the font and colour, with no placeholder or annotation handling:
+    // speaker names and stamps go this way.
+    virtual void writeLiteralText(const wxString& text, const wxFont& font, const wxColour& colour, bool spaceBefore,
+                                  bool spaceAfter);
+
+    // Stamps: ms < 0 writes the current media time. Returns the stamp's length in characters.
+    virtual int insertTimestamp(bool spaceBefore, bool spaceAfter, long ms);
+    virtual int insertPaddedTimestamp(bool pad, long ms);
+    virtual void insertTimeArea(long startMs, long endMs);
+    virtual void insertDuration(long startMs, long endMs);
+    // Rewrites every stamp of the old template (from the start position on) in the current template,
+    // the time read from the old stamp plus the current offset. Records no undo in the buffer; the
+    // replacements made are returned so that the caller can take them back.
+    virtual StampEdits convertTimestamps(const wxString& oldTemplate, long startPosition);
+    // Takes the old offset out of every stamp of the current template and writes it with the offset now
+    // stored. Records no undo in the buffer; returns the replacements made.
+    virtual StampEdits refreshOffset(bool oldOn, long oldMs, bool oldNegative, long startPosition);
+    // Takes back (undo) or makes again (redo) the replacements of a rewrite, byte for byte.
+    void revertStampEdits(const StampEdits& edits);
+    void reapplyStampEdits(const StampEdits& edits);
+
+    virtual void setMediaTime(long ms);
+    virtual void onMediaTime(wxCommandEvent& event);
+    virtual bool hasTimestamps();
+    virtual bool isBufferModified();
+    virtual bool isEmpty();
+    virtual void clearContent();
+
+    // GlobalEventCatcher: the focus moving into another text field clears this editor's selection.
+    bool onGlobalEvent(wxEvent& event) override;
+
+    // Scrollable, driven by the external scroll bar.
+    wxSize visibleSize() override;
+    wxSize virtualSize() override;
+    void scrollTo(int position) override;
+    void AdjustScrollbars() override;
+    void SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos = 0, int yPos = 0,
+                       bool noRefresh = false) override;
+    void DoScroll(int x, int y) override;
+
+    virtual void updateFormatControls();
+    virtual bool isPendingStyleAtCaret();
+
+    // Toolkit operations with the program's rules.
+    void SetFocus() override;
+    void DiscardEdits() override;
+    void Undo() override;
+    void Redo() override;
+    bool Newline() override;
+    void Paste() override;
+    void SetBasicStyle(const wxRichTextAttr& style) override;
+
+    void armPendingStyle(const wxRichTextAttr& style);
+    void clearAltCode() { altDigits.clear(); }
+    // Smallest time among the stamps (with any offset they carry), -1 when there is none.
+    long smallestTimestamp();
+    void applyBasicStyle(int delta, TextCtrls* bar);
+    void setDarkMode(bool dark);
+    bool isDarkMode() const { return darkMode; }
+    bool isStaticWidthMode() const { return staticWidthMode; }
+    // First position of the line at the top of the view and the pixel offset into it.
+    long topVisiblePosition(int& offset);
+    void scrollToPosition(long position, int offset);
+    void forEachTextObject(const std::function<void(wxRichTextObject*)>& function);
+    static wxString cutAtMarker(const wxString& text);
+    void onFormatCommand(wxCommandEvent& event);
+    void replaceMnemonic();
+    void onScrollBar(wxCommandEvent& event);
+
+    int getZoomDelta() const { return zoomDelta; }
+    void setZoomDelta(int delta) { zoomDelta = delta; }
+    long getMediaTime() const { return mediaTime; }
+    TextCtrls* getFormatBar() const { return formatBar; }
+    ScrollBar* getScrollBar() const { return scrollBar; }
+    const std::vector<int>& getAltDigits() const { return altDigits; }
+    // Puts another command processor into the buffer and returns the one it had; the program's
+    // commands use it to collect the edits that an editor makes in reaction to them.
+    wxCommandProcessor* swapCommandProcessor(wxCommandProcessor* processor);
+
+    // Look colours of the dark look; unset colours leave the text as it is.
+    struct LookColours {
+        wxColour focusText, dimText, selectionText, selectionBackground;
+    };
+    const LookColours& lookColours() const { return look; }
+
+protected:
+    // Replaces the text of [from, to) by the text, keeping the style of the first replaced character.
+    // Records no undo and lays nothing out: the caller lays the buffer out once at the end.
+    void replaceRangeQuietly(long from, long to, const wxString& text);
+    // Common frame of the two rewrites: freezes the control, holds the periodic tasks, suppresses undo.
+    StampEdits rewriteStamps(const wxString& findTemplate, const std::function<long(long)>& newTime,
+                             long startPosition, const char* logStart, const char* logEnd);
+    void writePieces(const wxString& text);
+
+    bool darkMode = false;
+    ScrollBar* scrollBar = nullptr;
+    bool staticWidthMode = false;
+    int zoomDelta = 0;
+    long mediaTime = 0;
+    TextCtrls* formatBar = nullptr;
+    wxRichTextAttr pendingStyle;
+    bool pendingArmed = false;
+    long pendingPosition = -2;
+    std::vector<int> altDigits;
+    wxCommandProcessor* ownCommandProcessor = nullptr;
+    LookColours look;
+    // Empties itself when the scroll bar is destroyed first (siblings die in any order).
+    wxWeakRef<wxWindow> scrollBarAlive;
+};

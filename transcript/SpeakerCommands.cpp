@@ -1,0 +1,124 @@
+#include "transcript/SpeakerCommands.h"
+
+#include "transcript/EditorDeps.h"
+#include "transcript/LvRichTextCtrl.h"
+
+void SpeakerEditRecorder::record(LvRichTextCtrl* editor, const std::function<void()>& change)
+{
+    if (!editor) {
+        change();
+        return;
+    }
+    edits = std::make_unique<wxCommandProcessor>();
+    wxCommandProcessor* shared = editor->swapCommandProcessor(edits.get());
+    change();
+    editor->swapCommandProcessor(shared);
+}
+
+void SpeakerEditRecorder::undo()
+{
+    if (!edits)
+        return;
+    while (edits->CanUndo())
+        if (!edits->Undo())
+            break;
+}
+
+void SpeakerEditRecorder::redo()
+{
+    if (!edits)
+        return;
+    while (edits->CanRedo())
+        if (!edits->Redo())
+            break;
+}
+
+SpeakerCommandBase::SpeakerCommandBase(Speaker* changed, const wxString& name)
+    : wxCommand(true, name), speaker(changed)
+{
+    SpeakerRegistry::instance().addObserver(this);
+}
+
+SpeakerCommandBase::~SpeakerCommandBase() { SpeakerRegistry::instance().removeObserver(this); }
+
+void SpeakerCommandBase::speakerChanged(int event, Speaker* changed)
+{
+    // A speaker leaving the list may be destroyed later; the command then changes nothing.
+    if ((event == 1 && changed == speaker) || event == 2)
+        speaker = nullptr;
+}
+
+void SpeakerCommandBase::perform(const std::function<void()>& change, bool forward)
+{
+    LvRichTextCtrl* panel = transcriptCtrl;
+    if (!executed) {
+        recorder.record(panel, change);
+        executed = true;
+        return;
+    }
+    if (!forward)
+        recorder.undo();
+    if (panel)
+        panel->BeginSuppressUndo();
+    change();
+    if (panel)
+        panel->EndSuppressUndo();
+    if (forward)
+        recorder.redo();
+}
+
+RenameSpeakerCommand::RenameSpeakerCommand(Speaker* changed, const std::string& oldN, const std::string& newN)
+    : SpeakerCommandBase(changed, "RENAME_SPEAKER"), oldName(oldN), newName(newN)
+{
+}
+
+bool RenameSpeakerCommand::Do()
+{
+    if (!speaker)
+        return true;
+    perform([this] { speaker->setName(newName); }, true);
+    return true;
+}
+
+bool RenameSpeakerCommand::Undo()
+{
+    if (!speaker)
+        return true;
+    perform([this] { speaker->setName(oldName); }, false);
+    return true;
+}
+
+SpeakerFontCommand::SpeakerFontCommand(Speaker* changed, const wxFont& font, const wxColour& colour, bool applyToParagraph)
+    : SpeakerCommandBase(changed, "CHANGE_SPEAKER_FONT"),
+      oldFont(changed ? changed->font() : wxFont()),
+      oldFontColour(changed ? changed->fontColour() : wxColour()),
+      oldApplyToParagraph(prefsStore->getBool(APPLY_FONT_TO_PARA)),
+      newFont(font),
+      newFontColour(colour),
+      newApplyToParagraph(applyToParagraph)
+{
+}
+
+void SpeakerFontCommand::apply(const wxFont& font, const wxColour& colour, bool applyToParagraph)
+{
+    // The flag first, so that the panel's reaction to the font change already uses it.
+    if (prefsStore->getBool(APPLY_FONT_TO_PARA) != applyToParagraph)
+        prefsStore->setBool(APPLY_FONT_TO_PARA, applyToParagraph);
+    speaker->setFont(font, colour);
+}
+
+bool SpeakerFontCommand::Do()
+{
+    if (!speaker)
+        return true;
+    perform([this] { apply(newFont, newFontColour, newApplyToParagraph); }, true);
+    return true;
+}
+
+bool SpeakerFontCommand::Undo()
+{
+    if (!speaker)
+        return true;
+    perform([this] { apply(oldFont, oldFontColour, oldApplyToParagraph); }, false);
+    return true;
+}

@@ -1,0 +1,191 @@
+// The editor's writer: everything the program writes into the text on the user's behalf (stamps,
+// autotext, soft tabs, Alt + numpad characters, speaker names) goes through here; and the paste that
+// adapts pasted rich text to the zoom and the static page width.
+#include <memory>
+
+#include <wx/clipbrd.h>
+#include <wx/tokenzr.h>
+
+#include "transcript/EditorDeps.h"
+#include "transcript/LvRichTextCtrl.h"
+
+namespace {
+
+// The font the writer uses for a given font: in static width mode the static page's face and size,
+// then the zoom added; weights are bold or normal.
+wxFont writerFont(wxFont font, bool staticWidth, int zoomDelta)
+{
+    if (staticWidth) {
+        font.SetFaceName(AppFonts::fixedFont.GetFaceName());
+        font.SetPointSize(AppFonts::fixedFont.GetPointSize());
+    }
+    font.SetPointSize(font.GetPointSize() + zoomDelta);
+    if (font.GetWeight() != wxFONTWEIGHT_BOLD)
+        font.SetWeight(wxFONTWEIGHT_NORMAL);
+    return font;
+}
+
+bool isTrailingBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+wxString LvRichTextCtrl::cutAtMarker(const wxString& text)
+{
+    const size_t at = text.find("<--");
+    if (at == wxString::npos)
+        return text;
+    wxString kept = text.Left(at);
+    if (kept.EndsWith(" "))
+        kept.RemoveLast();
+    return kept;
+}
+
+void LvRichTextCtrl::insertText(const wxString& text, const wxFont& font, const wxColour& colour, bool pad)
+{
+    writeStyledText(text, font, colour, pad, pad);
+}
+
+void LvRichTextCtrl::writePieces(const wxString& text)
+{
+    // Placeholders stand between two "%": "para" and "enter" start a paragraph, "new" breaks the
+    // line, "time" writes the current media time as a stamp; other pieces are written as they stand.
+    wxStringTokenizer pieces(text, "%", wxTOKEN_RET_EMPTY_ALL);
+    while (pieces.HasMoreTokens()) {
+        const wxString piece = pieces.GetNextToken();
+        if (piece.empty())
+            continue;
+        if (piece.IsSameAs("para", false) || piece.IsSameAs("enter", false)) {
+            Newline();
+        } else if (piece.IsSameAs("new", false)) {
+            LineBreak();
+        } else if (piece == "time") {
+            // The stamp goes in literally: a "%" in the template must not be read as a placeholder.
+            WriteText(CommonUtil::formatTime(CommonUtil::applyTimeOffset(static_cast<int>(mediaTime)),
+                                             prefsStore->getString(TIMESTAMP_FORMAT)));
+        } else {
+            WriteText(piece);
+        }
+    }
+}
+
+void LvRichTextCtrl::writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter)
+{
+    bool pending = false;
+    long start = 0;
+    if (!text.empty()) {
+        if (HasSelection())
+            DeleteSelection();
+        pending = isPendingStyleAtCaret();
+        start = GetCaretPosition() + 1;
+        if (spaceBefore)
+            WriteText(" ");
+        wxString t = cutAtMarker(text);
+        const size_t b = t.length();
+        while (!t.empty() && isTrailingBlank(t.Last()))
+            t.RemoveLast();
+        const size_t c = t.length();
+
+        const bool styled = font.IsOk();
+        if (styled) {
+            BeginFont(writerFont(font, staticWidthMode, zoomDelta));
+            BeginTextColour(colour);
+        }
+        writePieces(t);
+        if (styled) {
+            EndStyle();
+            EndStyle();
+        }
+        if (spaceAfter)
+            WriteText(" ");
+        for (size_t i = c; i < b; ++i)
+            WriteText(" ");
+    }
+    if (pending && GetCaretPosition() >= start) {
+        // The written text ends at the caret: the range ends at the last written character.
+        SetStyle(wxRichTextRange(start, GetCaretPosition()), wxRichTextAttr(pendingStyle));
+        SetDefaultStyleToCursorStyle();
+        updateFormatControls();
+    }
+    ShowPosition(GetCaretPosition());
+}
+
+void LvRichTextCtrl::writeLiteralText(const wxString& text, const wxFont& font, const wxColour& colour,
+                                      bool spaceBefore, bool spaceAfter)
+{
+    bool pending = false;
+    long start = 0;
+    if (!text.empty()) {
+        if (HasSelection())
+            DeleteSelection();
+        pending = isPendingStyleAtCaret();
+        start = GetCaretPosition() + 1;
+        if (spaceBefore)
+            WriteText(" ");
+        const bool styled = font.IsOk();
+        if (styled) {
+            BeginFont(writerFont(font, staticWidthMode, zoomDelta));
+            BeginTextColour(colour);
+        }
+        WriteText(text);
+        if (styled) {
+            EndStyle();
+            EndStyle();
+        }
+        if (spaceAfter)
+            WriteText(" ");
+    }
+    if (pending && GetCaretPosition() >= start) {
+        SetStyle(wxRichTextRange(start, GetCaretPosition()), wxRichTextAttr(pendingStyle));
+        SetDefaultStyleToCursorStyle();
+        updateFormatControls();
+    }
+    ShowPosition(GetCaretPosition());
+}
+
+void LvRichTextCtrl::Paste()
+{
+    const long p = GetCaretPosition();
+    if (!GetBuffer().CanPasteFromClipboard() || !wxTheClipboard->Open()) {
+        wxRichTextCtrl::Paste();
+        return;
+    }
+    const wxDataFormat richFormat(wxRichTextBufferDataObject::GetRichTextBufferFormatId());
+    if (!wxTheClipboard->IsSupported(richFormat)) {
+        wxTheClipboard->Close();
+        wxRichTextCtrl::Paste();
+        return;
+    }
+    wxRichTextBufferDataObject data;
+    std::unique_ptr<wxRichTextBuffer> pasted;
+    if (wxTheClipboard->GetData(data))
+        pasted.reset(data.GetRichTextBuffer());
+    if (!pasted) {
+        wxTheClipboard->Close();
+        return;
+    }
+    for (wxRichTextObjectList::compatibility_iterator node = pasted->GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+        if (!paragraph)
+            continue;
+        for (wxRichTextObjectList::compatibility_iterator child = paragraph->GetChildren().GetFirst(); child;
+             child = child->GetNext()) {
+            wxRichTextObject* run = child->GetData();
+            wxRichTextAttr style;
+            if (!pasted->GetStyle(run->GetRange().GetStart(), style))
+                continue;
+            if (staticWidthMode) {
+                style.SetFontFaceName(AppFonts::fixedFont.GetFaceName());
+                style.SetFontPointSize(AppFonts::fixedFont.GetPointSize() + zoomDelta);
+            } else {
+                if (!style.HasFontPointSize())
+                    continue;
+                style.SetFontPointSize(style.GetFontSize() + zoomDelta);
+            }
+            run->SetAttributes(style);
+        }
+    }
+    GetBuffer().InsertParagraphsWithUndo(p + 1, *pasted, this, 0);
+    ShowPosition(p + pasted->GetOwnRange().GetEnd());
+    wxTheClipboard->Close();
+}

@@ -1,0 +1,336 @@
+// The editor under a real event loop: real key and mouse events, the shared undo history of the
+// transcript and the comment field, pending formats, Alt + numpad, stamps and their rewrite.
+#include <wx/uiaction.h>
+
+#include "core/CommonUtil.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/TimestampCommands.h"
+#include "transcript/tests/support_editor.h"
+
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+namespace {
+
+void typeText(const char* text)
+{
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    runLoopFor(80);
+}
+
+void pressKey(int key, int modifiers = wxMOD_NONE)
+{
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    runLoopFor(80);
+}
+
+bool waitForText(LvRichTextCtrl* editor, const wxString& expected)
+{
+    return runLoopUntil([&] { return editor->GetValue() == expected; }, 5000);
+}
+
+}  // namespace
+
+TEST_F(EditorTest, TypedKeysReachTheBufferAndEveryTypedCharacterIsOneUndoStep)
+{
+    ASSERT_TRUE(window->focus(text));
+    typeText("Hello world");
+    ASSERT_TRUE(waitForText(text, "Hello world")) << text->GetValue();
+    pressKey(WXK_BACK);
+    ASSERT_TRUE(waitForText(text, "Hello worl"));
+    pressKey(WXK_RETURN);
+    typeText("x");
+    ASSERT_TRUE(waitForText(text, "Hello worl\nx"));
+    EXPECT_TRUE(text->isBufferModified());
+
+    text->Undo();
+    EXPECT_EQ(text->GetValue(), "Hello worl\n");
+    text->Undo();
+    EXPECT_EQ(text->GetValue(), "Hello worl");
+    text->Redo();
+    EXPECT_EQ(text->GetValue(), "Hello worl\n");
+}
+
+TEST_F(EditorTest, EditKeysActAsConfigured)
+{
+    ASSERT_TRUE(window->focus(text));
+    typeText("abc def");
+    ASSERT_TRUE(waitForText(text, "abc def"));
+
+    // Bold, italic and underline with a selection: the selection changes and the bar shows it.
+    text->SetSelection(0, 3);
+    pressKey('B', wxMOD_CONTROL);
+    ASSERT_TRUE(runLoopUntil([&] { return isBoldAt(text, 1); }, 3000));
+    EXPECT_FALSE(isBoldAt(text, 5));
+    EXPECT_TRUE(window->formatBar->isBold());
+    pressKey('I', wxMOD_CONTROL);
+    ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontStyle() == wxFONTSTYLE_ITALIC; }, 3000));
+    pressKey('U', wxMOD_CONTROL);
+    ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontUnderlined(); }, 3000));
+
+    // The second undo and redo keys: Alt+Backspace, Alt+Shift+Backspace.
+    pressKey(WXK_BACK, wxMOD_ALT);
+    EXPECT_FALSE(styleAt(text, 1).GetFontUnderlined());
+    pressKey(WXK_BACK, wxMOD_ALT | wxMOD_SHIFT);
+    EXPECT_TRUE(styleAt(text, 1).GetFontUnderlined());
+
+    // Copy with Ctrl+Insert, paste with Shift+Insert, cut with Shift+Delete.
+    text->SetSelection(4, 7);
+    pressKey(WXK_INSERT, wxMOD_CONTROL);
+    text->SelectNone();
+    text->SetInsertionPointEnd();
+    pressKey(WXK_INSERT, wxMOD_SHIFT);
+    ASSERT_TRUE(waitForText(text, "abc defdef")) << text->GetValue();
+    text->SetSelection(0, 4);
+    pressKey(WXK_DELETE, wxMOD_SHIFT);
+    ASSERT_TRUE(waitForText(text, "defdef")) << text->GetValue();
+
+    // No-break space with Ctrl+Shift+Space.
+    text->SetInsertionPointEnd();
+    pressKey(WXK_SPACE, wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(text->GetValue(), wxString("defdef") + wxUniChar(0x00A0));
+}
+
+TEST_F(EditorTest, BoldArmedWithoutSelectionAppliesToTheNextCharactersOnly)
+{
+    ASSERT_TRUE(window->focus(text));
+    typeText("ab");
+    ASSERT_TRUE(waitForText(text, "ab"));
+    pressKey('B', wxMOD_CONTROL);
+    typeText("cd");
+    ASSERT_TRUE(waitForText(text, "abcd"));
+    EXPECT_FALSE(isBoldAt(text, 0));
+    EXPECT_FALSE(isBoldAt(text, 1));
+    EXPECT_TRUE(isBoldAt(text, 2));
+    EXPECT_TRUE(isBoldAt(text, 3));
+
+    // The first bold character and its formatting are one undo step.
+    text->Undo();
+    text->Undo();
+    EXPECT_EQ(text->GetValue(), "ab");
+    EXPECT_FALSE(isBoldAt(text, 1));
+
+    // Armed, then the caret moved: the style is dropped.
+    pressKey('B', wxMOD_CONTROL);
+    pressKey(WXK_LEFT);
+    pressKey(WXK_RIGHT);
+    typeText("e");
+    ASSERT_TRUE(waitForText(text, "abe"));
+    EXPECT_FALSE(isBoldAt(text, 2));
+}
+
+TEST_F(EditorTest, AltAndNumpadDigitsEnterTheCharacter)
+{
+    ASSERT_TRUE(window->focus(text));
+    wxUIActionSimulator sim;
+    // The keypad types digits only with NumLock on.
+    if (!wxGetKeyState(WXK_NUMLOCK)) {
+        sim.Char(WXK_NUMLOCK);
+        runLoopFor(100);
+    }
+    sim.KeyDown(WXK_ALT);
+    for (int key : {WXK_NUMPAD2, WXK_NUMPAD3, WXK_NUMPAD3}) {
+        sim.KeyDown(key);
+        sim.KeyUp(key);
+    }
+    sim.KeyUp(WXK_ALT);
+    ASSERT_TRUE(waitForText(text, wxString(wxUniChar(0x00E9)))) << text->GetValue();
+
+    // One digit enters nothing, and the next Alt starts a fresh number.
+    sim.KeyDown(WXK_ALT);
+    sim.KeyDown(WXK_NUMPAD7);
+    sim.KeyUp(WXK_NUMPAD7);
+    sim.KeyUp(WXK_ALT);
+    runLoopFor(150);
+    EXPECT_EQ(text->GetValue(), wxString(wxUniChar(0x00E9)));
+    sim.KeyDown(WXK_ALT);
+    for (int key : {WXK_NUMPAD6, WXK_NUMPAD5}) {
+        sim.KeyDown(key);
+        sim.KeyUp(key);
+    }
+    sim.KeyUp(WXK_ALT);
+    ASSERT_TRUE(waitForText(text, wxString(wxUniChar(0x00E9)) + "A")) << text->GetValue();
+    EXPECT_TRUE(text->getAltDigits().empty());
+}
+
+TEST_F(EditorTest, StampIsWrittenInTheStampFontAndColour)
+{
+    ASSERT_TRUE(window->focus(text));
+    typeText("a");
+    ASSERT_TRUE(waitForText(text, "a"));
+    text->setMediaTime(83400);
+    EXPECT_EQ(text->insertTimestamp(false, false, -1), 12);
+    EXPECT_EQ(text->GetValue(), "a#00:01:23-4#");
+    const wxRichTextAttr stamp = styleAt(text, 5);
+    EXPECT_EQ(stamp.GetTextColour(), wxColour(0, 0, 255));
+    EXPECT_EQ(stamp.GetFontFaceName(), "Liberation Mono");
+    EXPECT_EQ(stamp.GetFontSize(), 10);
+    EXPECT_NE(styleAt(text, 0).GetTextColour(), wxColour(0, 0, 255));
+
+    // Padded, from a given time; typing goes on after it.
+    text->insertPaddedTimestamp(true, 1000);
+    EXPECT_EQ(text->GetValue(), "a#00:01:23-4# #00:00:01-0# ");
+    EXPECT_EQ(text->smallestTimestamp(), 1000);
+    EXPECT_TRUE(text->hasTimestamps());
+}
+
+TEST_F(EditorTest, OffsetStampReadsShiftedAndAClickAsksForTheRecordedTime)
+{
+    prefsStore->setString(OFFSET, "1");
+    prefsStore->setString(OFFSET_TIME, "2000");
+    ASSERT_TRUE(window->focus(text));
+    typeText("Start ");
+    ASSERT_TRUE(waitForText(text, "Start "));
+    text->insertTimestamp(false, true, 10000);
+    EXPECT_EQ(text->GetValue(), "Start #00:00:12-0# ");
+
+    long requested = -1;
+    int requestId = 0;
+    window->frame->Bind(EVT_PLAY_FROM_TIME, [&](wxCommandEvent& e) {
+        requested = e.GetExtraLong();
+        requestId = e.GetId();
+    });
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->screenPointOf(text, 11));
+    runLoopFor(50);
+    sim.MouseClick();
+    ASSERT_TRUE(runLoopUntil([&] { return requested >= 0; }, 5000));
+    EXPECT_EQ(requested, 10000);
+    EXPECT_EQ(requestId, 206);
+
+    // A click on plain text asks for nothing.
+    requested = -1;
+    sim.MouseMove(window->screenPointOf(text, 2));
+    runLoopFor(50);
+    sim.MouseClick();
+    runLoopFor(300);
+    EXPECT_EQ(requested, -1);
+
+    // The comment field asks with id 206 too.
+    ASSERT_TRUE(window->focus(comment));
+    comment->insertTimestamp(false, false, 4000);
+    requested = -1;
+    sim.MouseMove(window->screenPointOf(comment, 5));
+    runLoopFor(50);
+    sim.MouseClick();
+    ASSERT_TRUE(runLoopUntil([&] { return requested >= 0; }, 5000));
+    EXPECT_EQ(requested, 4000);
+    EXPECT_EQ(requestId, 206);
+}
+
+TEST_F(EditorTest, TimeAreaIsOneUndoStepWithTheCaretBetweenTheStamps)
+{
+    ASSERT_TRUE(window->focus(text));
+    text->insertTimeArea(5000, 2000);
+    EXPECT_EQ(text->GetValue(), "#00:00:02-0#  #00:00:05-0#");
+    EXPECT_EQ(text->GetCaretPosition(), 12);
+    typeText("x");
+    ASSERT_TRUE(waitForText(text, "#00:00:02-0# x #00:00:05-0#"));
+    text->Undo();
+    text->Undo();
+    EXPECT_EQ(text->GetValue(), "");
+
+    text->insertTimeArea(-1, 2000);
+    EXPECT_EQ(text->GetValue(), "");
+}
+
+TEST_F(EditorTest, DurationUsesTheTotalSeconds)
+{
+    text->insertDuration(0, 83400);
+    EXPECT_EQ(text->GetValue(), "(83.4)");
+    text->insertDuration(-5, 1000);
+    EXPECT_EQ(text->GetValue(), "(83.4)");
+}
+
+TEST_F(EditorTest, TemplateChangeRewritesEveryStampAndOneUndoRestoresTheTextExactly)
+{
+    ASSERT_TRUE(window->focus(text));
+    text->WriteText("Intro ");
+    text->insertTimestamp(false, true, 3723400);
+    text->WriteText("middle text ");
+    text->Newline();
+    text->insertTimestamp(false, false, 61250);
+    text->WriteText(" end #99:99:99-9# tail");
+    comment->insertTimestamp(true, true, 1500);
+    typeText("z");
+    const wxString before = text->GetValue();
+    const wxString commentBefore = comment->GetValue();
+    const wxRichTextAttr stampStyle = styleAt(text, 8);
+
+    // A template that drops the tenths: converting back could not restore them.
+    auto* command = new ConvertTimeStampCommand("#HH:MM:SS-m#", "[HH:MM:SS]");
+    command->addView(text);
+    command->addView(comment);
+    window->processor->Submit(command);
+    EXPECT_EQ(prefsStore->getString(TIMESTAMP_FORMAT), "[HH:MM:SS]");
+    EXPECT_EQ(text->GetValue(), "Intro [01:02:03] middle text \n[00:01:01] end [39:00:00] tailz");
+    EXPECT_EQ(comment->GetValue(), " [00:00:01] ");
+    // The stamp keeps its character style.
+    EXPECT_EQ(styleAt(text, 8).GetTextColour(), stampStyle.GetTextColour());
+    EXPECT_EQ(styleAt(text, 8).GetFontFaceName(), stampStyle.GetFontFaceName());
+
+    window->processor->Undo();
+    EXPECT_EQ(prefsStore->getString(TIMESTAMP_FORMAT), "#HH:MM:SS-m#");
+    EXPECT_EQ(text->GetValue(), before);
+    EXPECT_EQ(comment->GetValue(), commentBefore);
+    EXPECT_EQ(styleAt(text, 8).GetTextColour(), stampStyle.GetTextColour());
+
+    window->processor->Redo();
+    EXPECT_EQ(text->GetValue(), "Intro [01:02:03] middle text \n[00:01:01] end [39:00:00] tailz");
+
+    // Typing after the change is undone first, then the change.
+    window->processor->Undo();
+    EXPECT_EQ(text->GetValue(), before);
+}
+
+TEST_F(EditorTest, OffsetChangeRewritesStampsAndUndoTakesItBack)
+{
+    text->insertTimestamp(false, true, 10000);
+    text->WriteText("a");
+    const wxString before = text->GetValue();
+    EXPECT_EQ(before, "#00:00:10-0# a");
+    auto* command = new RefreshTimestampOffsetCommand(false, 0, false, true, 2500, false, nullptr);
+    command->addView(text);
+    window->processor->Submit(command);
+    EXPECT_TRUE(prefsStore->getBool(OFFSET));
+    EXPECT_EQ(text->GetValue(), "#00:00:12-5# a");
+    window->processor->Undo();
+    EXPECT_FALSE(prefsStore->getBool(OFFSET));
+    EXPECT_EQ(text->GetValue(), before);
+}
+
+TEST_F(EditorTest, UndoSpansTheTranscriptAndTheCommentField)
+{
+    ASSERT_TRUE(window->focus(text));
+    typeText("t");
+    ASSERT_TRUE(waitForText(text, "t"));
+    text->SetSelection(0, 1);
+    ASSERT_TRUE(window->focus(comment));
+    typeText("c");
+    ASSERT_TRUE(waitForText(comment, "c"));
+
+    // Undo in the comment field undoes the comment first, then the transcript's edit.
+    pressKey(WXK_BACK, wxMOD_ALT);
+    EXPECT_EQ(comment->GetValue(), "");
+    EXPECT_EQ(text->GetValue(), "t");
+    pressKey(WXK_BACK, wxMOD_ALT);
+    EXPECT_EQ(text->GetValue(), "");
+    EXPECT_FALSE(text->HasSelection());
+    pressKey(WXK_BACK, wxMOD_ALT | wxMOD_SHIFT);
+    EXPECT_EQ(text->GetValue(), "t");
+
+    // Saving keeps the history.
+    text->DiscardEdits();
+    EXPECT_FALSE(text->isBufferModified());
+    text->Undo();
+    EXPECT_EQ(text->GetValue(), "");
+
+    // Emptying an editor clears the shared history.
+    comment->WriteText("x");
+    text->clearContent();
+    EXPECT_FALSE(window->processor->CanUndo());
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The program's push and toggle button: a self-painted panel with a text label or a bitmap and looks
+// for hovered, focused, toggled and disabled. A click is a press inside followed by a release inside
+// (the release is caught through the global event catchers), or Enter, keypad Enter or Space on the
+// focused button; it is posted as wxEVT_COMMAND_BUTTON_CLICKED with the button's id (event object:
+// the button) to the parent.
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+
+#include "core/GlobalEventCatcher.h"
+
+class LvButton : public wxPanel, public GlobalEventCatcher {
+public:
+    LvButton(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+             const wxString& label = wxString());
+    ~LvButton() override;
+
+    void applyDefaultColours();
+    void applySoftHoverColours();
+
+    // Shows the text as label; a null font or colour keeps the current one. The size is not changed.
+    void setLabel(const wxString& text, const wxFont& font = wxNullFont, const wxColour& colour = wxNullColour);
+    wxString getLabel() const { return label; }
+
+    void setToggleMode(bool on) { toggleMode = on; }
+    bool isToggleMode() const { return toggleMode; }
+    void setToggled(bool on);
+    bool isToggled() const { return toggleMode && toggled; }
+    void setToggleToolTips(const wxString& untoggledText, const wxString& toggledText);
+    void showToggleToolTip(bool state);
+
+    // With a valid normal bitmap the button shows bitmaps instead of its label.
+    void setBitmaps(const wxBitmap& normal, const wxBitmap& toggledBitmap = wxNullBitmap,
+                    const wxBitmap& hover = wxNullBitmap, const wxBitmap& disabled = wxNullBitmap);
+    // 1 centre vertically, 2 centre horizontally, 4 bottom, 8 right (combinable).
+    void setBitmapAlignment(int flags) { bitmapFlags = flags; }
+    void setFocusFrame(bool on) { focusFrame = on; }
+    // 0: label 9 px from the left edge; anything else centres it.
+    void setLabelAlignment(int alignment) { labelAlignment = alignment; }
+    void setBorderWidth(int px) { borderWidth = px; }
+
+    void setTextColour(const wxColour& c) { labelColour = c; }
+    void setMouseOverTextColour(const wxColour& c) { hoverLabelColour = c; }
+    void setBorderColour(const wxColour& c) { borderColour = c; }
+    void setMouseOverBorderColour(const wxColour& c) { hoverBorderColour = c; }
+    void setFocusBorderColour(const wxColour& c) { focusBorderColour = c; }
+    void setFillColour(const wxColour& c);
+    void setMouseOverFillColour(const wxColour& c) { hoverFillColour = c; }
+    void setFocusFillColour(const wxColour& c) { focusFillColour = c; }
+    wxColour getFillColour() const { return fillColour; }
+
+    bool Enable(bool enable = true) override;
+
+    virtual void drawBackground(wxDC& dc, int x, int y, int width, int height);
+    virtual void draw(wxDC& dc);
+    // Clicks the button as the user would; also for code.
+    virtual void click();
+    bool onGlobalEvent(wxEvent& event) override;
+
+    bool isHovered() const { return hovered; }
+    bool hasFocusLook() const { return focused; }
+
+protected:
+    wxSize DoGetBestSize() const override;
+    void drawBitmap(wxDC& dc, const wxBitmap& bitmap, int width, int height);
+
+    bool toggleMode = false;
+    bool toggled = false;
+    bool untoggledByClick = false;
+    bool toggledByClick = false;
+
+private:
+    void onPaint(wxPaintEvent& event);
+    void onEraseBackground(wxEraseEvent&) {}
+    void onSize(wxSizeEvent& event);
+    void onLeftDown(wxMouseEvent& event);
+    void onKeyDown(wxKeyEvent& event);
+    void onMotion(wxMouseEvent& event);
+    void onEnter(wxMouseEvent& event);
+    void onLeave(wxMouseEvent& event);
+    void onFocus(wxFocusEvent& event);
+
+    int bitmapFlags = 0x3;  // centred until told otherwise
+    bool hovered = false;
+    bool focused = false;
+    wxFont font;
+    wxColour labelColour, hoverLabelColour, borderColour, disabledBorderColour, hoverBorderColour,
+        focusBorderColour, fillColour, disabledFillColour, hoverFillColour, toggledFillColour, focusFillColour;
+    int borderWidth = 1;
+    wxBitmap normalBitmap;
+    bool focusFrame = false;
+    wxBitmap hoverBitmap, toggledBitmap, disabledBitmap;
+    wxString untoggledToolTip, toggledToolTip;
+    int labelAlignment = wxALIGN_CENTRE;
+    wxString label;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A toggle button of a group of which at most one is toggled, like radio buttons.
+class LvGroupedButton : public LvButton {
+public:
+    LvGroupedButton(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition,
+                    const wxSize& size = wxDefaultSize);
+    void setGroup(const std::vector<LvButton*>& buttons) { group = buttons; }
+    void click() override;
+
+private:
+    std::vector<LvButton*> group;
+};

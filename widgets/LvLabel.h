@@ -1,0 +1,44 @@
+#pragma once
+// The program's static text: white text in the shared control font that remembers the full text it
+// was given. In ellipsize mode it shortens that text with "..." to its width on every resize and
+// offers the full text as tooltip; otherwise it shows the full text, optionally word-wrapped to a
+// width (Wrap), always wrapped again from the full text so that it unwraps when given more room.
+#include <wx/stattext.h>
+
+class LvLabel : public wxStaticText {
+public:
+    LvLabel(wxWindow* parent, const wxString& text, const wxSize& size = wxDefaultSize, bool ellipsize = false,
+            long style = 0);
+
+    // Stores the text as the full text and fits it again.
+    void SetLabel(const wxString& text) override;
+    // The text last given, never shortened or wrapped.
+    wxString getFullText() const { return fullText; }
+
+    // Greys the text (disabled) or makes it white again; the window itself stays enabled.
+    bool Enable(bool enable = true) override;
+
+    // With auto height the label asks its sizer for the height of the estimated number of lines.
+    void setAutoHeight(bool on) { autoHeight = on; }
+
+    // Word-wraps the full text to the width (full-text mode); a width <= 0 shows it unwrapped again.
+    // Hides the toolkit's Wrap, which would replace the full text by the wrapped one.
+    void Wrap(int width);
+    int wrapWidth() const { return wrapAt; }
+
+    void refit();
+    void fitHeight();
+
+private:
+    void onSize(wxSizeEvent& event);
+    void showText(const wxString& text);
+    wxString wrapped(const wxString& text, int width);
+
+    wxString fullText;
+    bool ellipsize;
+    bool refitting = false;
+    bool autoHeight = false;
+    int wrapAt = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,440 @@
+#include "widgets/LvTextCtrl.h"
+
+#include <climits>
+
+#include <wx/dcbuffer.h>
+#include <wx/valtext.h>
+
+#include "core/AppFonts.h"
+#include "core/GuiUtil.h"
+#include "core/Stores.h"
+#include "core/SharedConstants.h"
+#include "input/Hotkeys.h"
+
+namespace {
+std::function<wxWindow*()>& returnFocusProvider()
+{
+    static std::function<wxWindow*()> provider;
+    return provider;
+}
+
+bool isWhitespaceCode(int code)
+{
+    return code == 9 || code == 10 || code == 11 || code == 12 || code == 13 || code == 32;
+}
+
+bool isPunctuationCode(int code)
+{
+    return (code >= 33 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
+           (code >= 123 && code <= 126);
+}
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(LvTextCtrl, wxPanel)
+    EVT_CHILD_FOCUS(LvTextCtrl::onChildFocus)
+    EVT_TIMER(wxID_ANY, LvTextCtrl::onTimer)
+wxEND_EVENT_TABLE()
+
+LvTextCtrl::LvTextCtrl(wxWindow* parent, int id, const wxString& value, int width, int height,
+                       const wxColour& background)
+    : LvTextCtrl(parent, id, value, width, height, background, 0)
+{
+}
+
+LvTextCtrl::LvTextCtrl(wxWindow* parent, int id, const wxString& value, int width, int height,
+                       const wxColour& background, long extraFieldStyle)
+    : wxPanel(parent, id, wxDefaultPosition, wxSize(width, height), wxNO_BORDER, "panel"),
+      selectTimer(this, wxWindow::NewControlId())
+{
+    build(value, width, height, background, extraFieldStyle);
+}
+
+void LvTextCtrl::setReturnFocusProvider(std::function<wxWindow*()> provider)
+{
+    returnFocusProvider() = std::move(provider);
+}
+
+void LvTextCtrl::build(const wxString& value, int width, int height, const wxColour& background,
+                       long extraFieldStyle)
+{
+    requestedHeight = height;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    textField = new wxTextCtrl(this, GetId(), value, wxDefaultPosition, wxSize(width, -1),
+                               wxNO_BORDER | wxTE_PROCESS_ENTER | extraFieldStyle, wxDefaultValidator, "text");
+    textField->SetForegroundColour(FIELD_TEXT_COLOUR);
+    textField->SetBackgroundColour(*wxWHITE);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    topSpacer = sizer->Add(0, 0, 0, 0, 0);
+    fieldItem = sizer->Add(textField, 1, wxEXPAND | wxLEFT | wxFIXED_MINSIZE, 5);
+    bottomSpacer = sizer->Add(0, 0, 0, 0, 0);
+    SetSizer(sizer);
+    setFont(AppFonts::controlFont.IsOk() ? AppFonts::controlFont : *wxNORMAL_FONT);
+    Layout();
+
+    backgroundColour = background;
+    if (background.IsOk()) {
+        textField->SetBackgroundColour(background);
+        wxWindow::SetBackgroundColour(background);
+    }
+    else
+        wxWindow::SetBackgroundColour(*wxWHITE);
+
+    textField->Bind(wxEVT_TEXT, &LvTextCtrl::onText, this);
+    textField->Bind(wxEVT_TEXT_ENTER, &LvTextCtrl::onText, this);
+    textField->Bind(wxEVT_KEY_DOWN, &LvTextCtrl::onKeyDown, this);
+    textField->Bind(wxEVT_KEY_UP, &LvTextCtrl::onKeyUp, this);
+    textField->Bind(wxEVT_CHAR, &LvTextCtrl::onChar, this);
+    textField->Bind(wxEVT_ERASE_BACKGROUND, &LvTextCtrl::onEraseBackground, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &LvTextCtrl::onEraseBackground, this);
+    Bind(wxEVT_PAINT, &LvTextCtrl::onPaint, this);
+}
+
+LvTextCtrl::~LvTextCtrl()
+{
+    selectTimer.Stop();
+    GlobalEventCatcher::disconnectAll(this);
+}
+
+wxString LvTextCtrl::getValue() const
+{
+    return textField->GetValue();
+}
+
+void LvTextCtrl::setValue(const wxString& text)
+{
+    textField->SetValue(text);
+}
+
+bool LvTextCtrl::isEmpty() const
+{
+    return textField->IsEmpty();
+}
+
+bool LvTextCtrl::setFont(const wxFont& font)
+{
+    const bool result = textField->SetFont(font);
+    wxCoord h = 0, descent = 0, leading = 0;
+    GetTextExtent("Xg", nullptr, &h, &descent, &leading, &font);
+    const int charHeight = h + leading;
+    int textHeight = charHeight;
+    if (textField->IsMultiLine())
+        textHeight = charHeight * std::min(10, std::max(2, textField->GetNumberOfLines()));
+    if (requestedHeight != -1) {
+        const int free = requestedHeight - textHeight;
+        const int half = free >= -1 ? free / 2 : 0;
+        topSpacer->AssignSpacer(0, half);
+        textHeight += half;
+    }
+    const int width = textField->GetSize().GetWidth();
+    textField->SetMaxSize(wxSize(-1, textHeight));
+    textField->SetMinSize(wxSize(width, textHeight));
+    textField->SetSize(wxSize(width, textHeight));
+    return result;
+}
+
+void LvTextCtrl::setHint(const wxString& text)
+{
+    hint = text;
+    textField->SetHint(text);
+    textField->Refresh();
+}
+
+void LvTextCtrl::setInnerBorder(int px)
+{
+    fieldItem->SetBorder(px);
+    Layout();
+}
+
+void LvTextCtrl::focusText(bool selectAll)
+{
+    if (!enabledState)
+        return;
+    textField->SetFocus();
+    if (selectAll)
+        textField->SelectAll();
+    else {
+        selectAllPending = false;
+        textField->SetSelection(0, 0);
+        textField->SetInsertionPoint(0);
+    }
+}
+
+bool LvTextCtrl::Enable(bool enable)
+{
+    enabledState = enable;
+    if (enable) {
+        textField->SetEditable(true);
+        textField->SetBackgroundColour(backgroundColour.IsOk() ? backgroundColour : *wxWHITE);
+        textField->SetForegroundColour(FIELD_TEXT_COLOUR);
+    }
+    else {
+        onLeave();
+        textField->SetEditable(false);
+        textField->SetBackgroundColour(DISABLED_TEXT_COLOUR);
+    }
+    wxWindow::SetBackgroundColour(textField->GetBackgroundColour());
+    textField->Refresh();
+    Refresh();
+    return true;
+}
+
+void LvTextCtrl::SetFocus()
+{
+    if (!enabledState)
+        return;
+    textField->SetFocus();
+    textField->SelectAll();
+}
+
+bool LvTextCtrl::SetBackgroundColour(const wxColour& colour)
+{
+    if (colour.IsOk() == backgroundColour.IsOk() && (!colour.IsOk() || colour == backgroundColour))
+        return false;
+    if (enabledState && colour.IsOk()) {
+        wxWindow::SetBackgroundColour(colour);
+        textField->SetBackgroundColour(colour);
+        Refresh();
+    }
+    backgroundColour = colour;
+    return true;
+}
+
+bool LvTextCtrl::isFocusInside(const wxWindow* focus) const
+{
+    return GuiUtil::isAncestorOf(this, focus);
+}
+
+bool LvTextCtrl::trackEdit(wxCommandEvent& event)
+{
+    if (!enabledState)
+        return false;
+    if (event.GetEventType() == wxEVT_TEXT) {
+        if (wxWindow::FindFocus() == textField)
+            GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, false);
+        edited = true;
+    }
+    else if (event.GetEventType() == wxEVT_TEXT_ENTER) {
+        GlobalEventCatcher::disconnectGlobal(this, wxEVT_SET_FOCUS);
+        edited = false;
+        if (isFocusInside(wxWindow::FindFocus()) && returnFocusProvider()) {
+            if (wxWindow* target = returnFocusProvider()())
+                target->SetFocus();
+        }
+    }
+    return true;
+}
+
+void LvTextCtrl::onText(wxCommandEvent& event)
+{
+    if (!trackEdit(event))
+        return;
+    event.Skip();
+}
+
+void LvTextCtrl::onLeave()
+{
+    GlobalEventCatcher::disconnectGlobal(this, wxEVT_SET_FOCUS);
+    if (edited || notifyOnLeave) {
+        wxCommandEvent notice(wxEVT_COMMAND_TEXT_ENTER, GetId());
+        GetEventHandler()->AddPendingEvent(notice);
+    }
+    edited = false;
+}
+
+bool LvTextCtrl::onGlobalEvent(wxEvent& event)
+{
+    if (event.GetEventType() != wxEVT_SET_FOCUS)
+        return true;
+    auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!focus)
+        focus = wxWindow::FindFocus();
+    event.Skip();
+    if (!isFocusInside(focus))
+        onLeave();
+    return true;
+}
+
+void LvTextCtrl::onKeyDown(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    // No-break space by hotkey (never through a key the filter refuses).
+    const bool refused = (!allowSpaces && isWhitespaceCode(code)) || (!allowPunctuation && isPunctuationCode(code));
+    if (!refused && hotkeyStore) {
+        const wxString hotkey = hotkeyStore->getString("KEY_NO_BREAK_SPACE");
+        if (!hotkey.empty() && hotkeyMatches(hotkey, event)) {
+            textField->AppendText(wxString(wxUniChar(0x00A0)));
+            return;
+        }
+    }
+    if (event.AltDown() && !event.ControlDown() && !event.ShiftDown() && !event.MetaDown()) {
+        if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9) {
+            if (altDigits.size() < 64)
+                altDigits.push_back(code);
+            else  // a string this long is no code point: keep it bounded and invalid
+                altDigits.assign(64, WXK_NUMPAD9);
+            return;
+        }
+        altDigits.clear();
+    }
+    // Up and Down mean nothing in a single line; the toolkit would move the focus with them, away
+    // from the order the program's focus rings give.
+    if ((code == WXK_UP || code == WXK_DOWN || code == WXK_NUMPAD_UP || code == WXK_NUMPAD_DOWN) &&
+        !textField->IsMultiLine())
+        return;
+    event.Skip();
+}
+
+void LvTextCtrl::onKeyUp(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ALT && altDigits.size() >= 2) {
+        const int cp = GuiUtil::altNumpadCodePoint(altDigits);
+        altDigits.clear();
+        if (cp > 0 && enabledState && textField->IsEditable())
+            textField->WriteText(wxString(wxUniChar(static_cast<wxUint32>(cp))));
+        return;
+    }
+    event.Skip();
+}
+
+void LvTextCtrl::onChar(wxKeyEvent& event)
+{
+    // Filtered by the character typed, so that the filter does not depend on the keyboard layout.
+    const int ch = static_cast<int>(event.GetUnicodeKey() != WXK_NONE ? event.GetUnicodeKey() : event.GetKeyCode());
+    if (!allowSpaces && (isWhitespaceCode(ch) || event.GetKeyCode() == WXK_NUMPAD_ENTER ||
+                         event.GetKeyCode() == WXK_NUMPAD_SPACE || event.GetKeyCode() == WXK_NUMPAD_TAB))
+        return;
+    if (!allowPunctuation && isPunctuationCode(ch))
+        return;
+    event.Skip();
+}
+
+void LvTextCtrl::onChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    if (selectAllPending)
+        return;
+    selectAllPending = true;
+    selectTimer.StartOnce(5);
+    GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, false);
+}
+
+void LvTextCtrl::onTimer(wxTimerEvent& event)
+{
+    if (event.GetTimer().GetId() != selectTimer.GetId()) {
+        event.Skip();
+        return;
+    }
+    if (!selectAllPending)
+        return;
+    if (wxGetMouseState().LeftIsDown()) {
+        selectTimer.StartOnce(5);
+        return;
+    }
+    selectAllPending = false;
+    long from = 0, to = 0;
+    textField->GetSelection(&from, &to);
+    if (from == to)
+        textField->SelectAll();
+}
+
+void LvTextCtrl::onPaint(wxPaintEvent& /*event*/)
+{
+    wxBufferedPaintDC dc(this);
+    const wxColour bg = GetBackgroundColour();
+    dc.SetBrush(wxBrush(bg, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(bg, 1, wxPENSTYLE_SOLID));
+    dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LvNumberCtrl::LvNumberCtrl(wxWindow* parent, int id, int value, int width, int height)
+    : LvTextCtrl(parent, id, "0", width, height, *wxWHITE, wxTE_RIGHT)
+{
+    setValue(value);
+    textField->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
+    textField->Bind(wxEVT_KILL_FOCUS, &LvNumberCtrl::onKillFocus, this);
+}
+
+void LvNumberCtrl::setValue(int value)
+{
+    textField->ChangeValue(wxString::Format(format, value));
+}
+
+int LvNumberCtrl::parseNumber(const wxString& text)
+{
+    size_t i = 0;
+    const size_t n = text.length();
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                     text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long v = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i].GetValue() - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1)
+            v = static_cast<long long>(INT_MAX) + 1;  // saturate: no overflow for long digit strings
+    }
+    if (negative)
+        v = -v;
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
+    return static_cast<int>(v);
+}
+
+int LvNumberCtrl::getValue() const
+{
+    return parseNumber(textField->GetValue());
+}
+
+void LvNumberCtrl::setRange(int min, int max)
+{
+    minimum = min;
+    maximum = max;
+}
+
+void LvNumberCtrl::setFormat(const wxString& newFormat)
+{
+    const int v = getValue();
+    format = newFormat;
+    setValue(v);
+}
+
+void LvNumberCtrl::clampToRange()
+{
+    const int v = getValue();
+    if (v < minimum)
+        setValue(minimum);
+    else if (v > maximum)
+        setValue(maximum);
+}
+
+void LvNumberCtrl::onText(wxCommandEvent& event)
+{
+    if (!trackEdit(event))
+        return;
+    int v = getValue();
+    const int lower = std::min(minimum, 0);
+    if (v < lower) {
+        setValue(lower);
+        v = lower;
+    }
+    if (v > maximum)
+        setValue(maximum);
+    event.Skip();
+}
+
+void LvNumberCtrl::onKillFocus(wxFocusEvent& event)
+{
+    clampToRange();
+    onLeave();
+    // Let the native field finish its own focus handling (caret, selection).
+    event.Skip();
+}

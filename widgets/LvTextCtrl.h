@@ -1,0 +1,122 @@
+#pragma once
+// The program's single-line text field: a flat panel around a borderless native field. It adds a
+// character filter for whitespace and punctuation, a hint shown while the field is empty, the
+// no-break-space hotkey, typing a character by its decimal code with Alt and the keypad digits,
+// select-all on focus, and one wxEVT_COMMAND_TEXT_ENTER (with the field's id) when the focus leaves
+// the field after an edit. LvNumberCtrl holds a formatted integer in a range.
+#include <functional>
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "core/GlobalEventCatcher.h"
+
+class LvTextCtrl : public wxPanel, public GlobalEventCatcher {
+public:
+    LvTextCtrl(wxWindow* parent, int id, const wxString& value = wxString(), int width = -1, int height = -1,
+               const wxColour& background = wxNullColour);
+    ~LvTextCtrl() override;
+
+    // The native field: the window that really takes the keyboard focus.
+    wxTextCtrl* getTextField() const { return textField; }
+
+    // The user's text; never the hint.
+    wxString getValue() const;
+    // Sets the text with a text-updated event.
+    void setValue(const wxString& text);
+    bool isEmpty() const;
+    bool setFont(const wxFont& font);
+    // Placeholder shown while the field is empty; never part of the value.
+    void setHint(const wxString& text);
+    wxString getHint() const { return hint; }
+    void setInnerBorder(int px);
+    void focusText(bool selectAll);
+    void setAllowSpaces(bool allow) { allowSpaces = allow; }
+    void setAllowPunctuation(bool allow) { allowPunctuation = allow; }
+    void setNotifyOnLeave(bool on) { notifyOnLeave = on; }
+    void setEditorFocusFlag(bool on) { editorFocus = on; }
+    bool editorFocusFlag() const { return editorFocus; }
+
+    // The control's own enabled state: a disabled field is read-only and grey, but stays a window the
+    // toolkit considers enabled (its text can still be selected and copied).
+    bool Enable(bool enable = true) override;
+    bool IsEnabled() const { return enabledState; }
+    void SetFocus() override;
+    bool SetBackgroundColour(const wxColour& colour) override;
+
+    bool onGlobalEvent(wxEvent& event) override;
+
+    // Where Enter sends the focus back to (the transcript editor or comment field last used);
+    // installed by the main window. Without a provider the focus stays.
+    static void setReturnFocusProvider(std::function<wxWindow*()> provider);
+
+protected:
+    LvTextCtrl(wxWindow* parent, int id, const wxString& value, int width, int height, const wxColour& background,
+               long extraFieldStyle);
+    virtual void onLeave();
+    virtual void onText(wxCommandEvent& event);
+    virtual void onKeyDown(wxKeyEvent& event);
+    virtual void onKeyUp(wxKeyEvent& event);
+    virtual void onChar(wxKeyEvent& event);
+    // The common part of onText; false when the field is disabled and the event must go nowhere.
+    bool trackEdit(wxCommandEvent& event);
+
+    wxTextCtrl* textField = nullptr;
+
+private:
+    void build(const wxString& value, int width, int height, const wxColour& background, long extraFieldStyle);
+    void onEraseBackground(wxEraseEvent&) {}
+    void onPaint(wxPaintEvent& event);
+    void onChildFocus(wxChildFocusEvent& event);
+    void onTimer(wxTimerEvent& event);
+    bool isFocusInside(const wxWindow* focus) const;
+
+    bool edited = false;
+    wxString hint;
+    bool enabledState = true;
+    wxColour backgroundColour;
+    std::vector<int> altDigits;
+    bool allowSpaces = true;
+    bool allowPunctuation = true;
+    bool notifyOnLeave = false;
+    wxSizerItem* topSpacer = nullptr;
+    wxSizerItem* bottomSpacer = nullptr;
+    wxSizerItem* fieldItem = nullptr;
+    bool selectAllPending = false;
+    wxTimer selectTimer;
+    bool editorFocus = true;
+    int requestedHeight = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A right-aligned field for an integer shown with a printf format and kept in a range.
+class LvNumberCtrl : public LvTextCtrl {
+public:
+    LvNumberCtrl(wxWindow* parent, int id, int value = 0, int width = -1, int height = -1);
+
+    // Shows the number without a text event.
+    void setValue(int value);
+    // The number at the start of the text (leading blanks, sign, digits); 0 when there is none.
+    int getValue() const;
+    void setRange(int minimum, int maximum);
+    int getMin() const { return minimum; }
+    int getMax() const { return maximum; }
+    void setFormat(const wxString& format);
+    void clampToRange();
+
+    // The number a text reads as (atoi rule, saturating instead of overflowing).
+    static int parseNumber(const wxString& text);
+
+protected:
+    void onText(wxCommandEvent& event) override;
+    virtual void onKillFocus(wxFocusEvent& event);
+
+private:
+    int minimum = 0;
+    int maximum = 100;
+    wxString format = "%02d";
+};

@@ -1,0 +1,325 @@
+#include "widgets/dialogs/MessageDlg.h"
+
+#include <cmath>
+
+#include <wx/sizer.h>
+
+#include "core/UserMessages.h"
+#include "core/AppFonts.h"
+#include "widgets/LvButton.h"
+#if __has_include("widgets/LvCheckBox.h")
+#include "widgets/LvCheckBox.h"
+#define VELLORO_HAVE_LV_CHECKBOX 1
+#else
+#include <wx/checkbox.h>
+#endif
+#include "widgets/LvLabel.h"
+#include "widgets/dialogs/DecimalText.h"
+#include "widgets/dialogs/DialogStores.h"
+
+namespace {
+const wxColour kBoxBackground(116, 116, 116);
+constexpr int kMainFrameId = 99;
+}  // namespace
+
+MessageDlg::MessageDlg(wxWindow* parent, const wxString& text)
+    : LvDialog(parent, wxDefaultPosition, wxSize(440, -1)),
+      textFont_(AppFonts::controlFont),
+      bulletText_(wxString::FromUTF8("\xE2\x80\xA2"))
+{
+    SetBackgroundColour(kBoxBackground);
+    disableCloseOnClickOutside();
+    disableCloseOnMouseLeave();
+
+    buttonRow_ = new wxBoxSizer(wxHORIZONTAL);
+    contentSizer_ = new wxBoxSizer(wxVERTICAL);
+    contentSizer_->Add(buttonRowGap_, buttonRowGap_);
+    contentSizer_->Add(buttonRow_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border_);
+    if (!text.empty())
+        addText(text, border_, false);
+    SetSizer(contentSizer_, true);
+    centreOn(parent);
+
+    Bind(wxEVT_KEY_DOWN, &MessageDlg::onKeyDown, this);
+    Bind(wxEVT_KEY_UP, &MessageDlg::onKeyUp, this);
+    endModal();
+}
+
+MessageDlg::~MessageDlg() = default;
+
+LvLabel* MessageDlg::addText(const wxString& text, int spaceAbove, bool bulleted)
+{
+    SetTitle(GetTitle() + text);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(border_, border_);
+    if (bulleted) {
+        row->Add(bulletIndent_, bulletIndent_);
+        auto* bullet = new LvLabel(this, bulletText_);
+        bullet->SetFont(textFont_);
+        row->Add(bullet, 0, wxEXPAND | wxRIGHT, bulletGap_);
+    }
+    auto* label = new LvLabel(this, text);
+    label->SetId(kTextLabelId);
+    label->SetFont(textFont_);
+    row->Add(label, 0, wxEXPAND, 0);
+
+    const size_t at = contentSizer_->GetItemCount() - 2;
+    if (spaceAbove > 0)
+        contentSizer_->Insert(at, spaceAbove, spaceAbove);
+    else if (bulleted)
+        contentSizer_->Insert(at, bulletRowGap_, bulletRowGap_);
+    contentSizer_->Insert(contentSizer_->GetItemCount() - 2, row, 0, wxEXPAND | wxRIGHT, border_);
+    contentSizer_->Layout();
+    if (!firstTextLabel_)
+        firstTextLabel_ = label;
+    return label;
+}
+
+LvLabel* MessageDlg::addTextWithFont(const wxString& text, const wxFont& font, int spaceAbove, bool bulleted)
+{
+    LvLabel* label = addText(text, spaceAbove, bulleted);
+    label->SetFont(font);
+    return label;
+}
+
+void MessageDlg::addControl(wxWindow* window, int spaceAbove)
+{
+    contentSizer_->Insert(contentSizer_->GetItemCount() - 2, spaceAbove, spaceAbove);
+    contentSizer_->Insert(contentSizer_->GetItemCount() - 2, window, 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
+    if (auto* navable = dynamic_cast<KeyNavable*>(window))
+        getFocusRing()->append(*navable->getFocusRing());
+    else
+        getFocusRing()->add(window);
+    Layout();
+}
+
+void MessageDlg::addButton(const wxString& label, int id)
+{
+    auto* button = new LvButton(this, id, wxDefaultPosition, wxSize(-1, 24), label);
+    button->setLabel(label);
+    const bool first = buttonRow_->GetItemCount() == 0;
+    buttonRow_->Add(button, stretchButtons_ ? 1 : 0, wxEXPAND | (first ? 0 : wxLEFT), first ? 0 : buttonGap_);
+    Bind(wxEVT_COMMAND_BUTTON_CLICKED, &MessageDlg::onButton, this, id);
+    getFocusRing()->add(button);
+    Layout();
+}
+
+void MessageDlg::addButtonSpacer()
+{
+    buttonRow_->Add(0, 0, 1);
+    Layout();
+}
+
+void MessageDlg::fitLayout()
+{
+    int m = buttonRow_->GetMinSize().x;
+    if (GetMinSize().x > m)
+        m = GetMinSize().x;
+    const wxSize best = firstTextLabel_ ? firstTextLabel_->GetBestSize() : GetBestSize();
+    const long long area = static_cast<long long>(best.x) * best.y / 24;
+    const int s = static_cast<int>(std::sqrt(static_cast<double>(area)));
+    int wrap = std::min(best.x, 16 * s);
+    if (m > wrap)
+        wrap = m;
+
+    for (wxSizerItem* item : contentSizer_->GetChildren()) {
+        wxSizer* row = item->GetSizer();
+        if (!row)
+            continue;
+        for (wxSizerItem* inner : row->GetChildren()) {
+            auto* label = dynamic_cast<LvLabel*>(inner->GetWindow());
+            if (!label || label->GetId() != kTextLabelId)
+                continue;
+            label->Wrap(wrap);
+            label->SetSize(-1, -1, wrap, -1);
+            label->SetMaxSize(wxSize(wrap, -1));
+            label->SetMinSize(wxSize(wrap, -1));
+            label->Layout();
+        }
+    }
+    setDialogSize(GetBestSize());
+    SetMinSize(GetBestSize());
+    buttonRow_->Layout();
+    Layout();
+    Refresh();
+    centreOn(GetParent());
+}
+
+LvButton* MessageDlg::findButton(int id)
+{
+    for (wxSizerItem* item : buttonRow_->GetChildren()) {
+        auto* button = dynamic_cast<LvButton*>(item->GetWindow());
+        if (button && button->GetId() == id)
+            return button;
+    }
+    return nullptr;
+}
+
+void MessageDlg::focusButton(int id)
+{
+    if (LvButton* button = findButton(id))
+        button->SetFocus();
+}
+
+void MessageDlg::setEscapeButton(int id)
+{
+    escapeId_ = id;
+    focusButton(id);
+}
+
+wxWindow* MessageDlg::getMainFrame()
+{
+    return wxWindow::FindWindowById(kMainFrameId);
+}
+
+void MessageDlg::cancel()
+{
+    setEndCode(escapeId_);
+    endModal();
+}
+
+void MessageDlg::onButton(wxCommandEvent& event)
+{
+    setEndCode(event.GetId());
+    endModal();
+}
+
+void MessageDlg::onKeyDown(wxKeyEvent& event)
+{
+    keyDownWindow_ = wxDynamicCast(event.GetEventObject(), wxWindow);
+}
+
+void MessageDlg::onKeyUp(wxKeyEvent& event)
+{
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window || window != keyDownWindow_.get())
+        return;
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+        setEndCode(escapeId_);
+        endModal();
+        break;
+    case WXK_RETURN:
+    case WXK_SPACE:
+    case WXK_NUMPAD_ENTER:
+        setEndCode(event.GetId());
+        endModal();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- factories --------------------------------------------------------------------------------
+
+namespace {
+MessageDlg* build(wxWindow* parent, const wxString& text,
+                  std::initializer_list<std::pair<const char*, int>> buttons, int escapeId, int focusId)
+{
+    auto* box = new MessageDlg(parent, text);
+    for (const auto& [key, id] : buttons)
+        box->addButton(DialogStores::tr(key), id);
+    box->setEscapeButton(escapeId);
+    box->focusButton(focusId);
+    box->fitLayout();
+    return box;
+}
+}  // namespace
+
+MessageDlg* MessageDlg::createOk(wxWindow* parent, const wxString& text)
+{
+    return build(parent, text, {{"OK", ID_OK}}, ID_OK, ID_OK);
+}
+
+MessageDlg* MessageDlg::createOkCancel(wxWindow* parent, const wxString& text)
+{
+    return build(parent, text, {{"OK", ID_OK}, {"CANCEL", ID_CANCEL}}, ID_CANCEL, ID_OK);
+}
+
+MessageDlg* MessageDlg::createYesNo(wxWindow* parent, const wxString& text)
+{
+    return build(parent, text, {{"YES", ID_YES}, {"NO", ID_NO}}, ID_NO, ID_YES);
+}
+
+MessageDlg* MessageDlg::createYesNoCancel(wxWindow* parent, const wxString& text)
+{
+    return build(parent, text, {{"YES", ID_YES}, {"NO", ID_NO}, {"CANCEL", ID_CANCEL}}, ID_CANCEL, ID_YES);
+}
+
+MessageDlg* MessageDlg::createOkOnMainFrame(const wxString& text)
+{
+    return createOk(getMainFrame(), text);
+}
+
+MessageDlg* MessageDlg::createYesNoOnMainFrame(const wxString& text)
+{
+    return createYesNo(getMainFrame(), text);
+}
+
+// --- never show again -------------------------------------------------------------------------
+
+int MessageDlg::runWithRule(MessageDlg* box, const wxString& key)
+{
+    int result;
+    if (!key.empty() && readDecimalInteger(DialogStores::pref(key)) == 0) {
+#ifdef VELLORO_HAVE_LV_CHECKBOX
+        auto* check = new LvCheckBox(box, wxID_ANY, DialogStores::tr("NEVER_SHOW_AGAIN"), 0, wxALIGN_CENTER_VERTICAL);
+        check->SetFont(AppFonts::controlFont);
+        check->SetForegroundColour(*wxWHITE);
+        check->setValue(false);
+        const auto ticked = [check] { return check->getValue(); };
+#else
+        auto* check = new wxCheckBox(box, wxID_ANY, DialogStores::tr("NEVER_SHOW_AGAIN"));
+        check->SetFont(AppFonts::controlFont);
+        check->SetForegroundColour(*wxWHITE);
+        check->SetValue(false);
+        const auto ticked = [check] { return check->GetValue(); };
+#endif
+        box->addControl(check, 15);
+        box->fitLayout();
+        result = box->showModal();
+        DialogStores::setPref(key, wxString::Format("%d", ticked() ? 1 : 0));
+    } else {
+        box->fitLayout();
+        result = box->showModal();
+    }
+    box->Destroy();
+    return result;
+}
+
+void MessageDlg::showMessage(wxWindow* parent, const wxString& text, const wxString& suppressKey)
+{
+    if (!suppressKey.empty() && readDecimalInteger(DialogStores::pref(suppressKey)) == 1)
+        return;
+    runWithRule(createOk(parent, text), suppressKey);
+}
+
+void MessageDlg::showMessageOnMainFrame(const wxString& text, const wxString& suppressKey)
+{
+    showMessage(getMainFrame(), text, suppressKey);
+}
+
+int MessageDlg::showModalSuppressible(MessageDlg* box, const wxString& suppressKey)
+{
+    if (!suppressKey.empty() && readDecimalInteger(DialogStores::pref(suppressKey)) == 1) {
+        box->Destroy();
+        return ID_CANCEL;
+    }
+    return runWithRule(box, suppressKey);
+}
+
+void MessageDlg::installAsUserMessages()
+{
+    UserMessages::Handlers handlers;
+    handlers.show = [](wxWindow* parent, const wxString& text, const wxString& suppressKey) {
+        showMessage(parent, text, suppressKey);
+    };
+    handlers.askYesNo = [](wxWindow* parent, const wxString& text, bool defaultYes) {
+        MessageDlg* box = createYesNo(parent, text);
+        box->focusButton(defaultYes ? ID_YES : ID_NO);
+        const int result = box->showModal();
+        box->Destroy();
+        return result == ID_YES;
+    };
+    UserMessages::install(handlers);
+}

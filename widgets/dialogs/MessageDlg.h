@@ -1,0 +1,85 @@
+#pragma once
+// The message box of the whole program: rows of wrapped text (optionally bulleted), optional rows
+// with other controls, and one row of buttons. Shown modally; showModal() returns the id of the
+// button chosen, or the box's Escape id for Escape and a close request.
+//
+// Long texts are wrapped to a block about 32/3 as wide as high; short texts stay on one line; the
+// button row never gets narrower than its buttons need.
+#include "widgets/dialogs/LvDialog.h"
+
+class LvButton;
+class LvLabel;
+class wxBoxSizer;
+
+class MessageDlg : public LvDialog {
+public:
+    static constexpr int ID_OK = 247;
+    static constexpr int ID_CANCEL = 248;
+    static constexpr int ID_YES = 249;
+    static constexpr int ID_NO = 250;
+    static constexpr int kTextLabelId = 259;
+
+    MessageDlg(wxWindow* parent, const wxString& text);
+    ~MessageDlg() override;
+
+    LvLabel* addText(const wxString& text, int spaceAbove, bool bulleted);
+    LvLabel* addTextWithFont(const wxString& text, const wxFont& font, int spaceAbove, bool bulleted);
+    // The window must have been created with the box as parent.
+    void addControl(wxWindow* window, int spaceAbove);
+    void addButton(const wxString& label, int id);
+    void addButtonSpacer();
+    void setStretchButtons(bool stretch) { stretchButtons_ = stretch; }
+    // Wraps the text rows and sizes and centres the box; call after the last row or button.
+    void fitLayout();
+    void focusButton(int id);
+    void setEscapeButton(int id);
+    LvButton* findButton(int id);
+    int getBorder() const { return border_; }
+    int getEscapeId() const { return escapeId_; }
+    static wxWindow* getMainFrame();
+
+    void cancel() override;
+
+    // Factories: a new, fitted, hidden box; show it with showModal() and Destroy() it afterwards.
+    static MessageDlg* createOk(wxWindow* parent, const wxString& text);
+    static MessageDlg* createOkCancel(wxWindow* parent, const wxString& text);
+    static MessageDlg* createYesNo(wxWindow* parent, const wxString& text);
+    static MessageDlg* createYesNoCancel(wxWindow* parent, const wxString& text);
+    static MessageDlg* createOkOnMainFrame(const wxString& text);
+    static MessageDlg* createYesNoOnMainFrame(const wxString& text);
+
+    // An OK box, shown modally and destroyed, under the never-show-again rule of the preference key:
+    // empty key: shown plainly; stored 1: not shown; stored 0 (or absent, or no number): shown with the
+    // NEVER_SHOW_AGAIN box, whose state is stored afterwards; any other number: shown plainly.
+    static void showMessage(wxWindow* parent, const wxString& text, const wxString& suppressKey);
+    static void showMessageOnMainFrame(const wxString& text, const wxString& suppressKey);
+    // The same rule for a box the caller built (not yet shown); destroys it and returns its end code,
+    // ID_CANCEL when the rule suppresses it.
+    static int showModalSuppressible(MessageDlg* box, const wxString& suppressKey);
+
+    // Routes the messages and questions of the code below the dialogs (core/UserMessages) to this box.
+    static void installAsUserMessages();
+
+private:
+    void onButton(wxCommandEvent& event);
+    void onKeyDown(wxKeyEvent& event);
+    void onKeyUp(wxKeyEvent& event);
+    void layoutBox();
+    // Shows the box under the rule; destroys it; returns the end code.
+    static int runWithRule(MessageDlg* box, const wxString& suppressKey);
+
+    wxFont textFont_;
+    int buttonGap_ = 9;
+    int border_ = 15;
+    int buttonRowGap_ = 15;
+    int bulletIndent_ = 5;
+    int bulletGap_ = 5;
+    int bulletRowGap_ = 3;
+    wxString bulletText_;
+    bool stretchButtons_ = true;
+    wxBoxSizer* contentSizer_ = nullptr;
+    LvLabel* firstTextLabel_ = nullptr;
+    wxBoxSizer* buttonRow_ = nullptr;
+    int escapeId_ = ID_OK;
+    wxWeakRef<wxWindow> keyDownWindow_;
+};

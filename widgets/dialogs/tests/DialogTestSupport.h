@@ -1,0 +1,30 @@
+#pragma once
+// Helpers of the dialog window tests: stores with the texts the dialogs read, the application's
+// event filter (modal confinement and global catchers), and real input through the X server.
+#include <functional>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class LvDialog;
+class wxWindow;
+
+namespace dialogtest {
+
+// Fresh preference and translation stores for one test (no files), with the English button texts.
+void resetStores();
+// True once the window is mapped on the X server (focus and input can reach it).
+bool isMapped(wxWindow* window);
+// Waits (running the event loop) until the window is mapped.
+bool waitMapped(wxWindow* window, int timeoutMs = 5000);
+// Real mouse and keyboard input (XTest), then a short turn of the event loop.
+void moveMouseTo(const wxPoint& screen);
+void clickAt(const wxPoint& screen);
+void clickWindow(wxWindow* window);
+void pressKey(int keyCode, int modifiers = 0);
+void typeText(const wxString& text);
+// Shows the dialog modally; the script runs inside its loop once it is mapped. A watchdog ends a
+// dialog still open after timeoutMs, and the result is then -999.
+int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs = 8000);
+
+}  // namespace dialogtest

@@ -1,0 +1,143 @@
+#include "DialogTestSupport.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/log.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include "core/AppFonts.h"
+#include "core/Stores.h"
+#include "testsupport/TestSupport.h"
+#include "widgets/dialogs/LvDialog.h"
+#include "widgets/dialogs/ModalEventFilter.h"
+
+namespace dialogtest {
+namespace {
+
+// Stands in for LvApp::FilterEvent: the modal confinement and the global catchers.
+class TestFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        bool hotkeys = false;
+        return modal.filter(event, wxWindow::FindWindowById(99), hotkeys);
+    }
+    ModalEventFilter modal;
+};
+
+struct FilterInstaller {
+    FilterInstaller() { wxEvtHandler::AddFilter(&filter); }
+    ~FilterInstaller() { wxEvtHandler::RemoveFilter(&filter); }
+    TestFilter filter;
+};
+FilterInstaller installer;
+
+void settle()
+{
+    velloro::test::runLoopFor(60);
+}
+}  // namespace
+
+void resetStores()
+{
+    // Toolkit log lines go to the console, never into message boxes that would wait for a click.
+    static bool logRouted = false;
+    if (!logRouted) {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        logRouted = true;
+    }
+    if (!AppFonts::controlFont.IsOk())
+        AppFonts::init();
+    delete prefsStore;
+    delete translationStore;
+    prefsStore = new Preferences();
+    translationStore = new Preferences();
+    const char* texts[][2] = {{"OK", "OK"},
+                              {"CANCEL", "Cancel"},
+                              {"YES", "Yes"},
+                              {"NO", "No"},
+                              {"NEVER_SHOW_AGAIN", "Do not show again"},
+                              {"LAST_OPENED", "Last opened"},
+                              {"LAST_OPENED_CLEAR", "Clear list"},
+                              {"JUMP", "Jump to time"},
+                              {"JUMP_INFO", "1:30 absolute, +10 ten minutes forward, -:5 five seconds back"}};
+    for (const auto& t : texts)
+        translationStore->setString(t[0], t[1]);
+}
+
+bool isMapped(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    return widget && gtk_widget_get_mapped(widget);
+}
+
+bool waitMapped(wxWindow* window, int timeoutMs)
+{
+    const bool ok = velloro::test::runLoopUntil([window] { return isMapped(window); }, timeoutMs);
+    settle();
+    return ok;
+}
+
+void moveMouseTo(const wxPoint& screen)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    settle();
+}
+
+void clickAt(const wxPoint& screen)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    settle();
+    sim.MouseDown();
+    settle();
+    sim.MouseUp();
+    settle();
+}
+
+void clickWindow(wxWindow* window)
+{
+    const wxRect r = window->GetScreenRect();
+    clickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+}
+
+void pressKey(int keyCode, int modifiers)
+{
+    wxUIActionSimulator sim;
+    sim.Char(keyCode, modifiers);
+    settle();
+}
+
+void typeText(const wxString& text)
+{
+    wxUIActionSimulator sim;
+    sim.Text(text.utf8_str());
+    settle();
+}
+
+int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs)
+{
+    bool timedOut = false;
+    wxWeakRef<LvDialog> weak(dialog);
+    wxTheApp->CallAfter([weak, script] {
+        if (weak && waitMapped(weak.get()) && weak && weak->IsShown())
+            script();
+    });
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (weak && weak->isModalRunning()) {
+            timedOut = true;
+            weak->endModal();
+        }
+    });
+    watchdog.StartOnce(timeoutMs);
+    const int result = dialog->showModal();
+    watchdog.Stop();
+    return timedOut ? -999 : result;
+}
+
+}  // namespace dialogtest
