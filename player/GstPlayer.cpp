@@ -72,7 +72,7 @@ bool GstPlayer::isAvailable()
 {
     if (!gstReady() || !hasFactory("playbin") || !hasFactory("scaletempo"))
         return false;
-    return Player::nullOutput() || hasFactory("autoaudiosink");
+    return Player::nullAudio() || hasFactory("autoaudiosink");
 }
 
 GstPlayer::GstPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
@@ -104,12 +104,12 @@ GstPlayer::GstPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
         audioSink = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
         if (error)
             g_error_free(error);
-    } else if (Player::nullOutput()) {
+    } else if (Player::nullAudio()) {
         audioSink = makeFakeSink();
     }
     if (audioSink)
         g_object_set(playbin_, "audio-sink", audioSink, nullptr);
-    if (Player::nullOutput()) {
+    if (Player::nullVideo()) {
         if (GstElement* videoSink = makeFakeSink())
             g_object_set(playbin_, "video-sink", videoSink, nullptr);
     }
@@ -301,7 +301,7 @@ bool GstPlayer::load(const char* utf8Path)
         return false;
     g_object_set(playbin_, "uri", uri, nullptr);
     g_free(uri);
-    windowId_.store(videoWindow_ && !Player::nullOutput() ? nativeWindowId(videoWindow_) : 0);
+    windowId_.store(videoWindow_ && !Player::nullVideo() ? nativeWindowId(videoWindow_) : 0);
     g_object_set(playbin_, "volume", volume_, nullptr);
     hasMedia_ = true;
     loading_ = true;

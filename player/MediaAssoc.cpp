@@ -1,11 +1,11 @@
 #include "player/MediaAssoc.h"
 
+#include "core/AppPaths.h"
 #include "core/SafeFile.h"
 
 #include <Poco/Logger.h>
 #include <jansson.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 
 #include <algorithm>
 #include <climits>
@@ -38,8 +38,8 @@ bool stringMember(json_t* object, const char* name, wxString& out)
 
 wxString defaultFilePath()
 {
-    // The user folder of the program (the XDG data folder, set up by start-up).
-    wxFileName file(wxStandardPaths::Get().GetUserLocalDataDir(), "transcript-media.assoc");
+    wxFileName file = AppPaths::instance().userDir();
+    file.SetFullName("transcript-media.assoc");
     return file.GetFullPath();
 }
 

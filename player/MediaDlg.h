@@ -11,6 +11,7 @@
 #include "core/TaskScheduler.h"
 #include "player/Player.h"
 #include "player/PlayerEvents.h"
+#include "widgets/dialogs/JumpDlg.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -24,7 +25,10 @@ class wxPanel;
 // Type of the back end in use (1 libVLC, 2 GStreamer); set whenever the media window selects one.
 extern int activeBackendType;
 
-class MediaDlg : public wxFrame, public lv::player::MediaEventHandler, public TaskHandler {
+class MediaDlg : public wxFrame,
+                 public lv::player::MediaEventHandler,
+                 public TaskHandler,
+                 public MediaJumpTarget {
 public:
     static constexpr int WINDOW_ID = 261;
     static constexpr int TICK_TIMER_ID = 251;
@@ -68,6 +72,11 @@ public:
     void setPosition(int ms);
     void setVolume(int percent);
     void setRate(int percent);
+
+    // The jump dialog's requests: a position, or a step (0: the accelerating step).
+    void jumpToPosition(int ms) override { setPosition(ms); }
+    void jumpBack(int ms) override { skipBack(ms); }
+    void jumpForward(int ms) override { skipForward(ms); }
 
     // Queries.
     int getPosition();

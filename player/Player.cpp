@@ -25,7 +25,8 @@ bool nullOutputFromEnvironment()
     const char* v = std::getenv("VELLORO_NULL_AUDIO");
     return v && std::strcmp(v, "1") == 0;
 }
-std::atomic<bool> g_nullOutput{nullOutputFromEnvironment()};
+std::atomic<bool> g_nullAudio{nullOutputFromEnvironment()};
+std::atomic<bool> g_nullVideo{false};
 }  // namespace
 
 wxDEFINE_EVENT(EVT_ENGINE_REPORT, EngineReportEvent);
@@ -87,12 +88,28 @@ Player* Player::createGstPlayer(MediaEventHandler* handler, wxWindow* videoWindo
 
 void Player::setNullOutput(bool on)
 {
-    g_nullOutput.store(on);
+    g_nullAudio.store(on);
+    g_nullVideo.store(on);
 }
 
-bool Player::nullOutput()
+void Player::setNullAudio(bool on)
 {
-    return g_nullOutput.load();
+    g_nullAudio.store(on);
+}
+
+void Player::setNullVideo(bool on)
+{
+    g_nullVideo.store(on);
+}
+
+bool Player::nullAudio()
+{
+    return g_nullAudio.load();
+}
+
+bool Player::nullVideo()
+{
+    return g_nullVideo.load();
 }
 
 unsigned long nativeWindowId(wxWindow* window)

@@ -78,12 +78,15 @@ public:
     static MediaEventHandler* eventHandler();
     static void setEventHandler(MediaEventHandler* handler);
 
-    // Null outputs: when on, back ends created afterwards play to no device (libVLC's dummy audio output
-    // without video, GStreamer's fake sinks), for tests and machines without sound. Off by default, so
-    // the system's default outputs are used; the environment variable VELLORO_NULL_AUDIO=1 switches it
-    // on at start.
-    static void setNullOutput(bool on);
-    static bool nullOutput();
+    // Null outputs, for tests and machines without sound: back ends created afterwards play their sound
+    // to no device (libVLC's dummy audio output, a GStreamer fake sink) and, with null video, decode no
+    // picture for the screen. Off by default: the system's default outputs are used. The environment
+    // variable VELLORO_NULL_AUDIO=1 switches null sound on at start.
+    static void setNullOutput(bool on);  // sound and picture
+    static void setNullAudio(bool on);
+    static void setNullVideo(bool on);
+    static bool nullAudio();
+    static bool nullVideo();
 };
 
 // Native X11 window id of a window's drawing area, 0 when it has none (not realised, or not on X11).

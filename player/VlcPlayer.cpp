@@ -25,11 +25,12 @@ constexpr int kPrimeTimeoutMs = 5000;
 std::vector<const char*> engineArguments()
 {
     std::vector<const char*> args = {"--ignore-config", "--file-caching=60000", "--no-xlib"};
-    if (Player::nullOutput()) {
+    if (Player::nullAudio())
         args.push_back("--aout=adummy");
+    if (Player::nullVideo())
         args.push_back("--no-video");
+    if (Player::nullAudio() || Player::nullVideo())
         args.push_back("--quiet");
-    }
     return args;
 }
 
@@ -270,7 +271,7 @@ bool VlcPlayer::startMedia()
     if (!media_)
         return false;
     libvlc_media_player_set_media(mediaPlayer_, media_);
-    if (videoWindow_ && !Player::nullOutput()) {
+    if (videoWindow_ && !Player::nullVideo()) {
         if (const unsigned long xid = nativeWindowId(videoWindow_))
             libvlc_media_player_set_xwindow(mediaPlayer_, static_cast<uint32_t>(xid));
     }

@@ -12,6 +12,7 @@
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/thread.h>
@@ -290,6 +291,17 @@ TEST_P(MediaDlgTest, SkipsAndPositionsAreClampedToTheRecording)
     EXPECT_NEAR(vlc() ? len - 16 : len - 10, media->getPosition(), 2);
     media->setPosition(len);
     EXPECT_NEAR(vlc() ? len - 16 : len, media->getPosition(), 2);
+
+    // The jump dialog reaches the same operations through its own interface.
+    MediaJumpTarget* jump = media;
+    jump->jumpToPosition(5000);
+    EXPECT_EQ(5000, media->getPosition());
+    pastDebounce();
+    jump->jumpBack(1500);
+    EXPECT_EQ(3500, media->getPosition());
+    pastDebounce();
+    jump->jumpForward(0);
+    EXPECT_EQ(4500, media->getPosition());
 }
 
 TEST_P(MediaDlgTest, AtTheEndTheRecordingRestsPausedJustBeforeItsEnd)
@@ -406,6 +418,53 @@ TEST_P(MediaDlgTest, DictationFilesGoToTheSecondBackEndAndVideoShowsTheWindow)
     EXPECT_TRUE(media->IsShown());
     EXPECT_EQ(expectedType(), media->player()->type());
     ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait));
+}
+
+// Share of the sampled pixels of the window's drawing area that are not black.
+double colouredShare(wxWindow* window)
+{
+    GdkWindow* gdkWindow = window->GTKGetDrawingWindow();
+    const wxSize size = window->GetClientSize();
+    if (!gdkWindow || size.x < 8 || size.y < 8)
+        return 0;
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
+    if (!pixbuf)
+        return 0;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    int coloured = 0, total = 0;
+    for (int y = 0; y < size.y; y += 4) {
+        for (int x = 0; x < size.x; x += 4) {
+            const guchar* p = pixels + y * stride + x * channels;
+            ++total;
+            coloured += (p[0] > 40 || p[1] > 40 || p[2] > 40) ? 1 : 0;
+        }
+    }
+    g_object_unref(pixbuf);
+    return total ? static_cast<double>(coloured) / total : 0;
+}
+
+TEST_P(MediaDlgTest, VideoIsDrawnIntoTheVideoPanel)
+{
+    // A real picture output for this one: the picture must land in the media window.
+    Player::setNullVideo(false);
+    prefs->setString(VIDEO_ON_TOP, "0");
+    const std::string video = mediaFile("video.mp4");
+    ASSERT_FALSE(video.empty());
+    ASSERT_TRUE(media->openMedia(wxString::FromUTF8(video), 0));
+    EXPECT_TRUE(media->IsShown());
+    const bool loaded = runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait);
+    Player::setNullVideo(true);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(media->IsShown()) << "a recording with a picture keeps the window";
+    media->play();
+    ASSERT_TRUE(runLoopUntil([&] { return media->player()->videoWidth() == 320; }, kWait));
+    EXPECT_EQ(240, media->player()->videoHeight());
+    EXPECT_TRUE(media->player()->hasVideo());
+    EXPECT_TRUE(runLoopUntil([&] { return colouredShare(media->videoPanel()) > 0.5; }, kWait))
+        << "the picture did not reach the video panel";
+    media->pause();
 }
 
 TEST_P(MediaDlgTest, WithoutARecordingEverythingIsQuiet)
