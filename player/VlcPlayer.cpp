@@ -70,9 +70,17 @@ VlcPlayer::VlcPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
 {
     sink_ = std::make_unique<ReportSink>([this](const EngineReport& r) { onReport(r); });
     primeTimer_.SetOwner(sink_.get());
-    sink_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (priming_)
-            endPrime(PrimeEnd::Finish);
+    volumeTimer_.SetOwner(sink_.get());
+    sink_->Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+        if (event.GetId() == primeTimer_.GetId()) {
+            if (priming_)
+                endPrime(PrimeEnd::Finish);
+        } else if (event.GetId() == volumeTimer_.GetId()) {
+            if (!volumePending_ || ++volumeRetries_ > kVolumeRetries)
+                volumeTimer_.Stop();
+            else
+                applyVolume(priming_ ? 0 : volume_);
+        }
     });
     lastTickNs_ = steadyNowNs();
 
@@ -94,6 +102,7 @@ VlcPlayer::VlcPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
 VlcPlayer::~VlcPlayer()
 {
     primeTimer_.Stop();
+    volumeTimer_.Stop();
     priming_ = false;
     if (mediaPlayer_) {
         if (eventManager_) {
@@ -150,6 +159,8 @@ void VlcPlayer::onReport(const EngineReport& report)
 {
     if (report.generation != generation_.load())
         return;  // belongs to an earlier load
+    if (volumePending_ && (report.kind == K_PLAYING || report.kind == K_TIME))
+        applyVolume(priming_ ? 0 : volume_);
     MediaEventHandler* handler = Player::eventHandler();
     switch (report.kind) {
     case K_PLAYING: {
@@ -167,6 +178,7 @@ void VlcPlayer::onReport(const EngineReport& report)
             // takes over, and a recording reloaded at its end does not run into its end again.
             libvlc_media_player_set_pause(mediaPlayer_, 1);
             request(0);
+            applyVolume(volume_);  // a new sound output starts at the engine's own volume
             if (reloadTarget_ >= 0)
                 libvlc_media_player_set_time(mediaPlayer_, static_cast<libvlc_time_t>(reloadTarget_));
         }
@@ -238,7 +250,11 @@ void VlcPlayer::mediaFailed()
 
 bool VlcPlayer::engineIsPlaying() const
 {
-    return mediaPlayer_ && libvlc_media_player_is_playing(mediaPlayer_) == 1;
+    if (!mediaPlayer_)
+        return false;
+    // Opening and buffering (after a seek) lead into playing.
+    const libvlc_state_t state = libvlc_media_player_get_state(mediaPlayer_);
+    return state == libvlc_Playing || state == libvlc_Buffering || state == libvlc_Opening;
 }
 
 bool VlcPlayer::engineEnded() const
@@ -451,8 +467,20 @@ void VlcPlayer::setVolume(int percent)
     volume_ = std::clamp(percent, 0, 200);
     if (priming_)
         return;  // applied when the warm-up ends
-    if (mediaPlayer_)
-        libvlc_audio_set_volume(mediaPlayer_, volume_);
+    applyVolume(volume_);
+}
+
+void VlcPlayer::applyVolume(int percent)
+{
+    // The engine refuses a volume while it has no audio output yet (just after a load); the volume is
+    // then given again as soon as the engine reports playing or a time.
+    volumePending_ = mediaPlayer_ && libvlc_audio_set_volume(mediaPlayer_, percent) != 0;
+    if (volumePending_ && !volumeTimer_.IsRunning()) {
+        volumeRetries_ = 0;
+        volumeTimer_.Start(kVolumeRetryMs);
+    } else if (!volumePending_) {
+        volumeTimer_.Stop();
+    }
 }
 
 void VlcPlayer::setRate(int percent)
@@ -506,8 +534,7 @@ void VlcPlayer::prime()
         return;
     if (MediaEventHandler* handler = Player::eventHandler())
         handler->setPriming(true);
-    primeVolume_ = volume_;
-    libvlc_audio_set_volume(mediaPlayer_, 0);
+    applyVolume(0);
     primePosition_ = position();
     priming_ = true;
     {
@@ -536,8 +563,7 @@ void VlcPlayer::endPrime(PrimeEnd how)
         if (MediaEventHandler* handler = Player::eventHandler())
             handler->timeChanged();
     }
-    if (mediaPlayer_)
-        libvlc_audio_set_volume(mediaPlayer_, volume_);
+    applyVolume(volume_);
 }
 
 // ---- finding the engine ----

@@ -93,6 +93,7 @@ private:
     void endPrime(PrimeEnd how);
     void mediaFailed();
     void request(int playing);
+    void applyVolume(int percent);
 
     libvlc_instance_t* instance_ = nullptr;
     libvlc_media_player_t* mediaPlayer_ = nullptr;
@@ -113,6 +114,11 @@ private:
     int64_t lastSeekNs_ = 0;
     float rate_ = 1.0f;
     int volume_ = 100;
+    bool volumePending_ = false;  // the engine has not taken volume_ yet
+    wxTimer volumeTimer_;         // gives the volume again until the engine takes it
+    int volumeRetries_ = 0;
+    static constexpr int kVolumeRetryMs = 10;
+    static constexpr int kVolumeRetries = 500;
 
     // Play (1) or pause (0) asked of the engine and not yet confirmed by it; -1 none.
     int requested_ = -1;
@@ -125,7 +131,6 @@ private:
     bool errorReported_ = false;
 
     bool priming_ = false;
-    int primeVolume_ = 100;
     int primePosition_ = 0;
     wxTimer primeTimer_;
 };

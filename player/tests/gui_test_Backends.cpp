@@ -287,10 +287,14 @@ TEST_P(BackendTest, RateChangesHowFastThePositionMoves)
 
 TEST_P(BackendTest, VolumeScalesTheOutput)
 {
+    // A long steady tone: the capture may take the sound faster than real time.
+    TempDir dir;
+    ASSERT_TRUE(writeWav(dir.file("tone.wav"), 60.0, 44100, 440.0, 0.5));
     makeWithCapture();
-    loadAndWait(mediaFile("sine440.wav"));
+    loadAndWait(dir.file("tone.wav"));
     auto measure = [&](int volume) {
         player->setVolume(volume);
+        player->seek(1000);
         capture.clear();
         player->play();
         runLoopUntil([&] { return capture.size() >= SoundCapture::kCaptureRate; }, kWait);
