@@ -176,6 +176,7 @@ protected:
     StampEdits rewriteStamps(const wxString& findTemplate, const std::function<long(long)>& newTime,
                              long startPosition, const char* logStart, const char* logEnd);
     void writePieces(const wxString& text);
+    void applyPendingToWritten(long start, long styledStart, long styledEnd, const wxFont& font, const wxColour& colour);
     void renewRanges();
 
     bool darkMode = false;
