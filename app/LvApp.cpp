@@ -12,11 +12,13 @@
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "i18n/LanguageDialog.h"
 #include "i18n/Translations.h"
 #include "input/Hotkeys.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
+#include "widgets/dialogs/MessageDlg.h"
 
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
@@ -90,6 +92,10 @@ LvApp::LvApp(const StartOptions& options) : options_(options) {}
 
 bool LvApp::OnInit()
 {
+    // The real program shows messages in its own message box and asks for the language on the first
+    // start; start-up driven by tests keeps the log and asks nothing.
+    MessageDlg::installAsUserMessages();
+    firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
     mainWindow_ = startUp(options_);
     return mainWindow_ != nullptr;
 }
@@ -102,12 +108,10 @@ int LvApp::OnExit()
 
 int LvApp::FilterEvent(wxEvent& event)
 {
-    // Confinement of input to the top modal window (the modal-window stack) goes here: while a modal
-    // window is open, input outside it is swallowed and catchers are confined to it.
-    wxWindow* confining = nullptr;
-    if (!GlobalEventCatcher::dispatchGlobal(event, confining))
-        return Event_Processed;
-    return Event_Skip;
+    // While a modal window is open, input outside it is swallowed and catchers are confined to it;
+    // otherwise the global catchers see the event first.
+    bool matchHotkeys = false;
+    return modalFilter_.filter(event, mainWindow_, matchHotkeys);
 }
 
 void LvApp::setupLogging(const wxFileName& userDir)
@@ -127,10 +131,16 @@ void LvApp::copyPresetsOnce(const wxFileName& userDir)
     ::copyPresetsOnce(*prefsStore, userDir, AppPaths::instance().presetsDir());
 }
 
+std::function<wxString()>& LvApp::firstLanguageQuestion()
+{
+    static std::function<wxString()> question;
+    return question;
+}
+
 wxString LvApp::askFirstLanguage()
 {
-    // The language dialog asks here on the very first start.
-    return wxString();
+    // The language dialog asks here on the very first start (an empty code: no choice, nothing stored).
+    return firstLanguageQuestion() ? firstLanguageQuestion()() : wxString();
 }
 
 void LvApp::loadTranslations()

@@ -1,6 +1,9 @@
 #pragma once
 // The application object: start-up in a fixed order, the application-wide event filter and shutdown.
 #include "app/CommandLine.h"
+#include "widgets/dialogs/ModalEventFilter.h"
+
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -29,13 +32,15 @@ public:
     static void loadTranslations();
     // The first-start language question: the code the user chose, or empty when nobody was asked.
     static wxString askFirstLanguage();
+    // What askFirstLanguage() runs; none asks nothing. The program installs the language dialog.
+    static std::function<wxString()>& firstLanguageQuestion();
 
     wxFrame* mainWindow() const { return mainWindow_; }
 
 private:
     StartOptions options_;
     wxFrame* mainWindow_ = nullptr;
-    wxObject* leftDownTarget_ = nullptr;
+    ModalEventFilter modalFilter_;
 };
 
 wxDECLARE_APP(LvApp);

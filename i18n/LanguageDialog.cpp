@@ -3,8 +3,6 @@
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
-#include "core/PreferenceKeys.h"
-#include "core/Preferences.h"
 #include "core/SharedConstants.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
@@ -128,15 +126,11 @@ void LanguageDlg::drawBackground(wxDC& dc)
     dc.DrawBitmap(logo_, (140 - logo_.GetWidth()) / 2, 20, true);
 }
 
-wxString askLanguageOnFirstStart(Preferences& prefs)
+wxString LanguageDlg::ask()
 {
-    if (prefs.getString(LANGUAGE) != "NONE")
-        return wxString();
     auto* dialog = new LanguageDlg();
     dialog->showModal();
     const wxString code = dialog->getLanguageCode();
     dialog->Destroy();
-    if (!code.empty())
-        prefs.setString(LANGUAGE, code);
     return code;
 }

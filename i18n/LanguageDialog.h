@@ -9,7 +9,6 @@
 #include "widgets/dialogs/LvDialog.h"
 
 class LvButton;
-class Preferences;
 class wxBoxSizer;
 
 class LanguageDlg : public LvDialog {
@@ -20,6 +19,9 @@ public:
     // The code of the language button that ended the dialog; empty while none has.
     wxString getLanguageCode() const;
     int getChosenId() const { return chosenId_; }
+    // Builds the dialog, shows it modally and destroys it; the code chosen, or an empty text when the
+    // dialog ended without a choice (then nothing is to be stored).
+    static wxString ask();
 
     // The dialog is left only by choosing a language.
     void cancel() override {}
@@ -41,9 +43,3 @@ private:
     int horizontalMargin_ = 23;
     wxBitmap logo_;
 };
-
-// The first-start step of loading the translations: while "LANGUAGE" holds "NONE", asks for the
-// language with the dialog and stores the chosen code. A dialog that ended without a choice leaves
-// "LANGUAGE" as it was. Any other value (the empty text included) asks nothing. Returns the code
-// stored, or an empty text when nothing was stored.
-wxString askLanguageOnFirstStart(Preferences& prefs);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <gtk/gtk.h>
+
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
@@ -104,7 +106,7 @@ bool LvDialog::Show(bool show)
     onShow(show);
     const bool result = wxFrame::Show(show);
     if (show)
-        Raise();
+        raiseDialog();
     return result;
 }
 
@@ -250,9 +252,28 @@ void LvDialog::setDialogSize(const wxSize& size)
     SetInitialSize(size);
     dialogSize_ = size;
     if (IsShown())
-        Raise();
+        raiseDialog();
     const wxSize now = GetSize();
     hitTestRegion_ = wxRegion(0, 0, now.x, now.y);
+}
+
+void LvDialog::raiseDialog()
+{
+    if (takesFocus_) {
+        Raise();
+    } else if (GtkWidget* widget = GetHandle()) {
+        if (GdkWindow* window = gtk_widget_get_window(widget))
+            gdk_window_raise(window);
+    }
+}
+
+void LvDialog::setTakesFocus(bool takesFocus)
+{
+    takesFocus_ = takesFocus;
+    if (GtkWidget* widget = GetHandle()) {
+        gtk_window_set_accept_focus(GTK_WINDOW(widget), takesFocus);
+        gtk_window_set_focus_on_map(GTK_WINDOW(widget), takesFocus);
+    }
 }
 
 void LvDialog::setFrameLineVisible(bool visible)

@@ -62,6 +62,12 @@ public:
     virtual void onClose(wxCloseEvent& event);
     bool onGlobalEvent(wxEvent& event) override;
 
+    // A pop-up that must leave the keyboard focus where it is (the list of a drop-down, whose field
+    // keeps the focus while it is open) is raised without being given the focus.
+    void setTakesFocus(bool takesFocus);
+    bool takesFocus() const { return takesFocus_; }
+    // Brings the dialog to the front (with the focus only when it takes the focus).
+    void raiseDialog();
     void setFrameLineVisible(bool visible);
     bool isFrameLineVisible() const { return frameLineVisible_; }
     void disableDragging() { draggable_ = false; }
@@ -137,4 +143,5 @@ private:
     bool dragging_ = false;
     wxPoint dragAnchor_{0, 0};
     bool frameLineVisible_ = true;
+    bool takesFocus_ = true;
 };

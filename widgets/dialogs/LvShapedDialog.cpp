@@ -27,7 +27,7 @@ void LvShapedDialog::setDialogSize(const wxSize& size)
     setDialogSizeMember(size);
     updateShape();
     if (IsShown())
-        Raise();
+        raiseDialog();
 }
 
 void LvShapedDialog::updateShape()

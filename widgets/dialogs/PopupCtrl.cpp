@@ -18,6 +18,8 @@ PopupCtrl::PopupCtrl(DropDownCtrl* parent, int id, const wxPoint& position, cons
     disableDragging();
     disableCloseOnMouseLeave();
     setHideOnOwnerActivity(true);
+    // The drop-down's field keeps the focus while the list is open.
+    setTakesFocus(false);
 
     panel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
     panel_->SetBackgroundColour(kListGrey);

@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "core/AppFonts.h"
 #include "core/Stores.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/dialogs/LvDialog.h"
@@ -48,6 +49,8 @@ void resetStores()
         delete wxLog::SetActiveTarget(new wxLogStderr);
         logRouted = true;
     }
+    if (!AppFonts::controlFont.IsOk())
+        AppFonts::init();
     delete prefsStore;
     delete translationStore;
     prefsStore = new Preferences();

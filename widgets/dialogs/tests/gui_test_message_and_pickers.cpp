@@ -1,0 +1,365 @@
+// Message boxes, the colour picker, the jump dialog and the language dialog, driven with real input.
+#include <gtest/gtest.h>
+
+#include <wx/clipbrd.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include "DialogTestSupport.h"
+#include "core/PreferenceKeys.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "core/UserMessages.h"
+#include "i18n/LanguageDialog.h"
+#include "testsupport/TestSupport.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvLabel.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/dialogs/ColourDlg.h"
+#include "widgets/dialogs/JumpDlg.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+
+using namespace dialogtest;
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+namespace {
+
+class PickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetStores();
+        frame = new wxFrame(nullptr, 99, "main", wxPoint(100, 100), wxSize(700, 500));
+        frame->Show();
+        waitMapped(frame);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        runLoopFor(50);
+        EXPECT_FALSE(hasModalWindow());
+        EXPECT_TRUE(LvDialog::shownDialogs().empty());
+    }
+    wxFrame* frame = nullptr;
+};
+
+// --- message box ------------------------------------------------------------------------------
+
+TEST_F(PickerTest, MessageBoxesReturnTheButtonIdsAndTheirEscapeIds)
+{
+    struct Case {
+        MessageDlg* (*factory)(wxWindow*, const wxString&);
+        int focused;
+        int escape;
+        std::vector<int> buttons;
+    };
+    const Case cases[] = {
+        {&MessageDlg::createOk, 247, 247, {247}},
+        {&MessageDlg::createOkCancel, 247, 248, {247, 248}},
+        {&MessageDlg::createYesNo, 249, 250, {249, 250}},
+        {&MessageDlg::createYesNoCancel, 249, 248, {249, 250, 248}},
+    };
+    for (const Case& c : cases) {
+        // Every button gives its own id.
+        for (int id : c.buttons) {
+            MessageDlg* box = c.factory(frame, "Question?");
+            EXPECT_EQ(showModalWith(box, [&] { clickWindow(box->findButton(id)); }), id);
+            box->Destroy();
+        }
+        // Escape gives the Escape id; Enter and Space choose the focused button.
+        MessageDlg* box = c.factory(frame, "Question?");
+        EXPECT_EQ(showModalWith(box, [&] { pressKey(WXK_ESCAPE); }), c.escape);
+        EXPECT_EQ(showModalWith(box, [&] {
+                      box->focusButton(c.focused);
+                      runLoopFor(50);
+                      pressKey(WXK_RETURN);
+                  }),
+                  c.focused);
+        EXPECT_EQ(showModalWith(box, [&] {
+                      box->focusButton(c.focused);
+                      runLoopFor(50);
+                      pressKey(WXK_SPACE);
+                  }),
+                  c.focused);
+        EXPECT_EQ(showModalWith(box, [&] { box->Close(); }), c.escape);
+        box->Destroy();
+    }
+}
+
+TEST_F(PickerTest, MessageBoxButtonTextsAndTitleAndLongTextIsWrapped)
+{
+    MessageDlg* box = MessageDlg::createYesNoCancel(frame, "A");
+    box->addText("B", 0, true);
+    EXPECT_EQ(box->GetTitle(), "AB");
+    EXPECT_EQ(box->findButton(249)->getLabel(), "Yes");
+    EXPECT_EQ(box->findButton(248)->getLabel(), "Cancel");
+    box->Destroy();
+
+    wxString longText(wxString('x', 40) + " ");
+    for (int i = 0; i < 60; ++i)
+        longText += "word ";
+    MessageDlg* wrapped = MessageDlg::createOk(frame, longText);
+    const wxSize best = wrapped->GetSize();
+    // A long text becomes a block much wider than high, yet narrower than one line.
+    EXPECT_LT(best.x, 800);
+    EXPECT_GT(best.x, best.y);
+    wrapped->Destroy();
+}
+
+TEST_F(PickerTest, NeverShowAgainStoresTheBoxStateAndSuppresses)
+{
+    const wxString key = "HINT_SHOWN";
+    // Absent key: the box shows the check box; ticking it and OK stores "1".
+    bool sawCheckBox = false;
+    wxTheApp->CallAfter([&] {
+        // Inside the box's loop: find the box, tick the check box with the keyboard, press OK.
+        auto* box = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().empty() ? nullptr : LvDialog::shownDialogs().back());
+        if (!box || !waitMapped(box))
+            return;
+        for (wxWindow* child : box->GetChildren()) {
+            if (child->GetLabel() == "Do not show again" || child->GetName() == "checkbox" ||
+                dynamic_cast<KeyNavable*>(child)) {
+                sawCheckBox = true;
+                clickWindow(child);
+            }
+        }
+        clickWindow(box->findButton(247));
+    });
+    MessageDlg::showMessage(frame, "Hint", key);
+    EXPECT_TRUE(sawCheckBox);
+    EXPECT_EQ(prefsStore->getString(key), "1");
+
+    // Stored 1: nothing is shown; a suppressible box counts as Cancel and is destroyed.
+    bool shown = false;
+    wxTheApp->CallAfter([&] { shown = !LvDialog::shownDialogs().empty(); });
+    MessageDlg::showMessage(frame, "Hint", key);
+    runLoopFor(50);
+    EXPECT_FALSE(shown);
+    MessageDlg* box = MessageDlg::createYesNo(frame, "Again?");
+    wxWeakRef<MessageDlg> weak(box);
+    EXPECT_EQ(MessageDlg::showModalSuppressible(box, key), 248);
+    runLoopFor(50);
+    EXPECT_FALSE(weak);
+
+    // Any other number: shown plainly, nothing stored.
+    prefsStore->setString(key, "2");
+    wxTheApp->CallAfter([&] {
+        auto* open = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().back());
+        if (open && waitMapped(open))
+            pressKey(WXK_ESCAPE);
+    });
+    MessageDlg::showMessage(frame, "Hint", key);
+    EXPECT_EQ(prefsStore->getString(key), "2");
+
+    // Stored 0 and closed with Escape unticked: "0" is stored.
+    prefsStore->setString(key, "0");
+    wxTheApp->CallAfter([&] {
+        auto* open = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().back());
+        if (open && waitMapped(open))
+            pressKey(WXK_ESCAPE);
+    });
+    MessageDlg::showMessage(frame, "Hint", key);
+    EXPECT_EQ(prefsStore->getString(key), "0");
+}
+
+TEST_F(PickerTest, UserMessagesReachTheMessageBox)
+{
+    MessageDlg::installAsUserMessages();
+    wxTheApp->CallAfter([&] {
+        auto* open = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().back());
+        if (open && waitMapped(open))
+            clickWindow(open->findButton(MessageDlg::ID_YES));
+    });
+    EXPECT_TRUE(UserMessages::askYesNo(frame, "Save?", false));
+    wxTheApp->CallAfter([&] {
+        auto* open = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().back());
+        if (open && waitMapped(open))
+            pressKey(WXK_ESCAPE);
+    });
+    EXPECT_FALSE(UserMessages::askYesNo(frame, "Save?", true));
+    UserMessages::reset();
+}
+
+// --- colour picker ----------------------------------------------------------------------------
+
+TEST_F(PickerTest, ColourPickerReturnsTheSwatchUnderTheRelease)
+{
+    auto* picker = new ColourDlg(frame, 500, 300, 229, 94);
+    EXPECT_EQ(picker->GetId(), 103);
+    picker->setColour(wxColour(73, 147, 199));
+    EXPECT_EQ(picker->getSelectedIndex(), 9);
+    picker->setColour(wxColour(1, 2, 3));
+    EXPECT_FALSE(picker->getColour().IsOk());
+    picker->setColour(*wxWHITE);
+    EXPECT_EQ(picker->getSelectedIndex(), 7);
+    picker->setColour(*wxBLACK);
+    EXPECT_EQ(picker->getSelectedIndex(), 23);
+
+    int hides = 0;
+    picker->Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
+        if (!e.IsShown())
+            ++hides;
+        e.Skip();
+    });
+    struct Case {
+        wxPoint at;
+        int expected;
+    };
+    const Case cases[] = {{{5, 10}, 0}, {{27, 32}, 0}, {{201, 66}, 23}, {{28, 10}, 23}, {{120, 40}, 12}};
+    for (const Case& c : cases) {
+        picker->moveOnDisplay(wxPoint(500, 300));
+        picker->Show(true);
+        waitMapped(picker);
+        clickAt(picker->GetScreenPosition() + c.at);
+        EXPECT_TRUE(runLoopUntil([&] { return !picker->IsShown(); }, 2000)) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(picker->getSelectedIndex(), c.expected) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(picker->getEndCode(), wxID_OK);
+    }
+    EXPECT_EQ(hides, 5);
+    // A click outside cancels and keeps the selection.
+    picker->Show(true);
+    waitMapped(picker);
+    clickAt(frame->GetScreenPosition() + wxPoint(20, 20));
+    EXPECT_FALSE(picker->IsShown());
+    EXPECT_EQ(picker->getEndCode(), wxID_CANCEL);
+    EXPECT_EQ(picker->getSelectedIndex(), 12);
+    picker->Destroy();
+}
+
+// --- jump dialog ------------------------------------------------------------------------------
+
+struct FakeMedia : MediaJumpTarget {
+    std::vector<std::string> calls;
+    void jumpToPosition(int ms) override { calls.push_back("seek " + std::to_string(ms)); }
+    void jumpBack(int ms) override { calls.push_back("back " + std::to_string(ms)); }
+    void jumpForward(int ms) override { calls.push_back("forward " + std::to_string(ms)); }
+};
+
+TEST_F(PickerTest, JumpDialogTurnsTypedEntriesIntoSeeks)
+{
+    FakeMedia media;
+    auto* jump = new JumpDlg(frame, &media);
+    struct Case {
+        const char* typed;
+        bool offset;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"1:30", false, "seek 90000"},   {"1:02:03", false, "seek 3723000"}, {"90", false, "seek 5400000"},
+        {"+10", false, "forward 600000"}, {"-:5", false, "back 5000"},       {"1:30", true, "seek 85000"},
+        {"+10", true, "forward 600000"},  {"1x:3y0", false, "seek 90000"},   // letters are refused
+    };
+    for (const Case& c : cases) {
+        prefsStore->setString(OFFSET, c.offset ? "1" : "0");
+        prefsStore->setString(OFFSET_TIME, "5000");
+        prefsStore->setString(OFFSET_NEG, "0");
+        media.calls.clear();
+        jump->Show(true);
+        ASSERT_TRUE(waitMapped(jump));
+        ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 3000));
+        typeText(c.typed);
+        pressKey(WXK_RETURN);
+        EXPECT_TRUE(runLoopUntil([&] { return !jump->IsShown(); }, 2000)) << c.typed;
+        ASSERT_EQ(media.calls.size(), 1u) << c.typed;
+        EXPECT_EQ(media.calls[0], c.expected) << c.typed;
+    }
+    // Escape hides without jumping; Shift+Enter does not jump.
+    media.calls.clear();
+    jump->Show(true);
+    waitMapped(jump);
+    runLoopUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 3000);
+    typeText("5");
+    pressKey(WXK_RETURN, wxMOD_SHIFT);
+    EXPECT_TRUE(jump->IsShown());
+    pressKey(WXK_ESCAPE);
+    EXPECT_FALSE(jump->IsShown());
+    EXPECT_TRUE(media.calls.empty());
+    jump->Destroy();
+}
+
+TEST_F(PickerTest, JumpDialogFiltersPastedText)
+{
+    FakeMedia media;
+    auto* jump = new JumpDlg(frame, &media);
+    jump->Show(true);
+    waitMapped(jump);
+    runLoopUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 3000);
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject("1 : 30 abc"));
+        wxTheClipboard->Flush();
+        wxTheClipboard->Close();
+    }
+    jump->getTimeField()->getTextField()->Paste();
+    runLoopFor(100);
+    EXPECT_EQ(jump->getTimeField()->getValue(), "1:30");
+    pressKey(WXK_RETURN);
+    runLoopUntil([&] { return !media.calls.empty(); }, 2000);
+    ASSERT_EQ(media.calls.size(), 1u);
+    EXPECT_EQ(media.calls[0], "seek 90000");
+    jump->Destroy();
+}
+
+// --- language dialog --------------------------------------------------------------------------
+
+TEST_F(PickerTest, LanguageDialogOffersElevenLanguagesAndOnlyAChoiceEndsIt)
+{
+    auto* dialog = new LanguageDlg();
+    std::vector<wxString> labels;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* b = dynamic_cast<LvButton*>(child))
+            labels.push_back(b->getLabel());
+    const std::vector<wxString> expected = {LANGUAGE_NAME_DE, LANGUAGE_NAME_EN, LANGUAGE_NAME_ES, LANGUAGE_NAME_FR,
+                                            LANGUAGE_NAME_IT, LANGUAGE_NAME_NL, LANGUAGE_NAME_PL, LANGUAGE_NAME_PT,
+                                            LANGUAGE_NAME_RU, LANGUAGE_NAME_FA, LANGUAGE_NAME_BO};
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(dialog->GetSize(), wxSize(440, 462));
+    EXPECT_EQ(dialog->getLanguageCode(), "");
+
+    // Escape, a close request and a click outside leave it open; Enter chooses the focused "Deutsch".
+    bool stillOpen = false;
+    EXPECT_EQ(showModalWith(dialog, [&] {
+                  pressKey(WXK_ESCAPE);
+                  dialog->Close();
+                  clickAt(wxPoint(5, 5));
+                  runLoopFor(100);
+                  stillOpen = dialog->IsShown();
+                  pressKey(WXK_RETURN);
+              }),
+              -1);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialog->getLanguageCode(), "de");
+    dialog->Destroy();
+
+    // A click on another button, after Shift+Tab wrapped around to the last one.
+    auto* second = new LanguageDlg();
+    LvButton* persian = nullptr;
+    LvButton* tibetan = nullptr;
+    for (wxWindow* child : second->GetChildren()) {
+        if (child->GetId() == 216)
+            persian = dynamic_cast<LvButton*>(child);
+        if (child->GetId() == 221)
+            tibetan = dynamic_cast<LvButton*>(child);
+    }
+    bool wrapped = false;
+    showModalWith(second, [&] {
+        pressKey(WXK_TAB, wxMOD_SHIFT);
+        wrapped = wxWindow::FindFocus() == tibetan;
+        clickWindow(persian);
+    });
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(second->getLanguageCode(), "fa");
+    second->Destroy();
+}
+
+TEST_F(PickerTest, LanguageDialogEndedWithoutAChoiceGivesNoLanguage)
+{
+    auto* dialog = new LanguageDlg();
+    EXPECT_EQ(showModalWith(dialog, [&] { dialog->endModal(); }), -1);
+    EXPECT_EQ(dialog->getLanguageCode(), "");
+    dialog->Destroy();
+}
+
+}  // namespace
