@@ -277,6 +277,11 @@ void LvTextCtrl::onKeyDown(wxKeyEvent& event)
         }
         altDigits.clear();
     }
+    // Up and Down mean nothing in a single line; the toolkit would move the focus with them, away
+    // from the order the program's focus rings give.
+    if ((code == WXK_UP || code == WXK_DOWN || code == WXK_NUMPAD_UP || code == WXK_NUMPAD_DOWN) &&
+        !textField->IsMultiLine())
+        return;
     event.Skip();
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/ScrollPanel.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
 #include "core/GuiUtil.h"
@@ -96,7 +98,10 @@ void ScrollPanel::setScrollBarSize(int barThickness, int thumbThickness)
 void ScrollPanel::moveContent(int x, int y)
 {
     const wxSize v = viewport->GetSize();
-    const wxSize size(v.x + 1, v.y - y);
+    // Down to the viewport's bottom edge at least, and never shorter than the rows need: the box
+    // sizer would squeeze rows below their minimum heights to fit a shorter panel.
+    const int rowsHeight = contentPanel->GetSizer() ? contentPanel->GetSizer()->GetMinSize().y : 0;
+    const wxSize size(v.x + 1, std::max(v.y - y, rowsHeight));
     contentPanel->SetMinSize(size);
     contentPanel->SetSize(size);
     contentPanel->Layout();

@@ -30,6 +30,11 @@ protected:
     // Types one key (wxUIActionSimulator key codes) with modifiers.
     void key(int keycode, int modifiers = wxMOD_NONE);
     void text(const char* s);
+    // One notch of the mouse wheel away from the user (up) or towards the user, over the window under
+    // the real pointer, passed through the toolkit's event processing (and so the event filter) as
+    // the toolkit does with a real wheel. (The X server of the tests does not deliver wheel buttons
+    // to the toolkit.)
+    void wheel(bool up, int modifiers = wxMOD_NONE);
     // Lets the event loop serve what is pending.
     void settle(int ms = 60);
     // Gives a window the keyboard focus and waits until it has it.

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/eventfilter.h>
+#include <wx/utils.h>
 
 #include "core/AppFonts.h"
 #include "core/GlobalEventCatcher.h"
@@ -25,6 +26,12 @@ public:
     {
         AppFonts::init();
         wxEvtHandler::AddFilter(&filter);
+        // A failed toolkit assertion fails the test instead of waiting in a dialog.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " in " << func << " at " << file << ":"
+                          << line;
+        });
     }
     void TearDown() override { wxEvtHandler::RemoveFilter(&filter); }
 
@@ -111,6 +118,26 @@ void WidgetTest::text(const char* s)
 {
     sim.Text(s);
     settle(60);
+}
+
+void WidgetTest::wheel(bool up, int modifiers)
+{
+    const wxPoint p = wxGetMousePosition();
+    wxWindow* under = wxFindWindowAtPoint(p);
+    ASSERT_NE(under, nullptr);
+    wxMouseEvent event(wxEVT_MOUSEWHEEL);
+    event.SetEventObject(under);
+    event.SetId(under->GetId());
+    event.SetPosition(under->ScreenToClient(p));
+    event.m_wheelRotation = up ? 120 : -120;
+    event.m_wheelDelta = 120;
+    event.m_linesPerAction = 3;
+    event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+    event.SetControlDown(modifiers & wxMOD_CONTROL);
+    event.SetShiftDown(modifiers & wxMOD_SHIFT);
+    event.SetAltDown(modifiers & wxMOD_ALT);
+    under->GetEventHandler()->ProcessEvent(event);
+    settle(40);
 }
 
 bool WidgetTest::focus(wxWindow* window)

@@ -1,0 +1,153 @@
+#include "transcript/formats/HandlerSupport.h"
+
+#include "core/Stores.h"
+#include "core/AppFonts.h"
+#if __has_include("transcript/LvRichTextCtrl.h")
+#include "transcript/LvRichTextCtrl.h"
+#define HAVE_COMMENTCTRL 1
+#endif
+
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+#include <set>
+
+namespace HandlerSupport {
+
+namespace {
+wxRichTextBuffer* commentOverride = nullptr;
+
+// Lays out and repaints the comment field after its content was replaced.
+void commentChanged()
+{
+#ifdef HAVE_COMMENTCTRL
+    if (commentOverride || !commentCtrl)
+        return;
+    commentCtrl->Invalidate();
+    commentCtrl->Refresh(true);
+#endif
+}
+}  // namespace
+
+wxRichTextBuffer* commentBuffer()
+{
+    if (commentOverride)
+        return commentOverride;
+#ifdef HAVE_COMMENTCTRL
+    return commentCtrl ? &commentCtrl->GetBuffer() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+void setCommentBuffer(wxRichTextBuffer* buffer)
+{
+    commentOverride = buffer;
+}
+
+void replaceComment(const wxRichTextParagraphLayoutBox& source)
+{
+    wxRichTextBuffer* target = commentBuffer();
+    if (!target)
+        return;
+    target->ResetAndClearCommands();
+    target->Clear();
+    for (wxRichTextObjectList::compatibility_iterator node = source.GetChildren().GetFirst(); node;
+         node = node->GetNext())
+        target->AppendChild(node->GetData()->Clone());
+    if (target->GetChildCount() == 0)
+        target->AddParagraph(wxEmptyString);
+    target->UpdateRanges();
+    target->Invalidate(wxRICHTEXT_ALL);
+    commentChanged();
+}
+
+void replaceCommentText(const wxString& text)
+{
+    wxRichTextBuffer* target = commentBuffer();
+    if (!target)
+        return;
+    target->ResetAndClearCommands();
+    target->Clear();
+    target->AddParagraphs(text);
+    if (target->GetChildCount() == 0)
+        target->AddParagraph(wxEmptyString);
+    target->UpdateRanges();
+    target->Invalidate(wxRICHTEXT_ALL);
+    commentChanged();
+}
+
+wxFont staticPageFont()
+{
+    if (AppFonts::fixedFont.IsOk())
+        return AppFonts::fixedFont;
+    static const wxFont fallback(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
+    return fallback;
+}
+
+bool isFixedWidthFace(const wxString& face)
+{
+    static std::once_flag once;
+    static std::set<wxString> faces;
+    std::call_once(once, [] {
+        // The generic family counts as installed, as the toolkit's own font list has it.
+        faces.insert("Monospace");
+        if (!FcInit())
+            return;
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, static_cast<char*>(nullptr));
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);
+        if (set) {
+            for (int i = 0; i < set->nfont; ++i) {
+                int spacing = FC_PROPORTIONAL;
+                if (FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing) != FcResultMatch)
+                    continue;
+                if (spacing != FC_MONO && spacing != FC_DUAL && spacing != FC_CHARCELL)
+                    continue;
+                FcChar8* family = nullptr;
+                for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
+                    faces.insert(wxString::FromUTF8(reinterpret_cast<const char*>(family)));
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+    });
+    return faces.count(face) > 0 || face == staticPageFont().GetFaceName();
+}
+
+ReadStatus readAll(wxInputStream& stream, std::string& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    char buf[65536];
+    for (;;) {
+        stream.Read(buf, sizeof buf);
+        const size_t n = stream.LastRead();
+        if (n > 0) {
+            if (bytes.size() + n > maxBytes) {
+                bytes.clear();
+                return ReadStatus::TooLarge;
+            }
+            bytes.append(buf, n);
+        }
+        const wxStreamError err = stream.GetLastError();
+        if (err == wxSTREAM_EOF)
+            return ReadStatus::Ok;
+        if (err != wxSTREAM_NO_ERROR) {
+            bytes.clear();
+            return ReadStatus::Failed;
+        }
+        if (n == 0)
+            return ReadStatus::Ok;
+    }
+}
+
+wxString translate(const wxString& key)
+{
+    if (!translationStore)
+        return key;
+    const wxString text = translationStore->getString(key);
+    return text.empty() ? key : text;
+}
+
+}  // namespace HandlerSupport

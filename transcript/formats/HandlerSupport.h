@@ -1,0 +1,37 @@
+#pragma once
+// What the transcript file handlers use around them: the comment field, the static-page font, the
+// installed fixed-pitch faces, reading a whole stream, and the translated texts.
+#include <wx/font.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/stream.h>
+
+#include <string>
+
+namespace HandlerSupport {
+
+// The comment field's buffer: the one set with setCommentBuffer, else the comment field's (commentCtrl);
+// null when there is none.
+wxRichTextBuffer* commentBuffer();
+// Makes the handlers use this buffer as the comment field (tools and tests without windows); null
+// returns to the comment field.
+void setCommentBuffer(wxRichTextBuffer* buffer);
+// Replaces the comment field's content with the paragraphs of the source and lays it out anew.
+void replaceComment(const wxRichTextParagraphLayoutBox& source);
+// Replaces the comment field's content with plain text (one paragraph per line feed).
+void replaceCommentText(const wxString& text);
+
+// The 12-point fixed-pitch font of the static page width (its face and size are what the readers use).
+wxFont staticPageFont();
+// True when the face is an installed fixed-pitch face (or the static-page font's own face).
+bool isFixedWidthFace(const wxString& face);
+
+enum class ReadStatus { Ok, Failed, TooLarge };
+// Reads the stream to its end. Failed on a read error; TooLarge beyond maxBytes.
+ReadStatus readAll(wxInputStream& stream, std::string& bytes, size_t maxBytes);
+// Largest transcript file the readers take.
+constexpr size_t maxFileBytes = 256u * 1024u * 1024u;
+
+// The text of a translation key in the user's language (the key itself when there is no store).
+wxString translate(const wxString& key);
+
+}  // namespace HandlerSupport

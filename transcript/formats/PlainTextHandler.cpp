@@ -1,0 +1,156 @@
+#include "transcript/formats/PlainTextHandler.h"
+
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/SafeFile.h"
+#include "core/Stores.h"
+#include "transcript/formats/HandlerSupport.h"
+#include "transcript/formats/TextDecoding.h"
+
+#include <wx/log.h>
+
+wxIMPLEMENT_CLASS(LvRichTextPlainTextHandler, wxRichTextFileHandler);
+
+namespace {
+
+const char* const kStartLine = "###comment_start###\n";
+const char* const kEndLines = "\n###comment_end###\n\n";
+
+std::string crLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 8);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+LvRichTextPlainTextHandler::LvRichTextPlainTextHandler(const wxString& name, const wxString& ext, int type)
+    : wxRichTextFileHandler(name, ext, type)
+{
+    saveWithTimestamps = prefsStore ? prefsStore->getBool(SAVE_WITH_TIMESTAMPS) : true;
+    if (prefsStore) {
+        observedStore = prefsStore;
+        prefsStore->addObserver(this, SAVE_WITH_TIMESTAMPS, false);
+    }
+}
+
+LvRichTextPlainTextHandler::~LvRichTextPlainTextHandler()
+{
+    if (observedStore && observedStore == prefsStore)
+        observedStore->removeObserver(this);
+}
+
+void LvRichTextPlainTextHandler::preferenceChanged(const wxString& key, int kind)
+{
+    if (key == SAVE_WITH_TIMESTAMPS && kind == 1 && prefsStore)
+        saveWithTimestamps = prefsStore->getBool(SAVE_WITH_TIMESTAMPS);
+}
+
+std::string LvRichTextPlainTextHandler::documentBytes(wxRichTextBuffer* buffer) const
+{
+    const wxString tmpl = prefsStore ? prefsStore->getString(TIMESTAMP_FORMAT) : wxString(CommonUtil::defaultTemplate());
+    const bool blank = prefsStore && prefsStore->getBool(STATIC_PAGE_WIDTH);
+    auto prepared = [&](wxString text) {
+        if (!saveWithTimestamps)
+            text = CommonUtil::stripTimestamps(text, tmpl, blank);
+        return text.utf8_string();
+    };
+
+    std::string out;
+    const wxRichTextBuffer* comment = HandlerSupport::commentBuffer();
+    if (comment && comment != buffer) {
+        const wxString text = comment->GetText();
+        if (!text.empty()) {
+            out += kStartLine;
+            out += prepared(text);
+            out += kEndLines;
+        }
+    }
+    if (buffer)
+        out += prepared(buffer->GetText());
+    return crLf(out);
+}
+
+bool LvRichTextPlainTextHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)
+{
+    if (!stream.IsOk())
+        return false;
+    const std::string bytes = documentBytes(buffer);
+    stream.Write(bytes.data(), bytes.size());
+    return stream.IsOk() && stream.LastWrite() == bytes.size();
+}
+
+bool LvRichTextPlainTextHandler::SaveFile(wxRichTextBuffer* buffer, const wxString& filename)
+{
+    wxString error;
+    if (!SafeFile::writeAtomically(filename, documentBytes(buffer), &error)) {
+        wxLogMessage("TXT SAVE FAILED: %s", error);
+        return false;
+    }
+    return true;
+}
+
+wxString LvRichTextPlainTextHandler::decode(const std::string& bytes, bool* wasUtf8)
+{
+    const bool utf8 = CommonUtil::isValidUtf8(bytes);
+    if (wasUtf8)
+        *wasUtf8 = utf8;
+    return utf8 ? wxString::FromUTF8(bytes.data(), bytes.size()) : TextDecoding::fromWindows1252(bytes);
+}
+
+bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)
+{
+    if (!buffer || !stream.IsOk())
+        return false;
+    std::string raw;
+    const HandlerSupport::ReadStatus status = HandlerSupport::readAll(stream, raw, HandlerSupport::maxFileBytes);
+    if (status != HandlerSupport::ReadStatus::Ok) {
+        wxLogMessage(status == HandlerSupport::ReadStatus::TooLarge ? "TXT LOAD REFUSED: the file is too large"
+                                                                    : "TXT LOAD FAILED: the file could not be read");
+        return false;
+    }
+
+    std::string bytes;
+    bytes.reserve(raw.size());
+    for (char c : raw)
+        if (c != '\0' && c != '\r')
+            bytes += c;
+    raw.clear();
+
+    // A file that is not UTF-8 (an older or foreign program's) is read as Windows-1252 as a whole, so
+    // that its text is never dropped and then written over by the next save.
+    bool utf8 = true;
+    decode(bytes, &utf8);
+    if (!utf8)
+        wxLogMessage("TXT LOAD: the file is not UTF-8 and is read as Windows-1252");
+    auto text = [utf8](const std::string& part) {
+        return utf8 ? wxString::FromUTF8(part.data(), part.size()) : TextDecoding::fromWindows1252(part);
+    };
+
+    const std::string startLine(kStartLine);
+    const std::string endLines(kEndLines);
+    const size_t last = bytes.rfind(endLines);
+    const size_t first = bytes.find(startLine);
+    std::string transcript;
+    if (first != std::string::npos && last != std::string::npos && first + startLine.size() <= last) {
+        HandlerSupport::replaceCommentText(text(bytes.substr(first + startLine.size(), last - first - startLine.size())));
+        transcript = bytes.substr(0, first) + bytes.substr(last + endLines.size());
+    } else {
+        transcript.swap(bytes);
+    }
+
+    buffer->ResetAndClearCommands();
+    buffer->Clear();
+    buffer->AddParagraphs(text(transcript));
+    if (buffer->GetChildCount() == 0)
+        buffer->AddParagraph(wxEmptyString);
+    buffer->UpdateRanges();
+    buffer->Invalidate(wxRICHTEXT_ALL);
+    return true;
+}

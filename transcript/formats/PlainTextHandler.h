@@ -1,0 +1,49 @@
+#pragma once
+// The plain-text file handler of the transcript buffer: UTF-8 without byte-order mark, CR LF line ends,
+// and, when the comment field is not empty, a leading comment block between "###comment_start###" and
+// "###comment_end###".
+//
+// Saving by file name goes through a temporary file that replaces the file only when complete. A file
+// that is not valid UTF-8 is read as Windows-1252, so that no text is ever lost on loading.
+#include "core/Preferences.h"
+
+#include <wx/richtext/richtextbuffer.h>
+
+#include <string>
+
+class LvRichTextPlainTextHandler : public wxRichTextFileHandler, public PreferenceObserver {
+    wxDECLARE_CLASS(LvRichTextPlainTextHandler);
+
+public:
+    LvRichTextPlainTextHandler(const wxString& name = wxS("Text"), const wxString& ext = wxS("txt"),
+                               int type = wxRICHTEXT_TYPE_TEXT);
+    ~LvRichTextPlainTextHandler() override;
+    LvRichTextPlainTextHandler(const LvRichTextPlainTextHandler&) = delete;
+    LvRichTextPlainTextHandler& operator=(const LvRichTextPlainTextHandler&) = delete;
+
+    bool CanSave() const override { return true; }
+    bool CanLoad() const override { return true; }
+    using wxRichTextFileHandler::LoadFile;
+    using wxRichTextFileHandler::SaveFile;
+    bool SaveFile(wxRichTextBuffer* buffer, const wxString& filename) override;
+
+    // Follows SAVE_WITH_TIMESTAMPS.
+    void preferenceChanged(const wxString& key, int kind) override;
+    // Whether saves keep the stamps (the autosave forces it on around its copy).
+    void setSaveWithTimestamps(bool on) { saveWithTimestamps = on; }
+    bool savesWithTimestamps() const { return saveWithTimestamps; }
+
+    // The file as it is written.
+    std::string documentBytes(wxRichTextBuffer* buffer) const;
+
+    // The text of the bytes: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
+    static wxString decode(const std::string& bytes, bool* wasUtf8 = nullptr);
+
+protected:
+    bool DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream) override;
+    bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
+
+private:
+    bool saveWithTimestamps = true;
+    Preferences* observedStore = nullptr;
+};

@@ -1,0 +1,243 @@
+#include "transcript/formats/RtfHandler.h"
+
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/SafeFile.h"
+#include "core/Stores.h"
+#include "core/UserMessages.h"
+#include "transcript/formats/HandlerSupport.h"
+#include "transcript/formats/RtfWriter.h"
+#include "transcript/SpeakerRegistry.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/window.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(wxRichTextRTFHandler, wxRichTextFileHandler);
+
+int wxRichTextRTFHandler::zoomDelta = 0;
+int wxRichTextRTFHandler::smallestHalfPoints = -1;
+
+namespace {
+
+const int kMainFrameId = 99;
+
+bool prefBool(const wxString& key, bool fallback)
+{
+    return prefsStore ? prefsStore->getBool(key) : fallback;
+}
+
+wxString prefString(const wxString& key, const wxString& fallback)
+{
+    return prefsStore ? prefsStore->getString(key) : fallback;
+}
+
+void setStaticFont(wxRichTextAttr& attr, const wxString& face, int points)
+{
+    attr.SetFontFaceName(face);
+    attr.SetFontSize(points);
+}
+
+// Gives every paragraph and run of the box the static-page face and size.
+void applyStaticFont(wxRichTextParagraphLayoutBox& box, const wxString& face, int points)
+{
+    for (wxRichTextObjectList::compatibility_iterator node = box.GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        auto* para = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+        if (!para)
+            continue;
+        setStaticFont(para->GetAttributes(), face, points);
+        for (wxRichTextObjectList::compatibility_iterator child = para->GetChildren().GetFirst(); child;
+             child = child->GetNext())
+            setStaticFont(child->GetData()->GetAttributes(), face, points);
+    }
+    box.Invalidate(wxRICHTEXT_ALL);
+}
+
+}  // namespace
+
+wxRichTextRTFHandler::wxRichTextRTFHandler(const wxString& name, const wxString& ext, int type)
+    : wxRichTextFileHandler(name, ext, type)
+{
+    smallestHalfPoints = -1;
+    saveWithTimestamps = prefBool(SAVE_WITH_TIMESTAMPS, true);
+    if (prefsStore) {
+        observedStore = prefsStore;
+        prefsStore->addObserver(this, SAVE_WITH_TIMESTAMPS, false);
+    }
+}
+
+wxRichTextRTFHandler::~wxRichTextRTFHandler()
+{
+    // The store may be gone already at the end of the process; only the one we registered with, while
+    // it is still the process's store, is told.
+    if (observedStore && observedStore == prefsStore)
+        observedStore->removeObserver(this);
+}
+
+bool wxRichTextRTFHandler::CanHandle(const wxString& filename) const
+{
+    return wxFileName(filename).GetExt().Lower() == "rtf";
+}
+
+void wxRichTextRTFHandler::preferenceChanged(const wxString& key, int kind)
+{
+    if (key == SAVE_WITH_TIMESTAMPS && kind == 1)
+        saveWithTimestamps = prefBool(SAVE_WITH_TIMESTAMPS, true);
+}
+
+int wxRichTextRTFHandler::smallestFontSize()
+{
+    return smallestHalfPoints < 0 ? 0 : smallestHalfPoints / 2;
+}
+
+wxString wxRichTextRTFHandler::formatCodes(const wxRichTextAttr& newAttr, const wxRichTextAttr& oldAttr,
+                                           RtfFontTable& fonts, RtfColourTable& colours)
+{
+    return RtfWriter::formatCodes(newAttr, oldAttr, fonts, colours);
+}
+
+RtfReadSettings wxRichTextRTFHandler::readSettings()
+{
+    RtfReadSettings s;
+    s.staticPageWidth = prefBool(STATIC_PAGE_WIDTH, false);
+    const wxFont staticFont = HandlerSupport::staticPageFont();
+    s.staticFace = staticFont.GetFaceName();
+    s.staticPoints = staticFont.GetPointSize() > 0 ? staticFont.GetPointSize() : 12;
+    s.basicFont = CommonUtil::fontFromString(prefString(TEXTPANEL_BASIC_FONT, wxString()));
+    if (!s.basicFont.IsOk())
+        s.basicFont = wxFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS));
+    s.zoomDelta = zoomDelta;
+    s.isFixedWidthFace = &HandlerSupport::isFixedWidthFace;
+    return s;
+}
+
+bool wxRichTextRTFHandler::applyControlWord(wxRichTextAttr& attr, const wxString& word, const RtfFontTable& fonts,
+                                            const RtfColourTable& colours)
+{
+    return RtfReader::applyControlWord(attr, word, fonts, colours, readSettings());
+}
+
+std::string wxRichTextRTFHandler::documentBytes(wxRichTextBuffer* buffer)
+{
+    fontTable.clear();
+    colourTable.clear();
+
+    RtfWriteSettings settings;
+    settings.saveWithTimestamps = saveWithTimestamps;
+    settings.timestampTemplate = prefString(TIMESTAMP_FORMAT, CommonUtil::defaultTemplate());
+    settings.paragraphNumbering = prefsStore && prefsStore->getInt(SAVE_WITH_PARAGRAPH_NUMBERING) != 0;
+    settings.staticPageWidth = prefBool(STATIC_PAGE_WIDTH, false);
+    settings.pageFormat = prefString(PAGE_FORMAT, wxString());
+    RtfWriter writer(settings, fontTable, colourTable);
+
+    std::string body;
+    body.reserve(buffer ? buffer->GetOwnRange().GetLength() * 3 + 1024 : 1024);
+    const wxRichTextBuffer* comment = HandlerSupport::commentBuffer();
+    if (comment && comment != buffer && !comment->GetText().empty())
+        writer.appendCommentSection(body, *comment);
+    if (buffer)
+        writer.appendParagraphs(body, *buffer, zoomDelta, true);
+    body += '\n';
+
+    const std::string block = SpeakerRegistry::instance().speakerListBlock(
+        [this](const wxRichTextAttr& style, const wxRichTextAttr& base) {
+            return std::string(formatCodes(style, base, fontTable, colourTable).ToAscii());
+        },
+        !quiet);
+    std::string doc = writer.header(block);
+    doc += body;
+    doc += '}';
+    return RtfWriter::withCrLf(doc);
+}
+
+bool wxRichTextRTFHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)
+{
+    if (!stream.IsOk())
+        return false;
+    const std::string bytes = documentBytes(buffer);
+    stream.Write(bytes.data(), bytes.size());
+    return stream.IsOk() && stream.LastWrite() == bytes.size();
+}
+
+bool wxRichTextRTFHandler::SaveFile(wxRichTextBuffer* buffer, const wxString& filename)
+{
+    const std::string bytes = documentBytes(buffer);
+    wxString error;
+    if (!SafeFile::writeAtomically(filename, bytes, &error)) {
+        wxLogMessage("RTF SAVE FAILED: %s", error);
+        return false;
+    }
+    return true;
+}
+
+bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)
+{
+    if (!buffer || !stream.IsOk())
+        return false;
+    std::string bytes;
+    const HandlerSupport::ReadStatus status = HandlerSupport::readAll(stream, bytes, HandlerSupport::maxFileBytes);
+    if (status != HandlerSupport::ReadStatus::Ok) {
+        wxLogMessage(status == HandlerSupport::ReadStatus::TooLarge ? "RTF LOAD REFUSED: the file is too large"
+                                                                    : "RTF LOAD FAILED: the file could not be read");
+        return false;
+    }
+
+    RtfReadResult result;
+    RtfReader reader(readSettings());
+    reader.read(bytes, *buffer, result);
+    fontTable.clear();
+    colourTable.clear();
+    loadedTemplate = result.loadedTemplate;
+    smallestHalfPoints = result.smallestHalfPoints;
+
+    const wxString pageWidth = settlePageWidth(result, *buffer, result.comment.get());
+    if (result.comment)
+        HandlerSupport::replaceComment(*result.comment);
+    if (result.hasInfo) {
+        const RtfFontTable& fonts = result.infoFonts;
+        const RtfColourTable& colours = result.infoColours;
+        SpeakerRegistry::instance().readSpeakerListBlock(
+            result.infoText, [&fonts, &colours](wxRichTextAttr& style, const std::string& word) {
+                return applyControlWord(style, wxString::FromAscii(word.c_str()), fonts, colours);
+            });
+    }
+    // The setting changes last, when the transcript and the comment are in place, so that its
+    // observers (the editors) see the loaded document.
+    if (!pageWidth.empty() && prefsStore)
+        prefsStore->setString(STATIC_PAGE_WIDTH, pageWidth);
+    return true;
+}
+
+wxString wxRichTextRTFHandler::settlePageWidth(const RtfReadResult& result, wxRichTextBuffer& buffer,
+                                               wxRichTextBuffer* comment)
+{
+    wxString setting;
+    const bool staticOn = prefBool(STATIC_PAGE_WIDTH, false);
+    bool convert = false;
+    if (staticOn && result.fixedWidth == RtfReadResult::FixedWidth::NotFixed) {
+        // Yes converts the text to the fixed page; No switches the fixed page width off instead.
+        convert = UserMessages::askYesNo(wxWindow::FindWindowById(kMainFrameId),
+                                         HandlerSupport::translate("STATIC_PAGE_WIDTH_CONVERT_ON_OPEN"), true);
+        if (!convert)
+            setting = "0";
+    } else if (!staticOn && result.fixedWidth == RtfReadResult::FixedWidth::Fixed) {
+        convert = UserMessages::askYesNo(wxWindow::FindWindowById(kMainFrameId),
+                                         HandlerSupport::translate("STATIC_PAGE_WIDTH_ENABLE_ON_OPEN"), true);
+        if (convert)
+            setting = "1";
+    }
+    if (!convert)
+        return setting;
+    const wxFont font = HandlerSupport::staticPageFont();
+    const int points = font.GetPointSize() > 0 ? font.GetPointSize() : 12;
+    applyStaticFont(buffer, font.GetFaceName(), points + zoomDelta);
+    wxRichTextAttr basic = buffer.GetBasicStyle();
+    setStaticFont(basic, font.GetFaceName(), points + zoomDelta);
+    buffer.SetBasicStyle(basic);
+    if (comment)
+        applyStaticFont(*comment, font.GetFaceName(), points);
+    if (smallestHalfPoints != -1)
+        smallestHalfPoints = 2 * points;
+    return setting;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Byte-to-character decoding for the transcript readers: Windows code pages (single-byte) and the
+// fallback for plain-text files that are not UTF-8.
+#include <wx/string.h>
+
+#include <array>
+#include <string>
+
+namespace TextDecoding {
+
+// Characters of the 256 bytes in Windows-1252 (the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D, which the
+// code page leaves undefined, keep their own code).
+void windows1252Table(std::array<wxChar, 256>& table);
+
+// Characters of the 256 bytes in the Windows code page with the given number. Bytes the code page
+// cannot decode alone (lead bytes of the East Asian code pages) keep their Windows-1252 character; an
+// unknown code page leaves the table as it was and returns false.
+bool codePageTable(int codePage, std::array<wxChar, 256>& table);
+
+// The bytes taken as characters 0-255, encoded as UTF-8.
+std::string latin1ToUtf8(const std::string& bytes);
+
+// The bytes decoded as Windows-1252.
+wxString fromWindows1252(const std::string& bytes);
+
+}  // namespace TextDecoding
