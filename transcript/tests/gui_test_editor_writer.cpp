@@ -88,6 +88,22 @@ TEST_F(EditorTest, PendingStyleCoversExactlyTheWrittenText)
         EXPECT_TRUE(isBoldAt(text, p)) << p;
     // The character after the written text keeps its own style.
     EXPECT_FALSE(isBoldAt(text, 5));
+
+    // Text in a font of its own keeps it under a pending style: a bold speaker name written first
+    // into an emptied text (where the basic style is armed) stays bold and coloured.
+    text->clearContent();
+    const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
+    text->writeLiteralText("Anna:", nameFont, wxColour(160, 20, 20), false, true);
+    EXPECT_TRUE(isBoldAt(text, 1));
+    EXPECT_EQ(styleAt(text, 1).GetTextColour(), wxColour(160, 20, 20));
+    EXPECT_TRUE(isBoldAt(text, 4));
+    EXPECT_EQ(styleAt(text, 4).GetTextColour(), wxColour(160, 20, 20));
+    EXPECT_FALSE(isBoldAt(text, 5));
+    text->writeLiteralText("Interviewer:", nameFont, wxColour(160, 20, 20), false, true);
+    for (long p = 6; p <= 17; ++p) {
+        EXPECT_TRUE(isBoldAt(text, p)) << p;
+        EXPECT_EQ(styleAt(text, p).GetTextColour(), wxColour(160, 20, 20)) << p;
+    }
 }
 
 TEST_F(EditorTest, NewParagraphTakesThePreviousParagraphStyle)
@@ -304,4 +320,40 @@ TEST_F(EditorTest, SpeakerFontCommandSetsTheParagraphFlagBeforeTheFont)
     window->processor->Undo();
     EXPECT_EQ(speaker->font().GetPointSize(), oldFont.GetPointSize());
     window->processor->ClearCommands();
+}
+
+// Shows the two editors with a short transcript for a person to look at; runs only when
+// VELLORO_EDITOR_SHOW_MS is set (the time in ms to keep the window open).
+TEST_F(EditorTest, ShowForALook)
+{
+    const char* show = std::getenv("VELLORO_EDITOR_SHOW_MS");
+    if (!show)
+        GTEST_SKIP() << "set VELLORO_EDITOR_SHOW_MS to look at the editors";
+    const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
+    const char* lines[][2] = {
+        {"Interviewer:", "Thanks for coming in today. Could you tell us how the project started?"},
+        {"Maria Lopez:", "It started with a small grant and two people who wanted to record the stories of the valley."},
+        {"Interviewer:", "And how many interviews did you do in the first year?"},
+    };
+    long t = 12300;
+    for (auto& line : lines) {
+        text->writeLiteralText(wxString::FromUTF8(line[0]), nameFont, wxColour(160, 20, 20), false, true);
+        text->insertTimestamp(false, true, t);
+        text->WriteText(wxString::FromUTF8(line[1]));
+        text->Newline();
+        t += 17400;
+    }
+    text->BeginBold();
+    text->WriteText("Bold note");
+    text->EndBold();
+    text->WriteText(" and plain text after it.");
+    comment->WriteText("Comment: recorded on site, some wind noise after ");
+    comment->insertTimestamp(false, false, 95000);
+    text->SetSelection(20, 40);
+    window->focus(text);
+    velloro::test::runLoopFor(std::atoi(show));
+    text->setDarkMode(true);
+    text->SetSelection(150, 170);
+    text->Refresh();
+    velloro::test::runLoopFor(std::atoi(show));
 }
