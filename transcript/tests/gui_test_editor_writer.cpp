@@ -10,6 +10,8 @@
 #include "transcript/SpeakerCommands.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/tests/support_editor.h"
+#include "core/GlobalEventCatcher.h"
+#include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 
 using velloro::test::runLoopFor;
@@ -231,6 +233,60 @@ TEST_F(EditorTest, ExternalScrollBarDrivesTheView)
     EXPECT_EQ(bar->getPosition(), text->GetViewStart().y * ppuY);
 }
 
+TEST_F(EditorTest, FocusMovingIntoAnotherFieldClearsTheSelectionUnlessTheFieldKeepsIt)
+{
+    auto* field = new LvTextCtrl(window->frame, wxID_ANY, "x");
+    auto focusInto = [](wxWindow* w) {
+        wxFocusEvent focus(wxEVT_SET_FOCUS, w->GetId());
+        focus.SetEventObject(w);
+        GlobalEventCatcher::dispatchGlobal(focus, nullptr);
+    };
+    text->WriteText("some words");
+
+    text->SetSelection(0, 4);
+    field->setEditorFocusFlag(false);  // like the format bar's face and size fields
+    focusInto(field->getTextField());
+    EXPECT_TRUE(text->HasSelection());
+
+    field->setEditorFocusFlag(true);
+    focusInto(field->getTextField());
+    EXPECT_FALSE(text->HasSelection());
+
+    text->SetSelection(0, 4);
+    focusInto(comment);
+    EXPECT_FALSE(text->HasSelection());
+
+    text->SetSelection(0, 4);
+    focusInto(text);
+    EXPECT_TRUE(text->HasSelection());
+    field->Destroy();
+}
+
+TEST_F(EditorTest, AltWheelZoomsTheWaveformAndRightClickShowsNoMenu)
+{
+    int zoomIn = 0, zoomOut = 0;
+    editorHooks().zoomWaveform = [&](bool in) { (in ? zoomIn : zoomOut)++; };
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(text);
+    wheel.m_altDown = true;
+    wheel.m_wheelRotation = 120;
+    text->GetEventHandler()->ProcessEvent(wheel);
+    wheel.m_wheelRotation = -120;
+    text->GetEventHandler()->ProcessEvent(wheel);
+    wheel.m_wheelRotation = 0;
+    text->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(zoomIn, 1);
+    EXPECT_EQ(zoomOut, 1);
+    editorHooks().zoomWaveform = nullptr;
+
+    bool menuReached = false;
+    window->frame->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent&) { menuReached = true; });
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, text->GetId());
+    menu.SetEventObject(text);
+    text->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_FALSE(menuReached);
+}
+
 namespace {
 
 // Stands in for the transcript panel's answer to a speaker's new name: it writes the new name into
@@ -356,4 +412,46 @@ TEST_F(EditorTest, ShowForALook)
     text->SetSelection(150, 170);
     text->Refresh();
     velloro::test::runLoopFor(std::atoi(show));
+}
+
+TEST_F(EditorTest, FormatBarSizeAndStyleDisplay)
+{
+    TextCtrls* bar = window->formatBar;
+    bar->setFont(wxFont(wxFontInfo(14).FaceName("Liberation Serif").Bold().Italic()));
+    EXPECT_TRUE(bar->isBold());
+    EXPECT_TRUE(bar->isItalic());
+    EXPECT_EQ(bar->sizeText(), "14");
+    // A typed size outside 1..90 gives way to the list's current choice.
+    for (const char* refused : {"95", "0", "abc", ""}) {
+        bar->chooseSize(refused);
+        EXPECT_EQ(bar->getFont().GetPointSize(), 14) << refused;
+        EXPECT_EQ(bar->sizeText(), "14");
+    }
+    bar->chooseSize("16");
+    EXPECT_EQ(bar->getFont().GetPointSize(), 16);
+
+    // A style shows only what it defines.
+    wxRichTextAttr partial;
+    partial.SetFontWeight(wxFONTWEIGHT_BOLD);
+    bar->showStyle(partial);
+    EXPECT_TRUE(bar->isBold());
+    EXPECT_FALSE(bar->isItalic());
+    EXPECT_EQ(bar->faceName(), "");
+    EXPECT_EQ(bar->sizeText(), "");
+    EXPECT_FALSE(bar->getColour().IsOk());
+
+    // Sizes in the bar are without the zoom; a size chosen there is applied with it.
+    ASSERT_TRUE(window->focus(text));
+    text->setZoomDelta(4);
+    text->WriteText("abc");
+    text->SetStyle(wxRichTextRange(0, 3), [] {
+        wxRichTextAttr a;
+        a.SetFontPointSize(16);
+        return a;
+    }());
+    text->SetSelection(0, 3);
+    text->updateFormatControls();
+    EXPECT_EQ(bar->sizeText(), "12");
+    bar->chooseSize("10");
+    ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontSize() == 14; }, 3000));
 }
