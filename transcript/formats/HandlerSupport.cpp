@@ -33,9 +33,11 @@ wxRichTextBuffer* commentBuffer()
     return commentCtrl ? &commentCtrl->GetBuffer() : nullptr;
 }
 
-void setCommentBuffer(wxRichTextBuffer* buffer)
+wxRichTextBuffer* setCommentBuffer(wxRichTextBuffer* buffer)
 {
+    wxRichTextBuffer* before = commentOverride;
     commentOverride = buffer;
+    return before;
 }
 
 void replaceComment(const wxRichTextParagraphLayoutBox& source)
