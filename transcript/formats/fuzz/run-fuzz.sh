@@ -16,6 +16,7 @@ cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$tree" -j "${JOBS:-4}" --target fuzz_rtf fuzz_txt
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS=suppressions="$root/transcript/formats/fuzz/lsan.supp"
 for kind in rtf txt; do
   work="$tree/fuzz-work-$kind"
   mkdir -p "$work/corpus"
