@@ -2,6 +2,9 @@
 // (typing, edit keys, pending style, Alt + numpad) and the link to the format bar.
 #include "transcript/LvRichTextCtrl.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <wx/dcbuffer.h>
 #include <wx/textctrl.h>
 
@@ -382,8 +385,13 @@ void LvRichTextCtrl::updateFormatControls()
         GetStyleForRange(GetSelectionRange(), style);
     } else {
         const long p = GetCaretPosition() + 1;
-        const wxString text = GetValue();
-        auto charAt = [&](long i) -> int { return (i >= 0 && i < static_cast<long>(text.length())) ? int(text[i].GetValue()) : -1; };
+        // Only the two characters around the insertion point are read, never the whole text.
+        const long first = std::max(0L, p - 1);
+        const wxString around = GetRange(first, std::min(GetLastPosition(), p + 1));
+        auto charAt = [&](long i) -> int {
+            const long k = i - first;
+            return (i >= 0 && k >= 0 && k < static_cast<long>(around.length())) ? int(around[k].GetValue()) : -1;
+        };
         const int c1 = charAt(p);
         const int c0 = charAt(p - 1);
         auto isBreak = [](int c) { return c == 10 || c == 13; };

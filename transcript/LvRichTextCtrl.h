@@ -176,6 +176,8 @@ protected:
     StampEdits rewriteStamps(const wxString& findTemplate, const std::function<long(long)>& newTime,
                              long startPosition, const char* logStart, const char* logEnd);
     void writePieces(const wxString& text);
+    void applyPendingToWritten(long start, long styledStart, long styledEnd, const wxFont& font, const wxColour& colour);
+    void renewRanges();
 
     bool darkMode = false;
     ScrollBar* scrollBar = nullptr;
@@ -191,4 +193,6 @@ protected:
     LookColours look;
     // Empties itself when the scroll bar is destroyed first (siblings die in any order).
     wxWeakRef<wxWindow> scrollBarAlive;
+    // Text ranges of the buffer wait for renewal after in-place replacements.
+    bool rangesStale = false;
 };

@@ -210,6 +210,13 @@ long LvRichTextCtrl::smallestTimestamp()
 
 // ---- rewriting all stamps -----------------------------------------------------------------------
 
+void LvRichTextCtrl::renewRanges()
+{
+    if (rangesStale)
+        GetBuffer().UpdateRanges();
+    rangesStale = false;
+}
+
 void LvRichTextCtrl::replaceRangeQuietly(long from, long to, const wxString& text)
 {
     // Fast path: the replaced characters lie inside one text run; its text is replaced in place and the
@@ -228,10 +235,16 @@ void LvRichTextCtrl::replaceRangeQuietly(long from, long to, const wxString& tex
                 runText.replace(static_cast<size_t>(from - r.GetStart()), static_cast<size_t>(to - from), text);
                 run->SetText(runText);
                 paragraph->Invalidate(wxRICHTEXT_ALL);
-                GetBuffer().UpdateRanges();
+                // The ranges of this run and of everything after it are now stale; the callers work
+                // from the end of the text towards its start and renew the ranges once at the end.
+                rangesStale = true;
                 return;
             }
         }
+    }
+    if (rangesStale) {
+        GetBuffer().UpdateRanges();
+        rangesStale = false;
     }
     wxRichTextAttr style;
     GetStyle(from, style);
@@ -281,6 +294,7 @@ StampEdits LvRichTextCtrl::rewriteStamps(const wxString& findTemplate, const std
             caretShift += static_cast<long>(written.length()) - static_cast<long>(it->text.length());
     }
     EndSuppressUndo();
+    renewRanges();
     // Edits are kept in text order: position ascending.
     std::reverse(edits.begin(), edits.end());
     if (!edits.empty()) {
@@ -339,6 +353,7 @@ void LvRichTextCtrl::revertStampEdits(const StampEdits& edits)
         replaceRangeQuietly(at, end, edit.oldText);
     }
     EndSuppressUndo();
+    renewRanges();
     GetBuffer().Modify(true);
     GetBuffer().Invalidate(wxRICHTEXT_ALL);
     SetCaretPosition(std::min(caret, GetLastPosition()));
@@ -363,6 +378,7 @@ void LvRichTextCtrl::reapplyStampEdits(const StampEdits& edits)
         replaceRangeQuietly(it->position, it->position + static_cast<long>(it->oldText.length()), it->newText);
     }
     EndSuppressUndo();
+    renewRanges();
     GetBuffer().Modify(true);
     GetBuffer().Invalidate(wxRICHTEXT_ALL);
     SetCaretPosition(std::min(caret, GetLastPosition()));

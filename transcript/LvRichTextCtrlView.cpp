@@ -85,7 +85,11 @@ wxRichTextAttr basicStyleFor(int delta)
 
 void LvRichTextCtrl::SetBasicStyle(const wxRichTextAttr& style)
 {
-    GetBuffer().SetBasicStyle(style);
+    // The buffer keeps its margins among its basic attributes: a new basic style keeps them.
+    const wxTextAttrDimensions margins = GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins();
+    wxRichTextAttr basic(style);
+    basic.GetTextBoxAttr().GetMargins() = margins;
+    GetBuffer().SetBasicStyle(basic);
     if (isEmpty()) {
         armPendingStyle(style);
         updateFormatControls();
@@ -155,6 +159,7 @@ void LvRichTextCtrl::setStaticWidthMode(bool on)
 void LvRichTextCtrl::setDarkMode(bool dark)
 {
     LookColourHandler::install();
+    EnableVirtualAttributes(true);
     darkMode = dark;
     if (dark) {
         look.focusText = wxColour(218, 217, 205);
@@ -174,7 +179,19 @@ wxSize LvRichTextCtrl::visibleSize() { return GetClientSize(); }
 
 wxSize LvRichTextCtrl::virtualSize()
 {
-    return wxSize(-1, GetBuffer().GetCachedSize().y + GetBuffer().GetTopMargin());
+    // The laid-out height: the bottom of the last paragraph that has been laid out (paragraph
+    // positions already include the top margin; the margin is added once more for the bottom).
+    int height = std::max(0, GetBuffer().GetCachedSize().y);
+    for (wxRichTextObjectList::compatibility_iterator node = GetBuffer().GetChildren().GetLast(); node;
+         node = node->GetPrevious()) {
+        const wxRichTextObject* paragraph = node->GetData();
+        if (paragraph->GetCachedSize().y >= 0) {
+            height = std::max(height, paragraph->GetPosition().y + paragraph->GetCachedSize().y);
+            break;
+        }
+    }
+    // The height the control set up its scrolling for after its last layout, when that is larger.
+    return wxSize(-1, std::max(height + GetBuffer().GetTopMargin(), GetVirtualSize().y));
 }
 
 void LvRichTextCtrl::scrollTo(int y)

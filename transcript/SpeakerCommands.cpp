@@ -36,15 +36,16 @@ void SpeakerEditRecorder::redo()
 SpeakerCommandBase::SpeakerCommandBase(Speaker* changed, const wxString& name)
     : wxCommand(true, name), speaker(changed)
 {
-    SpeakerRegistry::instance().addObserver(this);
 }
 
-SpeakerCommandBase::~SpeakerCommandBase() { SpeakerRegistry::instance().removeObserver(this); }
+SpeakerCommandBase::~SpeakerCommandBase() = default;
 
 void SpeakerCommandBase::speakerChanged(int event, Speaker* changed)
 {
-    // A speaker leaving the list may be destroyed later; the command then changes nothing.
-    if ((event == 1 && changed == speaker) || event == 2)
+    // The commands are not registered as observers: speaker records live as long as the process, so
+    // undo and redo still act on a speaker that has left the list. A holder that registers a command
+    // makes it drop its speaker when the speaker leaves.
+    if (event == 1 && changed == speaker)
         speaker = nullptr;
 }
 

@@ -71,7 +71,8 @@ void LvRichTextCtrl::writePieces(const wxString& text)
 void LvRichTextCtrl::writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter)
 {
     bool pending = false;
-    long start = 0;
+    long start = 0, styledStart = 0, styledEnd = -1;
+    wxFont styledFont;
     if (!text.empty()) {
         if (HasSelection())
             DeleteSelection();
@@ -87,10 +88,13 @@ void LvRichTextCtrl::writeStyledText(wxString text, wxFont font, wxColour colour
 
         const bool styled = font.IsOk();
         if (styled) {
-            BeginFont(writerFont(font, staticWidthMode, zoomDelta));
+            styledFont = writerFont(font, staticWidthMode, zoomDelta);
+            BeginFont(styledFont);
             BeginTextColour(colour);
         }
+        styledStart = GetCaretPosition() + 1;
         writePieces(t);
+        styledEnd = GetCaretPosition();
         if (styled) {
             EndStyle();
             EndStyle();
@@ -100,20 +104,35 @@ void LvRichTextCtrl::writeStyledText(wxString text, wxFont font, wxColour colour
         for (size_t i = c; i < b; ++i)
             WriteText(" ");
     }
-    if (pending && GetCaretPosition() >= start) {
-        // The written text ends at the caret: the range ends at the last written character.
-        SetStyle(wxRichTextRange(start, GetCaretPosition()), wxRichTextAttr(pendingStyle));
-        SetDefaultStyleToCursorStyle();
-        updateFormatControls();
-    }
+    if (pending && GetCaretPosition() >= start)
+        applyPendingToWritten(start, styledStart, styledEnd, styledFont, colour);
     ShowPosition(GetCaretPosition());
+}
+
+void LvRichTextCtrl::applyPendingToWritten(long start, long styledStart, long styledEnd, const wxFont& font,
+                                           const wxColour& colour)
+{
+    // The written text ends at the caret: the range ends at the last written character.
+    SetStyle(wxRichTextRange(start, GetCaretPosition()), wxRichTextAttr(pendingStyle));
+    // Text written in a font of its own (a stamp, a speaker name) keeps its face, size and colour.
+    if (font.IsOk() && styledEnd >= styledStart) {
+        wxRichTextAttr own;
+        own.SetFontFaceName(font.GetFaceName());
+        own.SetFontPointSize(font.GetPointSize());
+        if (colour.IsOk())
+            own.SetTextColour(colour);
+        SetStyle(wxRichTextRange(styledStart, styledEnd), own);
+    }
+    SetDefaultStyleToCursorStyle();
+    updateFormatControls();
 }
 
 void LvRichTextCtrl::writeLiteralText(const wxString& text, const wxFont& font, const wxColour& colour,
                                       bool spaceBefore, bool spaceAfter)
 {
     bool pending = false;
-    long start = 0;
+    long start = 0, styledStart = 0, styledEnd = -1;
+    wxFont styledFont;
     if (!text.empty()) {
         if (HasSelection())
             DeleteSelection();
@@ -123,10 +142,13 @@ void LvRichTextCtrl::writeLiteralText(const wxString& text, const wxFont& font, 
             WriteText(" ");
         const bool styled = font.IsOk();
         if (styled) {
-            BeginFont(writerFont(font, staticWidthMode, zoomDelta));
+            styledFont = writerFont(font, staticWidthMode, zoomDelta);
+            BeginFont(styledFont);
             BeginTextColour(colour);
         }
+        styledStart = GetCaretPosition() + 1;
         WriteText(text);
+        styledEnd = GetCaretPosition();
         if (styled) {
             EndStyle();
             EndStyle();
@@ -134,11 +156,8 @@ void LvRichTextCtrl::writeLiteralText(const wxString& text, const wxFont& font, 
         if (spaceAfter)
             WriteText(" ");
     }
-    if (pending && GetCaretPosition() >= start) {
-        SetStyle(wxRichTextRange(start, GetCaretPosition()), wxRichTextAttr(pendingStyle));
-        SetDefaultStyleToCursorStyle();
-        updateFormatControls();
-    }
+    if (pending && GetCaretPosition() >= start)
+        applyPendingToWritten(start, styledStart, styledEnd, styledFont, colour);
     ShowPosition(GetCaretPosition());
 }
 

@@ -288,6 +288,7 @@ void LvButton::draw(wxDC& dc)
     const int width = size.x, height = size.y;
     {
         wxGCDC gc(wxGraphicsContext::CreateFromUnknownDC(dc));
+        gc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
         gc.SetBrush(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
         gc.SetPen(wxPen(GetBackgroundColour(), 1, wxPENSTYLE_SOLID));
         gc.DrawRectangle(0, 0, width, height);
@@ -316,6 +317,8 @@ void LvButton::draw(wxDC& dc)
     dc.GetTextExtent(label, &tw, &th);
     {
         wxGCDC gc(wxGraphicsContext::CreateFromUnknownDC(dc));
+        // Axis-aligned rectangles: crisp edges in their exact colours.
+        gc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
         drawBackground(gc, 0, 0, width, height);
     }
     const int x = labelAlignment == 0 ? 9 : (width - tw) / 2;

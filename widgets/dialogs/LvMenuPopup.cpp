@@ -5,10 +5,7 @@
 #include <wx/sizer.h>
 
 #include "widgets/LvButton.h"
-#if __has_include("widgets/LvCheckBox.h")
 #include "widgets/LvCheckBox.h"
-#define VELLORO_HAVE_LV_CHECKBOX 1
-#endif
 #include "widgets/LvLabel.h"
 
 namespace {
@@ -113,7 +110,6 @@ void LvMenuPopup::setItemToolTip(int id, const wxString& text)
 
 void LvMenuPopup::addCheckItem(const wxString& label, int id, bool checked)
 {
-#ifdef VELLORO_HAVE_LV_CHECKBOX
     auto* check = new LvCheckBox(this, id, label, indent_, wxALIGN_CENTER_VERTICAL);
     check->setValue(checked);
     check->SetMinSize(wxSize(-1, 25));
@@ -128,7 +124,6 @@ void LvMenuPopup::addCheckItem(const wxString& label, int id, bool checked)
     items_.push_back(check);
     Layout();
     addChildNavigable(check);
-#endif
 }
 
 void LvMenuPopup::addLabel(const wxString& text, int id, const wxFont& font)
@@ -175,13 +170,11 @@ void LvMenuPopup::removeItem(int id)
 
 void LvMenuPopup::setItemChecked(int id, bool checked)
 {
-#ifdef VELLORO_HAVE_LV_CHECKBOX
     for (wxWindow* item : items_) {
         auto* check = dynamic_cast<LvCheckBox*>(item);
         if (check && check->GetId() == id && check->getValue() != checked)
             check->setValue(checked);
     }
-#endif
 }
 
 void LvMenuPopup::enableItem(int id, bool enabled)
@@ -206,11 +199,9 @@ void LvMenuPopup::popup()
     updateSeparators();
     fitWidth();
     Show(true);
-#ifdef VELLORO_HAVE_LV_CHECKBOX
     for (wxWindow* item : items_)
         if (auto* check = dynamic_cast<LvCheckBox*>(item))
             check->setHighlighted(false);
-#endif
     if (!items_.empty())
         items_.front()->SetFocus();
     Refresh();

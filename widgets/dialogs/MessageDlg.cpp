@@ -7,12 +7,7 @@
 #include "core/UserMessages.h"
 #include "core/AppFonts.h"
 #include "widgets/LvButton.h"
-#if __has_include("widgets/LvCheckBox.h")
 #include "widgets/LvCheckBox.h"
-#define VELLORO_HAVE_LV_CHECKBOX 1
-#else
-#include <wx/checkbox.h>
-#endif
 #include "widgets/LvLabel.h"
 #include "widgets/dialogs/DecimalText.h"
 #include "widgets/dialogs/DialogStores.h"
@@ -262,19 +257,11 @@ int MessageDlg::runWithRule(MessageDlg* box, const wxString& key)
 {
     int result;
     if (!key.empty() && readDecimalInteger(DialogStores::pref(key)) == 0) {
-#ifdef VELLORO_HAVE_LV_CHECKBOX
         auto* check = new LvCheckBox(box, wxID_ANY, DialogStores::tr("NEVER_SHOW_AGAIN"), 0, wxALIGN_CENTER_VERTICAL);
         check->SetFont(AppFonts::controlFont);
         check->SetForegroundColour(*wxWHITE);
         check->setValue(false);
         const auto ticked = [check] { return check->getValue(); };
-#else
-        auto* check = new wxCheckBox(box, wxID_ANY, DialogStores::tr("NEVER_SHOW_AGAIN"));
-        check->SetFont(AppFonts::controlFont);
-        check->SetForegroundColour(*wxWHITE);
-        check->SetValue(false);
-        const auto ticked = [check] { return check->GetValue(); };
-#endif
         box->addControl(check, 15);
         box->fitLayout();
         result = box->showModal();

@@ -1,0 +1,307 @@
+// The writer, the basic style, the static page width, the dark look, scrolling through the external
+// bar and the speaker commands, on real editor windows.
+#include <wx/uiaction.h>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/SpeakerCommands.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/tests/support_editor.h"
+#include "widgets/ScrollBar.h"
+
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+TEST_F(EditorTest, WriterPlaceholdersAnnotationsAndTrailingBlanks)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"one%para%two", "one\ntwo"},
+        {"one%PARA%two", "one\ntwo"},
+        {"one%enter%two", "one\ntwo"},
+        {"fifty 50%", "fifty 50"},
+        {"a%word%b", "awordb"},
+        {"Doctor <-- the title", "Doctor"},
+        {"Doctor<--x", "Doctor"},
+        {"%", ""},
+    };
+    for (const Case& c : cases) {
+        text->clearContent();
+        text->insertText(wxString::FromUTF8(c.text), wxNullFont, wxNullColour, false);
+        EXPECT_EQ(text->GetValue(), wxString::FromUTF8(c.written)) << c.text;
+    }
+
+    // "%new%" breaks the line inside the paragraph.
+    text->clearContent();
+    text->insertText("a%new%b", wxNullFont, wxNullColour, false);
+    EXPECT_EQ(text->GetBuffer().GetParagraphCount(), 1);
+    EXPECT_EQ(text->GetValue().length(), 3u);
+
+    // "%time%" writes the media time in the template.
+    text->clearContent();
+    text->setMediaTime(83400);
+    text->insertText("at %time%", wxNullFont, wxNullColour, false);
+    EXPECT_EQ(text->GetValue(), "at #00:01:23-4#");
+
+    // Trailing blanks come out as plain spaces after the styled text.
+    text->clearContent();
+    const wxFont font(wxFontInfo(14).FaceName("Liberation Serif"));
+    text->insertText("word   ", font, wxColour(200, 0, 0), true);
+    EXPECT_EQ(text->GetValue(), " word    ");
+    EXPECT_EQ(styleAt(text, 2).GetFontSize(), 14);
+    EXPECT_EQ(styleAt(text, 2).GetTextColour(), wxColour(200, 0, 0));
+    EXPECT_NE(styleAt(text, 7).GetTextColour(), wxColour(200, 0, 0));
+}
+
+TEST_F(EditorTest, LiteralTextIsWrittenAsItStands)
+{
+    // Speaker names and stamps go through the literal path: no placeholder acts, no annotation is cut.
+    text->writeLiteralText("new", wxNullFont, wxNullColour, false, true);
+    text->writeLiteralText("50% <-- %para%", wxNullFont, wxNullColour, false, false);
+    EXPECT_EQ(text->GetValue(), "new 50% <-- %para%");
+    EXPECT_EQ(text->GetBuffer().GetParagraphCount(), 1);
+
+    // A template with "%" writes its stamps whole.
+    prefsStore->setString(TIMESTAMP_FORMAT, "%MM:SS%");
+    text->clearContent();
+    text->insertTimestamp(false, false, 83400);
+    EXPECT_EQ(text->GetValue(), "%01:23%");
+}
+
+TEST_F(EditorTest, PendingStyleCoversExactlyTheWrittenText)
+{
+    text->WriteText("xy");
+    text->SetCaretPosition(0);  // between x and y
+    wxRichTextAttr bold;
+    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
+    text->armPendingStyle(bold);
+    text->insertText("ab", wxNullFont, wxNullColour, true);
+    EXPECT_EQ(text->GetValue(), "x ab y");
+    EXPECT_FALSE(isBoldAt(text, 0));
+    for (long p = 1; p <= 4; ++p)
+        EXPECT_TRUE(isBoldAt(text, p)) << p;
+    // The character after the written text keeps its own style.
+    EXPECT_FALSE(isBoldAt(text, 5));
+}
+
+TEST_F(EditorTest, NewParagraphTakesThePreviousParagraphStyle)
+{
+    wxRichTextAttr centred;
+    centred.SetAlignment(wxTEXT_ALIGNMENT_CENTRE);
+    text->WriteText("Title");
+    text->SetStyle(wxRichTextRange(0, 4), centred);
+    text->SetCaretPosition(4);
+    text->Newline();
+    text->WriteText("next");
+    wxRichTextAttr style;
+    text->GetStyle(7, style);
+    EXPECT_EQ(style.GetAlignment(), wxTEXT_ALIGNMENT_CENTRE);
+}
+
+TEST_F(EditorTest, ClearContentStartsAgainInTheBasicStyle)
+{
+    ASSERT_TRUE(window->focus(text));
+    text->setZoomDelta(4);
+    text->WriteText("old");
+    text->clearContent();
+    EXPECT_TRUE(text->isEmpty());
+    EXPECT_FALSE(text->isBufferModified());
+    EXPECT_FALSE(window->processor->CanUndo());
+    EXPECT_EQ(window->formatBar->sizeText(), "12");
+    wxUIActionSimulator sim;
+    sim.Text("n");
+    ASSERT_TRUE(runLoopUntil([&] { return text->GetValue() == "n"; }, 5000));
+    EXPECT_EQ(styleAt(text, 0).GetFontSize(), 16);
+    EXPECT_EQ(styleAt(text, 0).GetFontFaceName(), "Liberation Sans");
+}
+
+TEST_F(EditorTest, StaticWidthModeUsesTheFixedFontAndSoftTabs)
+{
+    text->WriteText("abcdef");
+    text->setStaticWidthMode(true);
+    const wxRichTextAttr style = styleAt(text, 2);
+    EXPECT_EQ(style.GetFontFaceName(), AppFonts::fixedFont.GetFaceName());
+    EXPECT_EQ(style.GetFontSize(), 12);
+
+    // Tab at a line of 6 characters writes 2 spaces, at a line of 8 characters 4.
+    ASSERT_TRUE(window->focus(text));
+    text->SetInsertionPointEnd();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(runLoopUntil([&] { return text->GetValue() == "abcdef  "; }, 5000)) << text->GetValue();
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(runLoopUntil([&] { return text->GetValue() == "abcdef      "; }, 5000)) << text->GetValue();
+
+    // A stamp in static width comes out in the fixed face at 12 points.
+    text->insertTimestamp(false, false, 1000);
+    EXPECT_EQ(styleAt(text, 14).GetFontFaceName(), AppFonts::fixedFont.GetFaceName());
+    EXPECT_EQ(styleAt(text, 14).GetFontSize(), 12);
+
+    // Switching it on over an empty text leaves the buffer unmodified.
+    comment->setStaticWidthMode(true);
+    EXPECT_FALSE(comment->isBufferModified());
+}
+
+TEST_F(EditorTest, DarkLookSetsTheLookColoursAndTheBackground)
+{
+    text->setDarkMode(true);
+    EXPECT_TRUE(text->isDarkMode());
+    EXPECT_EQ(text->GetBackgroundColour(), wxColour(60, 60, 60));
+    EXPECT_EQ(text->lookColours().focusText, wxColour(218, 217, 205));
+    EXPECT_EQ(text->lookColours().dimText, wxColour(106, 106, 106));
+    EXPECT_EQ(text->lookColours().selectionBackground, wxColour(104, 104, 104));
+
+    // The paragraph of the caret is drawn light, the others grey.
+    text->WriteText("first");
+    text->Newline();
+    text->WriteText("second");
+    wxRichTextDrawingContext context(&text->GetBuffer());
+    auto* firstRun = text->GetBuffer().GetParagraphAtLine(0)->GetChildren().GetFirst()->GetData();
+    auto* secondRun = text->GetBuffer().GetParagraphAtLine(1)->GetChildren().GetFirst()->GetData();
+    EXPECT_EQ(context.GetVirtualAttributes(secondRun).GetTextColour(), wxColour(218, 217, 205));
+    EXPECT_EQ(context.GetVirtualAttributes(firstRun).GetTextColour(), wxColour(106, 106, 106));
+    text->SetCaretPosition(1);
+    EXPECT_EQ(context.GetVirtualAttributes(firstRun).GetTextColour(), wxColour(218, 217, 205));
+
+    text->setDarkMode(false);
+    EXPECT_EQ(text->GetBackgroundColour(), wxColour(255, 255, 255));
+    EXPECT_FALSE(context.HasVirtualAttributes(firstRun));
+}
+
+TEST_F(EditorTest, ExternalScrollBarDrivesTheView)
+{
+    ScrollBar* bar = window->textBar;
+    for (int i = 0; i < 80; ++i) {
+        text->WriteText(wxString::Format("line %d of a long enough text", i));
+        text->Newline();
+    }
+    text->Update();
+    text->LayoutContent();
+    text->SetupScrollbars();
+    bar->updateState();
+    EXPECT_GT(text->virtualSize().y, text->visibleSize().y);
+    EXPECT_EQ(text->virtualSize().x, -1);
+
+    // The bar's scroll event moves the view in whole units and the bar to the view's position.
+    int ppuX = 0, ppuY = 0;
+    text->GetScrollPixelsPerUnit(&ppuX, &ppuY);
+    ASSERT_GT(ppuY, 0);
+    wxCommandEvent scrolled(wxEVT_SCROLLBAR, LvRichTextCtrl::SCROLLBAR_ID);
+    scrolled.SetInt(3 * ppuY + 2);
+    bar->GetEventHandler()->ProcessEvent(scrolled);
+    EXPECT_EQ(text->GetViewStart().y, 3);
+    EXPECT_EQ(bar->getPosition(), 3 * ppuY);
+
+    // The view is saved and restored by text position and pixel offset.
+    text->scrollTo(200);
+    int offset = -1;
+    const long top = text->topVisiblePosition(offset);
+    ASSERT_GE(top, 0);
+    text->scrollTo(0);
+    text->scrollToPosition(top, offset);
+    EXPECT_EQ(bar->getPosition(), 200 / ppuY * ppuY);
+
+    // Moving the caret to the end scrolls the view there.
+    text->SetFocus();
+    text->MoveEnd();
+    text->ShowPosition(text->GetLastPosition());
+    EXPECT_GT(text->GetViewStart().y, 3);
+    EXPECT_EQ(bar->getPosition(), text->GetViewStart().y * ppuY);
+}
+
+namespace {
+
+// Stands in for the transcript panel's answer to a speaker's new name: it writes the new name into
+// the text, through the editor, so that the edit is an undo step.
+class NameWriter : public SpeakerObserver {
+public:
+    explicit NameWriter(LvRichTextCtrl* editor) : editor(editor) {}
+    void speakerChanged(int event, Speaker* speaker) override
+    {
+        if (event == 3)
+            oldName = wxString::FromUTF8(speaker->name());
+        if (event != 4 || editor->SuppressingUndo())
+            return;
+        const wxString text = editor->GetValue();
+        const int at = text.Find(oldName);
+        if (at == wxNOT_FOUND)
+            return;
+        editor->Remove(at, at + static_cast<long>(oldName.length()));
+        editor->SetCaretPosition(at - 1);
+        editor->WriteText(wxString::FromUTF8(speaker->name()));
+        ++rewrites;
+    }
+    LvRichTextCtrl* editor;
+    wxString oldName;
+    int rewrites = 0;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, RenameSpeakerUndoesTheNameAndTheTextTogether)
+{
+    Speaker* speaker = SpeakerRegistry::instance().addSpeaker("Anna");
+    ASSERT_NE(speaker, nullptr);
+    NameWriter writer(text);
+    SpeakerRegistry::instance().addObserver(&writer);
+    text->WriteText("Anna: hello");
+
+    window->processor->Submit(new RenameSpeakerCommand(speaker, "Anna", "Berta"));
+    EXPECT_EQ(speaker->name(), "Berta");
+    EXPECT_EQ(text->GetValue(), "Berta: hello");
+    window->processor->Submit(new RenameSpeakerCommand(speaker, "Berta", "Carla"));
+    EXPECT_EQ(text->GetValue(), "Carla: hello");
+
+    window->processor->Undo();
+    EXPECT_EQ(speaker->name(), "Berta");
+    EXPECT_EQ(text->GetValue(), "Berta: hello");
+    window->processor->Undo();
+    EXPECT_EQ(speaker->name(), "Anna");
+    EXPECT_EQ(text->GetValue(), "Anna: hello");
+    window->processor->Redo();
+    window->processor->Redo();
+    EXPECT_EQ(speaker->name(), "Carla");
+    EXPECT_EQ(text->GetValue(), "Carla: hello");
+    // The text was rewritten once per rename, never again by undo or redo.
+    EXPECT_EQ(writer.rewrites, 2);
+
+    // One more undo takes back the typed text.
+    window->processor->Undo();
+    window->processor->Undo();
+    window->processor->Undo();
+    EXPECT_EQ(text->GetValue(), "");
+
+    SpeakerRegistry::instance().removeObserver(&writer);
+    window->processor->ClearCommands();
+    SpeakerRegistry::instance().removeSpeaker(speaker);
+}
+
+TEST_F(EditorTest, SpeakerFontCommandSetsTheParagraphFlagBeforeTheFont)
+{
+    Speaker* speaker = SpeakerRegistry::instance().addSpeaker("Dora");
+    ASSERT_NE(speaker, nullptr);
+    const wxFont oldFont = speaker->font();
+    prefsStore->setBool(APPLY_FONT_TO_PARA, false);
+    const wxFont newFont(wxFontInfo(15).FaceName("Liberation Serif").Bold());
+    window->processor->Submit(new SpeakerFontCommand(speaker, newFont, wxColour(1, 2, 3), true));
+    EXPECT_TRUE(prefsStore->getBool(APPLY_FONT_TO_PARA));
+    EXPECT_EQ(speaker->font().GetPointSize(), 15);
+    EXPECT_EQ(speaker->fontColour(), wxColour(1, 2, 3));
+    window->processor->Undo();
+    EXPECT_FALSE(prefsStore->getBool(APPLY_FONT_TO_PARA));
+    EXPECT_EQ(speaker->font().GetPointSize(), oldFont.GetPointSize());
+
+    // Undo after the speaker left the list still restores its font.
+    window->processor->Redo();
+    EXPECT_EQ(speaker->font().GetPointSize(), 15);
+    SpeakerRegistry::instance().removeSpeaker(speaker);
+    window->processor->Undo();
+    EXPECT_EQ(speaker->font().GetPointSize(), oldFont.GetPointSize());
+    window->processor->ClearCommands();
+}

@@ -1,0 +1,13 @@
+#include "widgets/FileDropPanel.h"
+
+#include <wx/window.h>
+
+bool FileDropPanel::OnDropFiles(wxCoord /*x*/, wxCoord /*y*/, const wxArrayString& fileNames)
+{
+    for (const wxString& path : fileNames) {
+        wxCommandEvent event(wxEVT_COMMAND_ENTER, eventId);
+        event.SetString(path);
+        targetWindow->GetEventHandler()->AddPendingEvent(event);
+    }
+    return true;
+}

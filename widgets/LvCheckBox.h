@@ -1,0 +1,64 @@
+#pragma once
+// The program's check box: an LvButton in toggle mode showing a box image carries the ticked state,
+// a narrow gap and an LvLabel follow it. A click on the box, the gap or the label flips the state and
+// posts wxEVT_COMMAND_CHECKBOX_CLICKED (its id, int value 1 ticked / 0 not) to the parent. It can
+// highlight itself under the pointer and draw a frame; the label is word-wrapped to its width.
+#include <wx/panel.h>
+
+#include "widgets/KeyNavable.h"
+
+class LvButton;
+class LvLabel;
+
+class LvCheckBox : public wxPanel, public KeyNavable {
+public:
+    LvCheckBox(wxWindow* parent, int id, const wxString& label, int leftSpace = 0, int boxAlign = 0);
+
+    virtual void setLabelColour(const wxColour& colour);
+    virtual LvButton* getBox() { return box; }
+    LvLabel* getLabelCtrl() const { return labelCtrl; }
+
+    // Sets the state silently (no event).
+    void setValue(bool ticked);
+    bool getValue() const;
+    // Presses on the control's own area (outside box, gap and label) toggle too.
+    void setClickable(bool on);
+    void setBackgroundColour(const wxColour& colour) { backgroundColour = colour; }
+    void setHighlightBackgroundColour(const wxColour& colour) { highlightBackgroundColour = colour; }
+    void setFrameColour(const wxColour& colour) { frameColour = colour; }
+    void setHighlightFrameColour(const wxColour& colour) { highlightFrameColour = colour; }
+    void setFocusFrameColour(const wxColour& colour) { focusFrameColour = colour; }
+    void setBorderWidth(int px) { borderWidth = px; }
+    void setHighlighted(bool on);
+    bool isHighlighted() const { return highlighted; }
+    void setWrapLabel(bool on) { wrapLabel = on; }
+
+    void SetFocus() override;
+
+private:
+    void onLabelDown(wxMouseEvent& event);
+    void onBoxClicked(wxCommandEvent& event);
+    void onBoxFocus(wxFocusEvent& event);
+    void onBoxKillFocus(wxFocusEvent& event);
+    void onMotion(wxMouseEvent& event);
+    void onLeave(wxMouseEvent& event);
+    void onSize(wxSizeEvent& event);
+    void onPaint(wxPaintEvent& event);
+    void onEraseBackground(wxEraseEvent&) {}
+    void highlightTest();
+    void post();
+
+    LvButton* box = nullptr;
+    wxPanel* gapPanel = nullptr;
+    LvLabel* labelCtrl = nullptr;
+    wxColour frameColour;
+    wxColour highlightFrameColour;
+    wxColour focusFrameColour;
+    wxColour highlightBackgroundColour;
+    wxColour backgroundColour;
+    int borderWidth = 0;
+    bool focused = false;
+    bool highlighted = false;
+    bool clickable = false;
+    bool wrapLabel = true;
+};

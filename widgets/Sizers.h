@@ -1,0 +1,58 @@
+#pragma once
+// Two layout classes. WrapSizer lays its items out left to right and starts a new row when the next
+// item would pass the right edge. LvPriorityBoxSizer is a box sizer whose items carry a priority: when
+// the box is too short it hides the lowest-priority items one by one, and shows them again, highest
+// priority first, when there is room.
+#include <wx/sizer.h>
+
+class WrapSizer : public wxSizer {
+public:
+    WrapSizer() = default;
+    void SetSpacing(int horizontalGap, int verticalGap)
+    {
+        hgap = horizontalGap;
+        vgap = verticalGap;
+    }
+    int getHGap() const { return hgap; }
+    int getVGap() const { return vgap; }
+
+    // Widest item by the height of the rows at the width the sizer was last given.
+    wxSize CalcMin() override;
+    void RepositionChildren(const wxSize& minSize) override;
+    void RecalcSizes() override { RepositionChildren(CalcMin()); }
+
+private:
+    int hgap = 0;
+    int vgap = 0;
+
+    wxDECLARE_CLASS(WrapSizer);
+};
+
+class LvPrioritySizerItem : public wxSizerItem {
+public:
+    LvPrioritySizerItem(int priority, wxWindow* window, int proportion, int flag, int border);
+    LvPrioritySizerItem(int priority, wxSizer* sizer, int proportion, int flag, int border);
+    LvPrioritySizerItem(int priority, int width, int height);
+    int getPriority() const { return priority; }
+
+private:
+    int priority;
+};
+
+class LvPriorityBoxSizer : public wxBoxSizer {
+public:
+    explicit LvPriorityBoxSizer(int orient) : wxBoxSizer(orient) {}
+
+    LvPrioritySizerItem* add(int priority, wxWindow* window, int proportion = 0, int flag = 0, int border = 0);
+    LvPrioritySizerItem* add(int priority, wxSizer* sizer, int proportion = 0, int flag = 0, int border = 0);
+    LvPrioritySizerItem* addSpacer(int priority, int size);
+
+    void RepositionChildren(const wxSize& minSize) override;
+    void RecalcSizes() override { RepositionChildren(CalcMin()); }
+
+    // Hides and shows items by priority so that the shown ones fit the current length.
+    void fitItems();
+
+private:
+    static int priorityOf(const wxSizerItem* item);
+};

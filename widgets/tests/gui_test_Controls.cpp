@@ -1,0 +1,397 @@
+// Label, bitmap button, check box, slider and spinner driven by real mouse events.
+#include <wx/dcmemory.h>
+#include <wx/sizer.h>
+#include <wx/tooltip.h>
+
+#include "core/AppFonts.h"
+#include "core/GuiUtil.h"
+#include "widgets/BitmapButton.h"
+#include "widgets/ControlImages.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvCheckBox.h"
+#include "widgets/LvLabel.h"
+#include "widgets/LvSpinner.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/Slider.h"
+#include "widgets/tests/WidgetTestSupport.h"
+
+using namespace widgettest;
+using velloro::test::runLoopUntil;
+
+namespace {
+wxBitmap* square(const wxColour& colour, int size = 24)
+{
+    wxImage image(size, size);
+    image.SetRGB(wxRect(0, 0, size, size), colour.Red(), colour.Green(), colour.Blue());
+    return new wxBitmap(image);
+}
+
+wxColour pixelAt(wxWindow* window, const wxPoint& local)
+{
+    // What the window shows: grab it from the screen after it has painted.
+    window->Refresh();
+    window->Update();
+    velloro::test::runLoopFor(50);
+    wxClientDC dc(window);
+    wxColour colour;
+    dc.GetPixel(local.x, local.y, &colour);
+    return colour;
+}
+}  // namespace
+
+class ControlTest : public WidgetTest {};
+
+TEST_F(ControlTest, LabelKeepsItsFullTextShortenedOrWrapped)
+{
+    const wxString text = "A long caption that does not fit into a narrow label at all";
+    auto* shortened = new LvLabel(panel, text, wxSize(-1, 24), true);
+    shortened->SetSize(120, -1);
+    settle();
+    EXPECT_TRUE(shortened->GetLabelText().EndsWith("..."));
+    EXPECT_EQ(shortened->getFullText(), text);
+    ASSERT_NE(shortened->GetToolTip(), nullptr);
+    EXPECT_EQ(shortened->GetToolTip()->GetTip(), text);
+    shortened->SetSize(2000, -1);
+    EXPECT_EQ(shortened->GetLabelText(), text);
+    EXPECT_EQ(shortened->GetToolTip()->GetTip(), text);  // the tooltip stays
+
+    auto* full = new LvLabel(panel, text, wxSize(-1, 24), false);
+    EXPECT_LT(full->GetSize().y, 24);  // as tall as its text, not the size asked for
+    full->SetSize(50, -1);
+    EXPECT_EQ(full->GetLabelText(), text);
+    full->Wrap(200);
+    EXPECT_TRUE(full->GetLabelText().Contains("\n"));
+    EXPECT_EQ(full->getFullText(), text);
+    full->Wrap(5000);  // wider again: unwrapped
+    EXPECT_EQ(full->GetLabelText(), text);
+
+    auto* plain = new LvLabel(panel, "Rock & Roll");
+    EXPECT_EQ(plain->GetLabelText(), "Rock & Roll");
+    plain->Enable(false);
+    EXPECT_TRUE(plain->IsEnabled());
+    EXPECT_EQ(plain->GetForegroundColour(), wxColour(200, 200, 200));
+    plain->Enable(true);
+    EXPECT_EQ(plain->GetForegroundColour(), *wxWHITE);
+}
+
+TEST_F(ControlTest, LabelAutoHeightAsksForTheLinesItNeeds)
+{
+    auto* label = new LvLabel(panel, "word word word word word word word word word word word word");
+    label->setAutoHeight(true);
+    wxMemoryDC& dc = GuiUtil::measureDC();
+    dc.SetFont(label->GetFont());
+    const wxSize text = dc.GetTextExtent(label->getFullText());
+    label->SetSize(text.x / 2 - 1, -1);
+    settle();
+    EXPECT_EQ(label->GetMinSize().y, 3 * text.y);
+}
+
+TEST_F(ControlTest, BitmapButtonClicksOnlyForAPressThatBeganOnIt)
+{
+    auto* button = new BitmapButton(panel, 501, wxPoint(50, 50), wxDefaultSize, square(*wxBLUE), square(*wxRED));
+    Recorder clicks;
+    clicks.listen(panel, wxEVT_COMMAND_BUTTON_CLICKED);
+    EXPECT_EQ(button->GetSize(), wxSize(24, 24));
+    clickCentre(button);
+    EXPECT_TRUE(runLoopUntil([&] { return clicks.count() == 1; }, 2000));
+    EXPECT_EQ(clicks.events[0].id, 501);
+
+    // Pressed outside, released on it; pressed on it, out and back: no click.
+    moveTo(panel, wxPoint(300, 300));
+    press();
+    moveToCentre(button);
+    release();
+    moveToCentre(button);
+    press();
+    moveTo(panel, wxPoint(300, 300));
+    moveToCentre(button);
+    release();
+    settle(100);
+    EXPECT_EQ(clicks.count(), 1u);
+
+    button->setActive(false);
+    settle(600);
+    clickCentre(button);
+    settle(100);
+    EXPECT_EQ(clicks.count(), 1u);
+}
+
+TEST_F(ControlTest, BitmapButtonShowsHoverAndBadge)
+{
+    auto* button = new BitmapButton(panel, 502, wxPoint(50, 50), wxDefaultSize, square(*wxBLUE, 40),
+                                    square(*wxRED, 40));
+    settle();
+    moveTo(panel, wxPoint(300, 300));
+    EXPECT_EQ(pixelAt(button, wxPoint(5, 5)), *wxBLUE);
+    moveToCentre(button);
+    EXPECT_TRUE(button->isHovered());
+    EXPECT_EQ(pixelAt(button, wxPoint(5, 5)), *wxRED);
+    moveTo(panel, wxPoint(300, 300));
+    button->setHighlighted(true);
+    EXPECT_EQ(pixelAt(button, wxPoint(5, 5)), *wxRED);
+    button->setHighlighted(false);
+    button->setLabel("12");
+    EXPECT_EQ(pixelAt(button, wxPoint(20, 38)), wxColour(255, 114, 1));  // the badge on the bottom edge
+}
+
+TEST_F(ControlTest, BitmapButtonToggleAndAutoRepeat)
+{
+    auto* toggle = new BitmapButton(panel, 503, wxPoint(50, 50), wxDefaultSize, square(*wxBLUE), nullptr, true);
+    auto* repeat = new BitmapButton(panel, 504, wxPoint(150, 50), wxDefaultSize, square(*wxBLUE), nullptr, false, true);
+    Recorder clicks;
+    clicks.listen(panel, wxEVT_COMMAND_BUTTON_CLICKED);
+    clickCentre(toggle);
+    settle();
+    EXPECT_TRUE(toggle->isHighlighted());
+    settle(600);
+    clickCentre(toggle);
+    settle();
+    EXPECT_FALSE(toggle->isHighlighted());
+
+    // A normal click on an auto-repeat button is one click.
+    settle(600);
+    clicks.clear();
+    clickCentre(repeat);
+    settle(600);
+    EXPECT_EQ(clicks.count(), 1u);
+    // Held, it repeats after the first pause.
+    clicks.clear();
+    moveToCentre(repeat);
+    press();
+    settle(1000);
+    release();
+    settle(100);
+    EXPECT_GE(clicks.count(), 6u);
+    EXPECT_LE(clicks.count(), 20u);
+}
+
+TEST_F(ControlTest, CheckBoxTogglesFromBoxAndLabel)
+{
+    auto* check = new LvCheckBox(panel, 510, "Autosave every five minutes");
+    check->SetPosition(wxPoint(20, 20));
+    check->SetSize(300, 30);
+    Recorder events;
+    events.listen(panel, wxEVT_COMMAND_CHECKBOX_CLICKED);
+    settle();
+    clickCentre(check->getBox());
+    ASSERT_TRUE(runLoopUntil([&] { return events.count() == 1; }, 2000));
+    EXPECT_TRUE(check->getValue());
+    EXPECT_EQ(events.events[0].intValue, 1);
+    EXPECT_EQ(events.events[0].id, 510);
+    settle(600);
+    clickCentre(check->getLabelCtrl());
+    ASSERT_TRUE(runLoopUntil([&] { return events.count() == 2; }, 2000));
+    EXPECT_FALSE(check->getValue());
+    EXPECT_EQ(events.events[1].intValue, 0);
+
+    check->setValue(true);  // silent
+    check->setValue(true);
+    settle();
+    EXPECT_EQ(events.count(), 2u);
+    EXPECT_TRUE(check->getValue());
+
+    // The control's own area only toggles when clickable.
+    settle(600);
+    clickAt(check, wxPoint(check->GetSize().x - 2, 1));
+    settle(100);
+    EXPECT_EQ(events.count(), 2u);
+    check->setClickable(true);
+    check->setClickable(true);
+    settle(600);
+    clickAt(check, wxPoint(check->GetSize().x - 2, 1));
+    settle(100);
+    EXPECT_EQ(events.count(), 3u);
+}
+
+TEST_F(ControlTest, CheckBoxKeyboardAndHighlight)
+{
+    auto* check = new LvCheckBox(panel, 511, "Ticked by Space");
+    check->SetPosition(wxPoint(20, 20));
+    check->setHighlightBackgroundColour(*wxRED);
+    Recorder events;
+    events.listen(panel, wxEVT_COMMAND_CHECKBOX_CLICKED);
+    settle();
+    ASSERT_TRUE(focus(check->getBox()));
+    key(WXK_SPACE);
+    ASSERT_TRUE(runLoopUntil([&] { return events.count() == 1; }, 2000));
+    EXPECT_TRUE(check->getValue());
+    moveToCentre(check->getLabelCtrl());
+    moveTo(check, wxPoint(1, 1));
+    EXPECT_TRUE(check->isHighlighted());
+    EXPECT_EQ(check->getLabelCtrl()->GetBackgroundColour(), *wxRED);
+    moveTo(panel, wxPoint(500, 400));
+    EXPECT_FALSE(check->isHighlighted());
+}
+
+TEST_F(ControlTest, CheckBoxLabelRewrapsWhenWidened)
+{
+    auto* check = new LvCheckBox(panel, 512, "Show the waveform under the transcript editor");
+    check->SetSize(120, 60);
+    settle();
+    EXPECT_TRUE(check->getLabelCtrl()->GetLabelText().Contains("\n"));
+    check->SetSize(600, 30);
+    settle();
+    EXPECT_FALSE(check->getLabelCtrl()->GetLabelText().Contains("\n"));
+}
+
+TEST_F(ControlTest, SliderPressSnapsAndNotifies)
+{
+    // 73 px wide, 0..200, snap points 0, 100, 200: the track is 57 px, snapping reaches 14.
+    auto* slider = new Slider(520, panel, wxPoint(40, 40), wxSize(73, 16), false);
+    slider->setRange(0, 200);
+    for (int p : {0, 100, 200})
+        slider->addSnapPoint(p);
+    Recorder changes;
+    changes.listen(panel, EVT_SLIDER_CHANGED);
+    settle();
+    struct Case {
+        int x, value;
+    };
+    // x = 8 + the track position of the value (trunc(value * 57 / 200)).
+    for (const Case& c : {Case{8 + 4, 0}, Case{8 + 26, 100}, Case{8 + 32, 100}, Case{8 + 33, 115}, Case{8 + 57, 200}}) {
+        settle(600);
+        changes.clear();
+        clickAt(slider, wxPoint(c.x, 8));
+        ASSERT_TRUE(runLoopUntil([&] { return changes.count() >= 1; }, 2000));
+        EXPECT_EQ(slider->getValue(), c.value) << c.x;
+        EXPECT_EQ(changes.events.back().extraLong, c.value);
+        EXPECT_EQ(changes.events.back().string, "Value changed by User");
+    }
+    // A press that does not change the value still notifies once.
+    settle(600);
+    changes.clear();
+    clickAt(slider, wxPoint(8 + 57, 8));
+    settle(100);
+    EXPECT_EQ(changes.count(), 1u);
+}
+
+TEST_F(ControlTest, SliderDragFollowsThePointerOutsideAndStopsOnRelease)
+{
+    auto* slider = new Slider(521, panel, wxPoint(40, 40), wxSize(216, 16), false);
+    slider->setRange(0, 200);
+    Recorder changes;
+    changes.listen(panel, EVT_SLIDER_CHANGED);
+    settle();
+    moveTo(slider, wxPoint(8, 8));
+    press();
+    moveTo(slider, wxPoint(108, 60));  // below the slider
+    EXPECT_EQ(slider->getValue(), 100);
+    moveTo(slider, wxPoint(400, 60));
+    EXPECT_EQ(slider->getValue(), 200);
+    release();
+    const size_t count = changes.count();
+    moveTo(slider, wxPoint(50, 8));
+    settle();
+    EXPECT_EQ(slider->getValue(), 200);
+    EXPECT_EQ(changes.count(), count);
+}
+
+TEST_F(ControlTest, SliderValuesSnapClampAndLimit)
+{
+    auto* slider = new Slider(522, panel, wxPoint(40, 40), wxSize(100, 16), true);
+    slider->setRange(0, 10000);
+    for (int p = 0; p <= 10000; p += 1000)
+        slider->addSnapPoint(p);
+    struct Case {
+        int in, out;
+    };
+    for (const Case& c : {Case{1499, 1000}, Case{1500, 1000}, Case{1501, 2000}, Case{-50, 0}, Case{20000, 10000}}) {
+        slider->setValue(c.in, false);
+        EXPECT_EQ(slider->getValue(), c.out) << c.in;
+    }
+    auto* far = new Slider(523, panel, wxPoint(40, 80), wxSize(100, 16), true);
+    far->setRange(0, 500);
+    far->addSnapPoint(300);
+    far->addSnapPoint(400);
+    far->setValue(100, false);
+    EXPECT_EQ(far->getValue(), 0);  // 0 counts as a snap point
+
+    auto* limited = new Slider(524, panel, wxPoint(40, 120), wxSize(100, 16), false);
+    limited->setRange(0, 200);
+    limited->setLimit(150);
+    limited->setValue(180, false);
+    EXPECT_EQ(limited->getValue(), 150);
+    limited->setLimit(-1);
+    limited->setValue(180, false);
+    EXPECT_EQ(limited->getValue(), 180);
+    limited->setRange(30, 200);
+    EXPECT_EQ(limited->getLimit(), 29);  // still no limit
+    limited->setValue(190, true);
+    EXPECT_EQ(limited->getValue(), 190);
+
+    // No usable track and an empty range: no division by zero.
+    auto* narrow = new Slider(525, panel, wxPoint(40, 160), wxSize(10, 16), false);
+    narrow->setRange(5, 5);
+    EXPECT_EQ(narrow->valueAt(3), 5);
+    narrow->setValue(9, false);
+    EXPECT_EQ(narrow->getValue(), 5);
+    narrow->Update();
+}
+
+TEST_F(ControlTest, SpinnerStepsWithWrapAround)
+{
+    auto* number = new LvNumberCtrl(panel, 530, 59, 40, 24);
+    number->setRange(0, 59);
+    auto* spinner = new LvSpinner(panel, 170, number);
+    spinner->SetPosition(wxPoint(100, 20));
+    spinner->SetSize(14, 40);
+    Recorder enters;
+    enters.listen(panel, wxEVT_COMMAND_TEXT_ENTER);
+    settle();
+    EXPECT_EQ(spinner->getUpButton()->GetPosition().y, 0);
+    EXPECT_EQ(spinner->getDownButton()->GetPosition().y, 40 - 12);
+    clickCentre(spinner->getUpButton());
+    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 1; }, 2000));
+    EXPECT_EQ(number->getValue(), 0);
+    EXPECT_EQ(enters.events[0].id, 530);
+    settle(600);
+    clickCentre(spinner->getDownButton());
+    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 2; }, 2000));
+    EXPECT_EQ(number->getValue(), 59);
+
+    number->getTextField()->ChangeValue("75");  // typed, not yet clamped
+    spinner->step(-1);
+    EXPECT_EQ(number->getValue(), 0);
+    number->getTextField()->ChangeValue("abc");
+    spinner->step(1);
+    EXPECT_EQ(number->getValue(), 1);
+
+    spinner->setRange(4, 4);
+    settle();
+    enters.clear();
+    spinner->step(1);
+    settle();
+    EXPECT_EQ(number->getValue(), 4);
+    spinner->step(1);
+    settle();
+    EXPECT_EQ(enters.count(), 1u);  // the second step shows the same value: nothing to report
+
+    auto* other = new LvNumberCtrl(panel, 531, 3, 40, 24);
+    other->setRange(1, 5);
+    spinner->setNumberCtrl(other);
+    enters.clear();
+    spinner->step(1);
+    settle();
+    EXPECT_EQ(other->getValue(), 4);
+    ASSERT_EQ(enters.count(), 1u);
+    EXPECT_EQ(enters.events[0].id, 531);
+}
+
+TEST(ControlImagesTest, PicturesHaveTheirSizesAndColours)
+{
+    EXPECT_EQ(ControlImages::emptyBox().GetSize(), wxSize(14, 14));
+    EXPECT_EQ(ControlImages::tickedBox().GetSize(), wxSize(14, 14));
+    const wxImage up = ControlImages::spinnerArrow(true, false);
+    EXPECT_EQ(up.GetSize(), wxSize(14, 12));
+    EXPECT_EQ(wxColour(up.GetRed(6, 3), up.GetGreen(6, 3), up.GetBlue(6, 3)), wxColour(160, 160, 160));
+    EXPECT_EQ(wxColour(up.GetRed(5, 6), up.GetGreen(5, 6), up.GetBlue(5, 6)), *wxWHITE);
+    const wxImage downHover = ControlImages::spinnerArrow(false, true);
+    EXPECT_EQ(wxColour(downHover.GetRed(3, 5), downHover.GetGreen(3, 5), downHover.GetBlue(3, 5)),
+              wxColour(200, 200, 200));
+    EXPECT_EQ(wxColour(downHover.GetRed(0, 0), downHover.GetGreen(0, 0), downHover.GetBlue(0, 0)),
+              wxColour(141, 141, 141));
+    const wxImage knob = ControlImages::sliderKnob();
+    EXPECT_EQ(knob.GetSize(), wxSize(16, 16));
+    EXPECT_EQ(wxColour(knob.GetRed(0, 0), knob.GetGreen(0, 0), knob.GetBlue(0, 0)), wxColour(255, 0, 204));
+    EXPECT_EQ(wxColour(knob.GetRed(8, 8), knob.GetGreen(8, 8), knob.GetBlue(8, 8)), wxColour(228, 228, 228));
+}
