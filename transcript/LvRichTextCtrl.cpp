@@ -323,8 +323,9 @@ void LvRichTextCtrl::onChar(wxKeyEvent& event)
         wxRichTextCtrl::OnChar(event);
         const long caret = GetCaretPosition();
         if (caret >= 0) {
-            // The character just typed is the one before the insertion point.
-            SetStyle(wxRichTextRange(caret, caret), wxRichTextAttr(pendingStyle));
+            // The character just typed is the one before the insertion point (the control's ranges end
+            // one past their last character).
+            SetStyle(wxRichTextRange(caret, caret + 1), wxRichTextAttr(pendingStyle));
         }
         SetDefaultStyleToCursorStyle();
         updateFormatControls();

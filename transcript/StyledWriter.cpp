@@ -112,16 +112,17 @@ void LvRichTextCtrl::writeStyledText(wxString text, wxFont font, wxColour colour
 void LvRichTextCtrl::applyPendingToWritten(long start, long styledStart, long styledEnd, const wxFont& font,
                                            const wxColour& colour)
 {
-    // The written text ends at the caret: the range ends at the last written character.
-    SetStyle(wxRichTextRange(start, GetCaretPosition()), wxRichTextAttr(pendingStyle));
-    // Text written in a font of its own (a stamp, a speaker name) keeps its face, size and colour.
+    // The written text ends at the caret: the range ends at the last written character (the control's
+    // ranges end one past their last character).
+    SetStyle(wxRichTextRange(start, GetCaretPosition() + 1), wxRichTextAttr(pendingStyle));
+    // Text written in a font of its own (a stamp, a speaker name) keeps that font and colour: the
+    // pending style (after emptying, the basic style) covers only what was written without one.
     if (font.IsOk() && styledEnd >= styledStart) {
         wxRichTextAttr own;
-        own.SetFontFaceName(font.GetFaceName());
-        own.SetFontPointSize(font.GetPointSize());
+        own.SetFont(font);
         if (colour.IsOk())
             own.SetTextColour(colour);
-        SetStyle(wxRichTextRange(styledStart, styledEnd), own);
+        SetStyle(wxRichTextRange(styledStart, styledEnd + 1), own);
     }
     SetDefaultStyleToCursorStyle();
     updateFormatControls();

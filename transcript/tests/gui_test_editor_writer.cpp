@@ -10,6 +10,8 @@
 #include "transcript/SpeakerCommands.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/tests/support_editor.h"
+#include "core/GlobalEventCatcher.h"
+#include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 
 using velloro::test::runLoopFor;
@@ -88,6 +90,22 @@ TEST_F(EditorTest, PendingStyleCoversExactlyTheWrittenText)
         EXPECT_TRUE(isBoldAt(text, p)) << p;
     // The character after the written text keeps its own style.
     EXPECT_FALSE(isBoldAt(text, 5));
+
+    // Text in a font of its own keeps it under a pending style: a bold speaker name written first
+    // into an emptied text (where the basic style is armed) stays bold and coloured.
+    text->clearContent();
+    const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
+    text->writeLiteralText("Anna:", nameFont, wxColour(160, 20, 20), false, true);
+    EXPECT_TRUE(isBoldAt(text, 1));
+    EXPECT_EQ(styleAt(text, 1).GetTextColour(), wxColour(160, 20, 20));
+    EXPECT_TRUE(isBoldAt(text, 4));
+    EXPECT_EQ(styleAt(text, 4).GetTextColour(), wxColour(160, 20, 20));
+    EXPECT_FALSE(isBoldAt(text, 5));
+    text->writeLiteralText("Interviewer:", nameFont, wxColour(160, 20, 20), false, true);
+    for (long p = 6; p <= 17; ++p) {
+        EXPECT_TRUE(isBoldAt(text, p)) << p;
+        EXPECT_EQ(styleAt(text, p).GetTextColour(), wxColour(160, 20, 20)) << p;
+    }
 }
 
 TEST_F(EditorTest, NewParagraphTakesThePreviousParagraphStyle)
@@ -215,6 +233,60 @@ TEST_F(EditorTest, ExternalScrollBarDrivesTheView)
     EXPECT_EQ(bar->getPosition(), text->GetViewStart().y * ppuY);
 }
 
+TEST_F(EditorTest, FocusMovingIntoAnotherFieldClearsTheSelectionUnlessTheFieldKeepsIt)
+{
+    auto* field = new LvTextCtrl(window->frame, wxID_ANY, "x");
+    auto focusInto = [](wxWindow* w) {
+        wxFocusEvent focus(wxEVT_SET_FOCUS, w->GetId());
+        focus.SetEventObject(w);
+        GlobalEventCatcher::dispatchGlobal(focus, nullptr);
+    };
+    text->WriteText("some words");
+
+    text->SetSelection(0, 4);
+    field->setEditorFocusFlag(false);  // like the format bar's face and size fields
+    focusInto(field->getTextField());
+    EXPECT_TRUE(text->HasSelection());
+
+    field->setEditorFocusFlag(true);
+    focusInto(field->getTextField());
+    EXPECT_FALSE(text->HasSelection());
+
+    text->SetSelection(0, 4);
+    focusInto(comment);
+    EXPECT_FALSE(text->HasSelection());
+
+    text->SetSelection(0, 4);
+    focusInto(text);
+    EXPECT_TRUE(text->HasSelection());
+    field->Destroy();
+}
+
+TEST_F(EditorTest, AltWheelZoomsTheWaveformAndRightClickShowsNoMenu)
+{
+    int zoomIn = 0, zoomOut = 0;
+    editorHooks().zoomWaveform = [&](bool in) { (in ? zoomIn : zoomOut)++; };
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(text);
+    wheel.m_altDown = true;
+    wheel.m_wheelRotation = 120;
+    text->GetEventHandler()->ProcessEvent(wheel);
+    wheel.m_wheelRotation = -120;
+    text->GetEventHandler()->ProcessEvent(wheel);
+    wheel.m_wheelRotation = 0;
+    text->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(zoomIn, 1);
+    EXPECT_EQ(zoomOut, 1);
+    editorHooks().zoomWaveform = nullptr;
+
+    bool menuReached = false;
+    window->frame->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent&) { menuReached = true; });
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, text->GetId());
+    menu.SetEventObject(text);
+    text->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_FALSE(menuReached);
+}
+
 namespace {
 
 // Stands in for the transcript panel's answer to a speaker's new name: it writes the new name into
@@ -304,4 +376,82 @@ TEST_F(EditorTest, SpeakerFontCommandSetsTheParagraphFlagBeforeTheFont)
     window->processor->Undo();
     EXPECT_EQ(speaker->font().GetPointSize(), oldFont.GetPointSize());
     window->processor->ClearCommands();
+}
+
+// Shows the two editors with a short transcript for a person to look at; runs only when
+// VELLORO_EDITOR_SHOW_MS is set (the time in ms to keep the window open).
+TEST_F(EditorTest, ShowForALook)
+{
+    const char* show = std::getenv("VELLORO_EDITOR_SHOW_MS");
+    if (!show)
+        GTEST_SKIP() << "set VELLORO_EDITOR_SHOW_MS to look at the editors";
+    const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
+    const char* lines[][2] = {
+        {"Interviewer:", "Thanks for coming in today. Could you tell us how the project started?"},
+        {"Maria Lopez:", "It started with a small grant and two people who wanted to record the stories of the valley."},
+        {"Interviewer:", "And how many interviews did you do in the first year?"},
+    };
+    long t = 12300;
+    for (auto& line : lines) {
+        text->writeLiteralText(wxString::FromUTF8(line[0]), nameFont, wxColour(160, 20, 20), false, true);
+        text->insertTimestamp(false, true, t);
+        text->WriteText(wxString::FromUTF8(line[1]));
+        text->Newline();
+        t += 17400;
+    }
+    text->BeginBold();
+    text->WriteText("Bold note");
+    text->EndBold();
+    text->WriteText(" and plain text after it.");
+    comment->WriteText("Comment: recorded on site, some wind noise after ");
+    comment->insertTimestamp(false, false, 95000);
+    text->SetSelection(20, 40);
+    window->focus(text);
+    velloro::test::runLoopFor(std::atoi(show));
+    text->setDarkMode(true);
+    text->SetSelection(150, 170);
+    text->Refresh();
+    velloro::test::runLoopFor(std::atoi(show));
+}
+
+TEST_F(EditorTest, FormatBarSizeAndStyleDisplay)
+{
+    TextCtrls* bar = window->formatBar;
+    bar->setFont(wxFont(wxFontInfo(14).FaceName("Liberation Serif").Bold().Italic()));
+    EXPECT_TRUE(bar->isBold());
+    EXPECT_TRUE(bar->isItalic());
+    EXPECT_EQ(bar->sizeText(), "14");
+    // A typed size outside 1..90 gives way to the list's current choice.
+    for (const char* refused : {"95", "0", "abc", ""}) {
+        bar->chooseSize(refused);
+        EXPECT_EQ(bar->getFont().GetPointSize(), 14) << refused;
+        EXPECT_EQ(bar->sizeText(), "14");
+    }
+    bar->chooseSize("16");
+    EXPECT_EQ(bar->getFont().GetPointSize(), 16);
+
+    // A style shows only what it defines.
+    wxRichTextAttr partial;
+    partial.SetFontWeight(wxFONTWEIGHT_BOLD);
+    bar->showStyle(partial);
+    EXPECT_TRUE(bar->isBold());
+    EXPECT_FALSE(bar->isItalic());
+    EXPECT_EQ(bar->faceName(), "");
+    EXPECT_EQ(bar->sizeText(), "");
+    EXPECT_FALSE(bar->getColour().IsOk());
+
+    // Sizes in the bar are without the zoom; a size chosen there is applied with it.
+    ASSERT_TRUE(window->focus(text));
+    text->setZoomDelta(4);
+    text->WriteText("abc");
+    text->SetStyle(wxRichTextRange(0, 3), [] {
+        wxRichTextAttr a;
+        a.SetFontPointSize(16);
+        return a;
+    }());
+    text->SetSelection(0, 3);
+    text->updateFormatControls();
+    EXPECT_EQ(bar->sizeText(), "12");
+    bar->chooseSize("10");
+    ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontSize() == 14; }, 3000));
 }
