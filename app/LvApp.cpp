@@ -1,6 +1,7 @@
 #include "app/LvApp.h"
 
 #include "core/AppFonts.h"
+#include "core/Images.h"
 #include "core/AppPaths.h"
 #include "core/CommonUtil.h"
 #include "core/DefaultPreferences.h"
@@ -178,7 +179,9 @@ wxFrame* LvApp::startUp(const StartOptions& options)
     if (!options.file.empty())
         wxLogMessage("Load with File: %s", options.file);
 
-    // The shared images are created here once they exist; then the shared fonts.
+    // The shared images, then the shared fonts.
+    if (!images)
+        images = new Images();
     AppFonts::init();
 
     // Preferences: defaults first, then the file, so stored values win.
@@ -241,5 +244,7 @@ void LvApp::shutDown()
     prefsStore = nullptr;
     storeState = StoreState();
     AppFonts::release();
+    delete images;
+    images = nullptr;
     wxLogMessage("OnExit() - DONE");
 }

@@ -9,9 +9,10 @@ PKGS=(
   libboost-regex-dev libboost-filesystem-dev libboost-thread-dev libboost-iostreams-dev
   libpoco-dev libcrypto++-dev libjansson-dev libhidapi-dev
   # playback
-  libvlc-dev libvlc-bin vlc-plugin-base
+  libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-x gstreamer1.0-alsa
   # fonts
   fonts-liberation2 fonts-noto-core
   # tests

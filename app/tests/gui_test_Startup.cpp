@@ -1,5 +1,6 @@
 #include "app/LvApp.h"
 
+#include "core/Images.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
@@ -38,10 +39,13 @@ protected:
             return wxSize();
         EXPECT_TRUE(velloro::test::runLoopUntil([&] { return frame->IsShown(); }, 5000));
         const wxSize size = frame->GetSize();
+        // The shared pictures exist while the program runs, and only then.
+        EXPECT_NE(images, nullptr);
         if (title)
             *title = frame->GetTitle();
         frame->Destroy();
         LvApp::shutDown();
+        EXPECT_EQ(images, nullptr);
         return size;
     }
 

@@ -1,11 +1,8 @@
 #include "transcript/formats/HandlerSupport.h"
 
-#include "core/Stores.h"
 #include "core/AppFonts.h"
-#if __has_include("transcript/LvRichTextCtrl.h")
+#include "core/Stores.h"
 #include "transcript/LvRichTextCtrl.h"
-#define HAVE_COMMENTCTRL 1
-#endif
 
 #include <fontconfig/fontconfig.h>
 
@@ -20,12 +17,12 @@ wxRichTextBuffer* commentOverride = nullptr;
 // Lays out and repaints the comment field after its content was replaced.
 void commentChanged()
 {
-#ifdef HAVE_COMMENTCTRL
     if (commentOverride || !commentCtrl)
         return;
+    commentCtrl->SetInsertionPoint(0);
     commentCtrl->Invalidate();
+    commentCtrl->LayoutContent();
     commentCtrl->Refresh(true);
-#endif
 }
 }  // namespace
 
@@ -33,16 +30,14 @@ wxRichTextBuffer* commentBuffer()
 {
     if (commentOverride)
         return commentOverride;
-#ifdef HAVE_COMMENTCTRL
     return commentCtrl ? &commentCtrl->GetBuffer() : nullptr;
-#else
-    return nullptr;
-#endif
 }
 
-void setCommentBuffer(wxRichTextBuffer* buffer)
+wxRichTextBuffer* setCommentBuffer(wxRichTextBuffer* buffer)
 {
+    wxRichTextBuffer* before = commentOverride;
     commentOverride = buffer;
+    return before;
 }
 
 void replaceComment(const wxRichTextParagraphLayoutBox& source)

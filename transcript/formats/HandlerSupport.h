@@ -13,8 +13,8 @@ namespace HandlerSupport {
 // null when there is none.
 wxRichTextBuffer* commentBuffer();
 // Makes the handlers use this buffer as the comment field (tools and tests without windows); null
-// returns to the comment field.
-void setCommentBuffer(wxRichTextBuffer* buffer);
+// returns to the comment field. Returns the buffer set before.
+wxRichTextBuffer* setCommentBuffer(wxRichTextBuffer* buffer);
 // Replaces the comment field's content with the paragraphs of the source and lays it out anew.
 void replaceComment(const wxRichTextParagraphLayoutBox& source);
 // Replaces the comment field's content with plain text (one paragraph per line feed).

@@ -725,7 +725,8 @@ void Parser::readFontTable()
             if (depth == 0)
                 return;  // the table's own closing brace is the main loop's
             --depth;
-            face.clear();
+            if (depth == 0)
+                face.clear();  // the end of an entry's group; inner groups ("\*\falt") leave the name
             ++pos_;
         } else if (c == ';') {
             ++pos_;

@@ -1,0 +1,613 @@
+#include "player/VlcPlayer.h"
+
+#include <vlc/vlc.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace lv::player {
+
+namespace {
+
+bool g_internalEngine = false;
+
+// Warm-up gives up waiting for the engine after this long (the engine then is paused again all the same).
+constexpr int kPrimeTimeoutMs = 5000;
+
+std::vector<const char*> engineArguments()
+{
+    std::vector<const char*> args = {"--ignore-config", "--file-caching=60000", "--no-xlib"};
+    if (Player::nullAudio())
+        args.push_back("--aout=adummy");
+    if (Player::nullVideo())
+        args.push_back("--no-video");
+    if (Player::nullAudio() || Player::nullVideo())
+        args.push_back("--quiet");
+    return args;
+}
+
+libvlc_instance_t* newEngine()
+{
+    std::vector<const char*> args = engineArguments();
+    return libvlc_new(static_cast<int>(args.size()), args.data());
+}
+
+std::string programDirectory()
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return exe.parent_path().string();
+}
+
+bool isReadableFile(const char* path)
+{
+    std::error_code ec;
+    return path && *path && fs::is_regular_file(fs::u8path(path), ec) && ::access(path, R_OK) == 0;
+}
+
+int clampToInt(int64_t v)
+{
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+VlcPlayer::VlcPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
+{
+    sink_ = std::make_unique<ReportSink>([this](const EngineReport& r) { onReport(r); });
+    primeTimer_.SetOwner(sink_.get());
+    volumeTimer_.SetOwner(sink_.get());
+    sink_->Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+        if (event.GetId() == primeTimer_.GetId()) {
+            if (priming_)
+                endPrime(PrimeEnd::Finish);
+        } else if (event.GetId() == volumeTimer_.GetId()) {
+            if (!volumePending_ || ++volumeRetries_ > kVolumeRetries)
+                volumeTimer_.Stop();
+            else
+                applyVolume(priming_ ? 0 : volume_);
+        }
+    });
+    lastTickNs_ = steadyNowNs();
+
+    instance_ = newEngine();
+    if (!instance_)
+        return;
+    mediaPlayer_ = libvlc_media_player_new(instance_);
+    if (!mediaPlayer_)
+        return;
+    eventManager_ = libvlc_media_player_event_manager(mediaPlayer_);
+    const libvlc_event_type_t events[] = {libvlc_MediaPlayerPaused,        libvlc_MediaPlayerPlaying,
+                                          libvlc_MediaPlayerStopped,       libvlc_MediaPlayerEndReached,
+                                          libvlc_MediaPlayerTimeChanged,   libvlc_MediaPlayerLengthChanged,
+                                          libvlc_MediaPlayerEncounteredError};
+    for (libvlc_event_type_t e : events)
+        libvlc_event_attach(eventManager_, e, &VlcPlayer::onEngineEvent, this);
+}
+
+VlcPlayer::~VlcPlayer()
+{
+    primeTimer_.Stop();
+    volumeTimer_.Stop();
+    priming_ = false;
+    if (mediaPlayer_) {
+        if (eventManager_) {
+            const libvlc_event_type_t events[] = {libvlc_MediaPlayerPaused,        libvlc_MediaPlayerPlaying,
+                                                  libvlc_MediaPlayerStopped,       libvlc_MediaPlayerEndReached,
+                                                  libvlc_MediaPlayerTimeChanged,   libvlc_MediaPlayerLengthChanged,
+                                                  libvlc_MediaPlayerEncounteredError};
+            for (libvlc_event_type_t e : events)
+                libvlc_event_detach(eventManager_, e, &VlcPlayer::onEngineEvent, this);
+        }
+        // Stopping joins the engine's input thread; releasing the player ends its remaining threads, so
+        // nothing posts to the sink once it is destroyed below.
+        libvlc_media_player_stop(mediaPlayer_);
+        libvlc_media_player_release(mediaPlayer_);
+        mediaPlayer_ = nullptr;
+    }
+    if (instance_)
+        libvlc_release(instance_);
+    if (media_)
+        libvlc_media_release(media_);
+    sink_.reset();
+}
+
+// ---- engine threads ----
+
+void VlcPlayer::onEngineEvent(const libvlc_event_t* event, void* data)
+{
+    // Runs on libVLC's threads (or, for a stop, on the caller's): only hands the values over.
+    auto* self = static_cast<VlcPlayer*>(data);
+    int kind = 0;
+    int64_t value = 0;
+    switch (event->type) {
+    case libvlc_MediaPlayerPlaying: kind = K_PLAYING; break;
+    case libvlc_MediaPlayerPaused: kind = K_PAUSED; break;
+    case libvlc_MediaPlayerStopped: kind = K_STOPPED; break;
+    case libvlc_MediaPlayerEndReached: kind = K_END; break;
+    case libvlc_MediaPlayerEncounteredError: kind = K_ERROR; break;
+    case libvlc_MediaPlayerTimeChanged:
+        kind = K_TIME;
+        value = event->u.media_player_time_changed.new_time;
+        break;
+    case libvlc_MediaPlayerLengthChanged:
+        kind = K_LENGTH;
+        value = event->u.media_player_length_changed.new_length;
+        break;
+    default: return;
+    }
+    self->sink_->post(kind, value, self->generation_.load());
+}
+
+// ---- GUI thread ----
+
+void VlcPlayer::onReport(const EngineReport& report)
+{
+    if (report.generation != generation_.load())
+        return;  // belongs to an earlier load
+    if (volumePending_ && (report.kind == K_PLAYING || report.kind == K_TIME))
+        applyVolume(priming_ ? 0 : volume_);
+    MediaEventHandler* handler = Player::eventHandler();
+    switch (report.kind) {
+    case K_PLAYING: {
+        if (requested_ == 1)
+            requested_ = -1;
+        const int state = loadPending_ ? STATE_LOADED : STATE_PLAYING;
+        if (loadPending_ && engineLength() <= 0 && libvlc_audio_get_track_count(mediaPlayer_) <= 0 &&
+            libvlc_video_get_track_count(mediaPlayer_) <= 0) {
+            // The engine opened the file but found nothing in it to play.
+            mediaFailed();
+            break;
+        }
+        if (loadPending_ && !priming_) {
+            // A load starts the engine; hold it at once, so that it plays nothing before the media window
+            // takes over, and a recording reloaded at its end does not run into its end again.
+            libvlc_media_player_set_pause(mediaPlayer_, 1);
+            request(0);
+            applyVolume(volume_);  // a new sound output starts at the engine's own volume
+            if (reloadTarget_ >= 0)
+                libvlc_media_player_set_time(mediaPlayer_, static_cast<libvlc_time_t>(reloadTarget_));
+        }
+        reloadTarget_ = -1;
+        loadPending_ = false;
+        if (handler)
+            handler->stateChanged(state);
+        if (priming_)
+            endPrime(PrimeEnd::Finish);
+        break;
+    }
+    case K_PAUSED:
+        if (requested_ == 0)
+            requested_ = -1;
+        if (handler)
+            handler->stateChanged(STATE_PAUSED);
+        break;
+    case K_STOPPED:
+        requested_ = -1;
+        if (handler)
+            handler->stateChanged(STATE_STOPPED);
+        break;
+    case K_END:
+        requested_ = -1;
+        // A file the engine opened but could not decode ends at once, without length or time.
+        if (!sawTime_ && engineLength() <= 0) {
+            mediaFailed();
+            break;
+        }
+        if (handler)
+            handler->endReached();
+        break;
+    case K_ERROR: mediaFailed(); break;
+    case K_TIME: {
+        {
+            std::lock_guard<std::mutex> lock(timeMutex_);
+            if (report.stampNs < lastSeekNs_)
+                break;  // measured before the last seek
+            lastTime_ = clampToInt(report.value);
+            lastTickNs_ = report.stampNs;
+        }
+        if (report.value > 0)
+            sawTime_ = true;
+        if (handler)
+            handler->timeChanged();
+        break;
+    }
+    case K_LENGTH:
+        if (handler)
+            handler->lengthChanged();
+        break;
+    default: break;
+    }
+}
+
+void VlcPlayer::mediaFailed()
+{
+    loadPending_ = false;
+    reloadTarget_ = -1;
+    requested_ = -1;
+    if (errorReported_)
+        return;
+    errorReported_ = true;
+    if (priming_)
+        endPrime(PrimeEnd::Abandon);
+    if (MediaEventHandler* handler = Player::eventHandler())
+        handler->mediaError();
+}
+
+bool VlcPlayer::engineIsPlaying() const
+{
+    if (!mediaPlayer_)
+        return false;
+    // Opening and buffering (after a seek) lead into playing.
+    const libvlc_state_t state = libvlc_media_player_get_state(mediaPlayer_);
+    return state == libvlc_Playing || state == libvlc_Buffering || state == libvlc_Opening;
+}
+
+bool VlcPlayer::engineEnded() const
+{
+    return mediaPlayer_ && libvlc_media_player_get_state(mediaPlayer_) == libvlc_Ended;
+}
+
+int VlcPlayer::engineLength() const
+{
+    if (!mediaPlayer_ || !media_)
+        return 0;
+    return std::max(0, clampToInt(libvlc_media_player_get_length(mediaPlayer_)));
+}
+
+bool VlcPlayer::isPlaying()
+{
+    // A silent warm-up is not playback to the user.
+    if (priming_)
+        return false;
+    // The engine applies play and pause a little later: until it reports the change, the request holds
+    // (so a play right after a pause is not lost), unless the engine never answers.
+    if (requested_ >= 0 && steadyNowNs() - requestedAtNs_ < kRequestValidNs)
+        return requested_ == 1;
+    return engineIsPlaying();
+}
+
+bool VlcPlayer::startMedia()
+{
+    media_ = libvlc_media_new_path(instance_, mediaPath_.c_str());
+    if (!media_)
+        return false;
+    libvlc_media_player_set_media(mediaPlayer_, media_);
+    if (videoWindow_ && !Player::nullVideo()) {
+        if (const unsigned long xid = nativeWindowId(videoWindow_))
+            libvlc_media_player_set_xwindow(mediaPlayer_, static_cast<uint32_t>(xid));
+    }
+    {
+        std::lock_guard<std::mutex> lock(timeMutex_);
+        lastTickNs_ = steadyNowNs();
+    }
+    const bool ok = libvlc_media_player_play(mediaPlayer_) == 0;
+    if (ok) {
+        loadPending_ = true;
+        request(1);
+    }
+    return ok;
+}
+
+bool VlcPlayer::load(const char* utf8Path)
+{
+    endPrime(PrimeEnd::Abandon);
+    mediaPath_ = utf8Path ? utf8Path : "";
+    if (MediaEventHandler* handler = Player::eventHandler())
+        handler->stateChanged(STATE_LOADING);
+    if (!mediaPlayer_)
+        return false;
+    if (media_) {
+        // Stopping joins the old input; reports it made until now carry the old generation.
+        libvlc_media_player_stop(mediaPlayer_);
+        libvlc_media_release(media_);
+        media_ = nullptr;
+    }
+    generation_.fetch_add(1);
+    loadPending_ = false;
+    reloadTarget_ = -1;
+    sawTime_ = false;
+    errorReported_ = false;
+    lengthHint_ = -1;
+    {
+        std::lock_guard<std::mutex> lock(timeMutex_);
+        lastTime_ = 0;
+        lastSeekNs_ = 0;
+    }
+    if (!isReadableFile(utf8Path))
+        return false;
+    const bool ok = startMedia();
+    lengthHint_ = -1;
+    seek(0);
+    return ok;
+}
+
+void VlcPlayer::reloadMedia()
+{
+    libvlc_media_player_stop(mediaPlayer_);
+    if (media_) {
+        libvlc_media_release(media_);
+        media_ = nullptr;
+    }
+    generation_.fetch_add(1);
+    loadPending_ = false;
+    sawTime_ = false;
+    errorReported_ = false;
+    startMedia();
+}
+
+void VlcPlayer::pause()
+{
+    if (priming_) {
+        endPrime(PrimeEnd::Finish);
+        return;
+    }
+    if (!isPlaying())
+        return;
+    // Keep the position the user heard last, not the engine's report of up to a few hundred ms ago.
+    const int now = position();
+    {
+        std::lock_guard<std::mutex> lock(timeMutex_);
+        lastTime_ = now;
+        lastTickNs_ = steadyNowNs();
+        lastSeekNs_ = lastTickNs_;
+    }
+    libvlc_media_player_set_pause(mediaPlayer_, 1);
+    request(0);
+}
+
+void VlcPlayer::request(int playing)
+{
+    requested_ = playing;
+    requestedAtNs_ = steadyNowNs();
+}
+
+void VlcPlayer::play()
+{
+    if (!mediaPlayer_ || !media_)
+        return;
+    if (priming_)
+        endPrime(PrimeEnd::KeepPlaying);
+    {
+        std::lock_guard<std::mutex> lock(timeMutex_);
+        lastTickNs_ = steadyNowNs();
+    }
+    if (engineEnded())
+        seek(length());  // reloads the recording and parks it just before its end
+    if (libvlc_media_player_play(mediaPlayer_) == 0)
+        request(1);
+}
+
+void VlcPlayer::stop()
+{
+    pause();
+    seek(0);
+}
+
+void VlcPlayer::seek(int ms)
+{
+    if (priming_)
+        endPrime(PrimeEnd::Abandon);
+    seekTo(ms);
+    if (MediaEventHandler* handler = Player::eventHandler())
+        handler->timeChanged();
+}
+
+void VlcPlayer::seekTo(int ms)
+{
+    const int len = length();
+    int t;
+    if (ms <= 15)
+        t = 16;
+    else if (len > 0 && ms >= len - 15)
+        t = std::max(0, len - 16);
+    else
+        t = ms;  // also while the length is not known yet: the target is kept
+    if (mediaPlayer_ && media_) {
+        if (engineEnded()) {
+            // The recording is opened again; it is positioned once the engine holds it (see onReport).
+            reloadMedia();
+            reloadTarget_ = t;
+        } else if (reloadTarget_ >= 0) {
+            reloadTarget_ = t;
+        } else {
+            libvlc_media_player_set_time(mediaPlayer_, static_cast<libvlc_time_t>(t));
+        }
+    }
+    std::lock_guard<std::mutex> lock(timeMutex_);
+    lastTime_ = t;
+    lastTickNs_ = steadyNowNs();
+    lastSeekNs_ = lastTickNs_;
+}
+
+int VlcPlayer::position()
+{
+    if (priming_)
+        return primePosition_;
+    const bool playing = isPlaying();
+    std::lock_guard<std::mutex> lock(timeMutex_);
+    if (!playing)
+        return lastTime_;
+    const double elapsedMs = static_cast<double>(steadyNowNs() - lastTickNs_) / 1000000.0;
+    return clampToInt(static_cast<int64_t>(lastTime_ + static_cast<double>(rate_) * elapsedMs));
+}
+
+int VlcPlayer::length()
+{
+    const int len = engineLength();
+    if (lengthHint_ == -1)
+        return len;
+    if (lengthHint_ >= len)
+        return lengthHint_;
+    lengthHint_ = len;
+    return len;
+}
+
+void VlcPlayer::setLengthHint(int ms)
+{
+    lengthHint_ = ms < 0 ? -1 : ms;
+}
+
+void VlcPlayer::setVolume(int percent)
+{
+    volume_ = std::clamp(percent, 0, 200);
+    if (priming_)
+        return;  // applied when the warm-up ends
+    applyVolume(volume_);
+}
+
+void VlcPlayer::applyVolume(int percent)
+{
+    // The engine refuses a volume while it has no audio output yet (just after a load); the volume is
+    // then given again as soon as the engine reports playing or a time.
+    volumePending_ = mediaPlayer_ && libvlc_audio_set_volume(mediaPlayer_, percent) != 0;
+    if (volumePending_ && !volumeTimer_.IsRunning()) {
+        volumeRetries_ = 0;
+        volumeTimer_.Start(kVolumeRetryMs);
+    } else if (!volumePending_) {
+        volumeTimer_.Stop();
+    }
+}
+
+void VlcPlayer::setRate(int percent)
+{
+    if (percent <= 0)
+        return;
+    const int now = position();
+    {
+        std::lock_guard<std::mutex> lock(timeMutex_);
+        if (isPlaying()) {
+            lastTime_ = now;
+            lastTickNs_ = steadyNowNs();
+        }
+        rate_ = static_cast<float>(percent) / 100.0f;
+    }
+    if (mediaPlayer_)
+        libvlc_media_player_set_rate(mediaPlayer_, rate_);
+}
+
+int VlcPlayer::videoHeight()
+{
+    unsigned w = 0, h = 0;
+    if (!mediaPlayer_ || libvlc_video_get_size(mediaPlayer_, 0, &w, &h) != 0)
+        return 0;
+    return static_cast<int>(h);
+}
+
+int VlcPlayer::videoWidth()
+{
+    unsigned w = 0, h = 0;
+    if (!mediaPlayer_ || libvlc_video_get_size(mediaPlayer_, 0, &w, &h) != 0)
+        return 0;
+    return static_cast<int>(w);
+}
+
+bool VlcPlayer::hasVideo()
+{
+    return mediaPlayer_ && libvlc_video_get_track(mediaPlayer_) >= 0;
+}
+
+bool VlcPlayer::isInternal()
+{
+    return g_internalEngine;
+}
+
+// ---- warm-up ----
+
+void VlcPlayer::prime()
+{
+    if (!mediaPlayer_ || !media_ || priming_ || isPlaying())
+        return;
+    if (MediaEventHandler* handler = Player::eventHandler())
+        handler->setPriming(true);
+    applyVolume(0);
+    primePosition_ = position();
+    priming_ = true;
+    {
+        std::lock_guard<std::mutex> lock(timeMutex_);
+        lastTickNs_ = steadyNowNs();
+    }
+    if (engineEnded()) {
+        seekTo(length());
+    }
+    libvlc_media_player_play(mediaPlayer_);
+    primeTimer_.StartOnce(kPrimeTimeoutMs);
+}
+
+void VlcPlayer::endPrime(PrimeEnd how)
+{
+    if (!priming_)
+        return;
+    priming_ = false;
+    primeTimer_.Stop();
+    if (how != PrimeEnd::KeepPlaying && mediaPlayer_) {
+        libvlc_media_player_set_pause(mediaPlayer_, 1);
+        request(0);
+    }
+    if (how != PrimeEnd::Abandon) {
+        seekTo(primePosition_);
+        if (MediaEventHandler* handler = Player::eventHandler())
+            handler->timeChanged();
+    }
+    applyVolume(volume_);
+}
+
+// ---- finding the engine ----
+
+VlcPlayer::Location VlcPlayer::locate(const std::string& programDir, const char* envPluginPath,
+                                      const std::function<bool()>& systemUsable)
+{
+    Location loc;
+    if (!programDir.empty()) {
+        std::error_code ec;
+        const fs::path plugins = fs::path(programDir) / "plugins";
+        if (fs::is_directory(plugins, ec)) {
+            loc.found = true;
+            loc.internal = true;
+            loc.pluginPath = plugins.string();
+            return loc;
+        }
+    }
+    if (envPluginPath) {
+        loc.found = true;
+        return loc;
+    }
+    loc.found = systemUsable && systemUsable();
+    return loc;
+}
+
+bool VlcPlayer::findVlc()
+{
+    static std::once_flag once;
+    static bool systemUsable = false;
+    const Location loc = locate(programDirectory(), std::getenv("VLC_PLUGIN_PATH"), [] {
+        std::call_once(once, [] {
+            libvlc_instance_t* probe = newEngine();
+            systemUsable = probe != nullptr;
+            if (probe)
+                libvlc_release(probe);
+        });
+        return systemUsable;
+    });
+    if (loc.internal) {
+        g_internalEngine = true;
+        ::setenv("VLC_PLUGIN_PATH", loc.pluginPath.c_str(), 1);
+    }
+    return loc.found;
+}
+
+}  // namespace lv::player

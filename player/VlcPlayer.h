@@ -1,0 +1,138 @@
+#pragma once
+// Playback through libVLC. A load starts playback at once; the first Playing report after a load (or a
+// reload at the end) is reported as STATE_LOADED, on which the media window pauses the recording.
+// The position while playing is extrapolated from the engine time of the last time report, the
+// monotonic stamp taken with it and the rate (libVLC's own time moves only every few hundred ms).
+// Every seek stays 16 ms away from both ends; a recording that has ended is reloaded before it is
+// positioned, so a play after the end parks it just before its end as a freshly loaded one.
+#include "player/EngineReport.h"
+#include "player/Player.h"
+
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct libvlc_instance_t;
+struct libvlc_media_player_t;
+struct libvlc_media_t;
+struct libvlc_event_manager_t;
+struct libvlc_event_t;
+
+namespace lv::player {
+
+class VlcPlayer : public Player {
+public:
+    // videoWindow: the picture is drawn into its native window (may be null).
+    explicit VlcPlayer(wxWindow* videoWindow);
+    ~VlcPlayer() override;
+    VlcPlayer(const VlcPlayer&) = delete;
+    VlcPlayer& operator=(const VlcPlayer&) = delete;
+
+    bool isPlaying() override;
+    bool load(const char* utf8Path) override;
+    void pause() override;
+    void play() override;
+    void stop() override;
+    void seek(int ms) override;
+    int position() override;
+    int length() override;
+    void setVolume(int percent) override;
+    void setRate(int percent) override;
+    int videoHeight() override;
+    int videoWidth() override;
+    bool hasVideo() override;
+    int type() override { return TYPE_VLC; }
+    bool isInternal() override;
+
+    // Lower bound of the reported length (the length known from the decoded waveform); -1 switches it
+    // off, as every load does. While it is on it grows with the engine's length.
+    virtual void setLengthHint(int ms);
+
+    // Warm-up: plays silently from the current position until the engine reports playing (at most about
+    // 5 s), then pauses, returns to that position and restores the volume. Returns at once: the GUI
+    // thread never waits for the engine. Does nothing while the recording plays or a warm-up runs.
+    void prime();
+    bool isPriming() const { return priming_; }
+
+    // True when the engine was created (libVLC and its plug-ins are usable).
+    bool engineReady() const { return mediaPlayer_ != nullptr; }
+    // The engine's media player, for tests that capture the decoded sound.
+    libvlc_media_player_t* engineHandle() const { return mediaPlayer_; }
+
+    // Finds the engine: a "plugins" folder beside the executable (then isInternal() is true and
+    // VLC_PLUGIN_PATH names it), else an already set VLC_PLUGIN_PATH, else the system's libVLC when an
+    // engine can be created with it. Never looks into the working directory.
+    static bool findVlc();
+
+    struct Location {
+        bool found = false;
+        bool internal = false;
+        std::string pluginPath;  // to put into VLC_PLUGIN_PATH; empty to leave the environment alone
+    };
+    // The search of findVlc without side effects: programDir is the executable's folder, envPluginPath
+    // the value of VLC_PLUGIN_PATH (null when unset), systemUsable tells whether the system engine works.
+    static Location locate(const std::string& programDir, const char* envPluginPath,
+                           const std::function<bool()>& systemUsable);
+
+private:
+    enum Kind { K_PLAYING = 1, K_PAUSED, K_STOPPED, K_END, K_TIME, K_LENGTH, K_ERROR };
+    enum class PrimeEnd { Finish, KeepPlaying, Abandon };
+
+    static void onEngineEvent(const libvlc_event_t* event, void* data);
+    void onReport(const EngineReport& report);
+    void seekTo(int ms);
+    void reloadMedia();
+    bool startMedia();
+    bool engineIsPlaying() const;
+    bool engineEnded() const;
+    int engineLength() const;
+    void endPrime(PrimeEnd how);
+    void mediaFailed();
+    void request(int playing);
+    void applyVolume(int percent);
+
+    libvlc_instance_t* instance_ = nullptr;
+    libvlc_media_player_t* mediaPlayer_ = nullptr;
+    libvlc_event_manager_t* eventManager_ = nullptr;
+    libvlc_media_t* media_ = nullptr;
+    std::string mediaPath_;
+    int lengthHint_ = -1;
+    wxWindow* videoWindow_ = nullptr;
+
+    // Engine threads read the generation and post to the sink; everything else is GUI-thread state.
+    std::atomic<uint64_t> generation_{0};
+    std::unique_ptr<ReportSink> sink_;
+
+    // Time of the last engine report or seek target, with the stamp it belongs to (kept as one pair).
+    mutable std::mutex timeMutex_;
+    int lastTime_ = 0;
+    int64_t lastTickNs_ = 0;
+    int64_t lastSeekNs_ = 0;
+    float rate_ = 1.0f;
+    int volume_ = 100;
+    bool volumePending_ = false;  // the engine has not taken volume_ yet
+    wxTimer volumeTimer_;         // gives the volume again until the engine takes it
+    int volumeRetries_ = 0;
+    static constexpr int kVolumeRetryMs = 10;
+    static constexpr int kVolumeRetries = 500;
+
+    // Play (1) or pause (0) asked of the engine and not yet confirmed by it; -1 none.
+    int requested_ = -1;
+    int64_t requestedAtNs_ = 0;
+    static constexpr int64_t kRequestValidNs = 2000000000;
+
+    bool loadPending_ = false;
+    int reloadTarget_ = -1;  // position for a recording reloaded at its end, set once the engine holds it
+    bool sawTime_ = false;
+    bool errorReported_ = false;
+
+    bool priming_ = false;
+    int primePosition_ = 0;
+    wxTimer primeTimer_;
+};
+
+}  // namespace lv::player

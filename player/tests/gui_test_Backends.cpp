@@ -1,0 +1,322 @@
+// Both playback back ends with their real engines and real recordings, on the null outputs.
+#include "player/GstPlayer.h"
+#include "player/Player.h"
+#include "player/VlcPlayer.h"
+#include "player/tests/PlayerTestSupport.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using lv::player::GstPlayer;
+using lv::player::Player;
+using lv::player::VlcPlayer;
+using namespace velloro::test;
+
+namespace {
+
+constexpr int kWait = 20000;  // generous: the machine may be busy
+
+struct BackendParam {
+    int type;
+    const char* name;
+};
+
+class BackendTest : public ::testing::TestWithParam<BackendParam> {
+protected:
+    void SetUp() override
+    {
+        Player::setNullOutput(true);
+        if (type() == Player::TYPE_GSTREAMER && !GstPlayer::isAvailable()) {
+            GTEST_SKIP() << "GStreamer is not usable here";
+        }
+    }
+    void TearDown() override
+    {
+        player.reset();
+        GstPlayer::setAudioSinkDescription("");
+    }
+    int type() const { return GetParam().type; }
+
+    void make()
+    {
+        player.reset(type() == Player::TYPE_VLC ? Player::createVlcPlayer(&handler, nullptr)
+                                                : Player::createGstPlayer(&handler, nullptr));
+        if (auto* vlc = dynamic_cast<VlcPlayer*>(player.get())) {
+            ASSERT_TRUE(vlc->engineReady());
+        }
+    }
+    void makeWithCapture()
+    {
+        if (type() == Player::TYPE_GSTREAMER)
+            GstPlayer::setAudioSinkDescription(SoundCapture::gstSinkDescription());
+        make();
+        if (type() == Player::TYPE_VLC)
+            capture.attachVlc(player.get());
+        else
+            capture.attachGst(player.get());
+    }
+
+    // Loads and waits for the loaded state; the media window would pause here, so do the same.
+    void loadAndWait(const std::string& file)
+    {
+        ASSERT_FALSE(file.empty()) << "reference recordings could not be made";
+        handler.clear();
+        ASSERT_TRUE(player->load(file.c_str()));
+        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+        player->pause();
+        ASSERT_TRUE(runLoopUntil([&] { return player->length() > 0; }, kWait));
+        // libVLC played until the pause; let its pause arrive before the test goes on.
+        if (type() == Player::TYPE_VLC) {
+            ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
+        }
+    }
+    void waitPlaying()
+    {
+        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PLAYING); }, kWait));
+    }
+
+    RecordingHandler handler;
+    SoundCapture capture;
+    std::unique_ptr<Player> player;
+};
+
+TEST_P(BackendTest, LoadReportsLoadingThenLoadedAndTheLength)
+{
+    make();
+    for (const char* name : {"speech.wav", "speech.mp3", "speech.ogg"}) {
+        SCOPED_TRACE(name);
+        handler.clear();
+        const std::string file = mediaFile(name);
+        ASSERT_FALSE(file.empty());
+        ASSERT_TRUE(player->load(file.c_str()));
+        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+        player->pause();
+        ASSERT_TRUE(runLoopUntil([&] { return player->length() > 0; }, kWait));
+        const std::vector<int> states = handler.states();
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(Player::STATE_LOADING, states.front());
+        // The spoken text lasts about 12.6 s in every format.
+        EXPECT_NEAR(12600, player->length(), 300);
+        EXPECT_GE(handler.count("length"), 1);
+        EXPECT_TRUE(handler.allOnMainThread()) << "reports must reach the handler on the GUI thread";
+        EXPECT_EQ(0, handler.count("error"));
+    }
+}
+
+TEST_P(BackendTest, PlaysPausesAndReportsTheMovingPosition)
+{
+    make();
+    loadAndWait(mediaFile("speech.wav"));
+    player->seek(2000);
+    ASSERT_TRUE(runLoopUntil([&] { return std::abs(player->position() - 2000) <= 20; }, kWait));
+    handler.clear();
+    player->play();
+    waitPlaying();
+    EXPECT_TRUE(player->isPlaying());
+    const int64_t t0 = steadyMs();
+    ASSERT_TRUE(runLoopUntil([&] { return player->position() >= 3000; }, kWait));
+    EXPECT_GE(steadyMs() - t0, 700) << "one second of the recording should take about a second";
+    EXPECT_GE(handler.count("time"), 2) << "positions are reported while playing";
+
+    handler.clear();
+    player->pause();
+    EXPECT_FALSE(player->isPlaying());
+    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
+    runLoopFor(300);
+    const int paused = player->position();
+    runLoopFor(500);
+    EXPECT_NEAR(paused, player->position(), 30) << "the position stands still while paused";
+    EXPECT_TRUE(handler.allOnMainThread());
+}
+
+TEST_P(BackendTest, SeekMovesThePositionAndReportsIt)
+{
+    make();
+    loadAndWait(mediaFile("speech.wav"));
+    const int len = player->length();
+    handler.clear();
+    player->seek(5000);
+    EXPECT_EQ(5000, player->position());
+    EXPECT_EQ(1, handler.count("time")) << "a seek reports the new time once";
+    // Both ends are clamped: never before the start, never beyond the end.
+    player->seek(-500);
+    EXPECT_GE(player->position(), 0);
+    EXPECT_LE(player->position(), 16);
+    player->seek(len + 1000);
+    EXPECT_LE(player->position(), len);
+    EXPECT_GE(player->position(), len - 16);
+    runLoopFor(200);
+    EXPECT_LE(player->position(), len);
+}
+
+TEST_P(BackendTest, TheEndIsReportedAndPlaybackDoesNotStartAgainByItself)
+{
+    make();
+    loadAndWait(mediaFile("speech.wav"));
+    const int len = player->length();
+    player->seek(len - 2500);
+    player->play();
+    ASSERT_TRUE(runLoopUntil([&] { return handler.count("end") > 0; }, kWait));
+    // Nothing plays after the end, not even after a while.
+    runLoopFor(1500);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(1, handler.count("end"));
+
+    // A play at the end parks the recording just before its end as a loaded one; it does not play.
+    handler.clear();
+    player->play();
+    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+    player->pause();  // what the media window does on the loaded state
+    runLoopFor(500);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NEAR(len - 16, player->position(), 40);
+    EXPECT_EQ(0, handler.count("end"));
+}
+
+TEST_P(BackendTest, ARecordingThatCannotBeDecodedIsReportedOnceAndTheBackEndStaysUsable)
+{
+    make();
+    for (const char* name : {"notmedia.mp3", "empty.wav"}) {
+        SCOPED_TRACE(name);
+        handler.clear();
+        const std::string bad = mediaFile(name);
+        ASSERT_FALSE(bad.empty());
+        player->load(bad.c_str());
+        ASSERT_TRUE(runLoopUntil([&] { return handler.count("error") > 0; }, kWait));
+        runLoopFor(300);
+        EXPECT_EQ(1, handler.count("error"));
+        EXPECT_FALSE(player->isPlaying());
+    }
+    // The next recording plays normally.
+    loadAndWait(mediaFile("speech.wav"));
+    EXPECT_EQ(0, handler.count("error"));
+    player->play();
+    waitPlaying();
+}
+
+TEST_P(BackendTest, AMissingFileIsRefusedAtOnce)
+{
+    make();
+    TempDir dir;
+    handler.clear();
+    EXPECT_FALSE(player->load(dir.file("nothing-here.wav").c_str()));
+    EXPECT_EQ(std::vector<int>{Player::STATE_LOADING}, handler.states());
+}
+
+TEST_P(BackendTest, ReportsOfAnEarlierRecordingAreDropped)
+{
+    make();
+    const std::string first = mediaFile("speech.mp3");
+    const std::string second = mediaFile("sine440.wav");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    // Let the first recording play, so that its engine has reports on the way, then replace it.
+    ASSERT_TRUE(player->load(first.c_str()));
+    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+    std::vector<int> lengthsAfterSecondLoad;
+    bool secondLoaded = false;
+    handler.onCall = [&](const RecordingHandler::Call& call) {
+        if (secondLoaded && call.what == "length")
+            lengthsAfterSecondLoad.push_back(player->length());
+    };
+    handler.clear();
+    secondLoaded = true;
+    ASSERT_TRUE(player->load(second.c_str()));
+    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+    player->pause();
+    runLoopFor(500);
+    handler.onCall = nullptr;
+    // Only the second recording's own states: loading, loaded (and the pause the test asked for).
+    std::vector<int> states = handler.states();
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(Player::STATE_LOADING, states[0]);
+    EXPECT_EQ(Player::STATE_LOADED, states[1]);
+    for (std::size_t i = 2; i < states.size(); ++i)
+        EXPECT_EQ(Player::STATE_PAUSED, states[i]);
+    for (int len : lengthsAfterSecondLoad)
+        EXPECT_NEAR(5000, len, 100) << "a length of the first recording reached the handler";
+    EXPECT_NEAR(5000, player->length(), 100);
+}
+
+TEST_P(BackendTest, SlowAndFastRatesKeepThePitch)
+{
+    makeWithCapture();
+    loadAndWait(mediaFile("sine440.wav"));
+    for (int rate : {50, 150}) {
+        SCOPED_TRACE(rate);
+        player->setRate(rate);
+        player->seek(500);
+        runLoopFor(100);
+        capture.clear();
+        player->play();
+        // A second and a half of output is plenty for a steady frequency.
+        ASSERT_TRUE(runLoopUntil([&] { return capture.size() >= SoundCapture::kCaptureRate * 3 / 2; }, kWait));
+        player->pause();
+        std::vector<int16_t> samples = capture.samples();
+        // Skip the first fifth (the rate change may settle there).
+        samples.erase(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 5));
+        const double f = zeroCrossingFrequency(samples, SoundCapture::kCaptureRate);
+        EXPECT_NEAR(440.0, f, 440.0 * 0.02) << "the pitch moved with the rate";
+        runLoopUntil([&] { return !player->isPlaying(); }, kWait);
+        runLoopFor(200);
+    }
+}
+
+TEST_P(BackendTest, RateChangesHowFastThePositionMoves)
+{
+    make();
+    loadAndWait(mediaFile("speech.wav"));
+    player->setRate(150);
+    player->seek(1000);
+    player->play();
+    waitPlaying();
+    ASSERT_TRUE(runLoopUntil([&] { return player->position() >= 1500; }, kWait));
+    const int p0 = player->position();
+    const int64_t t0 = steadyMs();
+    ASSERT_TRUE(runLoopUntil([&] { return steadyMs() - t0 >= 2000; }, kWait));
+    const int p1 = player->position();
+    const int64_t elapsed = steadyMs() - t0;
+    player->pause();
+    const double speed = static_cast<double>(p1 - p0) / static_cast<double>(elapsed);
+    EXPECT_NEAR(1.5, speed, 0.25);
+}
+
+TEST_P(BackendTest, VolumeScalesTheOutput)
+{
+    // A long steady tone: the capture may take the sound faster than real time.
+    TempDir dir;
+    ASSERT_TRUE(writeWav(dir.file("tone.wav"), 60.0, 44100, 440.0, 0.5));
+    makeWithCapture();
+    loadAndWait(dir.file("tone.wav"));
+    auto measure = [&](int volume) {
+        player->setVolume(volume);
+        player->seek(1000);
+        capture.clear();
+        player->play();
+        runLoopUntil([&] { return capture.size() >= SoundCapture::kCaptureRate; }, kWait);
+        player->pause();
+        std::vector<int16_t> samples = capture.samples();
+        runLoopUntil([&] { return !player->isPlaying(); }, kWait);
+        runLoopFor(200);
+        samples.erase(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 4));
+        return rms(samples);
+    };
+    const double full = measure(100);
+    const double half = measure(50);
+    const double none = measure(0);
+    ASSERT_GT(full, 1000.0) << "no sound captured";
+    EXPECT_LT(half, full * 0.8);
+    EXPECT_GT(half, full * 0.05);
+    EXPECT_LT(none, full * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackendTest,
+                         ::testing::Values(BackendParam{Player::TYPE_VLC, "Vlc"},
+                                           BackendParam{Player::TYPE_GSTREAMER, "GStreamer"}),
+                         [](const ::testing::TestParamInfo<BackendParam>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The handlers with the real editors: the transcript and the comment field saved together and loaded
+// back through the editor's own load and save, as the main window does it.
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/formats/PlainTextHandler.h"
+#include "transcript/formats/RtfHandler.h"
+#include "transcript/formats/SrtHandler.h"
+#include "transcript/formats/TranscriptHandlers.h"
+
+#include <gtest/gtest.h>
+#include <wx/cmdproc.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+namespace {
+
+class EditorFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!AppFonts::fixedFont.IsOk())
+            AppFonts::init();
+        prefs = std::make_unique<Preferences>();
+        hotkeys = std::make_unique<Preferences>();
+        translations = std::make_unique<Preferences>();
+        prefs->setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+        prefs->setString(SAVE_WITH_TIMESTAMPS, "1");
+        prefs->setString(TEXTPANEL_BASIC_FONT, "Liberation Sans:12:0:0:0");
+        prefs->setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
+        prefs->setString(TIMESTAMP_FONT, "Liberation Mono:10:0:0:0");
+        prefs->setString(TIMESTAMP_COLOUR, "0,0,255");
+        prefsStore = prefs.get();
+        hotkeyStore = hotkeys.get();
+        translationStore = translations.get();
+
+        processor = new wxCommandProcessor(150);
+        sharedCommandProcessor = processor;
+        frame = new wxFrame(nullptr, wxID_ANY, "Velloro files", wxPoint(20, 20), wxSize(700, 400));
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        text = new LvRichTextCtrl(frame, 206, nullptr, nullptr);
+        comment = new LvRichTextCtrl(frame, 207, nullptr, nullptr);
+        transcriptCtrl = text;
+        commentCtrl = comment;
+        sizer->Add(text, 3, wxEXPAND);
+        sizer->Add(comment, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+
+        installTranscriptHandlers();
+    }
+
+    void TearDown() override
+    {
+        wxRichTextBuffer::CleanUpHandlers();
+        transcriptCtrl = nullptr;
+        commentCtrl = nullptr;
+        frame->Destroy();
+        runLoopFor(50);
+        sharedCommandProcessor = nullptr;
+        delete processor;
+        prefsStore = nullptr;
+        hotkeyStore = nullptr;
+        translationStore = nullptr;
+    }
+
+    std::unique_ptr<Preferences> prefs, hotkeys, translations;
+    wxCommandProcessor* processor = nullptr;
+    wxFrame* frame = nullptr;
+    LvRichTextCtrl* text = nullptr;
+    LvRichTextCtrl* comment = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorFiles, TranscriptAndCommentTravelTogether)
+{
+    velloro::test::TempDir dir;
+    text->WriteText(wxString::FromUTF8("Anna: Grüße aus Köln 😀"));
+    text->insertTimestamp(true, false, 83400);
+    text->Newline();
+    text->BeginBold();
+    text->WriteText("bold words");
+    text->EndBold();
+    comment->WriteText("recorded on Monday");
+
+    for (const char* name : {"t.rtf", "t.txt"}) {
+        const wxString path = wxString::FromUTF8(dir.file(name));
+        const wxString textBefore = text->GetValue();
+        ASSERT_TRUE(text->SaveFile(path, wxRICHTEXT_TYPE_ANY)) << name;
+
+        text->clearContent();
+        comment->clearContent();
+        ASSERT_TRUE(text->IsEmpty());
+        ASSERT_TRUE(text->LoadFile(path, wxRICHTEXT_TYPE_ANY)) << name;
+        runLoopFor(100);  // the editors lay out and paint what was loaded
+        EXPECT_EQ(text->GetValue(), textBefore) << name;
+        EXPECT_EQ(comment->GetValue(), "recorded on Monday") << name;
+        EXPECT_FALSE(comment->CanUndo());
+    }
+    // The rich form keeps the bold words bold.
+    ASSERT_TRUE(text->LoadFile(wxString::FromUTF8(dir.file("t.rtf")), wxRICHTEXT_TYPE_ANY));
+    wxRichTextAttr style;
+    ASSERT_TRUE(text->GetStyle(text->GetLastPosition() - 2, style));
+    EXPECT_EQ(style.GetFontWeight(), wxFONTWEIGHT_BOLD);
+
+    // Subtitles from the same editor.
+    const std::string srt = dir.file("t.srt");
+    ASSERT_TRUE(text->SaveFile(wxString::FromUTF8(srt), wxRICHTEXT_TYPE_ANY));
+    EXPECT_EQ(velloro::test::readFile(srt), "1\r\n00:00:00,000 --> 00:01:23,400\r\nAnna: Grüße aus Köln 😀\r\n\r\n");
+}
