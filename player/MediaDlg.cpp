@@ -67,7 +67,8 @@ wxString translated(const char* key, const char* english)
 }  // namespace
 
 MediaDlg::MediaDlg(wxWindow* parent)
-    : parent_(parent), tickTimer_(this, TICK_TIMER_ID), lastSkipTimeNs_(steadyNs() - 1000000000)
+    : parent_(parent), tickTimer_(this, TICK_TIMER_ID), fitTimer_(this, FIT_TIMER_ID),
+      lastSkipTimeNs_(steadyNs() - 1000000000)
 {
     const bool onTop = prefBool(VIDEO_ON_TOP, true);
     long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER | wxWANTS_CHARS;
@@ -95,6 +96,7 @@ MediaDlg::MediaDlg(wxWindow* parent)
 
     Bind(wxEVT_SIZE, &MediaDlg::onSize, this);
     Bind(wxEVT_TIMER, &MediaDlg::onTick, this, TICK_TIMER_ID);
+    Bind(wxEVT_TIMER, &MediaDlg::onFitTimer, this, FIT_TIMER_ID);
     Bind(wxEVT_CLOSE_WINDOW, &MediaDlg::onClose, this);
 
     Hide();
@@ -105,14 +107,16 @@ MediaDlg::MediaDlg(wxWindow* parent)
 MediaDlg::~MediaDlg()
 {
     tickTimer_.Stop();
+    fitTimer_.Stop();
     // The scheduler must not call a handler that no longer exists.
     TaskScheduler::instance()->removeTask(this, -1);
+    // Nothing is reported any more: the receiver of the events may be going away with this window.
+    if (Player::eventHandler() == this)
+        Player::setEventHandler(nullptr);
     if (player_) {
         player_->stop();
         player_.reset();
     }
-    if (Player::eventHandler() == this)
-        Player::setEventHandler(nullptr);
 }
 
 bool MediaDlg::Show(bool show)
@@ -231,6 +235,7 @@ bool MediaDlg::openMedia(const wxString& path, int startMs)
 bool MediaDlg::loadMedia(const wxString& path)
 {
     loadPending_ = true;
+    fitTimer_.Stop();
     const wxFileName name(path);
     selectBackendForFile(name.GetExt());
     mediaName_ = name.GetFullName();
@@ -259,25 +264,11 @@ void MediaDlg::onMediaLoaded()
     if (loadPending_) {
         loadPending_ = false;
         if (player_ && player_->hasVideo()) {
-            const int h = player_->videoHeight();
-            const int w = player_->videoWidth();
-            if (w > 0 && h > 0) {
-                const double ratio = static_cast<double>(h) / w;
-                int display = wxDisplay::GetFromWindow(this);
-                if (display == wxNOT_FOUND)
-                    display = 0;
-                const int screenHeight = wxDisplay(static_cast<unsigned>(display)).GetGeometry().height;
-                int width = w, height = h;
-                if (screenHeight > 0 && screenHeight < h) {
-                    width = static_cast<int>(screenHeight / ratio);
-                    height = screenHeight;
-                }
-                videoPanel_->SetSize(width, height);
-                SetClientSize(width, height);
-                videoPanel_->Layout();
-                Layout();
+            // The engine may learn the picture size only once it shows the first picture: try again then.
+            if (!fitToVideo()) {
+                fitTries_ = 0;
+                fitTimer_.Start(FIT_RETRY_MS);
             }
-            // A picture whose size is not known yet keeps the panel's present size.
         } else {
             Hide();
         }
@@ -289,6 +280,35 @@ void MediaDlg::onMediaLoaded()
         player_->setVolume(prefInt(PLAYER_VOL, 100));
         player_->setRate(prefInt(PLAYER_RATE, 100));
     }
+}
+
+bool MediaDlg::fitToVideo()
+{
+    const int h = player_ ? player_->videoHeight() : 0;
+    const int w = player_ ? player_->videoWidth() : 0;
+    if (w <= 0 || h <= 0)
+        return false;
+    const double ratio = static_cast<double>(h) / w;
+    int display = wxDisplay::GetFromWindow(this);
+    if (display == wxNOT_FOUND)
+        display = 0;
+    const int screenHeight = wxDisplay(static_cast<unsigned>(display)).GetGeometry().height;
+    int width = w, height = h;
+    if (screenHeight > 0 && screenHeight < h) {
+        width = static_cast<int>(screenHeight / ratio);
+        height = screenHeight;
+    }
+    videoPanel_->SetSize(width, height);
+    SetClientSize(width, height);
+    videoPanel_->Layout();
+    Layout();
+    return true;
+}
+
+void MediaDlg::onFitTimer(wxTimerEvent&)
+{
+    if (!player_ || !player_->hasVideo() || fitToVideo() || ++fitTries_ >= FIT_RETRIES)
+        fitTimer_.Stop();
 }
 
 // ---- playback ----

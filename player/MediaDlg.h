@@ -35,6 +35,9 @@ public:
     static constexpr int TICK_INTERVAL_MS = 100;
     static constexpr int PRIME_TASK_ID = 1;
     static constexpr int PRIME_INTERVAL_MS = 15000;
+    static constexpr int FIT_TIMER_ID = 252;
+    static constexpr int FIT_RETRY_MS = 100;
+    static constexpr int FIT_RETRIES = 50;
 
     // parent: the window whose event handler receives the media window's events.
     explicit MediaDlg(wxWindow* parent);
@@ -115,10 +118,15 @@ private:
     void post(wxEventType type, int intValue = 0, long extraLong = 0, const wxString& text = wxString());
     bool acceptSkip();
     void onClose(wxCloseEvent& event);
+    // Fits the window to the picture; false while its size is not known.
+    bool fitToVideo();
+    void onFitTimer(wxTimerEvent& event);
 
     bool placedOnce_ = false;
     wxWindow* parent_ = nullptr;
     wxTimer tickTimer_;
+    wxTimer fitTimer_;
+    int fitTries_ = 0;
     wxBoxSizer* sizer_ = nullptr;
     wxPanel* videoPanel_ = nullptr;
     std::unique_ptr<lv::player::Player> player_;

@@ -475,6 +475,8 @@ TEST_P(MediaDlgTest, VideoIsDrawnIntoTheVideoPanel)
     EXPECT_TRUE(media->player()->hasVideo());
     EXPECT_TRUE(runLoopUntil([&] { return colouredShare(media->videoPanel()) > 0.5; }, kWait))
         << "the picture did not reach the video panel";
+    EXPECT_TRUE(runLoopUntil([&] { return media->GetClientSize() == wxSize(320, 240); }, kWait))
+        << "the window is fitted to the picture";
     media->pause();
 }
 
