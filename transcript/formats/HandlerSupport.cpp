@@ -76,8 +76,7 @@ wxFont staticPageFont()
 {
     if (AppFonts::fixedFont.IsOk())
         return AppFonts::fixedFont;
-    static const wxFont fallback(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
-    return fallback;
+    return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
 }
 
 bool isFixedWidthFace(const wxString& face)
