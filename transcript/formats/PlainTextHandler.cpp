@@ -144,6 +144,7 @@ bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStr
         transcript.swap(bytes);
     }
 
+    HandlerSupport::beginLoad();
     buffer->ResetAndClearCommands();
     buffer->Clear();
     buffer->AddParagraphs(text(transcript));
