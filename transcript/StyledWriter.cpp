@@ -205,6 +205,9 @@ void LvRichTextCtrl::Paste()
             run->SetAttributes(style);
         }
     }
+    // The clipboard's form does not say whether the copy ended with a paragraph; pasted text joins the
+    // paragraph at the caret as typed text would, instead of splitting it.
+    pasted->SetPartialParagraph(true);
     GetBuffer().InsertParagraphsWithUndo(p + 1, *pasted, this, 0);
     ShowPosition(p + pasted->GetOwnRange().GetEnd());
     wxTheClipboard->Close();

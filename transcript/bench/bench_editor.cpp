@@ -68,8 +68,8 @@ struct Setup {
 
     void fill()
     {
-        const wxString words =
-            "so we talked about the plan for the next weeks and what everybody would need to get it done ";
+        // About 125 characters a paragraph with the name and the stamps: 2,000 paragraphs, 250,000 characters.
+        const wxString words = "so we talked about the plan for the next weeks and what everybody would need to do first ";
         const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
         text->Freeze();
         text->BeginSuppressUndo();
@@ -85,7 +85,6 @@ struct Setup {
                 text->insertTimestamp(false, true, 1000L * (p * 3 + 1));
                 ++stamps;
             }
-            text->WriteText(words.Left(125 - words.length() % 125));
         }
         text->EndSuppressUndo();
         text->Thaw();

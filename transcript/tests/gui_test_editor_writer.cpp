@@ -1,5 +1,7 @@
 // The writer, the basic style, the static page width, the dark look, scrolling through the external
 // bar and the speaker commands, on real editor windows.
+#include <wx/clipbrd.h>
+#include <wx/richtext/richtextxml.h>
 #include <wx/uiaction.h>
 
 #include "core/AppFonts.h"
@@ -454,4 +456,44 @@ TEST_F(EditorTest, FormatBarSizeAndStyleDisplay)
     EXPECT_EQ(bar->sizeText(), "12");
     bar->chooseSize("10");
     ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontSize() == 14; }, 3000));
+}
+
+TEST_F(EditorTest, PastedRichTextTakesTheCurrentZoom)
+{
+    // Rich text travels over the clipboard in the library's XML form (the transcript panel installs
+    // that handler with the file handlers).
+    if (!wxRichTextBuffer::FindHandler(wxRICHTEXT_TYPE_XML))
+        wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler);
+    ASSERT_TRUE(window->focus(comment));
+    wxRichTextAttr sized;
+    sized.SetFontPointSize(12);
+    comment->WriteText("sized");
+    comment->SetStyle(wxRichTextRange(0, 5), sized);
+    comment->SelectAll();
+    comment->Copy();
+    runLoopFor(200);
+
+    ASSERT_TRUE(window->focus(text));
+    text->setZoomDelta(4);
+    text->WriteText("ab");
+    text->SetSelection(0, 1);
+    text->Paste();
+    // Rich content goes in at the caret and keeps the selected text.
+    EXPECT_EQ(text->GetValue(), "asizedb");
+    EXPECT_EQ(styleAt(text, 3).GetFontSize(), 16);
+}
+
+TEST_F(EditorTest, EditorsKeepTheToolkitCaretThroughTheDarkLook)
+{
+    ASSERT_TRUE(window->focus(text));
+    text->WriteText("text");
+    wxCaret* caret = text->GetCaret();
+    ASSERT_NE(caret, nullptr);
+    const wxSize size = caret->GetSize();
+    text->setDarkMode(true);
+    EXPECT_EQ(text->GetCaret(), caret);
+    EXPECT_EQ(text->GetCaret()->GetSize(), size);
+    text->setDarkMode(false);
+    EXPECT_EQ(text->GetCaret(), caret);
+    EXPECT_NE(comment->GetCaret(), nullptr);
 }
