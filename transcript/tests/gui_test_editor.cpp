@@ -223,6 +223,21 @@ TEST_F(EditorTest, OffsetStampReadsShiftedAndAClickAsksForTheRecordedTime)
     runLoopFor(300);
     EXPECT_EQ(requested, -1);
 
+    // A double click on a stamp asks for its time and selects no word; on plain text it selects the word.
+    requested = -1;
+    sim.MouseMove(window->screenPointOf(text, 11));
+    runLoopFor(50);
+    sim.MouseDblClick();
+    ASSERT_TRUE(runLoopUntil([&] { return requested >= 0; }, 5000));
+    EXPECT_EQ(requested, 10000);
+    runLoopFor(100);
+    EXPECT_FALSE(text->HasSelection());
+    sim.MouseMove(window->screenPointOf(text, 2));
+    runLoopFor(50);
+    sim.MouseDblClick();
+    ASSERT_TRUE(runLoopUntil([&] { return text->HasSelection(); }, 5000));
+    EXPECT_EQ(text->GetStringSelection().Trim(), "Start");
+
     // The comment field asks with id 206 too.
     ASSERT_TRUE(window->focus(comment));
     comment->insertTimestamp(false, false, 4000);
