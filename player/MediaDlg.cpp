@@ -1,5 +1,6 @@
 #include "player/MediaDlg.h"
 
+#include "core/Images.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
@@ -74,6 +75,12 @@ MediaDlg::MediaDlg(wxWindow* parent)
         style |= wxSTAY_ON_TOP;
     Create(parent, WINDOW_ID, "Velloro Media Player", wxDefaultPosition, wxDefaultSize, style, "frame");
     SetBackgroundColour(*wxBLACK);
+    if (images) {
+        // The program's logo as the window's 32 x 32 icon.
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(images->get(Images::LOGO).Scale(32, 32, wxIMAGE_QUALITY_HIGH)));
+        SetIcon(icon);
+    }
 
     videoPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
     videoPanel_->SetBackgroundColour(*wxBLACK);

@@ -398,6 +398,17 @@ TEST_P(MediaDlgTest, WarmUpTaskOnlyForMp3WithLibVlcAndItNeverBlocks)
     // The next load removes the task.
     openAndWait(mediaFile("speech.wav"), 0);
     EXPECT_FALSE(scheduler->hasTask(media, MediaDlg::PRIME_TASK_ID));
+
+    // A media window that goes away takes its task with it: the scheduler never calls a dead handler.
+    openAndWait(mediaFile("speech.mp3"), 0);
+    ASSERT_TRUE(scheduler->hasTask(media, MediaDlg::PRIME_TASK_ID));
+    MediaDlg* gone = media;
+    main->media = nullptr;
+    delete gone;
+    EXPECT_FALSE(scheduler->hasTask(gone, -1));
+    EXPECT_EQ(nullptr, Player::eventHandler());
+    media = new MediaDlg(main->content);
+    main->media = media;
 }
 
 TEST_P(MediaDlgTest, DictationFilesGoToTheSecondBackEndAndVideoShowsTheWindow)
