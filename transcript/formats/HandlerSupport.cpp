@@ -13,9 +13,11 @@ namespace HandlerSupport {
 
 namespace {
 wxRichTextBuffer* commentOverride = nullptr;
+int loads = 0;
 
-// Lays out and repaints the comment field after its content was replaced.
-void commentChanged()
+}  // namespace
+
+void commentReplaced()
 {
     if (commentOverride || !commentCtrl)
         return;
@@ -24,7 +26,6 @@ void commentChanged()
     commentCtrl->LayoutContent();
     commentCtrl->Refresh(true);
 }
-}  // namespace
 
 wxRichTextBuffer* commentBuffer()
 {
@@ -54,7 +55,7 @@ void replaceComment(const wxRichTextParagraphLayoutBox& source)
         target->AddParagraph(wxEmptyString);
     target->UpdateRanges();
     target->Invalidate(wxRICHTEXT_ALL);
-    commentChanged();
+    commentReplaced();
 }
 
 void replaceCommentText(const wxString& text)
@@ -69,15 +70,24 @@ void replaceCommentText(const wxString& text)
         target->AddParagraph(wxEmptyString);
     target->UpdateRanges();
     target->Invalidate(wxRICHTEXT_ALL);
-    commentChanged();
+    commentReplaced();
+}
+
+int beginLoad()
+{
+    return ++loads;
+}
+
+int currentLoad()
+{
+    return loads;
 }
 
 wxFont staticPageFont()
 {
     if (AppFonts::fixedFont.IsOk())
         return AppFonts::fixedFont;
-    static const wxFont fallback(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
-    return fallback;
+    return wxFont(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
 }
 
 bool isFixedWidthFace(const wxString& face)

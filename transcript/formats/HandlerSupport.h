@@ -17,6 +17,8 @@ wxRichTextBuffer* commentBuffer();
 wxRichTextBuffer* setCommentBuffer(wxRichTextBuffer* buffer);
 // Replaces the comment field's content with the paragraphs of the source and lays it out anew.
 void replaceComment(const wxRichTextParagraphLayoutBox& source);
+// Lays the comment field out anew after its buffer was changed in place.
+void commentReplaced();
 // Replaces the comment field's content with plain text (one paragraph per line feed).
 void replaceCommentText(const wxString& text);
 
@@ -24,6 +26,10 @@ void replaceCommentText(const wxString& text);
 wxFont staticPageFont();
 // True when the face is an installed fixed-pitch face (or the static-page font's own face).
 bool isFixedWidthFace(const wxString& face);
+
+// Counts the loads of transcripts: a question left over from an earlier load is dropped.
+int beginLoad();
+int currentLoad();
 
 enum class ReadStatus { Ok, Failed, TooLarge };
 // Reads the stream to its end. Failed on a read error; TooLarge beyond maxBytes.

@@ -125,8 +125,7 @@ bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStr
 
     // A file that is not UTF-8 (an older or foreign program's) is read as Windows-1252 as a whole, so
     // that its text is never dropped and then written over by the next save.
-    bool utf8 = true;
-    decode(bytes, &utf8);
+    const bool utf8 = CommonUtil::isValidUtf8(bytes);
     if (!utf8)
         wxLogMessage("TXT LOAD: the file is not UTF-8 and is read as Windows-1252");
     auto text = [utf8](const std::string& part) {
@@ -145,6 +144,7 @@ bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStr
         transcript.swap(bytes);
     }
 
+    HandlerSupport::beginLoad();
     buffer->ResetAndClearCommands();
     buffer->Clear();
     buffer->AddParagraphs(text(transcript));

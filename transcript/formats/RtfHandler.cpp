@@ -9,7 +9,10 @@
 #include "transcript/formats/RtfWriter.h"
 #include "transcript/SpeakerRegistry.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/weakref.h>
 #include <wx/log.h>
 #include <wx/window.h>
 
@@ -191,7 +194,6 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
     loadedTemplate = result.loadedTemplate;
     smallestHalfPoints = result.smallestHalfPoints;
 
-    const wxString pageWidth = settlePageWidth(result, *buffer, result.comment.get());
     if (result.comment)
         HandlerSupport::replaceComment(*result.comment);
     if (result.hasInfo) {
@@ -202,42 +204,72 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
                 return applyControlWord(style, wxString::FromAscii(word.c_str()), fonts, colours);
             });
     }
-    // The setting changes last, when the transcript and the comment are in place, so that its
-    // observers (the editors) see the loaded document.
-    if (!pageWidth.empty() && prefsStore)
-        prefsStore->setString(STATIC_PAGE_WIDTH, pageWidth);
+
+    // The page-width question comes once the load is over: for an editor's buffer after the editor has
+    // finished its own part of the load (an event later), otherwise at once. A later load cancels it.
+    const int generation = HandlerSupport::beginLoad();
+    const PageWidthQuestion question = pageWidthQuestion(result);
+    if (question == PageWidthQuestion::None)
+        return true;
+    const bool hadComment = static_cast<bool>(result.comment);
+    wxRichTextCtrl* editor = buffer->GetRichTextCtrl();
+    if (editor && wxTheApp && wxTheApp->IsGUI()) {
+        wxWeakRef<wxRichTextCtrl> ref(editor);
+        wxTheApp->CallAfter([ref, generation, question, hadComment] {
+            if (!ref || generation != HandlerSupport::currentLoad())
+                return;
+            settlePageWidth(question, ref->GetBuffer(), hadComment ? HandlerSupport::commentBuffer() : nullptr);
+            ref->LayoutContent();
+            ref->Refresh();
+        });
+    } else {
+        settlePageWidth(question, *buffer, hadComment ? HandlerSupport::commentBuffer() : nullptr);
+    }
     return true;
 }
 
-wxString wxRichTextRTFHandler::settlePageWidth(const RtfReadResult& result, wxRichTextBuffer& buffer,
-                                               wxRichTextBuffer* comment)
+wxRichTextRTFHandler::PageWidthQuestion wxRichTextRTFHandler::pageWidthQuestion(const RtfReadResult& result)
 {
-    wxString setting;
     const bool staticOn = prefBool(STATIC_PAGE_WIDTH, false);
+    if (staticOn && result.fixedWidth == RtfReadResult::FixedWidth::NotFixed)
+        return PageWidthQuestion::Convert;
+    if (!staticOn && result.fixedWidth == RtfReadResult::FixedWidth::Fixed)
+        return PageWidthQuestion::Enable;
+    return PageWidthQuestion::None;
+}
+
+void wxRichTextRTFHandler::settlePageWidth(PageWidthQuestion question, wxRichTextBuffer& buffer,
+                                           wxRichTextBuffer* comment)
+{
+    wxWindow* mainFrame = wxWindow::FindWindowById(kMainFrameId);
     bool convert = false;
-    if (staticOn && result.fixedWidth == RtfReadResult::FixedWidth::NotFixed) {
+    wxString setting;
+    if (question == PageWidthQuestion::Convert) {
         // Yes converts the text to the fixed page; No switches the fixed page width off instead.
-        convert = UserMessages::askYesNo(wxWindow::FindWindowById(kMainFrameId),
-                                         HandlerSupport::translate("STATIC_PAGE_WIDTH_CONVERT_ON_OPEN"), true);
+        convert = UserMessages::askYesNo(mainFrame, HandlerSupport::translate("STATIC_PAGE_WIDTH_CONVERT_ON_OPEN"), true);
         if (!convert)
             setting = "0";
-    } else if (!staticOn && result.fixedWidth == RtfReadResult::FixedWidth::Fixed) {
-        convert = UserMessages::askYesNo(wxWindow::FindWindowById(kMainFrameId),
-                                         HandlerSupport::translate("STATIC_PAGE_WIDTH_ENABLE_ON_OPEN"), true);
+    } else if (question == PageWidthQuestion::Enable) {
+        convert = UserMessages::askYesNo(mainFrame, HandlerSupport::translate("STATIC_PAGE_WIDTH_ENABLE_ON_OPEN"), true);
         if (convert)
             setting = "1";
     }
-    if (!convert)
-        return setting;
-    const wxFont font = HandlerSupport::staticPageFont();
-    const int points = font.GetPointSize() > 0 ? font.GetPointSize() : 12;
-    applyStaticFont(buffer, font.GetFaceName(), points + zoomDelta);
-    wxRichTextAttr basic = buffer.GetBasicStyle();
-    setStaticFont(basic, font.GetFaceName(), points + zoomDelta);
-    buffer.SetBasicStyle(basic);
-    if (comment)
-        applyStaticFont(*comment, font.GetFaceName(), points);
-    if (smallestHalfPoints != -1)
-        smallestHalfPoints = 2 * points;
-    return setting;
+    if (convert) {
+        const wxFont font = HandlerSupport::staticPageFont();
+        const int points = font.GetPointSize() > 0 ? font.GetPointSize() : 12;
+        applyStaticFont(buffer, font.GetFaceName(), points + zoomDelta);
+        wxRichTextAttr basic = buffer.GetBasicStyle();
+        setStaticFont(basic, font.GetFaceName(), points + zoomDelta);
+        buffer.SetBasicStyle(basic);
+        if (comment && comment != &buffer) {
+            applyStaticFont(*comment, font.GetFaceName(), points);
+            HandlerSupport::commentReplaced();
+        }
+        if (smallestHalfPoints != -1)
+            smallestHalfPoints = 2 * points;
+    }
+    // The setting changes last, with the document in its final form, so that its observers (the
+    // editors) see it.
+    if (!setting.empty() && prefsStore)
+        prefsStore->setString(STATIC_PAGE_WIDTH, setting);
 }

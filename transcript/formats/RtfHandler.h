@@ -64,9 +64,15 @@ protected:
 
 private:
     static RtfReadSettings readSettings();
-    // Asks the page-width question the file calls for, once the load is complete, and converts the text
-    // when the answer says so; returns the new value of STATIC_PAGE_WIDTH, or empty to keep it.
-    static wxString settlePageWidth(const RtfReadResult& result, wxRichTextBuffer& buffer, wxRichTextBuffer* comment);
+
+    // The question a loaded file raises about the fixed page width: none, whether to convert the text
+    // to the fixed page (fixed width on, the file is not such a page), or whether to switch fixed width
+    // on (it is off, the file is such a page).
+    enum class PageWidthQuestion { None, Convert, Enable };
+    static PageWidthQuestion pageWidthQuestion(const RtfReadResult& result);
+    // Asks it, converts the transcript (and the comment field when the file had a comment) to the
+    // static-page font when the answer says so, then stores the new STATIC_PAGE_WIDTH.
+    static void settlePageWidth(PageWidthQuestion question, wxRichTextBuffer& buffer, wxRichTextBuffer* comment);
 
     RtfFontTable fontTable;
     RtfColourTable colourTable;

@@ -4,6 +4,8 @@
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "core/UserMessages.h"
+#include "transcript/formats/HandlerSupport.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/formats/PlainTextHandler.h"
@@ -115,4 +117,43 @@ TEST_F(EditorFiles, TranscriptAndCommentTravelTogether)
     const std::string srt = dir.file("t.srt");
     ASSERT_TRUE(text->SaveFile(wxString::FromUTF8(srt), wxRICHTEXT_TYPE_ANY));
     EXPECT_EQ(velloro::test::readFile(srt), "1\r\n00:00:00,000 --> 00:01:23,400\r\nAnna: Grüße aus Köln 😀\r\n\r\n");
+}
+
+TEST_F(EditorFiles, PageWidthQuestionComesAfterTheEditorHasLoaded)
+{
+    velloro::test::TempDir dir;
+    const std::string face = HandlerSupport::staticPageFont().GetFaceName().utf8_string();
+    ASSERT_TRUE(velloro::test::writeFile(dir.file("fixed.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil " + face +
+                                                                  ";}}{\\f0\\fs24 fixed text\\par}}"));
+    ASSERT_TRUE(velloro::test::writeFile(dir.file("other.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}{\\f0\\fs20 other\\par}}"));
+    prefs->setString(STATIC_PAGE_WIDTH, "0");
+
+    int asked = 0;
+    wxString textWhenAsked;
+    UserMessages::Handlers handlers;
+    handlers.askYesNo = [&](wxWindow*, const wxString&, bool) {
+        ++asked;
+        textWhenAsked = text->GetValue();
+        return true;
+    };
+    UserMessages::install(handlers);
+
+    ASSERT_TRUE(text->LoadFile(wxString::FromUTF8(dir.file("fixed.rtf")), wxRICHTEXT_TYPE_ANY));
+    EXPECT_EQ(asked, 0);  // not in the middle of the editor's load
+    ASSERT_TRUE(runLoopUntil([&] { return asked == 1; }, 5000));
+    EXPECT_EQ(textWhenAsked, "fixed text");
+    EXPECT_EQ(prefs->getString(STATIC_PAGE_WIDTH), "1");
+    wxRichTextAttr style;
+    ASSERT_TRUE(text->GetStyle(1, style));
+    EXPECT_EQ(style.GetFontFaceName().utf8_string(), face);
+
+    // A question of a file that was replaced by the next load before it came is dropped.
+    prefs->setString(STATIC_PAGE_WIDTH, "0");
+    ASSERT_TRUE(text->LoadFile(wxString::FromUTF8(dir.file("fixed.rtf")), wxRICHTEXT_TYPE_ANY));
+    ASSERT_TRUE(text->LoadFile(wxString::FromUTF8(dir.file("other.rtf")), wxRICHTEXT_TYPE_ANY));
+    runLoopFor(300);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prefs->getString(STATIC_PAGE_WIDTH), "0");
+    EXPECT_EQ(text->GetValue(), "other");
+    UserMessages::reset();
 }
