@@ -1,5 +1,6 @@
 #include "core/CommonUtil.h"
 
+#include "core/NumberText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 
@@ -67,15 +68,6 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to)
     }
     out.append(s, pos, std::string::npos);
     s.swap(out);
-}
-
-int clampToInt(int64_t v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 // Reads a decimal integer the way strtol does (leading blanks, optional sign, stops at the first other

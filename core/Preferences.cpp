@@ -1,5 +1,6 @@
 #include "core/Preferences.h"
 
+#include "core/NumberText.h"
 #include "core/SafeFile.h"
 
 #include <wx/log.h>
@@ -144,36 +145,6 @@ bool lessUtf16(const wxString& a, const wxString& b)
         return static_cast<std::uint32_t>(pa[i]) < static_cast<std::uint32_t>(pb[i]);
     }
     return na < nb;
-}
-
-// Decimal number as the settings read it: leading blanks, optional sign, digits up to the first
-// non-digit; no digits give 0; values beyond the type's range are clamped.
-long long readDecimal(const wxString& text, long long lo, long long hi)
-{
-    std::size_t i = 0;
-    const std::size_t n = text.length();
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                     text[i] == '\v' || text[i] == '\f'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = static_cast<int>(text[i].GetValue() - '0');
-        if (!negative) {
-            if (value > (hi - digit) / 10)
-                return hi;
-            value = value * 10 + digit;
-        } else {
-            if (value < (lo + digit) / 10)
-                return lo;
-            value = value * 10 - digit;
-        }
-    }
-    return value;
 }
 
 }  // namespace
@@ -352,7 +323,7 @@ int Preferences::getInt(const wxString& key) const
     const auto it = values_.find(key);
     if (it == values_.end())
         return 0;
-    return static_cast<int>(readDecimal(it->second, INT_MIN, INT_MAX));
+    return static_cast<int>(readDecimalClamped(it->second, INT_MIN, INT_MAX));
 }
 
 long Preferences::getLong(const wxString& key) const
@@ -360,7 +331,7 @@ long Preferences::getLong(const wxString& key) const
     const auto it = values_.find(key);
     if (it == values_.end())
         return 0;
-    return static_cast<long>(readDecimal(it->second, LONG_MIN, LONG_MAX));
+    return static_cast<long>(readDecimalClamped(it->second, LONG_MIN, LONG_MAX));
 }
 
 wxString Preferences::getLabel(const wxString& key) const

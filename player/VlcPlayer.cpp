@@ -1,5 +1,7 @@
 #include "player/VlcPlayer.h"
 
+#include "core/NumberText.h"
+
 #include <vlc/vlc.h>
 #include <wx/filename.h>
 
@@ -53,15 +55,6 @@ bool isReadableFile(const char* path)
 {
     std::error_code ec;
     return path && *path && fs::is_regular_file(fs::u8path(path), ec) && ::access(path, R_OK) == 0;
-}
-
-int clampToInt(int64_t v)
-{
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 }  // namespace

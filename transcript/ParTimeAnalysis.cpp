@@ -7,6 +7,8 @@
 #include <boost/regex.hpp>
 
 #include "core/CommonUtil.h"
+#include "core/NumberText.h"
+#include "transcript/ParTimeSums.h"
 #include "transcript/Speaker.h"
 
 namespace {
@@ -25,21 +27,6 @@ struct Stamp {
 inline bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
-}
-
-int clampToInt(int64_t v)
-{
-    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
-}
-
-int64_t truncSum(int64_t base, double add)
-{
-    const double v = std::trunc(static_cast<double>(base) + add);
-    if (!(v < 9.0e18))
-        return INT64_MAX / 2;
-    if (!(v > -9.0e18))
-        return INT64_MIN / 2;
-    return static_cast<int64_t>(v);
 }
 
 // Seconds of a pause mark in ms, limited to the largest int.

@@ -8,26 +8,13 @@
 #include <cstdio>
 
 #include "core/CommonUtil.h"
+#include "core/NumberText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "transcript/ParTimeSums.h"
 #include "transcript/SpeakerRegistry.h"
 
 namespace {
-
-int clampToInt(int64_t v)
-{
-    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
-}
-
-int64_t truncSum(int64_t base, double add)
-{
-    const double v = std::trunc(static_cast<double>(base) + add);
-    if (!(v < 9.0e18))
-        return INT64_MAX / 2;
-    if (!(v > -9.0e18))
-        return INT64_MIN / 2;
-    return static_cast<int64_t>(v);
-}
 
 int64_t durationOf(const ParTimeManager::Paragraph& p)
 {

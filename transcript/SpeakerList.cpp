@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "core/CommonUtil.h"
+#include "core/NumberText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
@@ -44,17 +45,6 @@ wxRichTextAttr styleOf(const wxFont& font, const wxColour& colour)
 wxRichTextAttr defaultStyle()
 {
     return styleOf(Speaker::defaultFont(), *wxBLACK);
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 struct ParsedSpeaker {

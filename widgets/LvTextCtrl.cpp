@@ -7,6 +7,7 @@
 
 #include "core/AppFonts.h"
 #include "core/GuiUtil.h"
+#include "core/NumberText.h"
 #include "core/Stores.h"
 #include "core/SharedConstants.h"
 #include "input/Hotkeys.h"
@@ -364,29 +365,7 @@ void LvNumberCtrl::setValue(int value)
 
 int LvNumberCtrl::parseNumber(const wxString& text)
 {
-    size_t i = 0;
-    const size_t n = text.length();
-    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                     text[i] == '\v' || text[i] == '\f'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long v = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i].GetValue() - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1)
-            v = static_cast<long long>(INT_MAX) + 1;  // saturate: no overflow for long digit strings
-    }
-    if (negative)
-        v = -v;
-    if (v > INT_MAX)
-        v = INT_MAX;
-    if (v < INT_MIN)
-        v = INT_MIN;
-    return static_cast<int>(v);
+    return static_cast<int>(readDecimalClamped(text, INT_MIN, INT_MAX));
 }
 
 int LvNumberCtrl::getValue() const

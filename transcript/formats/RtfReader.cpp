@@ -1,6 +1,7 @@
 #include "transcript/formats/RtfReader.h"
 
 #include "core/CommonUtil.h"
+#include "core/NumberText.h"
 #include "transcript/formats/TextDecoding.h"
 
 #include <wx/log.h>
@@ -32,17 +33,6 @@ bool isLetter(unsigned char c)
 bool isDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool equalsIgnoreCase(const std::string& a, const char* b)
