@@ -27,6 +27,9 @@ void resetBuffer(wxRichTextBuffer& buffer);
 // with the buffer's line break shown as "<LB>" and a tab as "<TAB>".
 std::string describe(const wxRichTextParagraphLayoutBox& box);
 
+// The buffer saved by the RTF handler into memory; a failed save fails the test.
+std::string saveRtf(wxRichTextBuffer& buffer);
+
 // A stream that accepts nothing: every write fails.
 class FailingOutputStream : public wxOutputStream {
 protected:

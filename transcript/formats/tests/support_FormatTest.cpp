@@ -7,6 +7,8 @@
 #include "transcript/formats/HandlerSupport.h"
 #include "transcript/formats/RtfHandler.h"
 
+#include <wx/mstream.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +45,16 @@ void resetBuffer(wxRichTextBuffer& buffer)
     buffer.ResetAndClearCommands();
     buffer.Clear();
     buffer.SetBasicStyle(look());
+}
+
+std::string saveRtf(wxRichTextBuffer& buffer)
+{
+    wxRichTextRTFHandler handler;
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(handler.SaveFile(&buffer, out));
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
 }
 
 std::string describe(const wxRichTextParagraphLayoutBox& box)

@@ -16,16 +16,6 @@ using namespace formats_test;
 
 namespace {
 
-std::string saveRtf(wxRichTextBuffer& buffer)
-{
-    wxRichTextRTFHandler handler;
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(handler.SaveFile(&buffer, out));
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
 bool loadRtf(wxRichTextBuffer& buffer, const std::string& bytes, wxString* tmpl = nullptr)
 {
     wxRichTextRTFHandler handler;

@@ -25,16 +25,6 @@ std::string escaped(const wxString& text, RtfEscape::Mode mode = RtfEscape::Mode
     return out;
 }
 
-std::string save(wxRichTextBuffer& buffer)
-{
-    wxRichTextRTFHandler handler;
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(handler.SaveFile(&buffer, out));
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
 // The body of a saved document: everything after "\jexpand" and its line end.
 std::string body(const std::string& doc)
 {
@@ -76,7 +66,7 @@ TEST(RtfEscapeTest, EscapesEveryKindOfCharacter)
 TEST_F(FormatTest, EmptyTranscriptIsWrittenByteForByte)
 {
     transcript.AddParagraph(wxEmptyString);
-    const std::string doc = save(transcript);
+    const std::string doc = saveRtf(transcript);
     EXPECT_EQ(doc, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\r\n"
                    "{\\colortbl\\red0\\green0\\blue0;}\r\n"
                    "{\\*\\generator Velloro 7.0}{\\info{\\doccomm TS:#HH:MM:SS-m# " +
@@ -92,7 +82,7 @@ TEST_F(FormatTest, HeaderCarriesTemplateSpeakersAndEscapedNames)
     SpeakerRegistry::instance().addStyledSpeaker("Ann", 255, 0, 0, speakerStyle);
     addParagraph(transcript, {{"text", look("We;ird\\Face")}});
 
-    const std::string doc = save(transcript);
+    const std::string doc = saveRtf(transcript);
     // Faces in the order of first use: the transcript's, then the speaker's; each escaped.
     EXPECT_NE(doc.find("{\\fonttbl{\\f0\\fnil We\\'3bird\\\\Face;}{\\f1\\fnil Courier \\{New\\};}}\r\n"),
               std::string::npos)
@@ -130,7 +120,7 @@ TEST_F(FormatTest, PageStringsFollowFormatAndStaticWidth)
     prefs->setString(PAGE_FORMAT, "USLetter");
     prefs->setString(STATIC_PAGE_WIDTH, "1");
     transcript.AddParagraph(wxEmptyString);
-    EXPECT_NE(save(transcript).find("{\\vern7}}\\paperw12240\\paperh15840\\margl1417\\margr1842\\jexpand\r\n"),
+    EXPECT_NE(saveRtf(transcript).find("{\\vern7}}\\paperw12240\\paperh15840\\margl1417\\margr1842\\jexpand\r\n"),
               std::string::npos);
 }
 
@@ -140,13 +130,13 @@ TEST_F(FormatTest, StampsAreKeptOrStripped)
     addParagraph(transcript, {{"a #00:01:02-3# b", look()}});
     addParagraph(transcript, {{"x ", look()}, {"#00:00:05-0#", stampLook}, {" y", look()}});
 
-    std::string doc = save(transcript);
+    std::string doc = saveRtf(transcript);
     EXPECT_NE(doc.find("TS:#HH:MM:SS-m# #SPEAKER"), std::string::npos);
     EXPECT_NE(doc.find("{" + kPlainCodes + "a #00:01:02-3# b}"), std::string::npos);
     EXPECT_NE(doc.find("\\red0\\green0\\blue255;"), std::string::npos);
 
     prefs->setString(SAVE_WITH_TIMESTAMPS, "0");
-    doc = save(transcript);
+    doc = saveRtf(transcript);
     EXPECT_EQ(doc.find("TS:"), std::string::npos);
     EXPECT_EQ(body(doc), "{" + kPlainCodes + "{" + kPlainCodes + "a  b}\\par}\r\n"
                          "{" + kPlainCodes + "{" + kPlainCodes + "x }{" + kPlainCodes + " y}\\par}\r\n\r\n}");
@@ -154,7 +144,7 @@ TEST_F(FormatTest, StampsAreKeptOrStripped)
     EXPECT_EQ(doc.find("\\blue255"), std::string::npos);
 
     prefs->setString(STATIC_PAGE_WIDTH, "1");
-    EXPECT_NE(save(transcript).find("{" + kPlainCodes + "a              b}"), std::string::npos);
+    EXPECT_NE(saveRtf(transcript).find("{" + kPlainCodes + "a              b}"), std::string::npos);
 
     // The autosave forces the stamps on whatever the setting says.
     wxRichTextRTFHandler handler;
@@ -167,7 +157,7 @@ TEST_F(FormatTest, RunsOfOneLookAreMergedOutsideTheComment)
 {
     addParagraph(transcript, {{"one ", look()}, {"two", look()}, {" three", look("Arial", 12, true)}});
     addParagraph(comment, {{"c1", look()}, {"c2", look()}});
-    const std::string doc = save(transcript);
+    const std::string doc = saveRtf(transcript);
     EXPECT_EQ(body(doc), "###comment_start###{" + kPlainCodes + "{" + kPlainCodes + "c1}{" + kPlainCodes +
                              "c2}\\par}\r\n###comment_end###{\\sa430\\par  {\\*\\ignpara}}"
                              "{" + kPlainCodes + "{" + kPlainCodes + "one two}{\\f0 \\fs24 \\ul0 \\b \\i0 \\cf0  three}"
@@ -181,7 +171,7 @@ TEST_F(FormatTest, ParagraphNumberingCountsNonEmptyParagraphs)
     addParagraph(transcript, {});
     addParagraph(transcript, {{"second", look()}, {" more", look("Arial", 12, true)}});
     addParagraph(comment, {{"note", look()}});
-    const std::string doc = save(transcript);
+    const std::string doc = saveRtf(transcript);
     EXPECT_NE(doc.find("{\\*\\listtable{\\list\\listtemplateid1\r\n{\\listlevel\\levelnfcn0\\leveljcn0\\levelstartat1"
                        "\\levelfollow1\\levelspace0\\levelindent0{\\leveltext \\'01\\'00;}{\\levelnumbers\\'01;}"
                        "\\fi-360\\li720}}\\listid1}\r\n{\\*\\listoverridetable{\\listoverride\\listid1"
@@ -205,7 +195,7 @@ TEST_F(FormatTest, ZoomIsTakenOffTheTranscriptOnlyAndCapitalsAreWritten)
     caps.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_CAPITALS);
     addParagraph(transcript, {{"big", look("Arial", 16)}, {"shout", caps}});
     addParagraph(comment, {{"note", look("Arial", 16)}});
-    const std::string b = body(save(transcript));
+    const std::string b = body(saveRtf(transcript));
     EXPECT_NE(b.find("{\\f0 \\fs32 \\ul0 \\b0 \\i0 \\cf0 note}"), std::string::npos) << b;
     EXPECT_NE(b.find("{\\f0 \\fs24 \\ul0 \\b0 \\i0 \\cf0 big}"), std::string::npos) << b;
     EXPECT_NE(b.find("SHOUT}"), std::string::npos);

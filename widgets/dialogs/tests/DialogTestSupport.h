@@ -3,10 +3,12 @@
 // event filter (modal confinement and global catchers), and real input through the X server.
 #include <functional>
 
+#include <gtest/gtest.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class LvDialog;
+class wxFrame;
 class wxWindow;
 
 namespace dialogtest {
@@ -26,5 +28,14 @@ void typeText(const wxString& text);
 // Shows the dialog modally; the script runs inside its loop once it is mapped. A watchdog ends a
 // dialog still open after timeoutMs, and the result is then -999.
 int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs = 8000);
+
+// Fresh stores and a shown main window (id 99) for each test; at the end no modal window and no
+// dialog may be left.
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    wxFrame* frame = nullptr;
+};
 
 }  // namespace dialogtest

@@ -20,22 +20,8 @@ using velloro::test::runLoopUntil;
 
 namespace {
 
-class DialogBaseTest : public ::testing::Test {
+class DialogBaseTest : public MainFrameTest {
 protected:
-    void SetUp() override
-    {
-        resetStores();
-        frame = new wxFrame(nullptr, 99, "main", wxPoint(100, 100), wxSize(700, 500));
-        frame->Show();
-        waitMapped(frame);
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        runLoopFor(50);
-        EXPECT_FALSE(hasModalWindow());
-        EXPECT_TRUE(LvDialog::shownDialogs().empty());
-    }
     // A dialog with two buttons in its focus ring: OK accepts, Cancel cancels.
     LvDialog* makeDialog(wxWindow* parent, LvButton** ok = nullptr, LvButton** cancel = nullptr)
     {
@@ -58,7 +44,6 @@ protected:
             *cancel = b;
         return d;
     }
-    wxFrame* frame = nullptr;
 };
 
 TEST_F(DialogBaseTest, ShowModalReturnsTheCodeOfTheButtonChosen)

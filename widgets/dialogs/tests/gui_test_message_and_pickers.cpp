@@ -27,24 +27,7 @@ using velloro::test::runLoopUntil;
 
 namespace {
 
-class PickerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetStores();
-        frame = new wxFrame(nullptr, 99, "main", wxPoint(100, 100), wxSize(700, 500));
-        frame->Show();
-        waitMapped(frame);
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        runLoopFor(50);
-        EXPECT_FALSE(hasModalWindow());
-        EXPECT_TRUE(LvDialog::shownDialogs().empty());
-    }
-    wxFrame* frame = nullptr;
-};
+class PickerTest : public MainFrameTest {};
 
 // --- message box ------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/eventfilter.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -13,6 +14,7 @@
 #include "testsupport/TestSupport.h"
 #include "widgets/dialogs/LvDialog.h"
 #include "widgets/dialogs/ModalEventFilter.h"
+#include "widgets/dialogs/ModalWindowStack.h"
 
 namespace dialogtest {
 namespace {
@@ -138,6 +140,22 @@ int showModalWith(LvDialog* dialog, const std::function<void()>& script, int tim
     const int result = dialog->showModal();
     watchdog.Stop();
     return timedOut ? -999 : result;
+}
+
+void MainFrameTest::SetUp()
+{
+    resetStores();
+    frame = new wxFrame(nullptr, 99, "main", wxPoint(100, 100), wxSize(700, 500));
+    frame->Show();
+    waitMapped(frame);
+}
+
+void MainFrameTest::TearDown()
+{
+    frame->Destroy();
+    velloro::test::runLoopFor(50);
+    EXPECT_FALSE(hasModalWindow());
+    EXPECT_TRUE(LvDialog::shownDialogs().empty());
 }
 
 }  // namespace dialogtest
