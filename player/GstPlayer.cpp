@@ -197,12 +197,7 @@ void GstPlayer::onReport(const EngineReport& r)
             report(STATE_LOADED);
         } else {
             seekTarget_ = -1;  // the last seek has completed
-            const int d = queryDuration();
-            if (d > 0 && d != duration_) {
-                duration_ = d;
-                if (handler)
-                    handler->lengthChanged();
-            }
+            updateDuration();
         }
         break;
     case K_STATE:
@@ -252,15 +247,9 @@ void GstPlayer::onReport(const EngineReport& r)
         if (handler)
             handler->mediaError();
         break;
-    case K_DURATION: {
-        const int d = queryDuration();
-        if (d > 0 && d != duration_) {
-            duration_ = d;
-            if (handler)
-                handler->lengthChanged();
-        }
+    case K_DURATION:
+        updateDuration();
         break;
-    }
     default: break;
     }
 }
@@ -271,6 +260,16 @@ int GstPlayer::queryDuration()
     if (playbin_ && gst_element_query_duration(playbin_, GST_FORMAT_TIME, &d) && d > 0)
         return nsToMs(d);
     return 0;
+}
+
+void GstPlayer::updateDuration()
+{
+    const int d = queryDuration();
+    if (d > 0 && d != duration_) {
+        duration_ = d;
+        if (MediaEventHandler* handler = Player::eventHandler())
+            handler->lengthChanged();
+    }
 }
 
 bool GstPlayer::load(const char* utf8Path)

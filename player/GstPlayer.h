@@ -71,6 +71,8 @@ private:
     void report(int state);
     void applySeek(int ms);
     int queryDuration();
+    // Takes a new length from the engine and tells the handler when it changed.
+    void updateDuration();
     bool videoSize(int& width, int& height);
 
     GstElement* playbin_ = nullptr;

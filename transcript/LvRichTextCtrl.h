@@ -178,6 +178,9 @@ protected:
     void writePieces(const wxString& text);
     void applyPendingToWritten(long start, long styledStart, long styledEnd, const wxFont& font, const wxColour& colour);
     void renewRanges();
+    // End of a quiet replacement of stamps (after Freeze and BeginSuppressUndo): undo on again, ranges
+    // renewed, the buffer marked changed and laid out, the caret at the given position (or the end).
+    void finishQuietEdits(long caret);
 
     bool darkMode = false;
     ScrollBar* scrollBar = nullptr;

@@ -330,6 +330,19 @@ StampEdits LvRichTextCtrl::refreshOffset(bool oldOn, long oldMs, bool oldNegativ
                          "TEXTPANEL => REFRESH OFFSET - START", "TEXTPANEL => REFRESH OFFSET - END");
 }
 
+void LvRichTextCtrl::finishQuietEdits(long caret)
+{
+    EndSuppressUndo();
+    renewRanges();
+    GetBuffer().Modify(true);
+    GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    SetCaretPosition(std::min(caret, GetLastPosition()));
+    Thaw();
+    LayoutContent();
+    SetupScrollbars();
+    Refresh(false);
+}
+
 void LvRichTextCtrl::revertStampEdits(const StampEdits& edits)
 {
     if (edits.empty())
@@ -352,15 +365,7 @@ void LvRichTextCtrl::revertStampEdits(const StampEdits& edits)
             continue;  // the text there is no longer what the rewrite left; leave it alone
         replaceRangeQuietly(at, end, edit.oldText);
     }
-    EndSuppressUndo();
-    renewRanges();
-    GetBuffer().Modify(true);
-    GetBuffer().Invalidate(wxRICHTEXT_ALL);
-    SetCaretPosition(std::min(caret, GetLastPosition()));
-    Thaw();
-    LayoutContent();
-    SetupScrollbars();
-    Refresh(false);
+    finishQuietEdits(caret);
 }
 
 void LvRichTextCtrl::reapplyStampEdits(const StampEdits& edits)
@@ -377,13 +382,5 @@ void LvRichTextCtrl::reapplyStampEdits(const StampEdits& edits)
             continue;
         replaceRangeQuietly(it->position, it->position + static_cast<long>(it->oldText.length()), it->newText);
     }
-    EndSuppressUndo();
-    renewRanges();
-    GetBuffer().Modify(true);
-    GetBuffer().Invalidate(wxRICHTEXT_ALL);
-    SetCaretPosition(std::min(caret, GetLastPosition()));
-    Thaw();
-    LayoutContent();
-    SetupScrollbars();
-    Refresh(false);
+    finishQuietEdits(caret);
 }

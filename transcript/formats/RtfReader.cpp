@@ -35,6 +35,23 @@ bool isDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
+// The byte of a "\'hh" escape: up to two hex digits at pos, which moves past them; -1 when no hex
+// digit stands there.
+int readHexByte(const std::string& text, size_t& pos, size_t end)
+{
+    int value = 0;
+    int digits = 0;
+    while (digits < 2 && pos < end) {
+        const int h = hexValue(static_cast<unsigned char>(text[pos]));
+        if (h < 0)
+            break;
+        value = value * 16 + h;
+        ++digits;
+        ++pos;
+    }
+    return digits > 0 ? value : -1;
+}
+
 bool equalsIgnoreCase(const std::string& a, const char* b)
 {
     const size_t n = std::strlen(b);
@@ -524,17 +541,8 @@ void Parser::backslash()
 
 void Parser::hexEscape()
 {
-    int value = 0;
-    int digits = 0;
-    while (digits < 2 && pos_ < end_) {
-        const int h = hexValue(static_cast<unsigned char>(data_[pos_]));
-        if (h < 0)
-            break;
-        value = value * 16 + h;
-        ++digits;
-        ++pos_;
-    }
-    if (digits == 0)
+    const int value = readHexByte(data_, pos_, end_);
+    if (value < 0)
         return;
     if (value == 0xA4 && pos_ < end_ && data_[pos_] == '<') {
         // a time stamp in escape form: "\'a4<" milliseconds ">"
@@ -734,13 +742,8 @@ void Parser::readFontTable()
                 ++pos_;
             } else if (d == '\'') {
                 ++pos_;
-                int value = 0, digits = 0;
-                while (digits < 2 && pos_ < end_ && hexValue(static_cast<unsigned char>(data_[pos_])) >= 0) {
-                    value = value * 16 + hexValue(static_cast<unsigned char>(data_[pos_]));
-                    ++digits;
-                    ++pos_;
-                }
-                if (digits > 0 && value != 0)
+                const int value = readHexByte(data_, pos_, end_);
+                if (value > 0)
                     addChar(s_.codePage[value]);
             } else if (d == '*') {
                 ++pos_;
@@ -1118,13 +1121,8 @@ wxString RtfReader::templateFromInfo(const std::string& info)
         const unsigned char d = static_cast<unsigned char>(info[p]);
         if (d == '\'') {
             ++p;
-            int value = 0, digits = 0;
-            while (digits < 2 && p < end && hexValue(static_cast<unsigned char>(info[p])) >= 0) {
-                value = value * 16 + hexValue(static_cast<unsigned char>(info[p]));
-                ++digits;
-                ++p;
-            }
-            if (digits > 0 && value != 0)
+            const int value = readHexByte(info, p, end);
+            if (value > 0)
                 add(static_cast<wchar_t>(value));
         } else if (isLetter(d)) {
             const Word w = readWord(info, p, end);
