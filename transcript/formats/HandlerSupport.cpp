@@ -1,10 +1,12 @@
 #include "transcript/formats/HandlerSupport.h"
 
 #include "core/AppFonts.h"
+#include "core/SafeFile.h"
 #include "core/Stores.h"
 #include "transcript/LvRichTextCtrl.h"
 
 #include <fontconfig/fontconfig.h>
+#include <wx/log.h>
 
 #include <mutex>
 #include <set>
@@ -153,6 +155,22 @@ wxString translate(const wxString& key)
         return key;
     const wxString text = translationStore->getString(key);
     return text.empty() ? key : text;
+}
+
+bool writeBytes(wxOutputStream& stream, const std::string& bytes)
+{
+    stream.Write(bytes.data(), bytes.size());
+    return stream.IsOk() && stream.LastWrite() == bytes.size();
+}
+
+bool saveBytes(const wxString& filename, const std::string& bytes, const char* kind)
+{
+    wxString error;
+    if (!SafeFile::writeAtomically(filename, bytes, &error)) {
+        wxLogMessage("%s SAVE FAILED: %s", kind, error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace HandlerSupport

@@ -1,6 +1,6 @@
 #pragma once
 // What the transcript file handlers use around them: the comment field, the static-page font, the
-// installed fixed-pitch faces, reading a whole stream, and the translated texts.
+// installed fixed-pitch faces, reading and writing whole documents, and the translated texts.
 #include <wx/font.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/stream.h>
@@ -36,6 +36,12 @@ enum class ReadStatus { Ok, Failed, TooLarge };
 ReadStatus readAll(wxInputStream& stream, std::string& bytes, size_t maxBytes);
 // Largest transcript file the readers take.
 constexpr size_t maxFileBytes = 256u * 1024u * 1024u;
+
+// Writes a document's bytes to the stream; true when the stream took all of them.
+bool writeBytes(wxOutputStream& stream, const std::string& bytes);
+// Writes a document's bytes to the file through a temporary file beside it; a failure is logged as
+// "<kind> SAVE FAILED: <reason>".
+bool saveBytes(const wxString& filename, const std::string& bytes, const char* kind);
 
 // The text of a translation key in the user's language (the key itself when there is no store).
 wxString translate(const wxString& key);

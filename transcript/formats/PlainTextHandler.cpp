@@ -2,7 +2,6 @@
 
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
-#include "core/SafeFile.h"
 #include "core/Stores.h"
 #include "transcript/formats/HandlerSupport.h"
 #include "transcript/formats/TextDecoding.h"
@@ -79,21 +78,12 @@ std::string LvRichTextPlainTextHandler::documentBytes(wxRichTextBuffer* buffer) 
 
 bool LvRichTextPlainTextHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)
 {
-    if (!stream.IsOk())
-        return false;
-    const std::string bytes = documentBytes(buffer);
-    stream.Write(bytes.data(), bytes.size());
-    return stream.IsOk() && stream.LastWrite() == bytes.size();
+    return stream.IsOk() && HandlerSupport::writeBytes(stream, documentBytes(buffer));
 }
 
 bool LvRichTextPlainTextHandler::SaveFile(wxRichTextBuffer* buffer, const wxString& filename)
 {
-    wxString error;
-    if (!SafeFile::writeAtomically(filename, documentBytes(buffer), &error)) {
-        wxLogMessage("TXT SAVE FAILED: %s", error);
-        return false;
-    }
-    return true;
+    return HandlerSupport::saveBytes(filename, documentBytes(buffer), "TXT");
 }
 
 wxString LvRichTextPlainTextHandler::decode(const std::string& bytes, bool* wasUtf8)

@@ -2,7 +2,6 @@
 
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
-#include "core/SafeFile.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
 #include "transcript/formats/HandlerSupport.h"
@@ -156,22 +155,12 @@ std::string wxRichTextRTFHandler::documentBytes(wxRichTextBuffer* buffer)
 
 bool wxRichTextRTFHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)
 {
-    if (!stream.IsOk())
-        return false;
-    const std::string bytes = documentBytes(buffer);
-    stream.Write(bytes.data(), bytes.size());
-    return stream.IsOk() && stream.LastWrite() == bytes.size();
+    return stream.IsOk() && HandlerSupport::writeBytes(stream, documentBytes(buffer));
 }
 
 bool wxRichTextRTFHandler::SaveFile(wxRichTextBuffer* buffer, const wxString& filename)
 {
-    const std::string bytes = documentBytes(buffer);
-    wxString error;
-    if (!SafeFile::writeAtomically(filename, bytes, &error)) {
-        wxLogMessage("RTF SAVE FAILED: %s", error);
-        return false;
-    }
-    return true;
+    return HandlerSupport::saveBytes(filename, documentBytes(buffer), "RTF");
 }
 
 bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)

@@ -2,8 +2,8 @@
 
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
-#include "core/SafeFile.h"
 #include "core/Stores.h"
+#include "transcript/formats/HandlerSupport.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -97,21 +97,12 @@ std::string wxRichTextSRTHandler::documentBytes(wxRichTextBuffer* buffer) const
 
 bool wxRichTextSRTHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)
 {
-    if (!stream.IsOk())
-        return false;
-    const std::string bytes = documentBytes(buffer);
-    stream.Write(bytes.data(), bytes.size());
-    return stream.IsOk() && stream.LastWrite() == bytes.size();
+    return stream.IsOk() && HandlerSupport::writeBytes(stream, documentBytes(buffer));
 }
 
 bool wxRichTextSRTHandler::SaveFile(wxRichTextBuffer* buffer, const wxString& filename)
 {
-    wxString error;
-    if (!SafeFile::writeAtomically(filename, documentBytes(buffer), &error)) {
-        wxLogMessage("SRT SAVE FAILED: %s", error);
-        return false;
-    }
-    return true;
+    return HandlerSupport::saveBytes(filename, documentBytes(buffer), "SRT");
 }
 
 bool wxRichTextSRTHandler::DoLoadFile(wxRichTextBuffer*, wxInputStream&)
