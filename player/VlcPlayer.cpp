@@ -57,6 +57,12 @@ bool isReadableFile(const char* path)
     return path && *path && fs::is_regular_file(fs::u8path(path), ec) && ::access(path, R_OK) == 0;
 }
 
+// The engine events the back end listens to.
+const libvlc_event_type_t kEngineEvents[] = {libvlc_MediaPlayerPaused,        libvlc_MediaPlayerPlaying,
+                                             libvlc_MediaPlayerStopped,       libvlc_MediaPlayerEndReached,
+                                             libvlc_MediaPlayerTimeChanged,   libvlc_MediaPlayerLengthChanged,
+                                             libvlc_MediaPlayerEncounteredError};
+
 }  // namespace
 
 VlcPlayer::VlcPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
@@ -84,11 +90,7 @@ VlcPlayer::VlcPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
     if (!mediaPlayer_)
         return;
     eventManager_ = libvlc_media_player_event_manager(mediaPlayer_);
-    const libvlc_event_type_t events[] = {libvlc_MediaPlayerPaused,        libvlc_MediaPlayerPlaying,
-                                          libvlc_MediaPlayerStopped,       libvlc_MediaPlayerEndReached,
-                                          libvlc_MediaPlayerTimeChanged,   libvlc_MediaPlayerLengthChanged,
-                                          libvlc_MediaPlayerEncounteredError};
-    for (libvlc_event_type_t e : events)
+    for (libvlc_event_type_t e : kEngineEvents)
         libvlc_event_attach(eventManager_, e, &VlcPlayer::onEngineEvent, this);
 }
 
@@ -99,11 +101,7 @@ VlcPlayer::~VlcPlayer()
     priming_ = false;
     if (mediaPlayer_) {
         if (eventManager_) {
-            const libvlc_event_type_t events[] = {libvlc_MediaPlayerPaused,        libvlc_MediaPlayerPlaying,
-                                                  libvlc_MediaPlayerStopped,       libvlc_MediaPlayerEndReached,
-                                                  libvlc_MediaPlayerTimeChanged,   libvlc_MediaPlayerLengthChanged,
-                                                  libvlc_MediaPlayerEncounteredError};
-            for (libvlc_event_type_t e : events)
+            for (libvlc_event_type_t e : kEngineEvents)
                 libvlc_event_detach(eventManager_, e, &VlcPlayer::onEngineEvent, this);
         }
         // Stopping joins the engine's input thread; releasing the player ends its remaining threads, so

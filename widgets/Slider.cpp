@@ -56,14 +56,7 @@ void Slider::setValue(int v, bool notify)
     if (snapAlways && !snapPoints.empty())
         v = nearestSnap(snapPoints, v);
     value = v;
-    if (v < minimum)
-        value = minimum;
-    else {
-        if (v > maximum)
-            value = maximum;
-        if (limit >= minimum && value > limit)
-            value = limit;
-    }
+    clampValue();
     redraw();
     if (notify)
         notifyValueChanged();
