@@ -5,11 +5,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <mutex>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace lv::player {
 
@@ -38,12 +34,6 @@ bool hasFactory(const char* name)
         return false;
     gst_object_unref(f);
     return true;
-}
-
-bool isReadableFile(const char* path)
-{
-    std::error_code ec;
-    return path && *path && fs::is_regular_file(fs::u8path(path), ec) && ::access(path, R_OK) == 0;
 }
 
 int nsToMs(gint64 ns)

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace lv::player {
 
@@ -28,6 +30,13 @@ bool nullOutputFromEnvironment()
 std::atomic<bool> g_nullAudio{nullOutputFromEnvironment()};
 std::atomic<bool> g_nullVideo{false};
 }  // namespace
+
+bool isReadableFile(const char* path)
+{
+    std::error_code ec;
+    return path && *path && std::filesystem::is_regular_file(std::filesystem::u8path(path), ec) &&
+           ::access(path, R_OK) == 0;
+}
 
 wxDEFINE_EVENT(EVT_ENGINE_REPORT, EngineReportEvent);
 

@@ -89,6 +89,10 @@ public:
     static bool nullVideo();
 };
 
+// True when the path (UTF-8) names a regular file this process may read: what a back end checks before
+// it loads a recording.
+bool isReadableFile(const char* path);
+
 // Native X11 window id of a window's drawing area, 0 when it has none (not realised, or not on X11).
 unsigned long nativeWindowId(wxWindow* window);
 

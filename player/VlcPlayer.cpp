@@ -51,12 +51,6 @@ std::string programDirectory()
     return exe.parent_path().string();
 }
 
-bool isReadableFile(const char* path)
-{
-    std::error_code ec;
-    return path && *path && fs::is_regular_file(fs::u8path(path), ec) && ::access(path, R_OK) == 0;
-}
-
 // The engine events the back end listens to.
 const libvlc_event_type_t kEngineEvents[] = {libvlc_MediaPlayerPaused,        libvlc_MediaPlayerPlaying,
                                              libvlc_MediaPlayerStopped,       libvlc_MediaPlayerEndReached,
