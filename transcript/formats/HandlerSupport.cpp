@@ -157,6 +157,18 @@ wxString translate(const wxString& key)
     return text.empty() ? key : text;
 }
 
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 16);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 bool writeBytes(wxOutputStream& stream, const std::string& bytes)
 {
     stream.Write(bytes.data(), bytes.size());

@@ -37,6 +37,8 @@ ReadStatus readAll(wxInputStream& stream, std::string& bytes, size_t maxBytes);
 // Largest transcript file the readers take.
 constexpr size_t maxFileBytes = 256u * 1024u * 1024u;
 
+// The text with every line feed written as CR LF.
+std::string withCrLf(const std::string& text);
 // Writes a document's bytes to the stream; true when the stream took all of them.
 bool writeBytes(wxOutputStream& stream, const std::string& bytes);
 // Writes a document's bytes to the file through a temporary file beside it; a failure is logged as

@@ -15,18 +15,6 @@ namespace {
 const char* const kStartLine = "###comment_start###\n";
 const char* const kEndLines = "\n###comment_end###\n\n";
 
-std::string crLf(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 8);
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 LvRichTextPlainTextHandler::LvRichTextPlainTextHandler(const wxString& name, const wxString& ext, int type)
@@ -73,7 +61,7 @@ std::string LvRichTextPlainTextHandler::documentBytes(wxRichTextBuffer* buffer) 
     }
     if (buffer)
         out += prepared(buffer->GetText());
-    return crLf(out);
+    return HandlerSupport::withCrLf(out);
 }
 
 bool LvRichTextPlainTextHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)

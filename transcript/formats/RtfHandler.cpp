@@ -150,7 +150,7 @@ std::string wxRichTextRTFHandler::documentBytes(wxRichTextBuffer* buffer)
     std::string doc = writer.header(block);
     doc += body;
     doc += '}';
-    return RtfWriter::withCrLf(doc);
+    return HandlerSupport::withCrLf(doc);
 }
 
 bool wxRichTextRTFHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)

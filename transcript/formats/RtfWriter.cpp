@@ -252,15 +252,3 @@ wxString RtfWriter::formatCodes(const wxRichTextAttr& newAttr, const wxRichTextA
         codes << "\\fs" << 2 * newAttr.GetFontSize();
     return codes;
 }
-
-std::string RtfWriter::withCrLf(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 16);
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}

@@ -50,9 +50,6 @@ public:
     static wxString formatCodes(const wxRichTextAttr& newAttr, const wxRichTextAttr& oldAttr,
                                 RtfFontTable& fonts, RtfColourTable& colours);
 
-    // Every line feed as CR LF.
-    static std::string withCrLf(const std::string& text);
-
 private:
     RtfWriteSettings settings_;
     RtfFontTable& fonts_;
