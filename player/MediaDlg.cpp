@@ -355,6 +355,17 @@ void MediaDlg::togglePlayPause()
         pause();
 }
 
+int MediaDlg::skipFactor(int mode)
+{
+    if (mode_ == mode) {
+        ++skipRepeat_;
+        return skipRepeat_ >= 20 ? skipRepeat_ / 20 : 1;
+    }
+    mode_ = mode;
+    skipRepeat_ = 1;
+    return 1;
+}
+
 bool MediaDlg::acceptSkip()
 {
     const int64_t now = steadyNs();
@@ -373,14 +384,7 @@ void MediaDlg::skipBack(int ms)
         return;
     if (!acceptSkip())
         return;
-    int factor = 1;
-    if (mode_ == 2) {
-        ++skipRepeat_;
-        factor = skipRepeat_ >= 20 ? skipRepeat_ / 20 : 1;
-    } else {
-        mode_ = 2;
-        skipRepeat_ = 1;
-    }
+    const int factor = skipFactor(2);
     const int delta = ms > 0 ? ms : factor * 1000;
     const int target = std::max(0, player_->position() - delta);
     player_->seek(target);
@@ -395,14 +399,7 @@ void MediaDlg::skipForward(int ms)
         return;
     if (!acceptSkip())
         return;
-    int factor = 1;
-    if (mode_ == 3) {
-        ++skipRepeat_;
-        factor = skipRepeat_ >= 20 ? skipRepeat_ / 20 : 1;
-    } else {
-        mode_ = 3;
-        skipRepeat_ = 1;
-    }
+    const int factor = skipFactor(3);
     const int delta = ms > 0 ? ms : factor * 1000;
     int target = player_->position() + delta;
     // Only a known length limits the target.

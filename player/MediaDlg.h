@@ -117,6 +117,9 @@ public:
 private:
     void post(wxEventType type, int intValue = 0, long extraLong = 0, const wxString& text = wxString());
     bool acceptSkip();
+    // Seconds of an automatic skip in the given mode (2 back, 3 forward): every 20th repeat in a row
+    // adds one; a new direction starts again at 1.
+    int skipFactor(int mode);
     void onClose(wxCloseEvent& event);
     // Fits the window to the picture; false while its size is not known.
     bool fitToVideo();
