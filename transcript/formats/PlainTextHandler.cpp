@@ -20,24 +20,9 @@ const char* const kEndLines = "\n###comment_end###\n\n";
 LvRichTextPlainTextHandler::LvRichTextPlainTextHandler(const wxString& name, const wxString& ext, int type)
     : wxRichTextFileHandler(name, ext, type)
 {
-    saveWithTimestamps = prefsStore ? prefsStore->getBool(SAVE_WITH_TIMESTAMPS) : true;
-    if (prefsStore) {
-        observedStore = prefsStore;
-        prefsStore->addObserver(this, SAVE_WITH_TIMESTAMPS, false);
-    }
 }
 
-LvRichTextPlainTextHandler::~LvRichTextPlainTextHandler()
-{
-    if (observedStore && observedStore == prefsStore)
-        observedStore->removeObserver(this);
-}
-
-void LvRichTextPlainTextHandler::preferenceChanged(const wxString& key, int kind)
-{
-    if (key == SAVE_WITH_TIMESTAMPS && kind == 1 && prefsStore)
-        saveWithTimestamps = prefsStore->getBool(SAVE_WITH_TIMESTAMPS);
-}
+LvRichTextPlainTextHandler::~LvRichTextPlainTextHandler() = default;
 
 std::string LvRichTextPlainTextHandler::documentBytes(wxRichTextBuffer* buffer) const
 {

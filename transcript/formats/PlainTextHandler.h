@@ -5,13 +5,13 @@
 //
 // Saving by file name goes through a temporary file that replaces the file only when complete. A file
 // that is not valid UTF-8 is read as Windows-1252, so that no text is ever lost on loading.
-#include "core/Preferences.h"
+#include "transcript/formats/StampSaveSetting.h"
 
 #include <wx/richtext/richtextbuffer.h>
 
 #include <string>
 
-class LvRichTextPlainTextHandler : public wxRichTextFileHandler, public PreferenceObserver {
+class LvRichTextPlainTextHandler : public wxRichTextFileHandler, public StampSaveSetting {
     wxDECLARE_CLASS(LvRichTextPlainTextHandler);
 
 public:
@@ -27,12 +27,6 @@ public:
     using wxRichTextFileHandler::SaveFile;
     bool SaveFile(wxRichTextBuffer* buffer, const wxString& filename) override;
 
-    // Follows SAVE_WITH_TIMESTAMPS.
-    void preferenceChanged(const wxString& key, int kind) override;
-    // Whether saves keep the stamps (the autosave forces it on around its copy).
-    void setSaveWithTimestamps(bool on) { saveWithTimestamps = on; }
-    bool savesWithTimestamps() const { return saveWithTimestamps; }
-
     // The file as it is written.
     std::string documentBytes(wxRichTextBuffer* buffer) const;
 
@@ -44,6 +38,4 @@ protected:
     bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
 
 private:
-    bool saveWithTimestamps = true;
-    Preferences* observedStore = nullptr;
 };

@@ -62,30 +62,13 @@ wxRichTextRTFHandler::wxRichTextRTFHandler(const wxString& name, const wxString&
     : wxRichTextFileHandler(name, ext, type)
 {
     smallestHalfPoints = -1;
-    saveWithTimestamps = prefBool(SAVE_WITH_TIMESTAMPS, true);
-    if (prefsStore) {
-        observedStore = prefsStore;
-        prefsStore->addObserver(this, SAVE_WITH_TIMESTAMPS, false);
-    }
 }
 
-wxRichTextRTFHandler::~wxRichTextRTFHandler()
-{
-    // The store may be gone already at the end of the process; only the one we registered with, while
-    // it is still the process's store, is told.
-    if (observedStore && observedStore == prefsStore)
-        observedStore->removeObserver(this);
-}
+wxRichTextRTFHandler::~wxRichTextRTFHandler() = default;
 
 bool wxRichTextRTFHandler::CanHandle(const wxString& filename) const
 {
     return wxFileName(filename).GetExt().Lower() == "rtf";
-}
-
-void wxRichTextRTFHandler::preferenceChanged(const wxString& key, int kind)
-{
-    if (key == SAVE_WITH_TIMESTAMPS && kind == 1)
-        saveWithTimestamps = prefBool(SAVE_WITH_TIMESTAMPS, true);
 }
 
 int wxRichTextRTFHandler::smallestFontSize()

@@ -6,7 +6,7 @@
 // Saving by file name goes through a temporary file in the target's folder that replaces the file only
 // when it is complete; a failed save returns false and leaves the old file as it was. Loading reads the
 // whole file first: a file that cannot be read changes nothing.
-#include "core/Preferences.h"
+#include "transcript/formats/StampSaveSetting.h"
 #include "transcript/formats/RtfReader.h"
 #include "transcript/formats/RtfTables.h"
 
@@ -14,7 +14,7 @@
 
 #include <string>
 
-class wxRichTextRTFHandler : public wxRichTextFileHandler, public PreferenceObserver {
+class wxRichTextRTFHandler : public wxRichTextFileHandler, public StampSaveSetting {
     wxDECLARE_DYNAMIC_CLASS(wxRichTextRTFHandler);
 
 public:
@@ -31,12 +31,6 @@ public:
     using wxRichTextFileHandler::SaveFile;
     bool SaveFile(wxRichTextBuffer* buffer, const wxString& filename) override;
 
-    // Follows SAVE_WITH_TIMESTAMPS.
-    void preferenceChanged(const wxString& key, int kind) override;
-
-    // Whether saves keep the stamps and the template (the autosave forces it on around its copy).
-    void setSaveWithTimestamps(bool on) { saveWithTimestamps = on; }
-    bool savesWithTimestamps() const { return saveWithTimestamps; }
     // A quiet save shows no warning about a long speaker list (the autosave).
     void setQuiet(bool on) { quiet = on; }
 
@@ -76,10 +70,8 @@ private:
 
     RtfFontTable fontTable;
     RtfColourTable colourTable;
-    bool saveWithTimestamps = true;
     bool quiet = false;
     wxString loadedTemplate;
-    Preferences* observedStore = nullptr;
 
     static int zoomDelta;
     static int smallestHalfPoints;

@@ -212,8 +212,11 @@ TEST(ParTimeAnalysis, DegenerateTemplatesFindNoStamps)
     in.tmpl = std::string(32, 'H') + "#";
     in.mediaLength = 1000;
     Table t;
-    ParTimeManager::buildTable(in, t);
-    SUCCEED();
+    if (ParTimeManager::buildTable(in, t)) {
+        // No "#" follows the digits, so there is no stamp: three words in one segment.
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].segments[0].words.size(), 3u);
+    }
 }
 
 TEST(ParTimeAnalysis, StopRequestEndsTheAnalysis)

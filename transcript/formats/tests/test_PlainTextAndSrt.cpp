@@ -2,6 +2,7 @@
 #include "core/PreferenceKeys.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/formats/PlainTextHandler.h"
+#include "transcript/formats/RtfHandler.h"
 #include "transcript/formats/SrtHandler.h"
 #include "transcript/formats/tests/FormatTestSupport.h"
 
@@ -195,4 +196,23 @@ TEST_F(FormatTest, SrtExportsTheTranscriptOnly)
 
     FailingOutputStream out;
     EXPECT_FALSE(handler.SaveFile(&transcript, out));
+}
+
+TEST_F(FormatTest, HandlersFollowTheStampSettingAfterTheyWereMade)
+{
+    transcript.AddParagraph("wort #00:00:01-5# wort");
+    LvRichTextPlainTextHandler txt;
+    wxRichTextRTFHandler rtf;
+    ASSERT_TRUE(txt.savesWithTimestamps());
+    ASSERT_TRUE(rtf.savesWithTimestamps());
+
+    prefs->setString(SAVE_WITH_TIMESTAMPS, "0");
+    EXPECT_FALSE(txt.savesWithTimestamps());
+    EXPECT_FALSE(rtf.savesWithTimestamps());
+    EXPECT_EQ(txt.documentBytes(&transcript).find("#00:00:01-5#"), std::string::npos);
+    EXPECT_EQ(rtf.documentBytes(&transcript).find("#00:00:01-5#"), std::string::npos);
+
+    prefs->setString(SAVE_WITH_TIMESTAMPS, "1");
+    EXPECT_NE(txt.documentBytes(&transcript).find("#00:00:01-5#"), std::string::npos);
+    EXPECT_NE(rtf.documentBytes(&transcript).find("#00:00:01-5#"), std::string::npos);
 }
