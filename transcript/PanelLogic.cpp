@@ -115,7 +115,8 @@ RecognizedTemplate recognizeTemplate(const std::string& utf8Text)
     RecognizedTemplate result;
     std::map<std::string, int> counts;
     try {
-        boost::sregex_iterator it(utf8Text.begin(), utf8Text.end(), re(candidate)), end;
+        // The longest candidate at each place ("12:34.567", not "12:34.56").
+        boost::sregex_iterator it(utf8Text.begin(), utf8Text.end(), re(candidate), boost::match_posix), end;
         for (; it != end; ++it)
             ++counts[nameCandidate(it->str())];
     } catch (const std::exception&) {
