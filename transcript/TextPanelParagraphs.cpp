@@ -168,7 +168,9 @@ Speaker* TextPanel::insertChangedSpeaker()
     if (!flagOn(SPEAKERCHANGE))
         return nullptr;
     scanSpeakers();
-    wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(GetCaretPosition());
+    // The paragraph of the insertion point: the new one. (The caret position, the character before
+    // it, lies in the paragraph just closed when no empty paragraph was left between them.)
+    wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(GetCaretPosition() + 1);
     if (!paragraph)
         return nullptr;
     const int k = nonEmptyBefore(GetBuffer(), paragraph);
