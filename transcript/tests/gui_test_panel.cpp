@@ -1,7 +1,7 @@
 // The transcript panel under a real event loop: the Enter sequence with stamps and speakers, the
 // speaker history and renames, soft tabs and the static page width, template recognition with its
 // questions, zoom steps as undoable commands, clearing, follow playback and the margin.
-#include <wx/dcscreen.h>
+#include <wx/image.h>
 
 #include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
@@ -46,14 +46,22 @@ protected:
     TextPanel* panel = nullptr;
 };
 
-wxColour screenPixel(wxWindow* window, const wxPoint& client)
-{
-    wxScreenDC dc;
-    wxColour c;
-    const wxPoint p = window->ClientToScreen(client);
-    dc.GetPixel(p.x, p.y, &c);
-    return c;
-}
+// A picture of a top-level window and the colours in it at client points of one of its children.
+struct Shot {
+    wxImage image;
+    wxWindow* top;
+    std::string pixel(wxWindow* window, const wxPoint& client) const
+    {
+        const wxPoint p = window->ClientToScreen(client) - top->GetScreenPosition();
+        if (!image.IsOk() || p.x < 0 || p.y < 0 || p.x >= image.GetWidth() || p.y >= image.GetHeight())
+            return "outside";
+        return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y))
+            .GetAsString(wxC2S_CSS_SYNTAX)
+            .utf8_string();
+    }
+};
+
+std::string rgb(const wxColour& c) { return c.GetAsString(wxC2S_CSS_SYNTAX).utf8_string(); }
 
 }  // namespace
 
@@ -375,6 +383,7 @@ TEST_F(PanelTest, FileFiltersAndMediaFileName)
 // bands, a speaker bar and the play mark.
 TEST_F(PanelTest, MarginGallery)
 {
+    wxInitAllImageHandlers();
     window->frame->SetSize(760, 420);
     Speaker* maria = speaker("Maria", 200, 40, 40);
     speaker("Tom", 40, 120, 200);
@@ -394,15 +403,18 @@ TEST_F(PanelTest, MarginGallery)
     for (const bool dark : {false, true}) {
         panel->setDarkMode(dark);
         runLoopFor(100);
-        EXPECT_TRUE(capturePng(window->frame, VELLORO_GALLERY_DIR, dark ? "transcript-panel-dark" : "transcript-panel-light"));
-        const wxColour band = dark ? wxColour(60, 60, 60) : wxColour(237, 237, 237);
+        const std::string name = dark ? "transcript-panel-dark" : "transcript-panel-light";
+        ASSERT_TRUE(capturePng(window->frame, VELLORO_GALLERY_DIR, name));
+        const Shot shot{wxImage(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG), window->frame};
+        auto screenPixel = [&](wxWindow* w, const wxPoint& p) { return shot.pixel(w, p); };
+        const std::string band = rgb(dark ? wxColour(60, 60, 60) : wxColour(237, 237, 237));
         EXPECT_EQ(screenPixel(panel, wxPoint(20, panel->GetClientSize().y - 3)), band);
         const wxRichTextParagraph* firstParagraph = panel->GetBuffer().GetParagraphAtPosition(0);
         const wxRect first(0, firstParagraph->GetPosition().y, 10, firstParagraph->GetCachedSize().y / 2);
-        EXPECT_EQ(screenPixel(panel, panel->GetPhysicalPoint(wxPoint(2, first.y + 2))), maria->colour());
+        EXPECT_EQ(screenPixel(panel, panel->GetPhysicalPoint(wxPoint(2, first.y + 2))), rgb(maria->colour()));
         wxRect mark;
         panel->GetCaretPositionForIndex(panel->playbackMarkStart(), mark);
-        const wxColour markColour = dark ? wxColour(80, 80, 80) : wxColour(226, 236, 249);
+        const std::string markColour = rgb(dark ? wxColour(80, 80, 80) : wxColour(226, 236, 249));
         EXPECT_EQ(screenPixel(panel, panel->GetPhysicalPoint(wxPoint(45, mark.y + mark.height / 2))), markColour);
         // A number stands left of the first paragraph and none beside the empty second one.
         const wxRichTextParagraph* emptyParagraph = panel->GetBuffer().GetParagraphAtPosition(secondSpeech - 1);
