@@ -4,7 +4,10 @@
 
 #include <wx/filename.h>
 
-#include "transcript/EditorDeps.h"
+#include "core/AppFonts.h"
+#include "core/GuiUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
 #include "transcript/PanelLogic.h"
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/LvAutoToolTip.h"

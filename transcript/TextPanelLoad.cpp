@@ -3,7 +3,10 @@
 // recognised from its stamps), which is always offered to the user, never adopted silently.
 #include <wx/log.h>
 
-#include "transcript/EditorDeps.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/dialogs/MessageDlg.h"
 #include "transcript/PanelLogic.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/TextPanel.h"

@@ -1,6 +1,7 @@
 // The transcript panel's margin (paragraph numbers, speaker bars, the grey bands beside the page and
 // the play mark) and following playback in synchro mode.
-#include "transcript/EditorDeps.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"

@@ -4,7 +4,12 @@
 // the Ctrl + wheel zoom, and emptying the transcript.
 #include <algorithm>
 
-#include "transcript/EditorDeps.h"
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/HotkeyKeys.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
 #include "transcript/PanelLogic.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"

@@ -6,7 +6,8 @@
 #include <wx/dataobj.h>
 #include <wx/log.h>
 
-#include "transcript/EditorDeps.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
 #include "transcript/TextPanel.h"
 #include "transcript/ZoomCommand.h"
 
