@@ -64,6 +64,9 @@ void TextPanel::installFileHandlers()
 {
     if (transcriptFileHooks().installHandlers)
         transcriptFileHooks().installHandlers();
+    // The RTF handler's zoom is process-wide: it starts from this panel's.
+    if (transcriptFileHooks().setRtfZoomDelta)
+        transcriptFileHooks().setRtfZoomDelta(getZoomDelta());
     fileFilters_.clear();
     wxString plain = translationStore ? translationStore->getString("SAVE_AS_PLAINTEXT") : wxString();
     fileFilters_.emplace_back("Rich Text Format ", "rtf");
