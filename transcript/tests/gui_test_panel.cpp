@@ -434,3 +434,36 @@ TEST_F(PanelTest, MarginGallery)
     }
     panel->setDarkMode(false);
 }
+
+TEST_F(PanelTest, TheStaticPageIsFittedOnceTheSizeSettlesAndARightClickKeepsTheLayout)
+{
+    setText("A line of text in the fixed page, long enough to see where it wraps on the page.");
+    panel->setStaticWidthMode(true);
+    runLoopFor(50);
+    auto rightMargin = [&] {
+        return panel->GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins().GetRight().GetValue();
+    };
+    const int wide = rightMargin();
+    const int wideDelta = panel->getZoomDelta();
+    // A drag: several sizes in a row; the page is not fitted while the size still changes.
+    for (int width : {700, 650, 600, 560}) {
+        window->frame->SetSize(width, 460);
+        runLoopFor(15);
+    }
+    EXPECT_EQ(rightMargin(), wide);
+    EXPECT_EQ(panel->getZoomDelta(), wideDelta);
+    ASSERT_TRUE(runLoopUntil([&] { return panel->getZoomDelta() != wideDelta || rightMargin() != wide; }, 2000));
+    const int fittedDelta = panel->getZoomDelta();
+    EXPECT_LT(fittedDelta, wideDelta);
+
+    // A real right click over the text leaves the laid-out text as it is.
+    panel->LayoutContent();
+    ASSERT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
+    wxUIActionSimulator sim;
+    const wxPoint centre = panel->ClientToScreen(wxPoint(200, 20));
+    sim.MouseMove(centre);
+    runLoopFor(50);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    runLoopFor(100);
+    EXPECT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
+}
