@@ -26,15 +26,11 @@
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
+#include "transcript/bench/BenchSupport.h"
 #include "transcript/formats/TranscriptHandlers.h"
 #include "widgets/ScrollBar.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 struct PanelSetup {
     Preferences prefs, hotkeys, translations;
@@ -80,31 +76,12 @@ struct PanelSetup {
         settle();
     }
 
-    // A 3-hour transcript: 2,000 paragraphs of about 125 characters, a name and one or two stamps each.
+    // A 3-hour transcript (a paragraph every 5.4 s), saved as RTF.
     void writeTranscript()
     {
-        const wxString words = "so we talked about the plan for the next weeks and what everybody would need to do first ";
-        const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
-        panel->Freeze();
-        panel->BeginSuppressUndo();
-        long stamps = 0;
-        for (int p = 0; p < 2000; ++p) {
-            if (p > 0)
-                panel->Newline();
-            panel->writeLiteralText(p % 2 ? "Interviewer:" : "Maria Lopez:", nameFont, wxColour(160, 20, 20), false, true);
-            panel->insertTimestamp(false, true, 5400L * p);
-            ++stamps;
-            panel->WriteText(words);
-            if (stamps < 3000 && p % 2 == 0) {
-                panel->insertTimestamp(false, true, 5400L * p + 2700);
-                ++stamps;
-            }
-        }
-        panel->EndSuppressUndo();
-        panel->Thaw();
+        benchsupport::writeLongTranscript(panel, 5400);
         path = dir.file("three-hours.rtf");
         panel->SaveFile(path, wxRICHTEXT_TYPE_ANY);
-        std::fprintf(stderr, "transcript: %zu characters, %ld stamps\n", panel->GetValue().length(), stamps);
     }
 
     void settle()
@@ -190,17 +167,8 @@ BENCHMARK(BM_PanelFollowPlaybackTick)->Unit(benchmark::kMicrosecond)->Iterations
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (std::getenv("DISPLAY")) {
-        gdk_set_allowed_backends("x11");
-        wxApp::SetInstance(new BenchApp);
-        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-            return 2;
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        wxLog::SetLogLevel(wxLOG_Warning);
+    if (benchsupport::startToolkit(argc, argv, "panel benchmarks"))
         setup = new PanelSetup;
-    } else {
-        std::fprintf(stderr, "panel benchmarks need a display (run them under Xvfb); skipped\n");
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (setup) {

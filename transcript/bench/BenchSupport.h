@@ -1,0 +1,67 @@
+#pragma once
+// Shared pieces of the editor benchmarks on a real window: the toolkit started on the display, and
+// the long transcript they work on.
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "transcript/LvRichTextCtrl.h"
+
+namespace benchsupport {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Starts the toolkit on the display (X11) with its log lines on the console from warnings up; false
+// without a display, which is reported.
+inline bool startToolkit(int argc, char** argv, const char* what)
+{
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "%s need a display (run them under Xvfb); skipped\n", what);
+        return false;
+    }
+    gdk_set_allowed_backends("x11");
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return false;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Warning);
+    return true;
+}
+
+// Writes a long transcript into the editor: 2,000 paragraphs of about 125 characters (250,000 in
+// all), each with a speaker name and a stamp, every other one with a second stamp (3,000 in all);
+// paragraph p starts at p times msPerParagraph. Records no undo. Returns the number of stamps.
+inline long writeLongTranscript(LvRichTextCtrl* text, long msPerParagraph)
+{
+    const wxString words = "so we talked about the plan for the next weeks and what everybody would need to do first ";
+    const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
+    text->Freeze();
+    text->BeginSuppressUndo();
+    long stamps = 0;
+    for (int p = 0; p < 2000; ++p) {
+        if (p > 0)
+            text->Newline();
+        text->writeLiteralText(p % 2 ? "Interviewer:" : "Maria Lopez:", nameFont, wxColour(160, 20, 20), false, true);
+        text->insertTimestamp(false, true, msPerParagraph * p);
+        ++stamps;
+        text->WriteText(words);
+        if (stamps < 3000 && p % 2 == 0) {
+            text->insertTimestamp(false, true, msPerParagraph * p + msPerParagraph / 3);
+            ++stamps;
+        }
+    }
+    text->EndSuppressUndo();
+    text->Thaw();
+    std::fprintf(stderr, "transcript: %zu characters, %ld stamps\n", text->GetValue().length(), stamps);
+    return stamps;
+}
+
+}  // namespace benchsupport
