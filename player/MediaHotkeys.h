@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "core/InstalledHandlers.h"
+
 class wxKeyEvent;
 
 namespace MediaHotkeys {
@@ -18,9 +20,9 @@ struct Handlers {
     std::function<wxString(const wxString& actionKey)> label;
 };
 
-// Replaces the handlers; an empty member falls back as described above.
-void install(const Handlers& handlers);
-void reset();
+// Installed::install(handlers) replaces them (an empty member falls back as described above);
+// Installed::reset() removes them.
+using Installed = InstalledHandlers<Handlers>;
 
 // Whether the event is the hotkey stored in hotkeyStore under the action key.
 bool matches(const wxString& actionKey, const wxKeyEvent& event);

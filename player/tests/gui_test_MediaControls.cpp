@@ -122,14 +122,14 @@ protected:
         prefsStore = &prefs;
         hotkeyStore = &hotkeys;
         translationStore = &translations;
-        MediaHotkeys::install({sameCombination, [](const wxString& key) { return key + " (" + hotkeyStore->getString(key) + ")"; }});
+        MediaHotkeys::Installed::install({sameCombination, [](const wxString& key) { return key + " (" + hotkeyStore->getString(key) + ")"; }});
         WidgetTest::SetUp();
         panel->SetBackgroundColour(PANEL_COLOUR);
     }
     void TearDown() override
     {
         WidgetTest::TearDown();
-        MediaHotkeys::reset();
+        MediaHotkeys::Installed::reset();
         prefsStore = nullptr;
         hotkeyStore = nullptr;
         translationStore = nullptr;
@@ -396,20 +396,19 @@ TEST_F(MediaControlsTest, BarButtonsClickToTheMainWindowAndZoomStopsAtItsEnds)
 
     BitmapButton* in = bar->getButton(MediaSliderPanel::ZOOM_IN_ID);
     BitmapButton* out = bar->getButton(MediaSliderPanel::ZOOM_OUT_ID);
-    EXPECT_TRUE(in->isActive());
-    EXPECT_TRUE(out->isActive());
-    for (int i = 0; i < 4; ++i)
-        bar->zoomIn();
-    EXPECT_EQ(waveform->getZoom(), 16.0);
-    EXPECT_FALSE(in->isActive());
-    EXPECT_TRUE(out->isActive());
-    bar->zoomOut();
-    EXPECT_TRUE(in->isActive());
-    for (int i = 0; i < 8; ++i)
-        bar->zoomOut();
-    EXPECT_EQ(waveform->getZoom(), 0.25);
-    EXPECT_FALSE(out->isActive());
-    EXPECT_TRUE(in->isActive());
+    struct Step {
+        int zoomIns;  // negative: zoom outs
+        double zoom;
+        bool inActive, outActive;
+    };
+    for (const Step& step : {Step{0, 4.0, true, true}, Step{4, 16.0, false, true}, Step{-1, 8.0, true, true},
+                             Step{-8, 0.25, true, false}, Step{1, 0.5, true, true}, Step{-1, 0.25, true, false}}) {
+        for (int i = 0; i < std::abs(step.zoomIns); ++i)
+            step.zoomIns > 0 ? bar->zoomIn() : bar->zoomOut();
+        EXPECT_EQ(waveform->getZoom(), step.zoom) << step.zoomIns;
+        EXPECT_EQ(in->isActive(), step.inActive) << step.zoom;
+        EXPECT_EQ(out->isActive(), step.outActive) << step.zoom;
+    }
     // An inactive button ignores clicks.
     clicks.clear();
     clickCentre(out);
