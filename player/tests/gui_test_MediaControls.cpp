@@ -434,6 +434,73 @@ TEST_F(MediaControlsTest, BarClearsTheSelectionOnlyForTimesOutsideIt)
     }
 }
 
+// What the main window does with the media window's events for the bar: labels, the play/pause look,
+// the waveform of a new file (bound with itself as receiver, so it goes with the test).
+struct MainWindowPart : public wxEvtHandler {
+    MediaSliderPanel* bar = nullptr;
+    MediaDlg* media = nullptr;
+    bool loaded = false;
+    void onTime(wxCommandEvent& e)
+    {
+        if (e.GetId() == MEDIA_EVENT_ID)
+            bar->setPositionLabel(static_cast<int>(e.GetExtraLong()));
+    }
+    void onLength(wxCommandEvent& e) { bar->setLengthLabel(static_cast<int>(e.GetExtraLong())); }
+    void onFile(wxCommandEvent& e) { bar->loadWaveform(e.GetString()); }
+    void onState(wxCommandEvent& e)
+    {
+        if (e.GetInt() == lv::player::Player::STATE_LOADED) {
+            media->onMediaLoaded();
+            loaded = true;
+        } else if (e.GetInt() == lv::player::Player::STATE_PLAYING) {
+            bar->setPlaying();
+        } else if (e.GetInt() == lv::player::Player::STATE_PAUSED || e.GetInt() == lv::player::Player::STATE_STOPPED) {
+            bar->setPaused();
+        }
+    }
+};
+
+TEST_F(MediaControlsTest, BarFollowsARecordingThatPlays)
+{
+    const std::string file = velloro::test::mediaFile("speech.wav");
+    if (file.empty())
+        GTEST_SKIP() << "reference recordings could not be made";
+    lv::player::Player::setNullOutput(true);
+    MediaSliderPanel* bar = makeBar();
+    auto* media = new MediaDlg(panel);
+    MainWindowPart main;
+    main.bar = bar;
+    main.media = media;
+    frame->Bind(EVT_PLAYER_TIME, &MainWindowPart::onTime, &main);
+    frame->Bind(EVT_PLAYER_LENGTH, &MainWindowPart::onLength, &main);
+    frame->Bind(EVT_PLAYER_FILE, &MainWindowPart::onFile, &main);
+    frame->Bind(EVT_PLAYER_STATE, &MainWindowPart::onState, &main);
+    bar->connectMediaEvents(frame);
+    MediaSlider* slider = bar->getSlider();
+    const wxString zero = MediaSliderPanel::timeText(0);
+
+    ASSERT_TRUE(media->openMedia(wxString::FromUTF8(file), 0));
+    ASSERT_TRUE(velloro::test::runLoopUntil([&] { return main.loaded && slider->getMax() > 0; }, 20000));
+    EXPECT_EQ(waveform->loaded, std::vector<wxString>{wxString::FromUTF8(file)});
+    EXPECT_EQ(bar->lengthLabel()->getFullText(), MediaSliderPanel::timeText(slider->getMax()));
+    EXPECT_NEAR(slider->getMax(), 12600, 300);
+
+    media->play();
+    ASSERT_TRUE(velloro::test::runLoopUntil([&] { return slider->getValue() >= 1500; }, 20000));
+    EXPECT_TRUE(bar->getButton(MediaSliderPanel::PLAY_PAUSE_ID)->isHighlighted());
+    media->pause();
+    ASSERT_TRUE(velloro::test::runLoopUntil(
+        [&] { return !bar->getButton(MediaSliderPanel::PLAY_PAUSE_ID)->isHighlighted(); }, 20000));
+    settle(300);
+    // The labels, the slider and the waveform followed the same positions.
+    EXPECT_NE(bar->positionLabel()->getFullText(), zero);
+    EXPECT_EQ(bar->positionLabel()->getFullText(), MediaSliderPanel::timeText(slider->getValue() / 100 * 100));
+    EXPECT_FALSE(waveform->times.empty());
+    EXPECT_EQ(waveform->lengths.back(), slider->getMax());
+    media->Destroy();
+    settle();
+}
+
 // ---- Media settings panel -------------------------------------------------------------------------
 
 class MediaSettingsTest : public MediaControlsTest {
