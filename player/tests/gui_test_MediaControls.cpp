@@ -124,7 +124,6 @@ protected:
         translationStore = &translations;
         MediaHotkeys::Installed::install({sameCombination, [](const wxString& key) { return key + " (" + hotkeyStore->getString(key) + ")"; }});
         WidgetTest::SetUp();
-        panel->SetBackgroundColour(PANEL_COLOUR);
     }
     void TearDown() override
     {
@@ -187,7 +186,7 @@ TEST_F(MediaControlsTest, SliderDrawsThePlayedPartAndTheWaveformsStretch)
              Probe{30, 6, played},    // the band starts at the stretch's start
              Probe{50, 1, before},    // its bracket line, over the whole track height
              Probe{60, 6, before}, Probe{130, 6, after}, Probe{149, 1, after},
-             Probe{160, 6, track}, Probe{200, 25, rgb(PANEL_COLOUR)},  // under the track: the background
+             Probe{160, 6, track}, Probe{200, 25, rgb(DARK_GREY_COLOUR)},  // under the track: the background (the test panel's)
          }) {
         EXPECT_EQ(rgb(image, p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
     }
