@@ -553,6 +553,24 @@ TEST_F(MediaSettingsTest, StartsFromTheStoredValues)
     EXPECT_EQ(media->rates, std::vector<int>{100});
 }
 
+TEST_F(MediaSettingsTest, ANarrowPanelGivesUpTheRewindFirstThenTheVolume)
+{
+    struct Case {
+        int width;
+        bool volume, rate, rewind;
+    };
+    for (const Case& c : {Case{400, true, true, true}, Case{200, true, true, false}, Case{120, false, true, false},
+                          Case{400, true, true, true}}) {
+        settings->SetSize(c.width, 80);
+        settings->Layout();
+        settle();
+        EXPECT_EQ(settings->slider(MediaSettings::VOLUME)->IsShown(), c.volume) << c.width;
+        EXPECT_EQ(settings->slider(MediaSettings::RATE)->IsShown(), c.rate) << c.width;
+        EXPECT_EQ(settings->slider(MediaSettings::REWIND)->IsShown(), c.rewind) << c.width;
+        EXPECT_EQ(settings->valueLabel(MediaSettings::REWIND)->IsShown(), c.rewind) << c.width;
+    }
+}
+
 TEST_F(MediaSettingsTest, HotkeysStepStoreApplyAndHint)
 {
     ASSERT_TRUE(focus(field));
