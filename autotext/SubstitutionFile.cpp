@@ -2,6 +2,7 @@
 
 #include <jansson.h>
 
+#include <cctype>
 #include <memory>
 
 #include "core/PreferenceKeys.h"
@@ -125,6 +126,17 @@ std::string formatSubstitutions(const std::vector<Entry>& entries)
     char* dumped = json_dumps(array.get(), 0);
     std::string bytes = dumped ? dumped : "[]";
     free(dumped);
+    // The file format writes the four hexadecimal digits of a \u escape in lower case; the library
+    // writes them in upper case.
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] != '\\')
+            continue;
+        if (bytes[i + 1] == 'u') {
+            for (std::size_t k = i + 2; k < i + 6 && k < bytes.size(); ++k)
+                bytes[k] = char(std::tolower(static_cast<unsigned char>(bytes[k])));
+        }
+        ++i;  // the escaped character is never the start of another escape
+    }
     return bytes;
 }
 
