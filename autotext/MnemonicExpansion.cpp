@@ -64,7 +64,7 @@ bool expandMnemonic(wxRichTextCtrl& ctrl, const AutoTextRegistry& registry,
 
     ctrl.BeginBatchUndo(translated("ACTION_REPLACE_MNEMONIC"));
     submitCaretAction(ctrl, translated("ACTION_SET_CARET"));
-    ctrl.Delete(wxRichTextRange(start, end - 1));
+    ctrl.Delete(wxRichTextRange(start, end));  // the public range ends after its last character
     ctrl.SetCaretPosition(start - 1);
     if (!text.empty())
         write(text);
