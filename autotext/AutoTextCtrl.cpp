@@ -32,6 +32,16 @@ AutoTextCtrl::AutoTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     mnemonicField = new LvTextCtrl(this, kMnemonicFieldId, wxString(), kMnemonicWidth, kFieldHeight);
     mnemonicField->setAllowSpaces(false);
     mnemonicField->setNotifyOnLeave(true);
+    // A field without whitespace refuses Enter as a character; Enter still confirms the mnemonic.
+    mnemonicField->getTextField()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        event.Skip();
+        if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)
+            return;
+        event.Skip(false);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, kMnemonicFieldId);
+        enter.SetEventObject(mnemonicField->getTextField());
+        mnemonicField->getTextField()->GetEventHandler()->ProcessEvent(enter);
+    });
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(mnemonicField, 0, wxEXPAND);
