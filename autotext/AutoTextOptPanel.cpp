@@ -188,8 +188,14 @@ AutoTextCtrl* AutoTextOptPanel::addRow(int index, bool relayout, int scrollMode)
         row->setIndex(index);
     } else {
         row = AutoTextCtrl::create(scrollPanel_->getContentPanel(), wxID_ANY, index);
-        GuiUtil::connectRecursive(this, row, wxID_ANY, wxEVT_ENTER_WINDOW,
-                                  wxMouseEventHandler(AutoTextOptPanel::onRowHover));
+        // Bound as functors, not with the page as sink: the toolkit keeps a list of sinks' connections
+        // that it searches on every bind, which makes thousands of rows slow to build.
+        std::function<void(wxWindow*)> connect = [&](wxWindow* window) {
+            window->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) { onRowHover(event); });
+            for (wxWindow* child : window->GetChildren())
+                connect(child);
+        };
+        connect(row);
     }
     wxSizer* content = scrollPanel_->getContentPanel()->GetSizer();
     content->Insert(content->GetItemCount() - 1, row, 0, wxEXPAND | wxFIXED_MINSIZE);
