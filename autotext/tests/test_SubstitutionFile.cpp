@@ -1,4 +1,6 @@
 // Substitution files byte for byte, the reader's rules, legacy preset files, and the extension rule.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "autotext/SubstitutionFile.h"
@@ -116,6 +118,51 @@ TEST(SubstitutionFile, ExtensionIsTheLowerCaseTextAfterTheLastDot)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SubstitutionFile::extensionOf(c.path), c.extension) << c.path;
+}
+
+// A short mutation run over the shipped presets and a few hand-made files: the readers never fail
+// to return, and every accepted file written again reads back to the same entries.
+TEST(SubstitutionFile, MutatedFilesAreReadSafelyAndAcceptedOnesRoundTrip)
+{
+    std::vector<std::string> seeds = {R"([{"text": "a\nb", "mnemonic": "x"}, 1, {"text": ""}])",
+                                      "AUTOTEXT_0=a\\b\r\nAUTOTEXT_1=c\r\n", "[[[[{}]]]]"};
+    for (const char* name : {"Rozorazar.lvSubstitutions", "Halbrook-Venn.lvSubstitutions"})
+        seeds.push_back(velloro::test::readFile(std::string(VELLORO_PRESETS_DIR) + "/" + name));
+    const char* tokens[] = {"{", "}", "[", "]", "\"", "\\u0000", "\\ud800", "\\u00e9", ",", ":", "\"text\"",
+                            "\"mnemonic\"", "\xEF\xBB\xBF", "\xC3", "=", "\n", "AUTOTEXT_2="};
+    std::mt19937 rng(20);
+    int accepted = 0;
+    for (int i = 0; i < 4000; ++i) {
+        std::string s = seeds[rng() % seeds.size()];
+        for (int step = 0, steps = 1 + int(rng() % 4); step < steps; ++step) {
+            const size_t pos = s.empty() ? 0 : rng() % (s.size() + 1);
+            switch (rng() % 4) {
+            case 0:
+                if (pos < s.size())
+                    s[pos] = char(rng() % 256);
+                break;
+            case 1:
+                s.insert(pos, tokens[rng() % std::size(tokens)]);
+                break;
+            case 2:
+                if (pos < s.size())
+                    s.erase(pos, rng() % 16);
+                break;
+            default:
+                s.insert(pos, s.substr(pos, rng() % 64));
+                break;
+            }
+        }
+        const auto read = SubstitutionFile::parseSubstitutions(s);
+        if (read.ok()) {
+            ++accepted;
+            EXPECT_EQ(SubstitutionFile::parseSubstitutions(SubstitutionFile::formatSubstitutions(read.entries)).entries,
+                      read.entries)
+                << s;
+        }
+        SubstitutionFile::parsePresets(s);
+    }
+    EXPECT_GT(accepted, 100);  // the run reaches the writer, not only the error paths
 }
 
 }  // namespace
