@@ -11,6 +11,7 @@
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "core/Preferences.h"
 #include "testsupport/TestSupport.h"
@@ -55,6 +56,7 @@ private:
     std::vector<int> answers_;
     wxTimer timer_;
     bool busy_ = false;
+    wxWeakRef<wxWindow> answered_;
 };
 
 class OptionsTest : public ::testing::Test {

@@ -107,9 +107,10 @@ void BoxAnswerer::onTimer(wxTimerEvent&)
     if (busy_ || LvDialog::shownDialogs().empty())
         return;
     auto* box = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().back());
-    if (!box || !box->isModalRunning() || !isMapped(box))
+    if (!box || box == answered_.get() || !box->isModalRunning() || !isMapped(box))
         return;
     busy_ = true;
+    answered_ = box;
     runLoopFor(60);
     SeenBox record;
     record.text = box->GetTitle();
@@ -119,11 +120,11 @@ void BoxAnswerer::onTimer(wxTimerEvent&)
     seen.push_back(record);
     wxUIActionSimulator sim;
     if (!answers_.empty() && box->findButton(answers_.front())) {
-        const wxRect r = box->findButton(answers_.front())->GetScreenRect();
+        // The user's choice: the button focused and Enter pressed.
+        box->focusButton(answers_.front());
         answers_.erase(answers_.begin());
-        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-        runLoopFor(40);
-        sim.MouseClick();
+        runLoopFor(60);
+        sim.Char(WXK_RETURN);
     }
     else {
         box->cancel();
