@@ -4,8 +4,6 @@
 #include <memory>
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -370,22 +368,13 @@ TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
     ASSERT_TRUE(page->getToolPopup()->IsShown());
     EXPECT_EQ(page->getHoveredRow(), page->entryRows()[1]);
 
-    const wxSize size = frame->GetClientSize();
-    wxBitmap shot(size);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        const wxPoint origin = frame->ClientToScreen(wxPoint(0, 0));
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    EXPECT_TRUE(shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/autotext-page.png", wxBITMAP_TYPE_PNG));
+    const wxImage image = velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autotext-page.png");
+    ASSERT_TRUE(image.IsOk());
 
     // Rows are striped white and light grey inside their fields.
-    const wxImage image = shot.ConvertToImage();
     auto fieldColour = [&](AutoTextCtrl* row) {
         const wxPoint p = frame->ScreenToClient(row->getTextField()->GetScreenPosition()) + wxPoint(row->getTextField()->GetSize().x - 6, 3);
-        return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+        return velloro::test::pixelAt(image, p);
     };
     EXPECT_EQ(fieldColour(page->entryRows()[0]), ROW_EVEN_COLOUR);
     EXPECT_EQ(fieldColour(page->entryRows()[1]), ROW_ODD_COLOUR);

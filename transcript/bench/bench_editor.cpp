@@ -2,32 +2,25 @@
 // names. Typing one character at the end and in the middle, including the layout and the repaint it
 // causes, and rewriting every stamp after a template change. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TimestampCommands.h"
 #include "widgets/ScrollBar.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 struct Setup {
     Preferences prefs, hotkeys, translations;
@@ -186,23 +179,16 @@ BENCHMARK(BM_UndoRewrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
+    if (!velloro::test::startToolkitOnDisplay(argc, argv)) {
         std::fprintf(stderr, "editor benchmarks need a display (run them under Xvfb); skipped\n");
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         return 0;
     }
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::SetLogLevel(wxLOG_Warning);
     setup = new Setup;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup->frame->Destroy();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    velloro::test::stopToolkit();
     return 0;
 }
