@@ -8,6 +8,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -115,6 +116,25 @@ bool runLoopUntil(const std::function<bool()>& done, int timeoutMs)
 void runLoopFor(int ms)
 {
     runLoopUntil(std::function<bool()>(), ms);
+}
+
+void pressKey(int key, int modifiers)
+{
+    wxWindow* focused = wxWindow::FindFocus();
+    if (!focused)
+        return;
+    bool released = false;
+    auto onUp = [&](wxKeyEvent& e) {
+        if (e.GetKeyCode() == key)
+            released = true;
+        e.Skip();
+    };
+    focused->Bind(wxEVT_KEY_UP, onUp);
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    runLoopUntil([&] { return released; }, 5000);
+    focused->Unbind(wxEVT_KEY_UP, onUp);
+    runLoopFor(20);
 }
 
 wxImage captureClientArea(wxWindow* window, const std::string& pngPath)

@@ -40,6 +40,10 @@ bool runLoopUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for the given time, so that pending events, idle handlers and timers are served.
 void runLoopFor(int ms);
 
+// Presses and releases a key (wxUIActionSimulator codes and modifiers) in the focused window and waits
+// until that window has seen the release, so that everything the key does has happened on return.
+void pressKey(int key, int modifiers = 0);
+
 // What the window's client area shows on the screen, as an image; saved as PNG when a path is given
 // (its folder is made). Needs a display; the window must be shown and on top.
 wxImage captureClientArea(wxWindow* window, const std::string& pngPath = std::string());

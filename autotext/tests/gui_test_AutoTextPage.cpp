@@ -29,6 +29,7 @@
 #include "widgets/dialogs/ToolPopup.h"
 
 using velloro::test::runLoopFor;
+using velloro::test::pressKey;
 using velloro::test::runLoopUntil;
 
 namespace {
@@ -128,13 +129,6 @@ protected:
         wxUIActionSimulator sim;
         sim.Text(text);
         runLoopFor(120);
-    }
-
-    void pressKey(int key)
-    {
-        wxUIActionSimulator sim;
-        sim.Char(key);
-        runLoopFor(150);
     }
 
     std::vector<std::string> texts() const
