@@ -36,6 +36,18 @@ void BM_ParseThousandEntries(benchmark::State& state)
 }
 BENCHMARK(BM_ParseThousandEntries)->Unit(benchmark::kMillisecond);
 
+// Start-up: reading the mnemonics of 200 entries, including the check for stale keys behind the run.
+void BM_RegistryLoad(benchmark::State& state)
+{
+    Preferences prefs;
+    for (int n = 0; n < 200; ++n)
+        prefs.setString(Preferences::numberedKey("AUTOTEXT_MNEMONIC_", n), wxString::Format("m%d", n));
+    AutoTextRegistry registry(&prefs);
+    for (auto _ : state)
+        registry.load();
+}
+BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
+
 struct Page {
     Preferences prefs, translations;
     velloro::test::TempDir dir;
