@@ -349,6 +349,37 @@ TEST_F(AutoTextPageTest, ShippedPresetsFillAnEmptyListInTheInterfaceLanguage)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(AutoTextPageTest, PointerOverARowOffersTheDeleteButton)
+{
+    setEntries({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+    showPage();
+    wxUIActionSimulator sim;
+    auto moveTo = [&](const wxPoint& screen) {
+        sim.MouseMove(screen);
+        runLoopFor(120);
+    };
+    AutoTextCtrl* second = page->entryRows()[1];
+    moveTo(second->GetScreenRect().GetPosition() + wxPoint(10, second->GetSize().y / 2));
+    ASSERT_TRUE(runLoopUntil([&] { return page->getToolPopup()->IsShown(); }, 2000));
+    EXPECT_EQ(page->getHoveredRow(), second);
+
+    // Along the row to the button beside it, then a click removes that entry.
+    const wxRect popup = page->getToolPopup()->GetScreenRect();
+    moveTo(wxPoint(popup.x - 4, popup.y + popup.height / 2));
+    moveTo(popup.GetPosition() + wxPoint(popup.width / 2, popup.height / 2));
+    EXPECT_EQ(page->getHoveredRow(), second);
+    sim.MouseClick();
+    ASSERT_TRUE(runLoopUntil([&] { return page->entryRows().size() == 2; }, 3000));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A|a", "C|c"}));
+
+    // Over the placeholder or out of the page the button goes away.
+    moveTo(page->entryRows()[0]->GetScreenRect().GetPosition() + wxPoint(10, 5));
+    ASSERT_TRUE(runLoopUntil([&] { return page->getToolPopup()->IsShown(); }, 2000));
+    moveTo(page->getPlaceholder()->GetScreenRect().GetPosition() + wxPoint(10, 8));
+    EXPECT_TRUE(runLoopUntil([&] { return !page->getToolPopup()->IsShown(); }, 2000));
+    EXPECT_EQ(page->getHoveredRow(), nullptr);
+}
+
 TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
 {
     setEntries({{"with kind regards", "mfg"}, {"[inaudible %time%]", "ina"}, {"Interviewer:", "int"}});
