@@ -49,6 +49,7 @@ TEST_F(SpeakerPageTest, NewSpeakersGetFreeAltLettersAndNumberedLabels)
     EXPECT_EQ(first->keyPicker()->textCtrl()->GetValue(), "ALT+A");
 
     click(page->addButton());
+    EXPECT_EQ(page->rows().size(), 2u);
     EXPECT_EQ(hotkeyStore->getString("SPEAKER_KEY_1"), "ALT+66");
     EXPECT_EQ(hotkeyStore->getLabel("SPEAKER_KEY_1"), "Speaker 2");
 
@@ -164,24 +165,20 @@ TEST_F(SpeakerPageTest, FontOverWholeParagraphsIsAskedAndOneUndoStep)
         EXPECT_TRUE(answers.seen.empty());
     }
     EXPECT_EQ(prefsStore->getString(APPLY_FONT_TO_PARA), "1");
-    settle(500);  // two quick clicks on one spot would be a double click
     click(page->fontToParagraphBox());
     EXPECT_EQ(prefsStore->getString(APPLY_FONT_TO_PARA), "0");
 
     SpeakerRegistry::instance().addHistory(0, a);
     for (int answer : {MessageDlg::ID_NO, MessageDlg::ID_YES}) {
         BoxAnswerer answers({answer});
-        settle(500);
         click(page->fontToParagraphBox());
         settle(300);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("formatting of the existing paragraphs"));
         EXPECT_EQ(prefsStore->getString(APPLY_FONT_TO_PARA), "1");
         EXPECT_EQ(processor->CanUndo(), answer == MessageDlg::ID_YES);
-        if (answer == MessageDlg::ID_NO) {
-            settle(500);
+        if (answer == MessageDlg::ID_NO)
             click(page->fontToParagraphBox());  // off again, nothing asked
-        }
     }
     EXPECT_EQ(processor->GetCurrentCommand()->GetName(), "Set Speaker-Font");
     processor->Undo();
