@@ -26,6 +26,7 @@ wxString translated(const char* key, const char* english)
 wxBEGIN_EVENT_TABLE(Waveform, MouseSavePanel)
     EVT_PAINT(Waveform::onPaint)
     EVT_LEFT_DOWN(Waveform::onLeftDown)
+    EVT_LEFT_DCLICK(Waveform::onLeftDown)  // GTK turns a quick second press into a double click
     EVT_LEFT_UP(Waveform::onLeftUp)
     EVT_SIZE(Waveform::onSize)
     EVT_MOTION(Waveform::onMotion)
