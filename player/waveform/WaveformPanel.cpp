@@ -148,6 +148,16 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
     resetView();
 }
 
+void Waveform::setSamples(std::vector<int> pairs)
+{
+    samples_ = std::move(pairs);
+    notLoaded_ = samples_.empty();
+    progress_ = 1000;
+    resetWaveArea();
+    rebuildDisplay();
+    resetView();
+}
+
 wxString Waveform::statusText() const
 {
     if (progress_ >= 0 && progress_ < 1000)

@@ -84,6 +84,8 @@ public:
     // when the picture stands alone.
     wxString statusText() const;
     lv::player::waveform::Waveform* source() const { return source_.get(); }
+    // Shows pairs given by the caller as if a source had delivered them (benchmarks, tests).
+    void setSamples(std::vector<int> pairs);
 
     // ---- the sample source's reports (GUI thread) ----
     void finished() override;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <thread>
 #include <cstdlib>
@@ -208,3 +210,44 @@ TEST_P(Sources, ANewStartDropsTheEarlierRecording)
 
 INSTANTIATE_TEST_SUITE_P(Both, Sources, ::testing::Values(int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)),
                          sourceName);
+
+// The hour-long MP3 through both engines (a long test: ctest -C Long -R waveform_long).
+TEST(LongMedia, BothSourcesAgreeOnAnHourLongMp3)
+{
+    if (!std::getenv("VELLORO_LONG_TESTS"))
+        GTEST_SKIP() << "long test: set VELLORO_LONG_TESTS=1";
+    if (!GstWaveform::isAvailable())
+        GTEST_SKIP() << "GStreamer is not usable";
+    const std::string dir = velloro::test::mediaDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string file = dir + "/long-60min.mp3";
+    if (mediaFile("long-60min.mp3").empty())
+        ASSERT_EQ(0, std::system(("bash '" VELLORO_MAKE_MEDIA_SCRIPT "' '" + dir + "' --long >/dev/null 2>&1").c_str()));
+    std::vector<int> pairs[2];
+    for (int type : {int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)}) {
+        Handler handler;
+        std::unique_ptr<Waveform> source(Waveform::create(type, &handler));
+        ASSERT_EQ(0, source->start(file, 0, -1, 64));
+        ASSERT_TRUE(runLoopUntil([&] { return handler.finishedCount > 0; }, 120000)) << type;
+        EXPECT_EQ(Waveform::RESULT_OK, source->result()) << type;
+        EXPECT_FALSE(handler.offMainThread);
+        pairs[type - 1] = source->getSamples();
+    }
+    const size_t vlc = pairs[0].size() / 2, gst = pairs[1].size() / 2;
+    EXPECT_NEAR(3600.0 * 64, static_cast<double>(vlc), 64);
+    EXPECT_NEAR(static_cast<double>(vlc), static_cast<double>(gst), 64) << "one second's worth";
+    // Close waveforms: the loudness of every second agrees.
+    const size_t seconds = std::min(vlc, gst) / 64;
+    double differ = 0, total = 0;
+    for (size_t s = 0; s < seconds; ++s) {
+        double a = 0, b = 0;
+        for (size_t i = s * 64; i < (s + 1) * 64; ++i) {
+            a += pairs[0][2 * i] - pairs[0][2 * i + 1];
+            b += pairs[1][2 * i] - pairs[1][2 * i + 1];
+        }
+        differ += std::abs(a - b);
+        total += a;
+    }
+    std::printf("pairs: libVLC %zu, GStreamer %zu; loudness differs by %.2f %%\n", vlc, gst, 100 * differ / total);
+    EXPECT_LT(differ / total, 0.10);  // measured: 5.7 % (libVLC rounds toward minus infinity, GStreamer truncates)
+}
