@@ -294,7 +294,7 @@ int GstWaveform::onNewSample(GstAppSink* sink, void* data)
         self->folder_.foldFrames(map.data, map.size, BucketFolder::S8, 1, self->pairs_);
         gst_buffer_unmap(buffer, &map);
         const uint64_t gen = self->channel_->generation();
-        store().append(gen, self->pairs_.data(), self->pairs_.size());
+        store().append(self->channel_->storeGeneration(), self->pairs_.data(), self->pairs_.size());
         if (GST_BUFFER_PTS_IS_VALID(buffer))
             self->channel_->postThrottled(SourceChannel::K_TIME, nsToMs(GST_BUFFER_PTS(buffer)), gen);
         else

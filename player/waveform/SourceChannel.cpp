@@ -23,20 +23,21 @@ SourceChannel::~SourceChannel()
     watchdog_.Stop();
 }
 
-uint64_t SourceChannel::begin(uint64_t generation)
+uint64_t SourceChannel::begin(uint64_t storeGeneration)
 {
-    generation_.store(generation);
+    storeGeneration_.store(storeGeneration);
     lastPost_.store(0);
     alive();
     running_.store(true);
     watchdog_.Start(1000);
-    return generation;
+    return sink_->nextGeneration();
 }
 
 void SourceChannel::end()
 {
     running_.store(false);
     watchdog_.Stop();
+    sink_->nextGeneration();
 }
 
 void SourceChannel::post(int kind, int64_t value, uint64_t generation)
@@ -59,8 +60,8 @@ void SourceChannel::postThrottled(int kind, int64_t value, uint64_t generation)
 
 void SourceChannel::onReport(const EngineReport& report)
 {
-    if (!running_.load() || report.generation != generation_.load())
-        return;  // an earlier extraction, or one that has ended
+    if (!running_.load())
+        return;  // an extraction that has ended (the sink drops those of earlier ones)
     if (receiver_)
         receiver_(report);
 }

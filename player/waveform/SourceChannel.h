@@ -1,7 +1,8 @@
 #pragma once
 // What both sample sources share for handing their engine's reports to the GUI thread: the report sink
-// of the playback back ends (player/EngineReport.h), the generation of the running extraction, a
-// throttle for progress reports and a watchdog that ends an extraction whose engine has gone silent.
+// of the playback back ends (player/EngineReport.h, a GuiHandOff) with the generation of the running
+// extraction, the store generation its decoder appends with, a throttle for progress reports and a
+// watchdog that ends an extraction whose engine has gone silent.
 #include "player/EngineReport.h"
 
 #include <wx/timer.h>
@@ -25,10 +26,13 @@ public:
     SourceChannel(const SourceChannel&) = delete;
     SourceChannel& operator=(const SourceChannel&) = delete;
 
-    // GUI thread: a new extraction begins (returns its generation) or ends (reports are dropped after it).
-    uint64_t begin(uint64_t generation);
+    // GUI thread: a new extraction begins, appending to the store with storeGeneration (returns the
+    // generation of its reports), or ends (its reports still queued are dropped).
+    uint64_t begin(uint64_t storeGeneration);
     void end();
-    uint64_t generation() const { return generation_.load(); }
+    // Any thread: the generation to post reports with, and the store generation to append with.
+    uint64_t generation() const { return sink_->generation(); }
+    uint64_t storeGeneration() const { return storeGeneration_.load(); }
 
     // Any thread: hands a report over.
     void post(int kind, int64_t value, uint64_t generation);
@@ -46,7 +50,7 @@ private:
     std::function<void()> onSilence_;
     std::unique_ptr<ReportSink> sink_;
     wxTimer watchdog_;
-    std::atomic<uint64_t> generation_{0};
+    std::atomic<uint64_t> storeGeneration_{0};
     std::atomic<bool> running_{false};
     std::atomic<int64_t> lastSign_{0};
     std::atomic<int64_t> lastPost_{0};

@@ -143,7 +143,7 @@ void VlcWaveform::onPostrender(void* data, uint8_t* pcm, unsigned channels, unsi
     self->pairs_.clear();
     const BucketFolder::Format format = bits == 16 ? BucketFolder::S16 : BucketFolder::S8;
     self->folder_.foldFrames(pcm, size, format, channels ? static_cast<int>(channels) : 1, self->pairs_);
-    store().append(self->channel_->generation(), self->pairs_.data(), self->pairs_.size());
+    store().append(self->channel_->storeGeneration(), self->pairs_.data(), self->pairs_.size());
     self->channel_->alive();
 }
 
