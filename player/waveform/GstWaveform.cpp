@@ -1,5 +1,6 @@
 #include "player/waveform/GstWaveform.h"
 
+#include "player/GstPlayer.h"
 #include "player/Player.h"
 
 #include <gst/app/gstappsink.h>
@@ -8,33 +9,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 namespace lv::player::waveform {
 
 namespace {
-
-bool gstReady()
-{
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        GError* error = nullptr;
-        ready = gst_init_check(nullptr, nullptr, &error);
-        if (error)
-            g_error_free(error);
-    });
-    return ready;
-}
-
-bool hasFactory(const char* name)
-{
-    GstElementFactory* f = gst_element_factory_find(name);
-    if (!f)
-        return false;
-    gst_object_unref(f);
-    return true;
-}
 
 // Answers of decodebin's "autoplug-select" signal.
 constexpr int kAutoplugTry = 0;
@@ -51,7 +29,7 @@ int onAutoplugSelect(GstElement*, GstPad*, GstCaps*, GstElementFactory* factory,
          k.find("Subtitle") != std::string::npos))
         return kAutoplugSkip;
     const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
-    if (name && std::strncmp(name, "avdec_mp3", 9) == 0 && hasFactory("mpg123audiodec"))
+    if (name && std::strncmp(name, "avdec_mp3", 9) == 0 && GstPlayer::hasElement("mpg123audiodec"))
         return kAutoplugSkip;
     return kAutoplugTry;
 }
@@ -70,8 +48,12 @@ Waveform* Waveform::createGstWaveform(WaveformEventHandler* handler)
 
 bool GstWaveform::isAvailable()
 {
-    return gstReady() && hasFactory("uridecodebin") && hasFactory("audioconvert") && hasFactory("audioresample") &&
-           hasFactory("appsink");
+    if (!GstPlayer::initGst())
+        return false;
+    for (const char* name : {"uridecodebin", "audioconvert", "audioresample", "appsink"})
+        if (!GstPlayer::hasElement(name))
+            return false;
+    return true;
 }
 
 GstWaveform::GstWaveform(WaveformEventHandler* handler) : Waveform(handler)
@@ -105,11 +87,7 @@ std::vector<std::string> GstWaveform::decoders() const
 int GstWaveform::start(const std::string& path, int startMs, int durationMs, int bucketsPerSecond)
 {
     halt();
-    const uint64_t gen = store().reset();
-    bucketsPerSecond_ = bucketsPerSecond;
-    result_ = RESULT_RUNNING;
-    lastProgress_ = -1;
-    declaredLength_ = 0;
+    const uint64_t gen = beginExtraction(bucketsPerSecond);
     length_ = 0;
     // As the source it stands in for, the whole recording is always decoded.
     (void)startMs;

@@ -71,11 +71,7 @@ VlcWaveform::~VlcWaveform()
 int VlcWaveform::start(const std::string& path, int startMs, int durationMs, int bucketsPerSecond)
 {
     halt();
-    const uint64_t gen = store().reset();
-    bucketsPerSecond_ = bucketsPerSecond;
-    result_ = RESULT_RUNNING;
-    lastProgress_ = -1;
-    declaredLength_ = 0;
+    const uint64_t gen = beginExtraction(bucketsPerSecond);
     length_ = 0;
     fullLength_ = startMs <= 0 && durationMs < 0;
     endTimeMs_ = durationMs < 0 ? -1 : startMs + durationMs;

@@ -166,6 +166,15 @@ double Waveform::samplesPerBucket(int sampleRate) const
     return bucketsPerSecond_ > 0 ? static_cast<double>(sampleRate) / bucketsPerSecond_ : 0.0;
 }
 
+uint64_t Waveform::beginExtraction(int bucketsPerSecond)
+{
+    bucketsPerSecond_ = bucketsPerSecond;
+    result_ = RESULT_RUNNING;
+    lastProgress_ = -1;
+    declaredLength_ = 0;
+    return store().reset();
+}
+
 void Waveform::reportProgress(int perMille)
 {
     perMille = std::clamp(perMille, 0, 999);

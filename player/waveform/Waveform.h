@@ -129,6 +129,8 @@ public:
 
 protected:
     explicit Waveform(WaveformEventHandler* handler) : handler_(handler) {}
+    // Empties the store and the state of the last extraction; returns the store generation to append with.
+    uint64_t beginExtraction(int bucketsPerSecond);
     // GUI thread: reports that belong to the running extraction.
     void reportProgress(int perMille);
     // Ends the extraction: a truncated recording is recognised from the pairs against the declared length.
