@@ -1,7 +1,9 @@
 #include "player/waveform/Waveform.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace lv::player::waveform {
@@ -105,14 +107,24 @@ void BucketFolder::foldFrames(const void* data, size_t bytes, Format format, int
 
 // ---- scaling ----
 
+int largestMagnitude(const int* values, size_t count)
+{
+    int64_t m = 0;
+    for (size_t i = 0; i < count; ++i)
+        m = std::max<int64_t>(m, values[i] < 0 ? -static_cast<int64_t>(values[i]) : values[i]);
+    return static_cast<int>(std::min<int64_t>(m, INT32_MAX));
+}
+
 void scaleSamples(std::vector<int>& samples, unsigned height)
 {
-    if (samples.empty())
-        return;
-    int64_t m = 0;
-    for (int v : samples)
-        m = std::max<int64_t>(m, v < 0 ? -static_cast<int64_t>(v) : v);
-    if (m == 0)
+    if (!samples.empty())
+        scaleSamples(samples, height, largestMagnitude(samples.data(), samples.size()));
+}
+
+void scaleSamples(std::vector<int>& samples, unsigned height, int largest)
+{
+    const int64_t m = largest;
+    if (samples.empty() || m <= 0)
         return;
     const double h = static_cast<double>(height);
     const double f = h / static_cast<double>(m);
@@ -131,7 +143,8 @@ void scaleSamples(std::vector<int>& samples, unsigned height)
         for (int64_t i = 0; i <= m; ++i)
             table[static_cast<size_t>(i)] = scaled(i);
         for (int& v : samples)
-            v = v < 0 ? -table[static_cast<size_t>(-static_cast<int64_t>(v))] : table[static_cast<size_t>(v)];
+            v = v < 0 ? -table[static_cast<size_t>(std::min<int64_t>(m, -static_cast<int64_t>(v)))]
+                      : table[static_cast<size_t>(std::min<int64_t>(m, v))];
         return;
     }
     for (int& v : samples)

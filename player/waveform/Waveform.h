@@ -81,6 +81,11 @@ private:
 // H, every other magnitude m becomes trunc(H * ln(m * H / M) / ln(H)) when m * H / M > 1, else 1 (0 stays
 // 0); the sign is kept. An empty vector is left alone.
 void scaleSamples(std::vector<int>& samples, unsigned height);
+// The same against a given largest magnitude (values beyond it are scaled as if it were theirs' too);
+// lets pairs that arrive later be scaled like the ones before while the largest magnitude holds.
+void scaleSamples(std::vector<int>& samples, unsigned height, int largest);
+// The largest magnitude among the values (0 for none).
+int largestMagnitude(const int* values, size_t count);
 
 class Waveform {
 public:

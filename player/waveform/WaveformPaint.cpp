@@ -178,16 +178,14 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         }
         if (i < 0)
             continue;
+        // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
+        // drawn as one line over both.
         const int pos = display_[static_cast<size_t>(i)];
         const int neg = display_[static_cast<size_t>(i + 1)];
-        if (pos > 1)
-            dc.DrawLine(x, cy, x, cy - pos);
-        else if (pos == 1)
-            dc.DrawLine(x, cy, x, cy - 2);
-        if (neg < -1)
-            dc.DrawLine(x, cy, x, cy - neg);
-        else if (neg == -1)
-            dc.DrawLine(x, cy, x, cy + 2);
+        const int top = pos > 1 ? cy - pos + 1 : pos == 1 ? cy - 1 : cy;
+        const int end = neg < -1 ? cy - neg : neg == -1 ? cy + 2 : cy + 1;
+        if (pos > 0 || neg < 0)
+            dc.DrawLine(x, top, x, end);
     }
 }
 

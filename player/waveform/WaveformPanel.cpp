@@ -116,10 +116,10 @@ void Waveform::takeNewSamples()
     const std::vector<int> more = source_->getSamplesFrom(samples_.size());
     if (more.empty())
         return;
-    const bool first = samples_.empty();
+    const size_t from = samples_.size();
     samples_.insert(samples_.end(), more.begin(), more.end());
-    rebuildDisplay();
-    if (first && followOffset_ < 0) {
+    appendToDisplay(from);
+    if (from == 0 && followOffset_ < 0) {
         followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
         scrollTo(position_);
     }
@@ -184,13 +184,31 @@ int Waveform::halfHeight() const
 void Waveform::rebuildDisplay()
 {
     std::vector<int> pairs;
+    scaleMax_ = 0;
     if (!samples_.empty()) {
         pairs = samples_;
-        lv::player::waveform::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())));
+        scaleMax_ = wv::largestMagnitude(pairs.data(), pairs.size());
+        wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
     } else {
         pairs = placeholder(length_, waveArea_.height, zoom_);
     }
-    display_ = reduceToZoom(pairs, zoom_);
+    display_.clear();
+    reducer_ = ColumnReducer(zoom_);
+    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
+}
+
+void Waveform::appendToDisplay(size_t from)
+{
+    // While the largest magnitude holds, the new pairs scale and fold like those before them.
+    const int* fresh = samples_.data() + from;
+    const size_t count = samples_.size() - from;
+    if (scaleMax_ <= 0 || from == 0 || wv::largestMagnitude(fresh, count) > scaleMax_) {
+        rebuildDisplay();
+        return;
+    }
+    std::vector<int> pairs(fresh, fresh + count);
+    wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
 }
 
 std::vector<int> Waveform::placeholder(int lengthMs, int waveHeight, double zoom)
@@ -209,15 +227,18 @@ std::vector<int> Waveform::placeholder(int lengthMs, int waveHeight, double zoom
 std::vector<int> Waveform::reduceToZoom(const std::vector<int>& pairs, double zoom)
 {
     std::vector<int> out;
-    if (pairs.size() < 2 || zoom <= 0)
+    if (zoom <= 0)
         return out;
-    const double step = 16.0 / zoom;
-    out.reserve(static_cast<size_t>(pairs.size() / step) + 2);
-    double acc = 0.0;
-    int mx = std::max(pairs[0], 0);
-    int mn = 0;
-    const size_t n = pairs.size() / 2;
-    for (size_t k = 0; k < n; ++k) {
+    ColumnReducer reducer(zoom);
+    reducer.feed(pairs.data(), pairs.size() / 2, out);
+    return out;
+}
+
+void Waveform::ColumnReducer::feed(const int* pairs, size_t count, std::vector<int>& out)
+{
+    out.reserve(out.size() + static_cast<size_t>(2 * count / step) + 2);
+    for (size_t k = 0; k < count; ++k) {
+        mx = std::max(mx, pairs[2 * k]);
         mn = std::min(mn, pairs[2 * k + 1]);
         acc += 1.0;
         if (acc >= step) {
@@ -227,10 +248,7 @@ std::vector<int> Waveform::reduceToZoom(const std::vector<int>& pairs, double zo
             mx = 0;
             mn = 0;
         }
-        if (k + 1 < n)
-            mx = std::max(mx, pairs[2 * (k + 1)]);
     }
-    return out;
 }
 
 // ---- zoom and view ----

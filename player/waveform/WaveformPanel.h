@@ -102,6 +102,14 @@ public:
     static std::vector<int> placeholder(int lengthMs, int waveHeight, double zoom);
     // The loading text: the translated words, then " %#3.1f %%" of progress / 10 when progress > 0.
     static wxString loadingText(const wxString& words, int progress);
+    // Folds pairs into columns as they come (reduceToZoom over a stream): feeding pairs in several parts
+    // gives the columns of feeding them at once.
+    struct ColumnReducer {
+        explicit ColumnReducer(double zoom = 4.0) : step(16.0 / zoom) {}
+        void feed(const int* pairs, size_t count, std::vector<int>& out);
+        double step, acc = 0.0;
+        int mx = 0, mn = 0;
+    };
     // Label x held inside the wave area (left edge x0, right edge right).
     static int holdInside(int x, int x0, int right);
 
@@ -121,6 +129,7 @@ private:
     void onWaveformReady(wxCommandEvent& event);
 
     void rebuildDisplay();
+    void appendToDisplay(size_t from);
     void takeNewSamples();
     void postSeek(int ms, const wxString& text = wxString());
     void postReady();
@@ -137,6 +146,8 @@ private:
     wxWindow* parent_;
     std::vector<int> samples_;  // pairs as delivered (the raw copy every rescale starts from)
     std::vector<int> display_;  // columns for the current zoom and height
+    ColumnReducer reducer_;     // state after the last pair folded into display_
+    int scaleMax_ = 0;          // the largest magnitude display_ was scaled against
     std::unique_ptr<lv::player::waveform::Waveform> source_;
     std::function<int()> pageBand_;
     wxRect waveArea_;

@@ -22,10 +22,13 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/eventfilter.h>
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +110,25 @@ void BM_DecodeHourMp3(benchmark::State& state)
         state.counters["pairs"] = static_cast<double>(pairs);
 }
 
+// CPU time the GUI thread spends on each event: the thread's CPU clock between the starts of two events
+// (waiting costs none), so a loaded machine does not inflate it.
+class EventCpuMeter : public wxEventFilter {
+public:
+    EventCpuMeter() { wxEvtHandler::AddFilter(this); }
+    ~EventCpuMeter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent&) override
+    {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        const double now = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+        if (last > 0)
+            maxMs = std::max(maxMs, now - last);
+        last = now;
+        return Event_Skip;
+    }
+    double last = 0, maxMs = 0;
+};
+
 // A shown frame with the panel 1000 pixels wide, as under the editor.
 struct PanelWindow {
     PanelWindow()
@@ -137,7 +159,7 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
     }
     activeBackendType = type;
     PanelWindow window;
-    double visibleMs = 0, maxGapMs = 0;
+    double visibleMs = 0, maxGapMs = 0, maxCpuMs = 0;
     for (auto _ : state) {
         window.wave->setLength(3600000);
         window.wave->setPosition(0);
@@ -149,8 +171,10 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
             gap = std::max(gap, t - last);
             last = t;
         });
+        EventCpuMeter meter;
         const double start = nowMs();
         window.wave->load(wxString::FromUTF8(file));
+        meter.last = 0;
         last = nowMs();
         pulse.Start(1);
         const size_t inView = static_cast<size_t>(window.wave->waveArea().width) * 2;
@@ -168,10 +192,12 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
         state.SetIterationTime((nowMs() - start) / 1000.0);
         visibleMs = std::max(visibleMs, visible);
         maxGapMs = std::max(maxGapMs, gap - 1.0);
+        maxCpuMs = std::max(maxCpuMs, meter.maxMs);
     }
     state.SetLabel(sourceName(type));
     state.counters["visible_ms"] = visibleMs;
-    state.counters["gui_max_busy_ms"] = maxGapMs;
+    state.counters["gui_max_gap_ms"] = maxGapMs;
+    state.counters["gui_event_cpu_max_ms"] = maxCpuMs;
     activeBackendType = lv::player::Player::TYPE_VLC;
 }
 
@@ -201,6 +227,7 @@ void BM_PaintThreeHours(benchmark::State& state)
         window.wave->Refresh(false);
         window.wave->Update();
     }
+    state.SetLabel("wall time; CPU time of the GUI thread beside it");
 }
 
 void BM_ZoomStepThreeHours(benchmark::State& state)

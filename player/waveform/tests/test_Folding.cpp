@@ -175,6 +175,10 @@ TEST(Scaling, LogarithmicAgainstTheLargestMagnitude)
         scaleSamples(v, c.height);
         EXPECT_EQ(c.out, v) << c.what;
     }
+    // Pairs that come later scale against the largest magnitude of those before them.
+    std::vector<int> later = {64, -20, 200};
+    scaleSamples(later, 23, 128);
+    EXPECT_EQ((std::vector<int>{17, -9, 23}), later);  // 3.59 px: trunc(23 ln 3.59 / ln 23) = 9
 }
 
 namespace {

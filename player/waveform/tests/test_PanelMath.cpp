@@ -33,6 +33,24 @@ TEST(PanelMath, ColumnsPerZoom)
     EXPECT_EQ((std::vector<int>{9, -7}), Waveform::reduceToZoom({9, 0, 1, -7, 0, 0, 2, -1}, 4));
 }
 
+TEST(PanelMath, ColumnsOfPairsFedInPartsAreTheColumnsOfAllAtOnce)
+{
+    std::vector<int> pairs;
+    for (int k = 0; k < 200; ++k) {
+        pairs.push_back((k * 37) % 23);
+        pairs.push_back(-((k * 11) % 19));
+    }
+    for (double zoom : {0.25, 0.75, 3.0, 4.0, 16.0}) {
+        for (size_t cut : {size_t(1), size_t(7), size_t(64), size_t(199)}) {
+            Waveform::ColumnReducer reducer(zoom);
+            std::vector<int> out;
+            reducer.feed(pairs.data(), cut, out);
+            reducer.feed(pairs.data() + 2 * cut, pairs.size() / 2 - cut, out);
+            EXPECT_EQ(Waveform::reduceToZoom(pairs, zoom), out) << "zoom " << zoom << ", cut after " << cut;
+        }
+    }
+}
+
 TEST(PanelMath, PlaceholderBand)
 {
     struct Case {
