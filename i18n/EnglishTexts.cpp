@@ -236,6 +236,7 @@ const Entry kEnglish[] = {
         {"TOOLTIP_WAVE_PLUS", "Zoom waveform in"},
         {"TO_STANDARD", "To standard"},
         {"TRANSCRIPT", "Transcript"},
+        {"TXT_NOT_UTF8", "This file is not valid UTF-8: some of its characters were read as Windows-1252. Please check the text before you save it."},
         {"UNDERLINE_LABEL", "Underline"},
         {"UNSUPPORTED_OS_VERSION", "You need at least Windows Vista to run Velloro!"},
         {"UPDATE_IS_LOADING", "Update is loading"},
