@@ -53,6 +53,9 @@ struct StampEdit {
     long position = 0;
     wxString oldText;
     wxString newText;
+    // The looks of the old text, run by run (length, style), when it had more than one; an undo puts
+    // them back. Empty for a stamp in one look, which the rewrite keeps.
+    std::vector<std::pair<long, wxRichTextAttr>> oldRuns;
 };
 using StampEdits = std::vector<StampEdit>;
 

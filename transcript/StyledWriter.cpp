@@ -47,18 +47,22 @@ void LvRichTextCtrl::insertText(const wxString& text, const wxFont& font, const 
 
 void LvRichTextCtrl::writePieces(const wxString& text)
 {
-    // Placeholders stand between two "%": "para" and "enter" start a paragraph, "new" breaks the
-    // line, "time" writes the current media time as a stamp; other pieces are written as they stand.
+    // Placeholders are words between two "%": "para" and "enter" start a paragraph, "new" breaks the
+    // line, "time" writes the current media time as a stamp. The same words without both "%" are
+    // ordinary text, and a lone "%" is dropped.
     wxStringTokenizer pieces(text, "%", wxTOKEN_RET_EMPTY_ALL);
+    bool first = true;
     while (pieces.HasMoreTokens()) {
         const wxString piece = pieces.GetNextToken();
+        const bool delimited = !first && pieces.HasMoreTokens();
+        first = false;
         if (piece.empty())
             continue;
-        if (piece.IsSameAs("para", false) || piece.IsSameAs("enter", false)) {
+        if (delimited && (piece.IsSameAs("para", false) || piece.IsSameAs("enter", false))) {
             Newline();
-        } else if (piece.IsSameAs("new", false)) {
+        } else if (delimited && piece.IsSameAs("new", false)) {
             LineBreak();
-        } else if (piece == "time") {
+        } else if (delimited && piece == "time") {
             // The stamp goes in literally: a "%" in the template must not be read as a placeholder.
             WriteText(CommonUtil::formatTime(CommonUtil::applyTimeOffset(static_cast<int>(mediaTime)),
                                              prefsStore->getString(TIMESTAMP_FORMAT)));

@@ -34,7 +34,14 @@ TEST_F(EditorTest, WriterPlaceholdersAnnotationsAndTrailingBlanks)
         {"Doctor <-- the title", "Doctor"},
         {"Doctor<--x", "Doctor"},
         {"%", ""},
+        // The placeholder words without both "%" are ordinary text.
+        {"time", "time"},
+        {"para", "para"},
+        {"new time%", "new time"},
+        {"%enter", "enter"},
+        {"the time is now", "the time is now"},
     };
+    text->setMediaTime(83400);
     for (const Case& c : cases) {
         text->clearContent();
         text->insertText(wxString::FromUTF8(c.text), wxNullFont, wxNullColour, false);
