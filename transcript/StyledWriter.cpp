@@ -6,7 +6,10 @@
 #include <wx/clipbrd.h>
 #include <wx/tokenzr.h>
 
-#include "transcript/EditorDeps.h"
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
 #include "transcript/LvRichTextCtrl.h"
 
 namespace {

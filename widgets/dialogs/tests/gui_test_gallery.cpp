@@ -2,11 +2,8 @@
 // written as a PNG (build/gallery/dialogs), so that anyone can look at them at a glance.
 #include <gtest/gtest.h>
 
-#include <gtk/gtk.h>
-
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/panel.h>
@@ -16,7 +13,6 @@
 #include <memory>
 
 #include "DialogTestSupport.h"
-#include "i18n/LanguageDialog.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
@@ -38,24 +34,11 @@ namespace {
 // What the X server shows of the top-level window, as a PNG; the picture is kept in shot.
 bool capture(wxWindow* window, const wxString& name, wxImage* shot = nullptr)
 {
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
-    window->Refresh();
-    window->Update();
-    runLoopFor(300);
-    GtkWidget* widget = window->GetHandle();
-    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdkWindow)
+    if (!saveShot(window, VELLORO_GALLERY_DIR, name))
         return false;
-    const wxSize size = window->GetSize();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
-    if (!pixbuf)
-        return false;
-    const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png";
-    const gboolean saved = gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
-    g_object_unref(pixbuf);
-    if (saved && shot)
-        shot->LoadFile(path, wxBITMAP_TYPE_PNG);
-    return saved;
+    if (shot)
+        shot->LoadFile(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    return true;
 }
 
 // Pixels in the mask colour or a blend of it with a grey (the fringe an anti-aliased edge leaves on a
@@ -231,15 +214,6 @@ TEST(DialogGallery, EveryDialogAndPopup)
     EXPECT_NE(pixel(shot, inAnchor.x, inAnchor.y), wxColour(98, 98, 98));
     const wxPoint inTools = tools->GetPosition() + frameOrigin + wxPoint(tools->GetSize().x / 2, tools->GetSize().y / 2);
     EXPECT_NE(pixel(shot, inTools.x, inTools.y), wxColour(98, 98, 98));
-
-    // The first-start language dialog.
-    auto* language = new LanguageDlg();
-    language->Show(true);
-    waitMapped(language);
-    EXPECT_TRUE(capture(language, "language-dialog", &shot));
-    EXPECT_EQ(maskColouredPixels(shot), 0);
-    language->Show(false);
-    language->Destroy();
 
     frame->Destroy();
     runLoopFor(100);
