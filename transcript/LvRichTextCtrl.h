@@ -78,6 +78,8 @@ public:
     virtual long timestampAtMouse(const wxMouseEvent& event);
     virtual void onEraseBackground(wxEraseEvent& event);
     virtual void onPaint(wxPaintEvent& event);
+    // Places the caret; in the dark look the paragraphs it leaves and enters are repainted.
+    void PositionCaret(wxRichTextParagraphLayoutBox* container = nullptr) override;
     virtual void onContentChanged(wxRichTextEvent& event);
     virtual void onMouseWheel(wxMouseEvent& event);
 
@@ -186,6 +188,8 @@ protected:
     void finishQuietEdits(long caret);
 
     bool darkMode = false;
+    // The characters drawn in the focus colour at the last caret placement (dark look).
+    wxRichTextRange lookRange_{-2, -2};
     ScrollBar* scrollBar = nullptr;
     bool staticWidthMode = false;
     int zoomDelta = 0;
