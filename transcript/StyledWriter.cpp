@@ -48,29 +48,56 @@ void LvRichTextCtrl::insertText(const wxString& text, const wxFont& font, const 
     writeStyledText(text, font, colour, pad, pad);
 }
 
-void LvRichTextCtrl::writePieces(const wxString& text)
+std::vector<LvRichTextCtrl::Piece> LvRichTextCtrl::placeholderPieces(const wxString& text)
 {
-    // Placeholders are words between two "%": "para" and "enter" start a paragraph, "new" breaks the
-    // line, "time" writes the current media time as a stamp. The same words without both "%" are
-    // ordinary text, and a lone "%" is dropped.
-    wxStringTokenizer pieces(text, "%", wxTOKEN_RET_EMPTY_ALL);
-    bool first = true;
-    while (pieces.HasMoreTokens()) {
-        const wxString piece = pieces.GetNextToken();
-        const bool delimited = !first && pieces.HasMoreTokens();
-        first = false;
+    std::vector<Piece> pieces;
+    wxStringTokenizer tokens(text, "%", wxTOKEN_RET_EMPTY_ALL);
+    size_t consumed = 0;
+    while (tokens.HasMoreTokens()) {
+        const wxString piece = tokens.GetNextToken();
+        const size_t start = consumed;
+        consumed += piece.length() + 1;
         if (piece.empty())
             continue;
-        if (delimited && (piece.IsSameAs("para", false) || piece.IsSameAs("enter", false))) {
+        // Placeholders are words between two "%"; the same words without both are ordinary text.
+        const bool enclosed = start > 0 && start + piece.length() < text.length();
+        if (enclosed && piece.IsSameAs("para", false))
+            pieces.push_back({PieceKind::Para, wxString()});
+        else if (enclosed && piece.IsSameAs("enter", false))
+            pieces.push_back({PieceKind::Enter, wxString()});
+        else if (enclosed && piece.IsSameAs("new", false))
+            pieces.push_back({PieceKind::NewLine, wxString()});
+        else if (enclosed && piece.IsSameAs("time", false))
+            pieces.push_back({PieceKind::Time, wxString()});
+        else
+            pieces.push_back({PieceKind::Text, piece});
+    }
+    return pieces;
+}
+
+void LvRichTextCtrl::writeEnterPlaceholder() { Newline(); }
+
+void LvRichTextCtrl::writePieces(const wxString& text)
+{
+    for (const Piece& piece : placeholderPieces(text)) {
+        switch (piece.kind) {
+        case PieceKind::Para:
             Newline();
-        } else if (delimited && piece.IsSameAs("new", false)) {
+            break;
+        case PieceKind::Enter:
+            writeEnterPlaceholder();
+            break;
+        case PieceKind::NewLine:
             LineBreak();
-        } else if (delimited && piece == "time") {
-            // The stamp goes in literally: a "%" in the template must not be read as a placeholder.
+            break;
+        case PieceKind::Time:
+            // The time goes in literally: the template is never read as placeholders.
             WriteText(CommonUtil::formatTime(CommonUtil::applyTimeOffset(static_cast<int>(mediaTime)),
                                              prefsStore->getString(TIMESTAMP_FORMAT)));
-        } else {
-            WriteText(piece);
+            break;
+        case PieceKind::Text:
+            WriteText(piece.text);
+            break;
         }
     }
 }
