@@ -6,10 +6,14 @@ export CCACHE_DIR ?= $(HOME)/.cache/velloro-ccache
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= true
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps test-deps configure build run test bench clean
 
 deps:
 	bash scripts/install-deps.sh
+
+# What only the tests need on top (LibreOffice for the interoperability tests).
+test-deps:
+	bash scripts/install-deps.sh --tests
 
 # The test build leaves the benchmarks out (make bench builds them optimised).
 configure: deps
@@ -23,7 +27,7 @@ run: build
 	$(BUILD)/app/velloro
 
 # Builds and runs every test (window tests get their own Xvfb server).
-test: build
+test: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Optimised build of the benchmarks.

@@ -4,6 +4,10 @@
 #include <wx/log.h>
 #include <wx/msgout.h>
 
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
 namespace {
 // Collects what the parser would print, so that the caller decides where it goes.
 class CollectingOutput : public wxMessageOutput {
@@ -16,7 +20,7 @@ const wxCmdLineEntryDesc kEntries[] = {
     {wxCMD_LINE_OPTION, "M", "Media", "Media-File to load on start", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_OPTION, "J", "Jump", "Position if Media-File is loaded on start", wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, "T", "Transcript", "Transcript-File to load on start", wxCMD_LINE_VAL_STRING, 0},
-    {wxCMD_LINE_OPTION, "p", "proxy", "Proxy for the update check: user:password@host:port", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "p", "proxy", "Proxy for the update check: host:port (a user name and password given as user:password@host:port are used for this run only and never stored)", wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, "h", "help", "Displays this help on the command line parameters", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
@@ -53,9 +57,55 @@ CommandLineResult parseCommandLine(int argc, char** argv, StartOptions& options,
             options.jumpMs = jump < 0 ? 0 : jump;
     }
     parser.Found("T", &options.transcript);
-    parser.Found("p", &options.proxy);
+    wxString proxy;
+    if (parser.Found("p", &proxy)) {
+        const ProxyParts parts = splitProxy(proxy);
+        options.proxy = parts.address;
+        options.proxyUser = parts.user;
+        options.proxyPassword = parts.password;
+    }
     if (parser.GetParamCount() == 1)
         options.file = parser.GetParam(0);
     options.testUrls = parser.Found("t");
     return CommandLineResult::Run;
+}
+
+ProxyParts splitProxy(const wxString& text)
+{
+    ProxyParts parts;
+    const int at = text.Find('@', true);
+    if (at == wxNOT_FOUND) {
+        parts.address = text;
+        return parts;
+    }
+    parts.address = text.Mid(static_cast<size_t>(at) + 1);
+    const wxString credentials = text.Left(static_cast<size_t>(at));
+    const int colon = credentials.Find(':', true);
+    if (colon == wxNOT_FOUND) {
+        parts.user = credentials;
+    } else {
+        parts.user = credentials.Left(static_cast<size_t>(colon));
+        parts.password = credentials.Mid(static_cast<size_t>(colon) + 1);
+    }
+    return parts;
+}
+
+ProxyParts& sessionProxyCredentials()
+{
+    static ProxyParts credentials;
+    return credentials;
+}
+
+const char* const kNoDisplayMessage = "Velloro needs an X11 display; DISPLAY is not set or cannot be opened\n";
+
+bool canOpenDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return false;
+    Display* display = XOpenDisplay(name);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
 }

@@ -8,7 +8,9 @@ struct StartOptions {
     wxString media;
     long jumpMs = 0;  // used only with a media file
     wxString transcript;
-    wxString proxy;
+    wxString proxy;  // host:port only; user name and password are in proxyUser and proxyPassword
+    wxString proxyUser;
+    wxString proxyPassword;
     wxString file;
     bool testUrls = false;
 };
@@ -17,3 +19,22 @@ enum class CommandLineResult { Run, Help, Error };
 
 // Parses the arguments. For Help, text is the usage; for Error, a message followed by the usage.
 CommandLineResult parseCommandLine(int argc, char** argv, StartOptions& options, wxString& text);
+
+// A proxy text "user:password@host:port" (or "host:port") split at the last "@", the credentials at
+// their last ":". The credentials are kept for the running session only, never stored or logged.
+struct ProxyParts {
+    wxString address;  // host:port
+    wxString user;
+    wxString password;
+};
+ProxyParts splitProxy(const wxString& text);
+
+// The proxy user name and password of this run (from the command line or a stored value of an older
+// version), for the update requests.
+ProxyParts& sessionProxyCredentials();
+
+// The message and exit status of a start without a usable X11 display.
+extern const char* const kNoDisplayMessage;
+constexpr int kNoDisplayExitStatus = 3;
+// True when an X11 display can be opened ($DISPLAY set and the server answers).
+bool canOpenDisplay();

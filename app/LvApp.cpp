@@ -21,6 +21,7 @@
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/dialogs/MessageDlg.h"
 
+#include <wx/apptrait.h>
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -85,9 +86,26 @@ wxFrame* createMainWindow(int width, int height, bool maximized)
     return frame;
 }
 
+// Logs that reach no target of the program's (before start-up sets "log.txt", after it is gone) go to
+// the standard error stream, never into a modal window.
+class LvAppTraits : public wxGUIAppTraits {
+public:
+    wxLog* CreateLogTarget() override { return new wxLogStderr; }
+};
+
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(LvApp);
+
+wxAppTraits* LvApp::CreateTraits()
+{
+    return makeTraits();
+}
+
+wxAppTraits* LvApp::makeTraits()
+{
+    return new LvAppTraits;
+}
 
 LvApp::LvApp(const StartOptions& options) : options_(options) {}
 
@@ -194,8 +212,19 @@ wxFrame* LvApp::startUp(const StartOptions& options)
     prefsStore->setDefault(AUTOSAVE_DIR, folderPath(autosave), false);
     storeState.prefs = prefsStore->load();
     copyPresetsOnce(userDir);
-    if (!options.proxy.empty())
+    // Only host and port are stored; a user name and password (from the command line, or stored by an
+    // older version) are kept for this run only.
+    {
+        const ProxyParts stored = splitProxy(prefsStore->getString(PROXY));
+        if (!stored.user.empty() || !stored.password.empty()) {
+            sessionProxyCredentials() = stored;
+            prefsStore->setString(PROXY, stored.address);
+        }
+    }
+    if (!options.proxy.empty()) {
         prefsStore->setString(PROXY, options.proxy);
+        sessionProxyCredentials() = ProxyParts{options.proxy, options.proxyUser, options.proxyPassword};
+    }
 
     translationStore = new Preferences();
     loadTranslations();

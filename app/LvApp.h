@@ -15,6 +15,9 @@ public:
     explicit LvApp(const StartOptions& options = StartOptions());
 
     bool OnInit() override;
+    // Traits whose log target is never the toolkit's modal log window (made by makeTraits).
+    wxAppTraits* CreateTraits() override;
+    static wxAppTraits* makeTraits();
     int OnExit() override;
     int FilterEvent(wxEvent& event) override;
 

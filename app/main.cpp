@@ -5,11 +5,15 @@
 
 #include <gtk/gtk.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Every log message goes to a log target of the program's own (standard error until the log
+    // file is set up); the toolkit's modal log window is never made (see LvApp::CreateTraits).
+    wxLog::SetActiveTarget(new wxLogStderr);
     StartOptions options;
     wxString text;
     switch (parseCommandLine(argc, argv, options, text)) {
@@ -23,6 +27,10 @@ int main(int argc, char** argv)
         break;
     }
     // Global pointer positions, pop-ups placed on the screen, key grabs and video need X11.
+    if (!canOpenDisplay()) {
+        std::fputs(kNoDisplayMessage, stderr);
+        return kNoDisplayExitStatus;
+    }
     gdk_set_allowed_backends("x11");
     wxApp::SetInstance(new LvApp(options));
     const int rc = wxEntry(argc, argv);

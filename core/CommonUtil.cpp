@@ -496,7 +496,9 @@ wxString CommonUtil::fontToString(const wxFont& font)
 
 wxFont CommonUtil::fontFromString(const wxString& text)
 {
-    if (text == "!")
+    // A leading "!" marks a font that is not to be used: the default stamp font is "!" followed by the
+    // basic font, so that stamps take the font around them until the user picks one.
+    if (text.StartsWith("!"))
         return wxNullFont;
     const int colon = text.Find(':');
     const wxString face = colon == wxNOT_FOUND ? text : text.Left(static_cast<size_t>(colon));

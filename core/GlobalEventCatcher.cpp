@@ -106,7 +106,9 @@ bool GlobalEventCatcher::dispatchGlobal(wxEvent& event, wxWindow* confiningWindo
     // Walk a copy of the list; the live list is consulted only when something changed meanwhile.
     const std::uint64_t startSeq = r.nextSeq;
     const std::vector<Entry> snapshot = it->second;
-    std::vector<std::uint64_t> called;
+    // Catchers already called, by identity: one that removes and adds itself again during its call
+    // gets a new registration but is not called a second time.
+    std::vector<const GlobalEventCatcher*> called;
     std::uint64_t seenVersion = r.version;
     auto liveList = [&]() -> const std::vector<Entry>* {
         const auto live = r.lists.find(type);
@@ -118,9 +120,9 @@ bool GlobalEventCatcher::dispatchGlobal(wxEvent& event, wxWindow* confiningWindo
             if (!live || !stillRegistered(*live, e))
                 continue;  // removed before its turn
         }
+        called.push_back(e.catcher);
         if (!e.catcher->onGlobalEvent(event))
             return false;
-        called.push_back(e.seq);
     }
     // Catchers appended during the walk get the event too, in their order.
     while (r.version != seenVersion) {
@@ -130,16 +132,16 @@ bool GlobalEventCatcher::dispatchGlobal(wxEvent& event, wxWindow* confiningWindo
             break;
         const std::vector<Entry> current = *live;
         for (const Entry& e : current) {
-            if (e.seq < startSeq || e.front || std::find(called.begin(), called.end(), e.seq) != called.end())
+            if (e.seq < startSeq || e.front || std::find(called.begin(), called.end(), e.catcher) != called.end())
                 continue;
             if (r.version != seenVersion) {
                 const std::vector<Entry>* again = liveList();
                 if (!again || !stillRegistered(*again, e))
                     continue;
             }
+            called.push_back(e.catcher);
             if (!e.catcher->onGlobalEvent(event))
                 return false;
-            called.push_back(e.seq);
         }
     }
     return true;

@@ -30,7 +30,9 @@ void setupLogging(const wxString& logFolder)
     splitter->addChannel(Poco::AutoPtr<Poco::Channel>(new Poco::ConsoleChannel));
     Poco::AutoPtr<Poco::PatternFormatter> formatter(new Poco::PatternFormatter("%L%Y-%m-%d %H:%M:%S [%q] %t"));
     Poco::AutoPtr<Poco::FormattingChannel> formatting(new Poco::FormattingChannel(formatter, splitter));
-    // The root and every named logger made so far (named loggers pass to the root's chain).
+    // The root logger (made here if no logger exists yet: a logger made later takes its chain from its
+    // parent, in the end from the root) and every named logger made so far.
+    Poco::Logger::root();
     Poco::Logger::setLevel("", Poco::Message::PRIO_INFORMATION);
     Poco::Logger::setChannel("", formatting);
 

@@ -22,6 +22,41 @@ bool appendCodePoint(std::wstring& out, std::uint32_t cp)
     return true;
 }
 
+// Valid UTF-8 of any text: a surrogate pair (text that came through UTF-16) becomes its character, and
+// what UTF-8 cannot encode (a lone surrogate, e.g. from a file name, or a value beyond U+10FFFF)
+// becomes U+FFFD, so that one odd value never makes the whole file unreadable.
+void appendUtf8(std::string& out, const wxString& text)
+{
+    const std::size_t n = text.length();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t cp = static_cast<std::uint32_t>(text[i].GetValue());
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n) {
+            const std::uint32_t low = static_cast<std::uint32_t>(text[i + 1].GetValue());
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            cp = 0xFFFD;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+}
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool decodeUtf8(const std::string& in, std::size_t start, std::wstring& out)
 {
@@ -279,8 +314,7 @@ bool Preferences::save()
     std::string bytes;
     bytes.reserve(lines.size() * 32);
     for (const wxString& line : lines) {
-        const wxScopedCharBuffer utf8 = line.utf8_str();
-        bytes.append(utf8.data(), utf8.length());
+        appendUtf8(bytes, line);
         bytes.append("\r\n");
     }
     wxString error;

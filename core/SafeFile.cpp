@@ -16,10 +16,60 @@ void setError(wxString* error, const wxString& what)
     if (error)
         *error = what + ": " + wxString::FromUTF8(std::strerror(errno));
 }
+
+// The file a path finally names, following symbolic links (also one that points to a file not made
+// yet). Gives up after the system's own bound on the length of a chain of links.
+std::string resolveLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return path;
+        link.resize(static_cast<std::size_t>(n));
+        if (link[0] == '/') {
+            path = link;
+        } else {
+            const std::size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
+        }
+    }
+    return path;
+}
+
+// Read from /proc rather than with umask(), which would change it for a moment for every thread.
+mode_t processUmask()
+{
+    mode_t mask = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return mask;
+}
+
+mode_t documentMode(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return 0666 & ~processUmask();
+}
 }  // namespace
 
-bool writeAtomically(const wxString& path, const std::string& bytes, wxString* error)
+bool writeAtomically(const wxString& requested, const std::string& bytes, wxString* error, FileMode mode)
 {
+    const wxString path = wxString::FromUTF8(resolveLinks(requested.utf8_string()));
     const wxFileName target(path);
     const wxString dir = target.GetPath().empty() ? wxString(".") : target.GetPath();
     std::string tmpl = (dir + "/." + target.GetFullName() + ".XXXXXX").utf8_string();
@@ -41,7 +91,8 @@ bool writeAtomically(const wxString& path, const std::string& bytes, wxString* e
             done += static_cast<std::size_t>(n);
         }
     }
-    if (ok && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    const mode_t wanted = mode == FileMode::Document ? documentMode(path.utf8_string()) : (S_IRUSR | S_IWUSR);
+    if (ok && ::fchmod(fd, wanted) != 0) {
         setError(error, "cannot set the permissions of " + path);
         ok = false;
     }

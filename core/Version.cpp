@@ -83,6 +83,7 @@ Version::Version(std::uint32_t ma, std::uint32_t mi, std::uint32_t pa, std::stri
 Version Version::parse(const std::string& text)
 {
     Version v;
+    v.patch = 1;  // a text without a patch number names the first patch release (7.2 is 7.2.1)
     std::string rest = text;
     const std::size_t plus = rest.find('+');
     if (plus != std::string::npos) {

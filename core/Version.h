@@ -11,8 +11,8 @@ public:
     Version(std::uint32_t major, std::uint32_t minor, std::uint32_t patch, std::string preRelease = {},
             std::string build = {});
 
-    // Never fails. Numbers are decimal (leading zeros do not make them octal); a missing or empty
-    // number reads as 0; the build part follows the first "+", the pre-release part the first "-"
+    // Never fails. Numbers are decimal (leading zeros do not make them octal); a missing major or
+    // minor number reads as 0, a missing patch number as 1 (7 is 7.0.1), an empty one as 0; the build part follows the first "+", the pre-release part the first "-"
     // before it.
     static Version parse(const std::string& text);
 

@@ -164,6 +164,8 @@ int GstPlayer::onBusMessage(GstBus*, GstMessage* message, void* data)
     case GST_MESSAGE_DURATION_CHANGED: self->sink_->post(K_DURATION, 0, gen); break;
     default: break;
     }
+    // A dropped message belongs to the handler: released here, or every load and seek leaks it.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

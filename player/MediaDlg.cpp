@@ -541,10 +541,20 @@ void MediaDlg::setTickTimer(bool on)
     }
 }
 
+wxString MediaDlg::openDialogTitle()
+{
+    return translated("TOOLTIP_MEDIA_LOAD", "Load media file");
+}
+
+wxString MediaDlg::openDialogWildcard()
+{
+    return translated("AUDIO_FILES", "Audio files") + " (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|" +
+           translated("VIDEO_FILES", "Video files") + " (*.mpg;*.avi;*.flv)|*.mpg;*.avi;*.flv";
+}
+
 void MediaDlg::showOpenDialog()
 {
-    wxFileDialog dialog(this, wxGetTranslation(wxString::FromUTF8("Neue Media-Datei öffnen")), wxString(), wxString(),
-                        "Audiodateien (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|Videodateien (*.mpg;*.avi;*.flv)|*.mpg;*.avi;*.flv",
+    wxFileDialog dialog(this, openDialogTitle(), wxString(), wxString(), openDialogWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return;

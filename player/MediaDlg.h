@@ -104,6 +104,9 @@ public:
     void onSize(wxSizeEvent& event);
     void setTickTimer(bool on);
     void showOpenDialog();
+    // The open dialog's title and file filters, in the user's language.
+    static wxString openDialogTitle();
+    static wxString openDialogWildcard();
 
     // The back end in use (null before the first load).
     lv::player::Player* player() const { return player_.get(); }

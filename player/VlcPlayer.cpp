@@ -26,7 +26,9 @@ constexpr int kPrimeTimeoutMs = 5000;
 
 std::vector<const char*> engineArguments()
 {
-    std::vector<const char*> args = {"--ignore-config", "--file-caching=60000", "--no-xlib"};
+    // The engine's own file caching: a large one (60 s) makes it report time 0 for the whole playback
+    // of short Ogg Vorbis and Opus recordings and end them on any seek.
+    std::vector<const char*> args = {"--ignore-config", "--no-xlib"};
     if (Player::nullAudio())
         args.push_back("--aout=adummy");
     if (Player::nullVideo())
@@ -196,11 +198,36 @@ void VlcPlayer::onReport(const EngineReport& report)
         break;
     case K_ERROR: mediaFailed(); break;
     case K_TIME: {
+        const bool playing = isPlaying();
         {
             std::lock_guard<std::mutex> lock(timeMutex_);
             if (report.stampNs < lastSeekNs_)
                 break;  // measured before the last seek
-            lastTime_ = clampToInt(report.value);
+            const int reported = clampToInt(report.value);
+            const double sinceNs = static_cast<double>(report.stampNs - lastTickNs_);
+            const int expected = playing ? clampToInt(static_cast<int64_t>(lastTime_ + rate_ * sinceNs / 1e6)) : lastTime_;
+            if (seekPending_) {
+                // The engine may still report the place of an earlier seek for a while (a play right
+                // after a seek): only a time near the latest target belongs to it.
+                const bool belongs = std::abs(reported - expected) <= kSeekToleranceMs;
+                const bool givenUp = report.stampNs - lastSeekNs_ > kSeekWaitNs;
+                if (!belongs && !givenUp)
+                    break;
+                seekPending_ = false;
+            }
+            if (playing) {
+                // While playing the position only moves forward: a time that stands still or goes back
+                // is the engine failing to report, one a little behind is its coarse reporting; the
+                // position runs on from the last good report. A lag of more than a moment is the truth.
+                if (reported <= lastReported_)
+                    break;
+                if (reported < expected && expected - reported <= kLagToleranceMs) {
+                    lastReported_ = reported;
+                    break;
+                }
+            }
+            lastReported_ = reported;
+            lastTime_ = reported;
             lastTickNs_ = report.stampNs;
         }
         if (report.value > 0)
@@ -415,6 +442,8 @@ void VlcPlayer::seekTo(int ms)
     lastTime_ = t;
     lastTickNs_ = steadyNowNs();
     lastSeekNs_ = lastTickNs_;
+    seekPending_ = true;
+    lastReported_ = -1;
 }
 
 int VlcPlayer::position()

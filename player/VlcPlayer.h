@@ -111,6 +111,12 @@ private:
     int lastTime_ = 0;
     int64_t lastTickNs_ = 0;
     int64_t lastSeekNs_ = 0;
+    // After a seek, the engine's reports are taken once one lies near the target (or after a while).
+    bool seekPending_ = false;
+    int lastReported_ = -1;  // the engine's last time since the last seek; -1 none
+    static constexpr int kSeekToleranceMs = 600;
+    static constexpr int64_t kSeekWaitNs = 2000000000;
+    static constexpr int kLagToleranceMs = 1500;
     float rate_ = 1.0f;
     int volume_ = 100;
     bool volumePending_ = false;  // the engine has not taken volume_ yet

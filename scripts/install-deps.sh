@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velloro needs to build, run and test, and nothing when they are all there.
+# With --tests it also installs what only the tests use (LibreOffice for the interoperability tests).
 set -euo pipefail
 PKGS=(
   # build
@@ -18,6 +19,9 @@ PKGS=(
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sox espeak-ng ffmpeg
 )
+# Only for the tests (never needed to build or run the program).
+TEST_PKGS=(libreoffice-writer-nogui)
+[ "${1:-}" = "--tests" ] && PKGS+=("${TEST_PKGS[@]}")
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -281,7 +281,7 @@ void LvRichTextCtrl::onKeyDown(wxKeyEvent& event)
         return;
     }
     if (matches(KEY_NO_BREAK_SPACE)) {
-        insertText(wxString(wxUniChar(0x00A0)), wxNullFont, wxNullColour, false);
+        writeLiteralText(wxString(wxUniChar(0x00A0)), wxNullFont, wxNullColour, false, false);
         return;
     }
 
@@ -354,7 +354,8 @@ void LvRichTextCtrl::onKeyUp(wxKeyEvent& event)
     if (k == WXK_ALT && altDigits.size() >= 2) {
         const wxString text = GuiUtil::altNumpadText(altDigits);
         altDigits.clear();
-        insertText(text, wxNullFont, wxNullColour, false);
+        // A typed character is written as it stands: Alt+37 is "%", not the start of a placeholder.
+        writeLiteralText(text, wxNullFont, wxNullColour, false, false);
         return;
     }
     if (k == WXK_END || k == WXK_HOME || k == WXK_LEFT || k == WXK_UP || k == WXK_RIGHT || k == WXK_DOWN)

@@ -53,6 +53,9 @@ struct StampEdit {
     long position = 0;
     wxString oldText;
     wxString newText;
+    // The looks of the old text, run by run (length, style), when it had more than one; an undo puts
+    // them back. Empty for a stamp in one look, which the rewrite keeps.
+    std::vector<std::pair<long, wxRichTextAttr>> oldRuns;
 };
 using StampEdits = std::vector<StampEdit>;
 
@@ -75,6 +78,8 @@ public:
     virtual long timestampAtMouse(const wxMouseEvent& event);
     virtual void onEraseBackground(wxEraseEvent& event);
     virtual void onPaint(wxPaintEvent& event);
+    // Places the caret; in the dark look the paragraphs it leaves and enters are repainted.
+    void PositionCaret(wxRichTextParagraphLayoutBox* container = nullptr) override;
     virtual void onContentChanged(wxRichTextEvent& event);
     virtual void onMouseWheel(wxMouseEvent& event);
 
@@ -194,6 +199,8 @@ protected:
     void finishQuietEdits(long caret);
 
     bool darkMode = false;
+    // The characters drawn in the focus colour at the last caret placement (dark look).
+    wxRichTextRange lookRange_{-2, -2};
     ScrollBar* scrollBar = nullptr;
     bool staticWidthMode = false;
     int zoomDelta = 0;

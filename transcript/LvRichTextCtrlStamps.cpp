@@ -31,6 +31,21 @@ long offsetInForce()
     return o;
 }
 
+// True when the characters from..to-1 lie in one text run of their paragraph (they then share a look).
+bool insideOneRun(wxRichTextBuffer& buffer, long from, long to)
+{
+    wxRichTextParagraph* paragraph = buffer.GetParagraphAtPosition(from);
+    if (!paragraph)
+        return false;
+    for (wxRichTextObjectList::compatibility_iterator node = paragraph->GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        const wxRichTextRange r = node->GetData()->GetRange();
+        if (from >= r.GetStart() && from <= r.GetEnd())
+            return wxDynamicCast(node->GetData(), wxRichTextPlainText) && to - 1 <= r.GetEnd();
+    }
+    return false;
+}
+
 struct FoundStamp {
     long position;
     wxString text;
@@ -293,8 +308,25 @@ StampEdits LvRichTextCtrl::rewriteStamps(const wxString& findTemplate, const std
         const wxString written = CommonUtil::formatTime(CommonUtil::applyTimeOffset(static_cast<int>(newTime(it->time))), templ);
         if (written == it->text)
             continue;
-        replaceRangeQuietly(it->position, it->position + static_cast<long>(it->text.length()), written);
-        edits.push_back({it->position, it->text, written});
+        const long end = it->position + static_cast<long>(it->text.length());
+        std::vector<std::pair<long, wxRichTextAttr>> runs;
+        if (!insideOneRun(GetBuffer(), it->position, end)) {
+            // A stamp in more than one look is written in the look of its first character; its looks
+            // are kept for an undo.
+            renewRanges();
+            for (long p = it->position; p < end; ++p) {
+                wxRichTextAttr style;
+                GetStyle(p, style);
+                if (!runs.empty() && runs.back().second == style)
+                    ++runs.back().first;
+                else
+                    runs.emplace_back(1, style);
+            }
+            if (runs.size() < 2)
+                runs.clear();
+        }
+        replaceRangeQuietly(it->position, end, written);
+        edits.push_back({it->position, it->text, written, std::move(runs)});
         if (it->position + static_cast<long>(it->text.length()) <= caret + 1)
             caretShift += static_cast<long>(written.length()) - static_cast<long>(it->text.length());
     }
@@ -369,6 +401,15 @@ void LvRichTextCtrl::revertStampEdits(const StampEdits& edits)
         if (GetRange(at, end) != edit.newText)
             continue;  // the text there is no longer what the rewrite left; leave it alone
         replaceRangeQuietly(at, end, edit.oldText);
+        if (!edit.oldRuns.empty()) {
+            renewRanges();
+            long from = at;
+            for (const auto& run : edit.oldRuns) {
+                GetBuffer().SetStyle(wxRichTextRange(from, from + run.first - 1), run.second,
+                                     wxRICHTEXT_SETSTYLE_NONE);
+                from += run.first;
+            }
+        }
     }
     finishQuietEdits(caret);
 }

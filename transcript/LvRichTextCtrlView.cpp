@@ -41,8 +41,11 @@ public:
         if (!paragraph)
             return false;
         const wxRichTextRange range = paragraph->GetRange();
-        const long caret = editor->GetCaretPosition() + 1;
-        bool focused = range.Contains(caret) || range.Contains(editor->GetCaretPosition());
+        // The caret stands before the character after it: that character's paragraph holds it (at the
+        // very end of the text, the last character's).
+        const long after = editor->GetCaretPosition() + 1;
+        const bool pastEnd = !obj->GetBuffer()->GetOwnRange().Contains(after);
+        bool focused = range.Contains(after) || (pastEnd && range.Contains(after - 1));
         if (!focused && editor->HasSelection()) {
             const wxRichTextRange selection = editor->GetSelectionRange();
             focused = !(selection.GetEnd() < range.GetStart() || selection.GetStart() > range.GetEnd());
@@ -175,6 +178,38 @@ void LvRichTextCtrl::setDarkMode(bool dark)
     }
     SetBackgroundColour(dark ? wxColour(60, 60, 60) : wxColour(255, 255, 255));
     Refresh(true);
+}
+
+void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
+{
+    wxRichTextCtrl::PositionCaret(container);
+    if (!darkMode)
+        return;
+    // The focus colour follows the caret: the paragraphs that held it and those that hold it now are
+    // drawn again (the control itself repaints only the caret).
+    wxRichTextBuffer& buffer = GetBuffer();
+    const long after = GetCaretPosition() + 1;
+    wxRichTextParagraph* holder = buffer.GetParagraphAtPosition(after);
+    if (!holder)
+        holder = buffer.GetParagraphAtPosition(std::max(0L, after - 1));
+    const wxRichTextRange now = holder ? holder->GetRange() : wxRichTextRange(-2, -2);
+    if (now == lookRange_)
+        return;
+    const wxRichTextRange old = lookRange_;
+    lookRange_ = now;
+    const int width = GetClientSize().x;
+    for (const wxRichTextRange& range : {old, now}) {
+        if (range.GetStart() < 0)
+            continue;
+        for (long p : {range.GetStart(), range.GetEnd()}) {
+            wxRichTextParagraph* paragraph = buffer.GetParagraphAtPosition(p);
+            if (!paragraph)
+                continue;
+            const wxRect r = paragraph->GetRect();
+            const wxPoint top = GetPhysicalPoint(r.GetTopLeft());
+            RefreshRect(wxRect(0, top.y, width, r.height), false);
+        }
+    }
 }
 
 // ---- scrolling ----------------------------------------------------------------------------------

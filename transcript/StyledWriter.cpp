@@ -59,12 +59,13 @@ std::vector<LvRichTextCtrl::Piece> LvRichTextCtrl::placeholderPieces(const wxStr
         consumed += piece.length() + 1;
         if (piece.empty())
             continue;
+        // Placeholders are words between two "%"; the same words without both are ordinary text.
         const bool enclosed = start > 0 && start + piece.length() < text.length();
-        if (piece.IsSameAs("para", false))
+        if (enclosed && piece.IsSameAs("para", false))
             pieces.push_back({PieceKind::Para, wxString()});
-        else if (piece.IsSameAs("enter", false))
+        else if (enclosed && piece.IsSameAs("enter", false))
             pieces.push_back({PieceKind::Enter, wxString()});
-        else if (piece.IsSameAs("new", false))
+        else if (enclosed && piece.IsSameAs("new", false))
             pieces.push_back({PieceKind::NewLine, wxString()});
         else if (enclosed && piece.IsSameAs("time", false))
             pieces.push_back({PieceKind::Time, wxString()});

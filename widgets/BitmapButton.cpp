@@ -1,4 +1,5 @@
 #include "widgets/BitmapButton.h"
+#include "widgets/LvTextCtrl.h"
 
 #include <wx/dcbuffer.h>
 
@@ -40,6 +41,10 @@ BitmapButton::BitmapButton(wxWindow* parent, int id, const wxPoint& pos, const w
     applyMask(hoverBitmap.get());
     Bind(wxEVT_LEFT_DOWN, &BitmapButton::onLeftDown, this, id);
     Bind(wxEVT_LEFT_UP, &BitmapButton::onLeftUp, this, id);
+    // GTK delivers a quick second press as a double click: on a button that counts presses it is a
+    // press all the same.
+    if (autoRepeat)
+        Bind(wxEVT_LEFT_DCLICK, &BitmapButton::onLeftDown, this, id);
 }
 
 BitmapButton::~BitmapButton()
@@ -124,6 +129,7 @@ void BitmapButton::onLeftUp(wxMouseEvent& event)
         highlighted = !highlighted;
         hovered = false;
     }
+    LvTextCtrl::endFocusedEdit();  // the button takes no focus: the field being edited ends its edit
     postClick();
     Refresh();
     event.Skip();

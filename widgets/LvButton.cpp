@@ -1,4 +1,5 @@
 #include "widgets/LvButton.h"
+#include "widgets/LvTextCtrl.h"
 
 #include <algorithm>
 
@@ -165,6 +166,8 @@ bool LvButton::onGlobalEvent(wxEvent& event)
     auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
     const bool sameIdElsewhere = source && source != this && source->GetId() == GetId();
     if (screenRect.Contains(wxGetMousePosition()) || sameIdElsewhere) {
+        // The button takes no focus, so the field being edited keeps it: its edit ends first.
+        LvTextCtrl::endFocusedEdit();
         click();
         return false;
     }

@@ -243,6 +243,24 @@ void LvTextCtrl::onLeave()
     edited = false;
 }
 
+void LvTextCtrl::endEdit()
+{
+    if (edited)
+        onLeave();
+}
+
+void LvTextCtrl::endFocusedEdit()
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+        if (auto* field = dynamic_cast<LvTextCtrl*>(w)) {
+            field->endEdit();
+            return;
+        }
+        if (w->IsTopLevel())
+            return;
+    }
+}
+
 bool LvTextCtrl::onGlobalEvent(wxEvent& event)
 {
     if (event.GetEventType() != wxEVT_SET_FOCUS)
@@ -408,6 +426,12 @@ void LvNumberCtrl::onText(wxCommandEvent& event)
     if (v > maximum)
         setValue(maximum);
     event.Skip();
+}
+
+void LvNumberCtrl::endEdit()
+{
+    clampToRange();
+    LvTextCtrl::endEdit();
 }
 
 void LvNumberCtrl::onKillFocus(wxFocusEvent& event)

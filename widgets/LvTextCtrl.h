@@ -49,6 +49,12 @@ public:
 
     bool onGlobalEvent(wxEvent& event) override;
 
+    // Ends an edit of the field as leaving it would (its wxEVT_COMMAND_TEXT_ENTER), the focus staying.
+    virtual void endEdit();
+    // Ends the edit of the field that has the keyboard focus, if one has: a button that takes no focus
+    // calls it before it reports its click, so that the click sees the edited value.
+    static void endFocusedEdit();
+
     // Where Enter sends the focus back to (the transcript editor or comment field last used);
     // installed by the main window. Without a provider the focus stays.
     static void setReturnFocusProvider(std::function<wxWindow*()> provider);
@@ -114,6 +120,7 @@ public:
 protected:
     void onText(wxCommandEvent& event) override;
     virtual void onKillFocus(wxFocusEvent& event);
+    void endEdit() override;
 
 private:
     int minimum = 0;

@@ -166,3 +166,33 @@ TEST_F(StartupTest, SpeakerKeysRenumberedAtExit)
     EXPECT_EQ(hotkeys.find("SPEAKER_KEY_2="), std::string::npos);
     EXPECT_NE(hotkeys.find("SPEAKER_KEY_77=ALT+55\r\n"), std::string::npos);
 }
+
+// A proxy's user name and password stay in this run only: prefs.pref and the logs get host and port.
+TEST_F(StartupTest, ProxyPasswordIsNeverStored)
+{
+    ASSERT_EQ(::mkdir((data.path() + "/velloro").c_str(), 0700), 0);
+    // A value stored by an older version is cleaned at the next start.
+    ASSERT_TRUE(writeFile(user("prefs.pref"), "PROXY=old:0ldSecret@old.example:80\r\n"));
+    startAndQuit();
+    EXPECT_NE(readFile(user("prefs.pref")).find("PROXY=old.example:80\r\n"), std::string::npos);
+    EXPECT_EQ(sessionProxyCredentials().password, "0ldSecret");
+
+    StartOptions options;
+    options.proxy = "proxy.example:3128";
+    options.proxyUser = "anna";
+    options.proxyPassword = "s3cret";
+    wxFrame* frame = LvApp::startUp(options);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(sessionProxyCredentials().user, "anna");
+    EXPECT_EQ(sessionProxyCredentials().password, "s3cret");
+    frame->Destroy();
+    LvApp::shutDown();
+    sessionProxyCredentials() = ProxyParts();
+    const std::string prefs = readFile(user("prefs.pref"));
+    EXPECT_NE(prefs.find("PROXY=proxy.example:3128\r\n"), std::string::npos) << prefs;
+    for (const char* file : {"prefs.pref", "log.txt", "lvstats.log"}) {
+        const std::string bytes = readFile(user(file));
+        EXPECT_EQ(bytes.find("s3cret"), std::string::npos) << file;
+        EXPECT_EQ(bytes.find("0ldSecret"), std::string::npos) << file;
+    }
+}

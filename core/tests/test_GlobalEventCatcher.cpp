@@ -94,6 +94,32 @@ TEST_F(CatcherTest, RegistrationDuringWalk)
         GlobalEventCatcher::disconnectAll(p);
 }
 
+// A catcher that removes and adds itself again while it is called (at the end or at the front) is
+// called once in that dispatch, and once in the next.
+TEST_F(CatcherTest, ReRegistrationDuringItsOwnCallCallsItOnce)
+{
+    for (const bool first : {false, true}) {
+        log.clear();
+        Probe a("A", &log), b("B", &log);
+        GlobalEventCatcher::connectGlobal(&a, wxEVT_LEFT_UP, false);
+        GlobalEventCatcher::connectGlobal(&b, wxEVT_LEFT_UP, false);
+        int calls = 0;
+        a.action = [&] {
+            if (++calls > 10)
+                return;  // keeps a faulty walk from running forever
+            GlobalEventCatcher::disconnectGlobal(&a, wxEVT_LEFT_UP);
+            GlobalEventCatcher::connectGlobal(&a, wxEVT_LEFT_UP, first);
+        };
+        EXPECT_TRUE(dispatch());
+        EXPECT_EQ(log, "AB") << "first=" << first;
+        log.clear();
+        EXPECT_TRUE(dispatch());
+        EXPECT_EQ(log, first ? "AB" : "BA") << "first=" << first;
+        GlobalEventCatcher::disconnectAll(&a);
+        GlobalEventCatcher::disconnectAll(&b);
+    }
+}
+
 TEST_F(CatcherTest, NestedDispatchAndDestruction)
 {
     Probe outer("O", &log), last("L", &log);

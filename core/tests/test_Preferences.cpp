@@ -276,6 +276,34 @@ TEST(PreferencesTest, SortsByUtf16CodeUnits)
     EXPECT_EQ(readFile(dir.file("s.pref")), "\xF0\x9F\x98\x80=b\r\n\xEF\xBC\x81=a\r\n");
 }
 
+// Whatever a value holds, the file stays valid UTF-8 and every setting comes back at the next start.
+TEST(PreferencesTest, ValuesUtf8CannotEncodeKeepTheFileReadable)
+{
+    TempDir dir;
+    const wxFileName f = fileIn(dir, "prefs.pref");
+    const struct {
+        const char* key;
+        std::wstring value;
+        const char* stored;  // UTF-8 of what comes back
+    } cases[] = {
+        {"LONE_HIGH", std::wstring(L"a") + wchar_t(0xD800) + L"b", "a\xEF\xBF\xBD" "b"},
+        {"LONE_LOW", std::wstring(1, wchar_t(0xDC01)), "\xEF\xBF\xBD"},
+        {"PAIR", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xF0\x9F\x98\x80"},
+        {"HIGH_AT_END", std::wstring(L"x") + wchar_t(0xDBFF), "x\xEF\xBF\xBD"},
+    };
+    Preferences p(f);
+    p.setString("OTHER", "kept");
+    for (const auto& c : cases)
+        p.setString(c.key, wxString(c.value));
+    ASSERT_TRUE(p.save());
+
+    Preferences back(f);
+    ASSERT_EQ(back.load(), Preferences::LoadResult::Loaded);
+    EXPECT_EQ(back.getString("OTHER"), "kept");
+    for (const auto& c : cases)
+        EXPECT_EQ(back.getString(c.key).utf8_string(), std::string(c.stored)) << c.key;
+}
+
 // A value with line breaks or backslashes survives save and load and injects no key; values without
 // them are stored byte for byte.
 TEST(PreferencesTest, LineBreaksInValuesAreEscaped)

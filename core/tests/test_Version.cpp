@@ -15,9 +15,11 @@ TEST(VersionTest, ParseReadsDecimalAndKeepsParts)
         {"7.0.10+b5", 7, 0, 10, "", "b5"},      // the build part is kept without a pre-release part
         {"7.1.0-rc.1+b12", 7, 1, 0, "rc.1", "b12"},
         {"a.b.c", 0, 0, 0, "", ""},
-        {"7", 7, 0, 0, "", ""},
-        {"7.2", 7, 2, 0, "", ""},
-        {"", 0, 0, 0, "", ""},
+        {"7", 7, 0, 1, "", ""},                 // a missing patch number reads as 1
+        {"7.2", 7, 2, 1, "", ""},
+        {"7.2-rc.1+b3", 7, 2, 1, "rc.1", "b3"},
+        {"7.2.", 7, 2, 0, "", ""},              // an empty one as 0
+        {"", 0, 0, 1, "", ""},
         {"99999999999.1.1", 4294967295u, 1, 1, "", ""},
     };
     for (const Case& c : cases) {

@@ -98,7 +98,8 @@ TEST(FontText, ReadsTheTextFormBack)
     EXPECT_FALSE(normal.GetUnderlined());
     EXPECT_EQ(normal.GetStyle(), wxFONTSTYLE_NORMAL);
 
-    EXPECT_FALSE(CommonUtil::fontFromString("!").IsOk());
+    for (const char* none : {"!", "!Sans:12:0:0:0", "!Liberation Serif:14:1:1:1"})
+        EXPECT_FALSE(CommonUtil::fontFromString(none).IsOk()) << none;
 }
 
 TEST(FontText, DamagedTextsGiveAUsableFont)

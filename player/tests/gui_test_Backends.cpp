@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <memory>
 
@@ -312,6 +317,173 @@ TEST_P(BackendTest, VolumeScalesTheOutput)
     EXPECT_LT(half, full * 0.8);
     EXPECT_GT(half, full * 0.05);
     EXPECT_LT(none, full * 0.01);
+}
+
+// Recordings made here from the reference speech: Opus, a video without sound, and a copy in a path
+// with spaces and characters beyond ASCII. Empty when ffmpeg cannot make one.
+std::string makeVariant(const TempDir& dir, const std::string& name, const std::string& ffmpegArgs)
+{
+    const std::string out = dir.file(name);
+    const std::string cmd = "ffmpeg -loglevel error -y " + ffmpegArgs + " '" + out + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0 ? out : std::string();
+}
+
+// Samples the position every 20 ms for the given time while playing; fails on any backward step.
+void expectOnlyForward(Player& player, int forMs, const std::string& what)
+{
+    int previous = player.position();
+    const int64_t until = steadyMs() + forMs;
+    int backward = 0;
+    std::string where;
+    while (steadyMs() < until) {
+        runLoopFor(20);
+        const int now = player.position();
+        if (now < previous) {
+            ++backward;
+            where += " " + std::to_string(previous) + "->" + std::to_string(now);
+        }
+        previous = now;
+    }
+    EXPECT_EQ(0, backward) << what << ": the position went back while playing:" << where;
+}
+
+// Ogg Vorbis and Opus play and seek like any other recording: the position moves forward from where
+// it was put, a seek lands where it was asked, and no seek runs into the end.
+TEST_P(BackendTest, OggAndOpusPlayAndSeekAndThePositionOnlyMovesForward)
+{
+    TempDir dir;
+    const std::string speech = mediaFile("speech.wav");
+    ASSERT_FALSE(speech.empty());
+    const std::string opus = makeVariant(dir, "speech.opus", "-i '" + speech + "' -c:a libopus -b:a 32k");
+    make();
+    for (const std::string& file : {mediaFile("speech.ogg"), opus, mediaFile("speech.mp3")}) {
+        SCOPED_TRACE(file);
+        ASSERT_FALSE(file.empty());
+        loadAndWait(file);
+        const int len = player->length();
+        EXPECT_NEAR(12600, len, 400);
+        // A position restored at the start, then played.
+        player->seek(4000);
+        handler.clear();
+        player->play();
+        waitPlaying();
+        expectOnlyForward(*player, 1500, "after a restored position");
+        EXPECT_GE(player->position(), 4800);
+        EXPECT_LE(player->position(), 7500);
+        // A skip back while playing lands there and goes on forward.
+        player->seek(2000);
+        EXPECT_NEAR(2000, player->position(), 50);
+        expectOnlyForward(*player, 1500, "after a skip back");
+        EXPECT_GE(player->position(), 2500);
+        EXPECT_LE(player->position(), 5000);
+        EXPECT_EQ(0, handler.count("end")) << "a seek ran into the end";
+        // Paused, put elsewhere, played again: from there.
+        player->pause();
+        ASSERT_TRUE(runLoopUntil([&] { return !player->isPlaying(); }, kWait));
+        player->seek(8000);
+        player->play();
+        waitPlaying();
+        runLoopFor(700);
+        EXPECT_GE(player->position(), 8000);
+        EXPECT_LE(player->position(), 10000);
+        player->pause();
+        runLoopFor(300);
+        EXPECT_EQ(0, handler.count("end"));
+        EXPECT_EQ(0, handler.count("error"));
+    }
+}
+
+// Play followed at once by a seek shows the new place, never the place of the seek before.
+TEST_P(BackendTest, ASeekRightAfterPlayShowsOnlyTheNewPlace)
+{
+    make();
+    loadAndWait(mediaFile("speech.mp3"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        player->pause();
+        ASSERT_TRUE(runLoopUntil([&] { return !player->isPlaying(); }, kWait));
+        runLoopFor(200);
+        player->seek(1000);
+        runLoopFor(100);
+        player->play();
+        player->seek(8000);
+        int lowest = player->position();
+        const int64_t until = steadyMs() + 800;
+        while (steadyMs() < until) {
+            runLoopFor(10);
+            lowest = std::min(lowest, player->position());
+        }
+        EXPECT_GE(lowest, 7950) << "the old place showed after the seek";
+        EXPECT_LE(player->position(), 9500);
+    }
+    player->pause();
+}
+
+// Thousands of skips and many loads in a working day: neither may make the program grow.
+TEST_P(BackendTest, RepeatedLoadsAndSeeksDoNotGrowMemory)
+{
+    auto residentKb = [] {
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(f);
+        }
+        return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+    };
+    make();
+    const std::string file = mediaFile("speech.wav");
+    auto loadsAndSeeks = [&](int loads, int seeks) {
+        for (int i = 0; i < loads; ++i) {
+            handler.clear();
+            ASSERT_TRUE(player->load(file.c_str()));
+            ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+            player->pause();
+            runLoopFor(20);
+        }
+        for (int i = 0; i < seeks; ++i) {
+            player->seek(500 + (i * 37) % 10000);
+            if (i % 10 == 0)
+                runLoopFor(5);
+        }
+        runLoopFor(300);
+    };
+    // Warm up: caches, plug-ins and the allocator's pools settle.
+    loadsAndSeeks(10, 300);
+    const long before = residentKb();
+    loadsAndSeeks(40, 1500);
+    const long grown = residentKb() - before;
+    // A leak of 100 kB per load or 7 kB per seek would be 14 MB here.
+    EXPECT_LT(grown, 4 * 1024) << "resident memory grew by " << grown << " kB";
+}
+
+// What users open: a path with spaces and characters beyond ASCII, and a damaged file (a video
+// without sound: see the media window's tests, which play it with a picture output).
+TEST_P(BackendTest, UnusualPathsAndDamagedFiles)
+{
+    TempDir dir;
+    const std::string folder = dir.file("Interviews März 2024");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string spaced = folder + "/Grüße an Zoë – Teil 1.mp3";
+    ASSERT_TRUE(writeFile(spaced, readFile(mediaFile("speech.mp3"))));
+    make();
+
+    loadAndWait(spaced);
+    EXPECT_NEAR(12600, player->length(), 400);
+    EXPECT_EQ(0, handler.count("error"));
+
+    // A damaged recording: reported as an error, or loaded with what can be read; never a hang.
+    handler.clear();
+    ASSERT_TRUE(player->load(mediaFile("truncated.mp3").c_str()));
+    ASSERT_TRUE(runLoopUntil([&] { return handler.count("error") > 0 || handler.hasState(Player::STATE_LOADED); }, kWait));
+    player->pause();
+    runLoopFor(300);
+    EXPECT_LE(handler.count("error"), 1);
+    EXPECT_LT(player->length(), 5000);
+
+    // The back end stays usable.
+    loadAndWait(mediaFile("speech.wav"));
+    EXPECT_NEAR(12600, player->length(), 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackendTest,

@@ -480,6 +480,29 @@ TEST_P(MediaDlgTest, VideoIsDrawnIntoTheVideoPanel)
     media->pause();
 }
 
+// A video without a sound track (a screen recording, a silent camera) plays like any other.
+TEST_P(MediaDlgTest, AVideoWithoutSoundPlays)
+{
+    TempDir dir;
+    const std::string video = dir.file("no sound.mp4");
+    const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25 -t 4 -an "
+                            "-pix_fmt yuv420p '" + video + "' >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    Player::setNullVideo(false);
+    prefs->setString(VIDEO_ON_TOP, "0");
+    ASSERT_TRUE(media->openMedia(wxString::FromUTF8(video), 0));
+    const bool loaded = runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait);
+    Player::setNullVideo(true);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(runLoopUntil([&] { return media->getLength() > 0; }, kWait));
+    EXPECT_NEAR(4000, media->getLength(), 300);
+    media->setPosition(1000);
+    media->play();
+    EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() >= 1800; }, kWait)) << media->getPosition();
+    media->pause();
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_P(MediaDlgTest, WithoutARecordingEverythingIsQuiet)
 {
     media->reload();
@@ -506,3 +529,22 @@ INSTANTIATE_TEST_SUITE_P(Engines, MediaDlgTest,
                          [](const ::testing::TestParamInfo<BackendParam>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The open dialog speaks the user's language: its title and filter names come from the translations.
+TEST(MediaDlgTexts, OpenDialogTextsAreTranslated)
+{
+    Preferences* before = translationStore;
+    translationStore = nullptr;
+    EXPECT_EQ(MediaDlg::openDialogTitle(), "Load media file");
+    EXPECT_EQ(MediaDlg::openDialogWildcard(),
+              "Audio files (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|Video files (*.mpg;*.avi;*.flv)|*.mpg;*.avi;*.flv");
+    Preferences texts;
+    texts.setString("TOOLTIP_MEDIA_LOAD", wxString::FromUTF8("Charger un fichier média"));
+    texts.setString("AUDIO_FILES", "Fichiers audio");
+    texts.setString("VIDEO_FILES", wxString::FromUTF8("Fichiers vidéo"));
+    translationStore = &texts;
+    EXPECT_EQ(MediaDlg::openDialogTitle(), wxString::FromUTF8("Charger un fichier média"));
+    EXPECT_TRUE(MediaDlg::openDialogWildcard().StartsWith("Fichiers audio (*.wav;*.mp3;*.wma)|"));
+    EXPECT_NE(MediaDlg::openDialogWildcard().Find(wxString::FromUTF8("|Fichiers vidéo (*.mpg;*.avi;*.flv)|")), wxNOT_FOUND);
+    translationStore = before;
+}

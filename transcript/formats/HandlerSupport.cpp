@@ -178,7 +178,7 @@ bool writeBytes(wxOutputStream& stream, const std::string& bytes)
 bool saveBytes(const wxString& filename, const std::string& bytes, const char* kind)
 {
     wxString error;
-    if (!SafeFile::writeAtomically(filename, bytes, &error)) {
+    if (!SafeFile::writeAtomically(filename, bytes, &error, SafeFile::FileMode::Document)) {
         wxLogMessage("%s SAVE FAILED: %s", kind, error);
         return false;
     }

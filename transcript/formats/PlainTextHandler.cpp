@@ -3,15 +3,19 @@
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "core/UserMessages.h"
 #include "transcript/formats/HandlerSupport.h"
 #include "transcript/formats/TextDecoding.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
+#include <wx/window.h>
 
 wxIMPLEMENT_CLASS(LvRichTextPlainTextHandler, wxRichTextFileHandler);
 
 namespace {
 
+const int kMainFrameId = 99;
 const char* const kStartLine = "###comment_start###\n";
 const char* const kEndLines = "\n###comment_end###\n\n";
 
@@ -61,10 +65,7 @@ bool LvRichTextPlainTextHandler::SaveFile(wxRichTextBuffer* buffer, const wxStri
 
 wxString LvRichTextPlainTextHandler::decode(const std::string& bytes, bool* wasUtf8)
 {
-    const bool utf8 = CommonUtil::isValidUtf8(bytes);
-    if (wasUtf8)
-        *wasUtf8 = utf8;
-    return utf8 ? wxString::FromUTF8(bytes.data(), bytes.size()) : TextDecoding::fromWindows1252(bytes);
+    return TextDecoding::fromUtf8OrWindows1252(bytes, wasUtf8);
 }
 
 bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)
@@ -86,13 +87,15 @@ bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStr
             bytes += c;
     raw.clear();
 
-    // A file that is not UTF-8 (an older or foreign program's) is read as Windows-1252 as a whole, so
-    // that its text is never dropped and then written over by the next save.
-    const bool utf8 = CommonUtil::isValidUtf8(bytes);
-    if (!utf8)
-        wxLogMessage("TXT LOAD: the file is not UTF-8 and is read as Windows-1252");
-    auto text = [utf8](const std::string& part) {
-        return utf8 ? wxString::FromUTF8(part.data(), part.size()) : TextDecoding::fromWindows1252(part);
+    // Bytes that are not valid UTF-8 (an older or foreign program's, or one stray byte in a UTF-8 file)
+    // are read as Windows-1252, each on its own, so that no text is dropped and the valid UTF-8 around
+    // them stays as it was. The user is told, since the next save writes the file as UTF-8.
+    bool utf8 = true;
+    auto text = [&utf8](const std::string& part) {
+        bool valid = true;
+        const wxString decoded = decode(part, &valid);
+        utf8 = utf8 && valid;
+        return decoded;
     };
 
     const std::string startLine(kStartLine);
@@ -115,5 +118,15 @@ bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStr
         buffer->AddParagraph(wxEmptyString);
     buffer->UpdateRanges();
     buffer->Invalidate(wxRICHTEXT_ALL);
+    if (!utf8) {
+        wxLogMessage("TXT LOAD: the file is not valid UTF-8; its invalid bytes are read as Windows-1252");
+        const wxString message = HandlerSupport::translate("TXT_NOT_UTF8");
+        auto tell = [message] { UserMessages::showMessage(wxWindow::FindWindowById(kMainFrameId), message); };
+        // Told once the load is over, so that the editor has finished its own part of it.
+        if (wxTheApp && wxTheApp->IsGUI())
+            wxTheApp->CallAfter(tell);
+        else
+            tell();
+    }
     return true;
 }

@@ -24,6 +24,15 @@ namespace {
 
 const int kMainFrameId = 99;
 
+// An RTF file begins with "{\rtf" (a UTF-8 byte-order mark and blanks before it are let pass).
+bool looksLikeRtf(const std::string& bytes)
+{
+    size_t i = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.compare(i, 5, "{\\rtf") == 0;
+}
+
 bool prefBool(const wxString& key, bool fallback)
 {
     return prefsStore ? prefsStore->getBool(key) : fallback;
@@ -157,6 +166,16 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
                                                                     : "RTF LOAD FAILED: the file could not be read");
         return false;
     }
+
+    if (!looksLikeRtf(bytes)) {
+        // Any other file (a renamed archive, a document of another kind) would load as garbage.
+        wxLogMessage("RTF LOAD REFUSED: the file does not begin with {\\rtf");
+        UserMessages::showMessage(wxWindow::FindWindowById(kMainFrameId),
+                                  HandlerSupport::translate("ERROR_NO_MEDIA_TRANSKRIPT"));
+        return false;
+    }
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);  // a byte-order mark is no text of the document
 
     RtfReadResult result;
     RtfReader reader(readSettings());

@@ -162,6 +162,9 @@ struct Shared {
     bool forceStatic = false;     // every "f" and "fs" gives the static-page font
     bool fontTableSeen = false;
     int staticFace = 0;
+    // The comment's end marker came without the separator paragraph as this program writes it (a word
+    // processor saved the file again): the separator's paragraph break and blank are in the text.
+    bool separatorRewritten = false;
 
     Shared(const std::string& bytes, const RtfReadSettings& s, RtfReadResult& r)
         : data(bytes), settings(s), result(r)
@@ -1011,6 +1014,8 @@ void Parser::readCommentSection()
         after = stop + 17;
         if (data_.compare(after, 26, kCommentSeparator) == 0 && after + 26 <= end_)
             after += 26;
+        else
+            s_.separatorRewritten = true;
     }
     auto comment = std::make_unique<wxRichTextBuffer>();
     Parser sub(s_, *comment, true, 0);
@@ -1018,6 +1023,20 @@ void Parser::readCommentSection()
     comment->UpdateRanges();
     s_.result.comment = std::move(comment);
     pos_ = after;
+}
+
+// Takes out what is left of the comment separator in a file that a word processor saved again: the
+// empty paragraph where the comment stood and the one blank that begins the transcript after it.
+void dropRewrittenSeparator(wxRichTextBuffer& buffer)
+{
+    auto* first = buffer.GetChildCount() > 1 ? wxDynamicCast(buffer.GetChild(0), wxRichTextParagraph) : nullptr;
+    if (!first || first->GetRange().GetLength() > 1)
+        return;  // the first paragraph holds text: nothing of the separator is there
+    buffer.DeleteRange(first->GetRange());
+    buffer.UpdateRanges();
+    if (buffer.GetTextForRange(wxRichTextRange(0, 0)) == " ")
+        buffer.DeleteRange(wxRichTextRange(0, 0));
+    buffer.UpdateRanges();
 }
 
 }  // namespace
@@ -1033,6 +1052,8 @@ void RtfReader::read(const std::string& bytes, wxRichTextBuffer& buffer, RtfRead
     Parser parser(shared, buffer, false, settings_.zoomDelta);
     parser.run(0, bytes.size());
     buffer.UpdateRanges();
+    if (shared.separatorRewritten && result.comment)
+        dropRewrittenSeparator(buffer);
     buffer.Invalidate(wxRICHTEXT_ALL);
 }
 

@@ -149,6 +149,23 @@ TEST_F(EditorTest, AltAndNumpadDigitsEnterTheCharacter)
     sim.KeyUp(WXK_ALT);
     ASSERT_TRUE(waitForText(text, wxString(wxUniChar(0x00E9)) + "A")) << text->GetValue();
     EXPECT_TRUE(text->getAltDigits().empty());
+
+    // Characters the writer's placeholders use are typed like any other: "%" (37) twice, then "<" (60)
+    // and "-" (45), which would start an annotation.
+    for (const std::vector<int>& code : std::vector<std::vector<int>>{{WXK_NUMPAD3, WXK_NUMPAD7},
+                                                                      {WXK_NUMPAD3, WXK_NUMPAD7},
+                                                                      {WXK_NUMPAD6, WXK_NUMPAD0},
+                                                                      {WXK_NUMPAD4, WXK_NUMPAD5},
+                                                                      {WXK_NUMPAD4, WXK_NUMPAD5}}) {
+        sim.KeyDown(WXK_ALT);
+        for (int key : code) {
+            sim.KeyDown(key);
+            sim.KeyUp(key);
+        }
+        sim.KeyUp(WXK_ALT);
+        runLoopFor(50);
+    }
+    ASSERT_TRUE(waitForText(text, wxString(wxUniChar(0x00E9)) + "A%%<--")) << text->GetValue();
 }
 
 TEST_F(EditorTest, StampIsWrittenInTheStampFontAndColour)
@@ -294,6 +311,44 @@ TEST_F(EditorTest, TemplateChangeRewritesEveryStampAndOneUndoRestoresTheTextExac
     // Typing after the change is undone first, then the change.
     window->processor->Undo();
     EXPECT_EQ(text->GetValue(), before);
+}
+
+// A stamp the user made half bold is written in one look by the rewrite; the undo gives its looks back.
+TEST_F(EditorTest, UndoOfARewriteRestoresTheLooksOfAStampInTwoLooks)
+{
+    text->WriteText("a ");
+    text->insertTimestamp(false, true, 83400);  // "#00:01:23-4#" at 2..13
+    text->WriteText("b");
+    wxRichTextAttr bold;
+    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
+    text->SetStyle(wxRichTextRange(8, 14), bold);  // ":23-4#" bold
+    const wxString before = text->GetValue();
+    std::vector<bool> boldBefore;
+    std::vector<wxColour> colourBefore;
+    for (long p = 0; p < text->GetLastPosition(); ++p) {
+        boldBefore.push_back(isBoldAt(text, p));
+        colourBefore.push_back(styleAt(text, p).GetTextColour());
+    }
+    ASSERT_TRUE(boldBefore[12]);
+    ASSERT_FALSE(boldBefore[4]);
+
+    for (const bool offset : {false, true}) {
+        wxCommand* command = offset
+            ? static_cast<wxCommand*>(new RefreshTimestampOffsetCommand(false, 0, false, true, 2500, false, nullptr))
+            : static_cast<wxCommand*>(new ConvertTimeStampCommand("#HH:MM:SS-m#", "[HH:MM:SS]"));
+        if (offset)
+            static_cast<RefreshTimestampOffsetCommand*>(command)->addView(text);
+        else
+            static_cast<ConvertTimeStampCommand*>(command)->addView(text);
+        window->processor->Submit(command);
+        ASSERT_NE(text->GetValue(), before) << "offset=" << offset;
+        window->processor->Undo();
+        ASSERT_EQ(text->GetValue(), before) << "offset=" << offset;
+        for (long p = 0; p < text->GetLastPosition(); ++p) {
+            EXPECT_EQ(isBoldAt(text, p), boldBefore[static_cast<size_t>(p)]) << "offset=" << offset << " at " << p;
+            EXPECT_EQ(styleAt(text, p).GetTextColour(), colourBefore[static_cast<size_t>(p)]) << p;
+        }
+    }
 }
 
 TEST_F(EditorTest, OffsetChangeRewritesStampsAndUndoTakesItBack)

@@ -3,6 +3,11 @@
 #include <wx/clipbrd.h>
 #include <wx/richtext/richtextxml.h>
 #include <wx/uiaction.h>
+#include <gtk/gtk.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
@@ -34,7 +39,14 @@ TEST_F(EditorTest, WriterPlaceholdersAnnotationsAndTrailingBlanks)
         {"Doctor <-- the title", "Doctor"},
         {"Doctor<--x", "Doctor"},
         {"%", ""},
+        // The placeholder words without both "%" are ordinary text.
+        {"time", "time"},
+        {"para", "para"},
+        {"new time%", "new time"},
+        {"%enter", "enter"},
+        {"the time is now", "the time is now"},
     };
+    text->setMediaTime(83400);
     for (const Case& c : cases) {
         text->clearContent();
         text->insertText(wxString::FromUTF8(c.text), wxNullFont, wxNullColour, false);
@@ -382,38 +394,68 @@ TEST_F(EditorTest, SpeakerFontCommandSetsTheParagraphFlagBeforeTheFont)
 
 // Shows the two editors with a short transcript for a person to look at; runs only when
 // VELLORO_EDITOR_SHOW_MS is set (the time in ms to keep the window open).
-TEST_F(EditorTest, ShowForALook)
+// What the dark look shows on the screen after real caret moves: the caret's paragraph light, the
+// others grey, without any repaint asked for by the test. The picture is kept as dark-look.png beside
+// the test program.
+TEST_F(EditorTest, DarkLookLightFollowsTheCaretOnTheScreen)
 {
-    const char* show = std::getenv("VELLORO_EDITOR_SHOW_MS");
-    if (!show)
-        GTEST_SKIP() << "set VELLORO_EDITOR_SHOW_MS to look at the editors";
-    const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
-    const char* lines[][2] = {
-        {"Interviewer:", "Thanks for coming in today. Could you tell us how the project started?"},
-        {"Maria Lopez:", "It started with a small grant and two people who wanted to record the stories of the valley."},
-        {"Interviewer:", "And how many interviews did you do in the first year?"},
-    };
-    long t = 12300;
-    for (auto& line : lines) {
-        text->writeLiteralText(wxString::FromUTF8(line[0]), nameFont, wxColour(160, 20, 20), false, true);
-        text->insertTimestamp(false, true, t);
-        text->WriteText(wxString::FromUTF8(line[1]));
-        text->Newline();
-        t += 17400;
+    for (int i = 0; i < 4; ++i) {
+        text->WriteText("MMMM WWWW MMMM WWWW");
+        if (i < 3)
+            text->Newline();
     }
-    text->BeginBold();
-    text->WriteText("Bold note");
-    text->EndBold();
-    text->WriteText(" and plain text after it.");
-    comment->WriteText("Comment: recorded on site, some wind noise after ");
-    comment->insertTimestamp(false, false, 95000);
-    text->SetSelection(20, 40);
-    window->focus(text);
-    velloro::test::runLoopFor(std::atoi(show));
     text->setDarkMode(true);
-    text->SetSelection(150, 170);
+    ASSERT_TRUE(window->focus(text));
+    text->SetCaretPosition(-1);  // at the start of the first paragraph
     text->Refresh();
-    velloro::test::runLoopFor(std::atoi(show));
+    runLoopFor(300);
+    const long paragraphStart[4] = {0, 20, 40, 60};
+    // The brightest pixel along the middle of a paragraph's line, as the X server shows the editor.
+    auto brightest = [&](int paragraph) {
+        const wxPoint from = text->ScreenToClient(window->screenPointOf(text, paragraphStart[paragraph] + 1));
+        const wxPoint to = text->ScreenToClient(window->screenPointOf(text, paragraphStart[paragraph] + 17));
+        GdkWindow* gdkWindow = gtk_widget_get_window(text->GetHandle());
+        const wxSize size = text->GetClientSize();
+        GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y) : nullptr;
+        if (!pixbuf)
+            return -1;
+        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+        int best = 0;
+        for (int y = std::max(0, from.y - 3); y <= std::min(size.y - 1, from.y + 3); ++y) {
+            for (int x = std::max(0, from.x); x <= std::min(size.x - 1, to.x); ++x) {
+                const guchar* p = pixels + y * stride + x * channels;
+                best = std::max(best, (p[0] + p[1] + p[2]) / 3);
+            }
+        }
+        g_object_unref(pixbuf);
+        return best;
+    };
+    EXPECT_GE(brightest(0), 180);
+    for (int p : {1, 2, 3})
+        EXPECT_LE(brightest(p), 130) << p;
+
+    wxUIActionSimulator sim;
+    for (int i = 0; i < 2; ++i) {
+        sim.Char(WXK_DOWN);
+        runLoopFor(150);
+    }
+    ASSERT_TRUE(runLoopUntil([&] { return text->GetCaretPosition() >= 39; }, 2000)) << text->GetCaretPosition();
+    runLoopFor(300);
+    EXPECT_GE(brightest(2), 180);
+    for (int p : {0, 1, 3})
+        EXPECT_LE(brightest(p), 130) << "paragraph " << p << " stayed light";
+    const wxSize size = text->GetClientSize();
+    wxBitmap shot(size);
+    {
+        wxMemoryDC memory(shot);
+        wxScreenDC screen;
+        const wxPoint origin = text->ClientToScreen(wxPoint(0, 0));
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    EXPECT_TRUE(shot.SaveFile(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "dark-look.png",
+                              wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(EditorTest, FormatBarSizeAndStyleDisplay)

@@ -124,7 +124,9 @@ TEST(WriterPlaceholders, OneRuleForEveryPlaceholder)
     } cases[] = {
         {"a%para%b", {Kind::Text, Kind::Para, Kind::Text}},
         {"a%ENTER%b%New%", {Kind::Text, Kind::Enter, Kind::Text, Kind::NewLine}},
-        {"enter", {Kind::Enter}},
+        {"enter", {Kind::Text}},  // every placeholder only between two "%"
+        {"para new", {Kind::Text}},
+        {"%new", {Kind::Text}},
         {"at %time%", {Kind::Text, Kind::Time}},
         {"at %TIME%", {Kind::Text, Kind::Time}},
         {"time", {Kind::Text}},

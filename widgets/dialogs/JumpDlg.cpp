@@ -1,5 +1,7 @@
 #include "widgets/dialogs/JumpDlg.h"
 
+#include <wx/graphics.h>
+
 #include <gtk/gtk.h>
 
 #include <wx/clipbrd.h>
@@ -27,6 +29,10 @@ wxBitmap infoBitmap(bool hover)
     wxBitmap bitmap(14, 14, 24);
     {
         wxMemoryDC dc(bitmap);
+        // Drawn without anti-aliasing: a soft edge would blend the disc into the mask colour and leave
+        // a pink fringe where the mask does not take it away.
+        if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+            gc->SetAntialiasMode(wxANTIALIAS_NONE);
         dc.SetBackground(wxBrush(MASK_COLOUR));
         dc.Clear();
         const wxColour letter = hover ? *wxWHITE : kDialogGrey;

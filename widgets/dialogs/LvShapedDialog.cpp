@@ -46,7 +46,6 @@ void LvShapedDialog::updateShape()
         dc.DrawRectangle(0, 0, size.x, size.y);
         drawBackground(dc);
     }
-    wxLogInfo("SET SHAPE TO SIZE %d %d", size.x, size.y);
     const wxRegion region(mask, keyColour(), 0);
     shaped_ = SetShape(region);
     // Where the window cannot be shaped it shows as a rectangle, and the rectangle is what counts.

@@ -154,6 +154,16 @@ TEST_F(ControlTest, BitmapButtonToggleAndAutoRepeat)
     clickCentre(repeat);
     settle(600);
     EXPECT_EQ(clicks.count(), 1u);
+    // A quick second press (a double click for the toolkit) is a press: held, it repeats.
+    settle(600);
+    clicks.clear();
+    moveToCentre(repeat);
+    sim.MouseClick();
+    press();
+    settle(1000);
+    release();
+    settle(100);
+    EXPECT_GE(clicks.count(), 7u);
     // Held, it repeats after the first pause.
     clicks.clear();
     moveToCentre(repeat);
@@ -263,6 +273,12 @@ TEST_F(ControlTest, SliderPressSnapsAndNotifies)
     clickAt(slider, wxPoint(8 + 57, 8));
     settle(100);
     EXPECT_EQ(changes.count(), 1u);
+    // A quick second press (a double click for the toolkit) is a press too.
+    settle(600);
+    changes.clear();
+    sim.MouseDblClick();
+    settle(600);
+    EXPECT_EQ(changes.count(), 2u);
 }
 
 TEST_F(ControlTest, SliderDragFollowsThePointerOutsideAndStopsOnRelease)

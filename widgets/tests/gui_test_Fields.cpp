@@ -62,6 +62,48 @@ TEST_F(FieldTest, AnEditIsReportedOnceWhenTheFocusLeaves)
     EXPECT_EQ(entersFrom(401), 1u);
 }
 
+// A button takes no focus, so the field keeps it; a page that takes its values at the end of an edit
+// has them when the click arrives.
+TEST_F(FieldTest, AButtonClickEndsThePendingEditFirst)
+{
+    auto* number = new LvNumberCtrl(panel, 403, 50, 80, 24);
+    number->setRange(10, 100);
+    number->SetPosition(wxPoint(20, 140));
+    auto* button = new LvButton(panel, 404, wxPoint(260, 20), wxSize(80, 25), "Apply");
+    std::vector<wxString> seenAtClick;
+    wxString stored;
+    wxString storedNumber;
+    panel->Bind(wxEVT_COMMAND_TEXT_ENTER, [&](wxCommandEvent& e) {
+        if (e.GetId() == 401)
+            stored = field->getValue();
+        if (e.GetId() == 403)
+            storedNumber = number->getTextField()->GetValue();
+        e.Skip();
+    });
+    panel->Bind(wxEVT_COMMAND_BUTTON_CLICKED, [&](wxCommandEvent&) { seenAtClick.push_back(stored + "|" + storedNumber); });
+    settle();
+
+    ASSERT_TRUE(focus(field->getTextField()));
+    settle(200);  // the select-all of the focus first
+    text("42");
+    ASSERT_TRUE(runLoopUntil([&] { return field->getValue() == "42"; }, 2000)) << field->getValue() << "/" << number->getTextField()->GetValue();
+    clickCentre(button);
+    ASSERT_TRUE(runLoopUntil([&] { return seenAtClick.size() == 1; }, 2000));
+    EXPECT_EQ(seenAtClick[0], "42|");
+    EXPECT_EQ(entersFrom(401), 1u);
+    EXPECT_TRUE(field->getTextField()->HasFocus());
+
+    // A number below its range (allowed while typing) is clamped before the click too.
+    ASSERT_TRUE(focus(number->getTextField()));
+    settle(200);
+    number->getTextField()->SelectAll();
+    text("5");
+    settle(100);
+    clickCentre(button);
+    ASSERT_TRUE(runLoopUntil([&] { return seenAtClick.size() == 2; }, 2000));
+    EXPECT_EQ(seenAtClick[1], "42|10");
+}
+
 TEST_F(FieldTest, NotifyOnLeaveReportsEvenWithoutAnEdit)
 {
     field->setNotifyOnLeave(true);

@@ -259,4 +259,18 @@ TEST_F(GalleryTest, EveryControlInItsStates)
     const wxString path =
         wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "widget-gallery.png";
     EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+
+    // No pixel in the mask colour, or in a blend of it with a grey (the fringe of an anti-aliased edge
+    // on a masked picture), shows anywhere.
+    const wxImage image = shot.ConvertToImage();
+    int maskColoured = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int red = image.GetRed(x, y) - image.GetGreen(x, y);
+            const int blue = image.GetBlue(x, y) - image.GetGreen(x, y);
+            if (red >= 24 && std::abs(blue * 5 - red * 4) <= 5 * 12)
+                ++maskColoured;
+        }
+    }
+    EXPECT_EQ(maskColoured, 0);
 }

@@ -1,7 +1,9 @@
 // Interoperability with a word processor: RTF that LibreOffice writes loads with its text and basic
 // styles, and RTF that Velloro writes converts back to the same plain text in LibreOffice. Skipped
 // where LibreOffice is not installed (it is not needed to build or run Velloro).
+#include "core/PreferenceKeys.h"
 #include "testsupport/TestSupport.h"
+#include "transcript/SpeakerRegistry.h"
 #include "transcript/formats/RtfHandler.h"
 #include "transcript/formats/tests/FormatTestSupport.h"
 
@@ -9,6 +11,8 @@
 #include <wx/mstream.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace formats_test;
 
@@ -99,4 +103,46 @@ TEST_F(FormatTest, VelloroRtfConvertsToTheSamePlainTextInLibreOffice)
     wxString expected = transcript.GetText();
     expected.Replace(wxString(wxUniChar(29)), "\n");
     EXPECT_EQ(plain, expected.utf8_string());
+}
+
+// A transcript saved by Velloro, opened and saved again as RTF by LibreOffice, opens in Velloro with
+// its text, its stamp template, its comment and its speakers.
+TEST_F(FormatTest, VelloroRtfResavedByLibreOfficeKeepsTemplateCommentAndSpeakers)
+{
+    if (!haveLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    prefs->setString(TIMESTAMP_FORMAT, "[HH:MM:SS]");
+    SpeakerRegistry::instance().addStyledSpeaker("Anna", 200, 0, 0, look("Arial", 12, true));
+    SpeakerRegistry::instance().addStyledSpeaker(wxString::FromUTF8("Björn").utf8_string(), 0, 0, 255,
+                                                 look("Arial", 12, false, true));
+    addParagraph(transcript, {{"Anna: ", look("Arial", 12, true, false, false, wxColour(200, 0, 0))},
+                              {"[00:00:01]", look("Arial", 10, false, false, false, *wxBLUE)},
+                              {wxString::FromUTF8(" Guten Tag, Grüße."), look()}});
+    addParagraph(transcript, {{wxString::FromUTF8("Björn: "), look("Arial", 12, false, true, false, *wxBLUE)},
+                              {"[00:01:02]", look("Arial", 10, false, false, false, *wxBLUE)},
+                              {" Danke.", look()}});
+    addParagraph(comment, {{wxString::FromUTF8("Interview Nr. 3, Café"), look()}});
+    velloro::test::TempDir dir;
+    wxRichTextRTFHandler writer;
+    ASSERT_TRUE(writer.SaveFile(&transcript, wxString::FromUTF8(dir.file("t.rtf"))));
+    ASSERT_TRUE(convert(dir, "t.rtf", "rtf"));
+    const std::string resaved = velloro::test::readFile(dir.file("out/t.rtf"));
+    ASSERT_FALSE(resaved.empty());
+    ASSERT_NE(resaved, velloro::test::readFile(dir.file("t.rtf"))) << "LibreOffice did not write the file anew";
+
+    SpeakerRegistry::instance().removeAllSpeakers();
+    prefs->setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+    comment.Clear();
+    wxRichTextBuffer loaded;
+    wxRichTextRTFHandler reader;
+    wxMemoryInputStream in(resaved.data(), resaved.size());
+    ASSERT_TRUE(reader.LoadFile(&loaded, in));
+    EXPECT_EQ(loaded.GetText().utf8_string(), "Anna: [00:00:01] Guten Tag, Grüße.\nBjörn: [00:01:02] Danke.");
+    EXPECT_EQ(reader.loadedTimestampFormat(), "[HH:MM:SS]");
+    EXPECT_EQ(comment.GetText().utf8_string(), "Interview Nr. 3, Café");
+    std::vector<std::string> names;
+    for (Speaker* speaker : SpeakerRegistry::instance().speakers())
+        names.push_back(speaker->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Björn"}));
+    EXPECT_EQ(styleOfText(loaded, "Anna").GetFontWeight(), wxFONTWEIGHT_BOLD);
 }

@@ -1,5 +1,6 @@
 // The plain-text handler (comment block, stamps, CR LF, encodings) and the SRT export.
 #include "core/PreferenceKeys.h"
+#include "core/UserMessages.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/formats/PlainTextHandler.h"
 #include "transcript/formats/RtfHandler.h"
@@ -125,6 +126,36 @@ TEST_F(FormatTest, PlainTextThatIsNotUtf8IsReadAsWindows1252)
     EXPECT_TRUE(utf8);
     EXPECT_EQ(LvRichTextPlainTextHandler::decode("\xc3", &utf8), wxString::FromUTF8("Ã"));
     EXPECT_FALSE(utf8);
+}
+
+TEST_F(FormatTest, PlainTextWithStrayBytesKeepsItsUtf8AndSaysSo)
+{
+    std::vector<wxString> told;
+    UserMessages::Handlers handlers;
+    handlers.show = [&](wxWindow*, const wxString& text, const wxString&) { told.push_back(text); };
+    UserMessages::install(handlers);
+    const struct {
+        const char* file;
+        const char* transcript;  // UTF-8
+        bool valid;
+    } cases[] = {
+        {"Gr\xc3\xbc\xc3\x9f" "e \xe9t\xe9", "Grüße été", false},          // one stray byte among UTF-8
+        {"\xe2\x82\xac 5 \x80", "€ 5 €", false},                          // the same character both ways
+        {"ends with \xc3", "ends with Ã", false},                            // cut sequence at the end
+        {"\xed\xa0\x80 surrogate", "í\xc2\xa0€ surrogate", false},         // encoded surrogate
+        {"\xc0\xaf overlong", "À¯ overlong", false},                         // overlong form
+        {"\xf0\x9f\x98\x80 Grüße", "😀 Grüße", true},                     // all valid: nothing said
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        wxRichTextBuffer b;
+        ASSERT_TRUE(loadTxt(b, c.file));
+        EXPECT_EQ(text(b), c.transcript) << c.file;
+        EXPECT_EQ(told.size(), c.valid ? 0u : 1u) << c.file;
+        if (!told.empty()) {
+            EXPECT_EQ(told[0], "TXT_NOT_UTF8");
+        }
+    }
 }
 
 TEST_F(FormatTest, PlainTextFailuresLoseNothing)

@@ -285,6 +285,10 @@ TEST_F(FormatTest, HostileInputIsReadInBoundedTimeAndSpace)
         many += "{\\fonttbl{\\f0 A;}}{\\info x}###comment_start###";
     inputs.push_back(many);
 
+    // Behind an RTF header, so that the reader gets them (a file without one is refused unread).
+    for (std::string& in : inputs)
+        if (in.compare(0, 5, "{\\rtf") != 0)
+            in = "{\\rtf1" + in;
     for (const std::string& in : inputs) {
         wxRichTextBuffer b;
         EXPECT_TRUE(loadRtf(b, in));
@@ -301,7 +305,39 @@ TEST_F(FormatTest, HostileInputIsReadInBoundedTimeAndSpace)
     const std::string file = saveRtf(transcript);
     for (size_t n = 0; n <= file.size(); ++n) {
         wxRichTextBuffer part;
-        EXPECT_TRUE(loadRtf(part, file.substr(0, n)));
+        EXPECT_EQ(loadRtf(part, file.substr(0, n)), n >= 5) << n;  // shorter than "{\rtf": refused
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+TEST_F(FormatTest, AFileThatIsNotRtfIsRefusedAndChangesNothing)
+{
+    std::vector<wxString> told;
+    UserMessages::Handlers handlers;
+    handlers.show = [&](wxWindow*, const wxString& text, const wxString&) { told.push_back(text); };
+    UserMessages::install(handlers);
+    addParagraph(transcript, {{"kept text", look()}});
+    addParagraph(comment, {{"kept comment", look()}});
+    const std::string before = describe(transcript);
+    const struct {
+        std::string file;
+        bool accepted;
+    } cases[] = {
+        {std::string("PK\x03\x04\x14\0\0\0\x08\0word/document.xml", 30), false},  // a renamed archive
+        {"plain text {\\rtf1 later}", false},
+        {"{\\rt", false},
+        {"", false},
+        {"\xEF\xBB\xBF\r\n{\\rtf1\\ansi new}", true},  // byte-order mark and a blank line before it
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        EXPECT_EQ(loadRtf(transcript, c.file), c.accepted) << c.file;
+        if (c.accepted)
+            continue;
+        ASSERT_EQ(told.size(), 1u) << c.file;
+        EXPECT_EQ(told[0], "ERROR_NO_MEDIA_TRANSKRIPT");
+        EXPECT_EQ(describe(transcript), before) << c.file;
+        EXPECT_EQ(comment.GetText(), "kept comment") << c.file;
+    }
+    EXPECT_EQ(transcript.GetText(), "new");
 }
