@@ -10,6 +10,7 @@
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
+#include <wx/app.h>
 #include <wx/utils.h>
 
 void AppEventFilter::setMainWindow(MainFrame* frame)
@@ -22,7 +23,7 @@ MainFrame* AppEventFilter::mainWindow() const
 {
     // A window that is gone, or is going, is no main window any more.
     wxWindow* window = mainWindow_.get();
-    if (!window || window->IsBeingDeleted())
+    if (!window || window->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
         return nullptr;
     return frame_;
 }

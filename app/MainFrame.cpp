@@ -221,13 +221,20 @@ MainFrame::~MainFrame()
         prefsStore->removeObserver(this);
     if (hotkeyStore)
         hotkeyStore->removeObserver(this);
-    if (transcriptCtrl == transcript_)
-        transcriptCtrl = nullptr;
-    if (commentCtrl == comment_)
-        commentCtrl = nullptr;
-    lastFocused = nullptr;
     delete mainSplitter_;
     delete commentSplitter_;
+    // The format bar is no window: it lets go of the editors and keeps its own sizer; then the windows
+    // go, and then the format bar and the shared undo history.
+    toolBarSizer_->Detach(formatBar_->getSizer());
+    formatBar_->detach();
+    DestroyChildren();
+    transcriptCtrl = nullptr;
+    commentCtrl = nullptr;
+    lastFocused = nullptr;
+    delete formatBar_;
+    if (sharedCommandProcessor == commandProcessor_)
+        sharedCommandProcessor = nullptr;
+    delete commandProcessor_;
 }
 
 BitmapButton* MainFrame::button(int id) const
