@@ -1,7 +1,10 @@
 # velloro_library(NAME <name> [DEPS <targets>...])
 #   One static library from the *.cpp of the calling folder (not its tests/ or bench/).
+#   DEPS: exactly the folders cmake/layers.txt allows this one (the layers test compares them).
 #   Tests: tests/test_*.cpp need no display and are run case by case;
-#          tests/gui_test_*.cpp run in one program under a private Xvfb server.
+#          tests/gui_test_*.cpp run in one program under a private Xvfb server;
+#          tests/support_*.cpp are the folder's test helpers, built as velloro_<name>_test_support, which
+#          the tests of folders above may name in TEST_DEPS.
 #   Benchmarks: bench/bench_*.cpp, built as <name>_bench (not run by ctest).
 set(VELLORO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 set(VELLORO_XVFB ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh)
@@ -27,17 +30,25 @@ function(velloro_library)
     file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
     file(GLOB gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui_test_*.cpp)
     file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support_*.cpp)
+    set(support)
+    if(helpers)
+      set(support ${lib}_test_support)
+      add_library(${support} STATIC ${helpers})
+      target_link_libraries(${support} PUBLIC ${lib} ${VL_TEST_DEPS} velloro_testsupport GTest::gtest GTest::gmock)
+      target_compile_options(${support} PRIVATE ${VELLORO_WARNINGS})
+      target_precompile_headers(${support} REUSE_FROM velloro_pch)
+    endif()
     if(unit)
-      add_executable(${VL_NAME}_tests ${unit} ${helpers})
-      target_link_libraries(${VL_NAME}_tests PRIVATE ${lib} ${VL_TEST_DEPS} velloro_testsupport GTest::gtest GTest::gmock velloro_test_main)
+      add_executable(${VL_NAME}_tests ${unit})
+      target_link_libraries(${VL_NAME}_tests PRIVATE ${lib} ${support} ${VL_TEST_DEPS} velloro_testsupport GTest::gtest GTest::gmock velloro_test_main)
       target_compile_options(${VL_NAME}_tests PRIVATE ${VELLORO_WARNINGS})
       target_precompile_headers(${VL_NAME}_tests REUSE_FROM velloro_pch)
       gtest_discover_tests(${VL_NAME}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                            PROPERTIES LABELS unit TIMEOUT 120)
     endif()
     if(gui)
-      add_executable(${VL_NAME}_gui_tests ${gui} ${helpers})
-      target_link_libraries(${VL_NAME}_gui_tests PRIVATE ${lib} ${VL_TEST_DEPS} velloro_testsupport GTest::gtest GTest::gmock velloro_gui_test_main)
+      add_executable(${VL_NAME}_gui_tests ${gui})
+      target_link_libraries(${VL_NAME}_gui_tests PRIVATE ${lib} ${support} ${VL_TEST_DEPS} velloro_testsupport GTest::gtest GTest::gmock velloro_gui_test_main)
       target_compile_options(${VL_NAME}_gui_tests PRIVATE ${VELLORO_WARNINGS})
       target_precompile_headers(${VL_NAME}_gui_tests REUSE_FROM velloro_pch)
       add_test(NAME ${VL_NAME}_gui_tests COMMAND ${VELLORO_XVFB} $<TARGET_FILE:${VL_NAME}_gui_tests>)

@@ -94,8 +94,7 @@ public:
     // ---- Hotkeys ----------------------------------------------------------------------------------
 
     // Display text of a hotkey string: its modifier words as stored, then the key's name in place of the
-    // code ("CTRL+SHIFT+83" gives "CTRL+SHIFT+S"). Needs the key names of the input library, so it is
-    // built into the transcript library; link that one to use it.
+    // code ("CTRL+SHIFT+83" gives "CTRL+SHIFT+S"). Key names: core/HotkeyText.h.
     static wxString hotkeyToText(const wxString& hotkey);
 
     // ---- Files and paths --------------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
-// Hotkey strings, key names, the default hotkeys and the matching of key events.
+// Hotkey strings (their text side is in core/HotkeyText.h), the default hotkeys and the matching of key events.
 //
 // A hotkey string is an optional prefix of the words "CTRL+", "SHIFT+" and "ALT+" (written in this
 // order; readers accept any order) followed by the decimal key code ("CTRL+SHIFT+83" is Ctrl+Shift+S,
 // "348" is F9). The empty string means no hotkey and matches no key.
+#include "core/HotkeyText.h"
 #include "core/Preferences.h"
 
 #include <wx/string.h>
@@ -12,17 +13,11 @@
 
 class wxKeyEvent;
 
-// Display name of a key code ("F9", "NUM 5", "ENTER", "A"); empty when the key has no name.
-wxString keyName(int code);
 // Builds the modifier prefix ("CTRL+SHIFT+") into prefix and returns the display text of the
 // combination (the prefix followed by keyName(code)).
 wxString hotkeyString(int code, bool ctrl, bool shift, bool alt, wxString& prefix);
 // The stored form of a combination: the modifier prefix and the decimal key code ("CTRL+SHIFT+83").
 wxString hotkeyText(int code, bool ctrl, bool shift, bool alt);
-// The key code of a hotkey string: the number after the last "+" (0 when there is none).
-int hotkeyKeyCode(const wxString& text);
-// The text before the last "+" of a hotkey string; empty without "+" or when "+" is its first character.
-wxString hotkeyModifierPrefix(const wxString& text);
 
 // Display text of the hotkey bound to an action in hotkeyStore ("CTRL+SHIFT+S").
 wxString hotkeyDisplayText(const wxString& actionKey);
@@ -41,6 +36,9 @@ std::map<wxString, wxString> hotkeyLabelKeys();
 // Registers every default hotkey (not resettable) in the store, then the translated labels of the
 // labelled actions and of the ten autotext keys. Done before "hotkeys.pref" is loaded.
 void registerHotkeyDefaults(Preferences& hotkeys, const Preferences& translations);
+// Label of autotext hotkey n (0..9): AUTOTEXT_LABEL with n + 1, so that the first entry, typed with
+// Alt+1, is "Text 1" wherever it is named (the hotkey store's labels, conflict messages, the hotkey page).
+wxString autotextHotkeyLabel(const Preferences& translations, int n);
 
 // True when the key event is the combination the hotkey string describes: Ctrl, Alt and Shift must
 // agree exactly with the string's words, and the key code must be the string's code or, for a key with

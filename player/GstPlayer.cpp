@@ -130,7 +130,7 @@ int GstPlayer::onBusMessage(GstBus*, GstMessage* message, void* data)
 {
     // Runs on GStreamer's threads: only hands the values over (and gives the video sink its window).
     auto* self = static_cast<GstPlayer*>(data);
-    const uint64_t gen = self->generation_.load();
+    const uint64_t gen = self->sink_->generation();
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ELEMENT:
         if (gst_is_video_overlay_prepare_window_handle_message(message)) {
@@ -168,8 +168,8 @@ void GstPlayer::report(int state)
 
 void GstPlayer::onReport(const EngineReport& r)
 {
-    if (r.generation != generation_.load() || !hasMedia_)
-        return;  // belongs to an earlier recording
+    if (!hasMedia_)
+        return;  // the recording was closed; reports of an earlier one never get here
     MediaEventHandler* handler = Player::eventHandler();
     switch (r.kind) {
     case K_ASYNC_DONE:
@@ -272,7 +272,7 @@ bool GstPlayer::load(const char* utf8Path)
     positionTimer_.Stop();
     // Going to NULL joins the old streaming threads; their messages carry the old generation.
     gst_element_set_state(playbin_, GST_STATE_NULL);
-    generation_.fetch_add(1);
+    sink_->nextGeneration();
     hasMedia_ = false;
     loading_ = false;
     prerolled_ = false;

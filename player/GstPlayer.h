@@ -77,7 +77,6 @@ private:
 
     GstElement* playbin_ = nullptr;
     wxWindow* videoWindow_ = nullptr;
-    std::atomic<uint64_t> generation_{0};
     std::atomic<unsigned long> windowId_{0};
     std::unique_ptr<ReportSink> sink_;
     wxTimer positionTimer_;

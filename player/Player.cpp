@@ -38,37 +38,11 @@ bool isReadableFile(const char* path)
            ::access(path, R_OK) == 0;
 }
 
-wxDEFINE_EVENT(EVT_ENGINE_REPORT, EngineReportEvent);
-
 int64_t steadyNowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-ReportSink::ReportSink(Receiver receiver) : receiver_(std::move(receiver))
-{
-    Bind(EVT_ENGINE_REPORT, &ReportSink::onReport, this);
-}
-
-ReportSink::~ReportSink() = default;
-
-void ReportSink::post(int kind, int64_t value, uint64_t generation)
-{
-    EngineReport report;
-    report.kind = kind;
-    report.value = value;
-    report.generation = generation;
-    report.stampNs = steadyNowNs();
-    wxQueueEvent(this, new EngineReportEvent(EVT_ENGINE_REPORT, report));
-}
-
-void ReportSink::onReport(EngineReportEvent& event)
-{
-    delivered_.fetch_add(1, std::memory_order_relaxed);
-    if (receiver_)
-        receiver_(event.report());
 }
 
 MediaEventHandler* Player::eventHandler()

@@ -135,15 +135,13 @@ void VlcPlayer::onEngineEvent(const libvlc_event_t* event, void* data)
         break;
     default: return;
     }
-    self->sink_->post(kind, value, self->generation_.load());
+    self->sink_->post(kind, value, self->sink_->generation());
 }
 
 // ---- GUI thread ----
 
 void VlcPlayer::onReport(const EngineReport& report)
 {
-    if (report.generation != generation_.load())
-        return;  // belongs to an earlier load
     if (volumePending_ && (report.kind == K_PLAYING || report.kind == K_TIME))
         applyVolume(priming_ ? 0 : volume_);
     MediaEventHandler* handler = Player::eventHandler();
@@ -302,7 +300,7 @@ bool VlcPlayer::load(const char* utf8Path)
         libvlc_media_release(media_);
         media_ = nullptr;
     }
-    generation_.fetch_add(1);
+    sink_->nextGeneration();
     loadPending_ = false;
     reloadTarget_ = -1;
     sawTime_ = false;
@@ -328,7 +326,7 @@ void VlcPlayer::reloadMedia()
         libvlc_media_release(media_);
         media_ = nullptr;
     }
-    generation_.fetch_add(1);
+    sink_->nextGeneration();
     loadPending_ = false;
     sawTime_ = false;
     errorReported_ = false;

@@ -103,8 +103,7 @@ private:
     int lengthHint_ = -1;
     wxWindow* videoWindow_ = nullptr;
 
-    // Engine threads read the generation and post to the sink; everything else is GUI-thread state.
-    std::atomic<uint64_t> generation_{0};
+    // Engine threads read the sink's generation and post to it; everything else is GUI-thread state.
     std::unique_ptr<ReportSink> sink_;
 
     // Time of the last engine report or seek target, with the stamp it belongs to (kept as one pair).

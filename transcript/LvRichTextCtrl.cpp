@@ -8,7 +8,13 @@
 #include <wx/dcbuffer.h>
 #include <wx/textctrl.h>
 
-#include "transcript/EditorDeps.h"
+#include "core/GuiUtil.h"
+#include "core/HotkeyKeys.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/dialogs/DropDownCtrl.h"
 #include "transcript/TextCtrls.h"
 
 wxDEFINE_EVENT(EVT_PLAY_FROM_TIME, wxCommandEvent);
@@ -170,7 +176,7 @@ void LvRichTextCtrl::onLeftDown(wxMouseEvent& event) { event.Skip(); }
 
 void LvRichTextCtrl::onContextMenu(wxContextMenuEvent&)
 {
-    GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    // No context menu; the layout stays as it is (laying a long transcript out again takes seconds).
 }
 
 void LvRichTextCtrl::onEraseBackground(wxEraseEvent&) {}

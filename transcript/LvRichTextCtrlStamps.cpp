@@ -4,7 +4,12 @@
 
 #include <wx/log.h>
 
-#include "transcript/EditorDeps.h"
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "core/TaskScheduler.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
 #include "transcript/LvRichTextCtrl.h"
 
 namespace {

@@ -2,7 +2,11 @@
 // external scroll bar, and painting.
 #include <cmath>
 
-#include "transcript/EditorDeps.h"
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "widgets/ScrollBar.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
 

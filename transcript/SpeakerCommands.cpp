@@ -1,6 +1,7 @@
 #include "transcript/SpeakerCommands.h"
 
-#include "transcript/EditorDeps.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
 #include "transcript/LvRichTextCtrl.h"
 
 void SpeakerEditRecorder::record(LvRichTextCtrl* editor, const std::function<void()>& change)

@@ -1,6 +1,7 @@
 #include "transcript/TimestampCommands.h"
 
-#include "transcript/EditorDeps.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
 
 namespace {
 

@@ -28,6 +28,9 @@ void typeText(const wxString& text);
 // Shows the dialog modally; the script runs inside its loop once it is mapped. A watchdog ends a
 // dialog still open after timeoutMs, and the result is then -999.
 int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs = 8000);
+// Writes what the X server shows of the top-level window to folder/name.png (the folder is made when
+// missing); false when nothing could be captured or written.
+bool saveShot(wxWindow* window, const wxString& folder, const wxString& name);
 
 // Fresh stores and a shown main window (id 99) for each test; at the end no modal window and no
 // dialog may be left.

@@ -2,15 +2,11 @@
 // written as a PNG (build/gallery/dialogs), so that anyone can look at them at a glance.
 #include <gtest/gtest.h>
 
-#include <gtk/gtk.h>
-
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 
 #include "DialogTestSupport.h"
-#include "i18n/LanguageDialog.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
@@ -28,25 +24,9 @@ using velloro::test::runLoopFor;
 
 namespace {
 
-// What the X server shows of the top-level window, as a PNG.
 bool capture(wxWindow* window, const wxString& name)
 {
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
-    window->Refresh();
-    window->Update();
-    runLoopFor(300);
-    GtkWidget* widget = window->GetHandle();
-    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdkWindow)
-        return false;
-    const wxSize size = window->GetSize();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
-    if (!pixbuf)
-        return false;
-    const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png";
-    const gboolean saved = gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
-    g_object_unref(pixbuf);
-    return saved;
+    return saveShot(window, VELLORO_GALLERY_DIR, name);
 }
 
 TEST(DialogGallery, EveryDialogAndPopup)
@@ -131,14 +111,6 @@ TEST(DialogGallery, EveryDialogAndPopup)
     tools->addItem(wxBitmap(bin), 101, wxBitmap(binHover));
     runLoopFor(100);
     EXPECT_TRUE(capture(frame, "tool-popup-and-drop-down-on-main-window"));
-
-    // The first-start language dialog.
-    auto* language = new LanguageDlg();
-    language->Show(true);
-    waitMapped(language);
-    EXPECT_TRUE(capture(language, "language-dialog"));
-    language->Show(false);
-    language->Destroy();
 
     frame->Destroy();
     runLoopFor(100);

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/eventfilter.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/uiaction.h>
@@ -140,6 +141,26 @@ int showModalWith(LvDialog* dialog, const std::function<void()>& script, int tim
     const int result = dialog->showModal();
     watchdog.Stop();
     return timedOut ? -999 : result;
+}
+
+bool saveShot(wxWindow* window, const wxString& folder, const wxString& name)
+{
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    window->Refresh();
+    window->Update();
+    velloro::test::runLoopFor(300);
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow)
+        return false;
+    const wxSize size = window->GetSize();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
+    if (!pixbuf)
+        return false;
+    const wxString path = folder + "/" + name + ".png";
+    const gboolean saved = gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    return saved;
 }
 
 void MainFrameTest::SetUp()

@@ -1,0 +1,3 @@
+#pragma once
+#include "mid/Api.h"
+#include "low/tests/Helper.h"

@@ -1,0 +1,3 @@
+#include "low/Low.h"
+#include "testsupport/TestSupport.h"
+#include "mid/Api.h"
