@@ -1,5 +1,6 @@
 #include "app/AppEventFilter.h"
 
+#include "app/AutotextWiring.h"
 #include "app/MainFrame.h"
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
@@ -66,16 +67,8 @@ int AppEventFilter::matchKey(wxKeyEvent& key, MainFrame& frame)
     auto* editor = dynamic_cast<LvRichTextCtrl*>(wxWindow::FindFocus());
     if (!editor)
         return -1;
-    for (int n = 0; n <= 9; ++n) {
-        if (!matches(Preferences::numberedKey(AUTOTEXTKEY_, n)))
-            continue;
-        editor->BeginBatchUndo("Add autotext");
-        editor->insertText(prefsStore ? prefsStore->getString(Preferences::numberedKey("AUTOTEXT_", n)) : wxString(), wxNullFont,
-                           wxNullColour, false);
-        editor->clearAltCode();
-        editor->EndBatchUndo();
+    if (writeAutotextForHotkey(key))
         return 1;
-    }
     for (Speaker* speaker : SpeakerRegistry::instance().speakers()) {
         if (!matches(speaker->hotkeyPrefKey()))
             continue;

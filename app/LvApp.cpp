@@ -213,7 +213,7 @@ MainFrame* LvApp::startUp(const StartOptions& options)
 
     const int width = prefsStore->getInt(WINDOW_WIDTH);
     const int height = prefsStore->getInt(WINDOW_HEIGHT);
-    installTranscriptHandlers();
+    registerTranscriptFormats();
     MainFrame* frame = createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
     openStartFiles(*frame, options);
     return frame;

@@ -1,6 +1,10 @@
 #include "app/MainFrame.h"
 
+#include "app/AutotextWiring.h"
+#include "autotext/AutoTextOptPanel.h"
+
 #include "core/AppFonts.h"
+#include "core/AppPaths.h"
 #include "core/CommonUtil.h"
 #include "core/GuiUtil.h"
 #include "core/HotkeyKeys.h"
@@ -10,12 +14,18 @@
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
 #include "player/MediaAssoc.h"
+#include "options/HidingBar.h"
 #include "player/MediaDlg.h"
+#include "player/MediaSettingsPanel.h"
+#include "player/MediaSliderPanel.h"
+#include "stats/LvStatComputer.h"
+#include "stats/StatisticPanel.h"
 #include "player/PlayerEvents.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
+#include "transcript/TextPanel.h"
 #include "widgets/BitmapButton.h"
 #include "widgets/FileDropPanel.h"
 #include "widgets/LvInvisibleSplitter.h"
@@ -121,15 +131,18 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
         media_->setRate(prefsStore->getInt(PLAYER_RATE));
     }
     jumpDlg_ = new JumpDlg(this, media_);
+    createSideBar();
 
     wxLogVerbose("CREATE SIZERS");
     formatBar_ = TextCtrls::createForToolbar(editorAreaPanel_);
+    mediaSliderPanel_ = new MediaSliderPanel(editorAreaPanel_, WaveformMaker());
 
     editorScrollBar_ = new ScrollBar(editorAreaPanel_, SCROLL_BAR);
     editorScrollBar_->setBarSize(16, 16);
-    transcript_ = new LvRichTextCtrl(editorAreaPanel_, TRANSCRIPT_ID, formatBar_, editorScrollBar_);
+    transcript_ = new TextPanel(editorAreaPanel_, formatBar_, editorScrollBar_);
     transcriptCtrl = transcript_;
     editorScrollBar_->setTarget(transcript_, true);
+    sideBar_->setTextPanel(transcript_);
 
     commentScrollBar_ = new ScrollBar(rightColumnPanel_, SCROLL_BAR);
     commentScrollBar_->setBarSize(16, 16);
@@ -138,14 +151,21 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     commentScrollBar_->setTarget(comment_, true);
     comment_->GetBuffer().SetMargins(10, 10, 10, 10);
     comment_->SetMinSize(wxSize(-1, 200));
+    sideBar_->setTextPanel(comment_);
+    createRightColumnParts();
 
     createButtons();
     layoutToolBar();
     layoutEditorArea();
     layoutRightColumn();
+    if (prefsStore)
+        transcript_->setZoomStep(prefsStore->getInt(TEXTZOOMLEVEL));
 
-    // Periodic work: the text-to-time analysis.
+    // Periodic work: the text-to-time analysis and the typing statistics.
+    installAutotextHooks();
+    installStatisticsHooks(media_);
     TaskScheduler::instance()->addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
+    TaskScheduler::instance()->addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
 
     wxLogVerbose("Connect Panels");
     connectEvents();
@@ -176,6 +196,8 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
         speakers.addStyledSpeaker("B:", 73, 147, 199, style);
     }
     speakers.ensureSpeakerHotkeys();
+    autotextPage_->loadEntries();
+    importDefaultAutotext();
     observePreferences();
     MediaAssoc::instance().load();
     filters_ = MainFrameRules::buildOpenFilters();
@@ -217,6 +239,7 @@ MainFrame::~MainFrame()
     LvTextCtrl::setReturnFocusProvider(nullptr);
     TaskScheduler::instance()->removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance()->removeTask(this, ANALYSIS_TASK);
+    TaskScheduler::instance()->removeTask(LvStatComputer::sharedInstance().get(), -1);
     if (prefsStore)
         prefsStore->removeObserver(this);
     if (hotkeyStore)
@@ -268,11 +291,6 @@ void MainFrame::createPanels()
     editorAreaPanel_ = new wxPanel(normalViewPanel_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
     editorAreaPanel_->SetBackgroundColour(kWindowColour);
 
-    // Place of the options side bar.
-    sideBar_ = new wxPanel(editorAreaPanel_, SIDE_BAR, wxDefaultPosition, wxSize(320, -1), wxBORDER_NONE);
-    sideBar_->SetBackgroundColour(kSideBarColour);
-    sideBar_->SetMinSize(wxSize(320, 100));
-
     rightColumnPanel_ = new wxPanel(normalViewPanel_, wxID_ANY, wxDefaultPosition, wxSize(294, -1), wxBORDER_NONE | wxTAB_TRAVERSAL);
     rightColumnPanel_->SetMinSize(wxSize(294, -1));
     rightColumnPanel_->SetBackgroundColour(kWindowColour);
@@ -282,17 +300,37 @@ void MainFrame::createPanels()
     edgeStrip_->SetBackgroundColour(kWindowColour);
     mainRowSizer_ = new wxBoxSizer(wxHORIZONTAL);
 
-    // Place of the media slider panel (waveform, time slider, play buttons and time labels).
-    mediaArea_ = new wxPanel(editorAreaPanel_, wxID_ANY, wxDefaultPosition, wxSize(-1, 150), wxBORDER_NONE);
-    mediaArea_->SetBackgroundColour(kWindowColour);
-    mediaArea_->SetMinSize(wxSize(-1, 150));
     // Place of the search bar (hidden until the search button shows it).
     searchBar_ = new wxPanel(editorAreaPanel_, wxID_ANY, wxDefaultPosition, wxSize(-1, 36), wxBORDER_NONE);
     searchBar_->SetBackgroundColour(kWindowColour);
     searchBar_->Hide();
-    // Place of the media settings panel (volume, rate, rewind).
-    mediaSettingsPlace_ = new wxPanel(rightColumnPanel_, wxID_ANY, wxDefaultPosition, wxSize(-1, 120), wxBORDER_NONE);
-    mediaSettingsPlace_->SetBackgroundColour(kWindowColour);
+}
+
+void MainFrame::createSideBar()
+{
+    sideBar_ = new HidingBar(editorAreaPanel_, wxDefaultPosition, wxSize(320, -1), media_, this);
+    sideBar_->SetId(SIDE_BAR);
+    sideBar_->SetMinSize(wxSize(320, 100));
+    sideBar_->Hide();
+}
+
+void MainFrame::createRightColumnParts()
+{
+    statisticPanel_ = new StatisticPanel(lowerRightPanel_);
+    autotextPage_ = new AutoTextOptPanel(lowerRightPanel_, wxID_ANY);
+    mediaSettingsPanel_ = new MediaSettingsPanel(rightColumnPanel_, media_, [this](const wxString& text, int ms) {
+        if (transcript_)
+            transcript_->showHintFor(text, ms);
+    });
+}
+
+void MainFrame::importDefaultAutotext()
+{
+    if (!autotextPage_->isEmpty())
+        return;
+    const wxString name = prefsStore && prefsStore->getString(LANGUAGE) == "de" ? "Halbrook-Venn.lvSubstitutions"
+                                                                                : "Rozorazar.lvSubstitutions";
+    autotextPage_->importSubstitutions(wxFileName(AppPaths::instance().presetsDir().GetPath(), name).GetFullPath());
 }
 
 void MainFrame::createButtons()
@@ -380,7 +418,7 @@ void MainFrame::layoutEditorArea()
     auto* sash = new Sash(editorAreaPanel_);
     sash->SetMinSize(wxSize(29 - 2 * kEdgeMargin, 10));
     editorGrid_->Add(sash, wxGBPosition(3, 3), wxGBSpan(1, 3), wxEXPAND | wxLEFT, kEdgeMargin);
-    editorGrid_->Add(mediaArea_, wxGBPosition(4, 2), wxGBSpan(1, 1), wxEXPAND);
+    editorGrid_->Add(mediaSliderPanel_, wxGBPosition(4, 2), wxGBSpan(1, 1), wxEXPAND);
     editorGrid_->Add(29, 26, wxGBPosition(5, 1));
     editorGrid_->AddGrowableRow(3, 1);
     editorGrid_->AddGrowableCol(2, 0);
@@ -404,12 +442,17 @@ void MainFrame::layoutRightColumn()
     rightColumnSizer_->Add(sash, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
     rightColumnSizer_->Add(lowerRightPanel_, 1, wxEXPAND | wxLEFT, kEdgeMargin);
     rightColumnSizer_->AddSpacer(30);
-    rightColumnSizer_->Add(mediaSettingsPlace_, 0, wxEXPAND | wxRIGHT, 29 - 2 * kEdgeMargin);
+    rightColumnSizer_->Add(mediaSettingsPanel_, 0, wxEXPAND | wxRIGHT, 29 - 2 * kEdgeMargin);
     rightColumnSizer_->AddSpacer(18);
     rightColumnPanel_->SetSizer(rightColumnSizer_, false);
 
     // The statistics panel and the autotext page share the lower part.
     auto* lowerSizer = new wxBoxSizer(wxVERTICAL);
+    lowerSizer->Add(statisticPanel_, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
+    auto* lowerSash = new Sash(lowerRightPanel_);
+    lowerSash->SetMinSize(wxSize(10, 26));
+    lowerSizer->Add(lowerSash, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
+    lowerSizer->Add(autotextPage_, 1, wxEXPAND);
     lowerRightPanel_->SetSizer(lowerSizer, false);
 }
 
@@ -444,22 +487,21 @@ void MainFrame::connectEvents()
         Bind(type, &MainFrame::onPlayerEvent, this, MEDIA_EVENT_ID);
     for (const auto& type : {EVT_PLAYER_LENGTH, EVT_PLAYER_TIME, EVT_PLAYER_TICK})
         Bind(type, &MainFrame::onPlayerTime, this, MEDIA_EVENT_ID);
-    for (LvRichTextCtrl* editor : {transcript_, comment_})
+    Bind(EVT_PLAYER_LENGTH, &TextPanel::onMediaLength, transcript_, MEDIA_EVENT_ID);
+    for (LvRichTextCtrl* editor : {static_cast<LvRichTextCtrl*>(transcript_), comment_})
         for (const auto& type : {EVT_PLAYER_TIME, EVT_PLAYER_TICK})
             Bind(type, &LvRichTextCtrl::onMediaTime, editor, MEDIA_EVENT_ID);
-    // Seek requests: the waveform and the time slider (122, 197) through the media area, the editor's
+    mediaSliderPanel_->connectMediaEvents(this);
+    // Seek requests: the waveform and the time slider (122, 197) through their bar, the editor's
     // stamps (206) from either view, the play-from-caret hotkey (99) from the frame itself.
-    mediaArea_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 122);
-    mediaArea_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 197);
+    mediaSliderPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 122);
+    mediaSliderPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 197);
+    sideBar_->Bind(wxEVT_SHOW, &MainFrame::onSideBarShow, this, SIDE_BAR);
     editorAreaPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, TRANSCRIPT_ID);
     editorAreaPanel_->Bind(EVT_PLAY_FROM_TIME, &MainFrame::onPlayerTime, this, TRANSCRIPT_ID);
     pageViewPanel_->Bind(EVT_PLAY_FROM_TIME, &MainFrame::onPlayerTime, this, TRANSCRIPT_ID);
     Bind(EVT_PLAY_FROM_TIME, &MainFrame::onPlayerTime, this, WINDOW_ID);
     Bind(wxEVT_COMMAND_ENTER, &MainFrame::onFilesDropped, this, FILE_DROP);
-    transcript_->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        textChanged_ = true;
-        event.Skip();
-    });
     for (int id : {NEW_ITEM, OPEN_MEDIA_BUTTON, OPEN_TRANSCRIPT_BUTTON, SAVE_BUTTON, SAVEAS_ITEM, SYNCHRO_BUTTON, UNDO_BUTTON,
                    REDO_BUTTON, PREFERENCES_BUTTON, SEARCH_BUTTON, TEXTZOOM_IN_BUTTON, TEXTZOOM_OUT_BUTTON, PLAYPAUSE_BUTTON,
                    REWIND_BUTTON, FORWARD_BUTTON, WAVE_ZOOM_IN_BUTTON, WAVE_ZOOM_OUT_BUTTON})
@@ -540,8 +582,15 @@ void MainFrame::showSideBar(bool show)
     sideBar_->Show(show);
     editorAreaPanel_->Layout();
     editorGrid_->Layout();
-    button(PREFERENCES_BUTTON)->setHighlighted(show);
-    button(PREFERENCES_BUTTON)->SetToolTip(translate(show ? "TOOLTIP_HIDE_PREFERENCES" : "TOOLTIP_SHOW_PREFERENCES"));
+}
+
+void MainFrame::onSideBarShow(wxShowEvent& event)
+{
+    // Whoever showed or hid the bar (its own close button too), the preferences button follows.
+    const bool shown = sideBar_->IsShown();
+    button(PREFERENCES_BUTTON)->setHighlighted(shown);
+    button(PREFERENCES_BUTTON)->SetToolTip(translate(shown ? "TOOLTIP_HIDE_PREFERENCES" : "TOOLTIP_SHOW_PREFERENCES"));
+    event.Skip();
 }
 
 bool MainFrame::isPageView() const { return pageViewPanel_->IsShown(); }
@@ -657,12 +706,13 @@ void MainFrame::onTask(int id)
 void MainFrame::onTimeAnalysisDue(wxCommandEvent&)
 {
     finishTask(ANALYSIS_TASK);
-    if (!textChanged_)
+    if (!transcript_->isTextChanged())
         return;
-    textChanged_ = false;
+    transcript_->setTextChanged(false);
+    transcript_->scanSpeakers();
     const int length = media_->getLength();
     ParTimeManager::instance()->update(transcript_->GetValue().utf8_string(), length > 0 ? length : -1);
-    mediaArea_->Refresh(true);
+    mediaSliderPanel_->Refresh(true);
     transcript_->Refresh(true);
 }
 
@@ -688,24 +738,24 @@ void MainFrame::preferenceChanged(const wxString& key, int kind)
         updateZoomButtons();
     if (key == STATIC_PAGE_WIDTH)
         setStaticPageWidth(prefsStore->getBool(STATIC_PAGE_WIDTH));
-    if (key == OFFSET_TIME || key == OFFSET || key == OFFSET_NEG)
+    if (key == OFFSET_TIME || key == OFFSET || key == OFFSET_NEG) {
+        mediaSliderPanel_->setTimeLabels(media_->getPosition(), media_->getLength());
         updateTitle(CommonUtil::applyTimeOffset(media_->getPosition()), CommonUtil::applyTimeOffset(media_->getLength()),
                     media_->getMediaName());
+    }
 }
 
 void MainFrame::updateZoomButtons()
 {
     if (prefsStore && prefsStore->getBool(STATIC_PAGE_WIDTH))
         return;
-    // Zoom steps of the transcript editor: -2 to 5.
     const int z = prefsStore ? prefsStore->getInt(TEXTZOOMLEVEL) : 0;
-    auto hasStep = [](int step) { return step >= -2 && step <= 5; };
-    const bool in = hasStep(z + 1);
+    const bool in = transcript_->hasZoomStep(z + 1);
     button(TEXTZOOM_IN_BUTTON)->setActive(in);
     button(TEXTZOOM_IN_BUTTON)->SetToolTip(
         in ? wxString::Format(translate("TOOLTIP_TEXTZOOM_PLUS_WITH_INFO"), z, z + 1) + " (" + hotkeyDisplayText(TEXTZOOM_PLUS_KEY) + ")"
            : appendHotkeyText(translate("TOOLTIP_TEXTZOOM_PLUS"), TEXTZOOM_PLUS_KEY));
-    const bool out = hasStep(z - 1);
+    const bool out = transcript_->hasZoomStep(z - 1) && transcript_->zoomDeltaOf(z - 1) >= transcript_->minZoomDelta();
     button(TEXTZOOM_OUT_BUTTON)->setActive(out);
     button(TEXTZOOM_OUT_BUTTON)->SetToolTip(
         out ? wxString::Format(translate("TOOLTIP_TEXTZOOM_MINUS_WITH_INFO"), z, z - 1) + " (" + hotkeyDisplayText(TEXTZOOM_MINUS_KEY) + ")"
@@ -717,6 +767,7 @@ void MainFrame::updateCommandToolTips()
     if (!hotkeyStore)
         return;
     button(SEARCH_BUTTON)->SetToolTip(appendHotkeyText(translate("TOOLTIP_SEARCH"), SEARCH_KEY));
+    mediaSliderPanel_->updateToolTips();
     if (recentTranscripts_) {
         recentTranscripts_->setItemToolTip(NEW_ITEM, hotkeyLabel(NEW_KEY));
         recentTranscripts_->setItemToolTip(OPEN_TRANSCRIPT_BUTTON, hotkeyLabel(LOAD_KEY));
@@ -739,9 +790,15 @@ LvRichTextCtrl* MainFrame::focusedEditor() const { return dynamic_cast<LvRichTex
 
 void MainFrame::onMouseWheel(wxMouseEvent& event)
 {
-    // Alt + wheel zooms the waveform once the media slider panel is built in; otherwise the wheel
-    // scrolls as usual.
-    event.Skip(!event.AltDown());
+    // Alt + wheel zooms the waveform, wherever the wheel is turned; otherwise the wheel scrolls.
+    if (!event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    if (event.GetWheelRotation() > 0)
+        mediaSliderPanel_->zoomIn();
+    else if (event.GetWheelRotation() < 0)
+        mediaSliderPanel_->zoomOut();
 }
 
 void MainFrame::onActivate(wxActivateEvent& event)

@@ -3,9 +3,7 @@
 // the side bar and the right column; it opens, saves and closes transcripts, turns hotkeys, buttons
 // and player reports into actions, and keeps the title. Window-free rules are in MainFrameRules.h.
 //
-// Parts still built elsewhere have their places here already: the side bar of options
-// (sideBar_), the media slider panel (mediaArea_), the statistics panel and the autotext page
-// (lowerRightPanel_), the media settings panel (mediaSettingsPlace_) and the search bar.
+// The search bar has its place here (searchBar_) until it is built.
 #include "app/MainFrameRules.h"
 #include "core/GlobalEventCatcher.h"
 #include "core/Preferences.h"
@@ -16,13 +14,19 @@
 
 #include <array>
 
+class AutoTextOptPanel;
 class BitmapButton;
+class HidingBar;
 class JumpDlg;
 class LvLastFilesMenuPopup;
 class LvInvisibleSplitter;
 class LvMenuPopup;
 class LvRichTextCtrl;
 class MediaDlg;
+class MediaSettingsPanel;
+class MediaSliderPanel;
+class StatisticPanel;
+class TextPanel;
 class ScrollBar;
 class TextCtrls;
 class wxBoxSizer;
@@ -112,11 +116,13 @@ public:
 
     // ---- parts ----
     MediaDlg* mediaDlg() const { return media_; }
-    LvRichTextCtrl* transcript() const { return transcript_; }
+    TextPanel* transcript() const { return transcript_; }
     LvRichTextCtrl* comment() const { return comment_; }
     wxWindow* rootPanel() const { return rootPanel_; }
-    wxWindow* sideBar() const { return sideBar_; }
-    wxWindow* mediaArea() const { return mediaArea_; }
+    HidingBar* sideBar() const { return sideBar_; }
+    MediaSliderPanel* mediaSliderPanel() const { return mediaSliderPanel_; }
+    StatisticPanel* statisticPanel() const { return statisticPanel_; }
+    AutoTextOptPanel* autotextPage() const { return autotextPage_; }
     BitmapButton* button(int id) const;
     LvMenuPopup* saveMenu() const { return saveMenu_; }
     LvLastFilesMenuPopup* recentTranscripts() const { return recentTranscripts_; }
@@ -131,9 +137,13 @@ public:
     void onRecentFile(wxCommandEvent& event);
     void onFilesDropped(wxCommandEvent& event);
     void onQuit(wxCloseEvent& event);
+    void onSideBarShow(wxShowEvent& event);
 
 private:
     void createPanels();
+    void createSideBar();
+    void createRightColumnParts();
+    void importDefaultAutotext();
     void createButtons();
     void layoutToolBar();
     void layoutEditorArea();
@@ -153,7 +163,6 @@ private:
     void showLoadFailure(const wxString& path);
 
     bool ready_ = false;
-    bool textChanged_ = false;  // the transcript changed since the last analysis
     int lastShownPosition_ = 0;
     int viewMode_ = 0;
     wxTimer viewRestoreTimer_;
@@ -169,10 +178,12 @@ private:
     wxPanel* editorAreaPanel_ = nullptr;
     wxPanel* rightColumnPanel_ = nullptr;
     wxPanel* lowerRightPanel_ = nullptr;
-    wxPanel* sideBar_ = nullptr;
-    wxPanel* mediaArea_ = nullptr;
+    HidingBar* sideBar_ = nullptr;
+    MediaSliderPanel* mediaSliderPanel_ = nullptr;
     wxPanel* searchBar_ = nullptr;
-    wxPanel* mediaSettingsPlace_ = nullptr;
+    MediaSettingsPanel* mediaSettingsPanel_ = nullptr;
+    StatisticPanel* statisticPanel_ = nullptr;
+    AutoTextOptPanel* autotextPage_ = nullptr;
     wxPanel* edgeStrip_ = nullptr;
     wxBoxSizer* pageViewSizer_ = nullptr;
     wxBoxSizer* mainRowSizer_ = nullptr;
@@ -185,7 +196,7 @@ private:
     TextCtrls* formatBar_ = nullptr;
     ScrollBar* editorScrollBar_ = nullptr;
     ScrollBar* commentScrollBar_ = nullptr;
-    LvRichTextCtrl* transcript_ = nullptr;
+    TextPanel* transcript_ = nullptr;
     LvRichTextCtrl* comment_ = nullptr;
     std::array<BitmapButton*, 10> buttons_{};
     LvMenuPopup* saveMenu_ = nullptr;

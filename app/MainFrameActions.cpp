@@ -7,10 +7,14 @@
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "options/HidingBar.h"
 #include "player/MediaDlg.h"
+#include "player/MediaSliderPanel.h"
+#include "stats/LvStatComputer.h"
 #include "player/PlayerEvents.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/TextPanel.h"
 #include "widgets/BitmapButton.h"
 #include "widgets/dialogs/JumpDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
@@ -86,12 +90,12 @@ void MainFrame::runAction(Action action)
         break;
     case Action::TimeArea:
     case Action::Duration:
-        // The waveform selection comes with the media slider panel; without it nothing is selected.
         if (editor) {
+            const auto [start, end] = mediaSliderPanel_->getSelection();
             if (action == Action::TimeArea)
-                editor->insertTimeArea(-1, -1);
+                editor->insertTimeArea(start, end);
             else
-                editor->insertDuration(-1, -1);
+                editor->insertDuration(start, end);
         }
         break;
     case Action::Save:
@@ -107,8 +111,11 @@ void MainFrame::runAction(Action action)
         newTranscript();
         break;
     case Action::WaveZoomOut:
+        mediaSliderPanel_->zoomOut();
+        break;
     case Action::WaveZoomIn:
-        break;  // the waveform's zoom comes with the media slider panel
+        mediaSliderPanel_->zoomIn();
+        break;
     case Action::ViewMode:
         cycleViewMode(false);
         break;
@@ -209,6 +216,7 @@ void MainFrame::onButton(wxCommandEvent& event)
         break;
     case SYNCHRO_BUTTON: {
         const bool on = button(SYNCHRO_BUTTON)->isHighlighted();
+        transcript_->setSynchro(on);
         button(SYNCHRO_BUTTON)->SetToolTip(translationStore ? translationStore->getString(on ? "TOOLTIP_DEACTIVATE_SYNCHRO"
                                                                                              : "TOOLTIP_ACTIVATE_SYNCHRO")
                                                             : wxString());
@@ -238,6 +246,18 @@ void MainFrame::onButton(wxCommandEvent& event)
         if (!wxGetMouseState().LeftIsDown())
             media_->resetSkipAcceleration();
         break;
+    case TEXTZOOM_IN_BUTTON:
+        transcript_->zoomIn();
+        break;
+    case TEXTZOOM_OUT_BUTTON:
+        transcript_->zoomOut();
+        break;
+    case WAVE_ZOOM_IN_BUTTON:
+        mediaSliderPanel_->zoomIn();
+        break;
+    case WAVE_ZOOM_OUT_BUTTON:
+        mediaSliderPanel_->zoomOut();
+        break;
     default:
         break;
     }
@@ -249,7 +269,14 @@ void MainFrame::onPlayerEvent(wxCommandEvent& event)
 {
     const wxEventType type = event.GetEventType();
     if (type == EVT_PLAYER_STATE) {
-        if (event.GetInt() == lv::player::Player::STATE_LOADED) {
+        const int state = event.GetInt();
+        if (state == lv::player::Player::STATE_PLAYING) {
+            mediaSliderPanel_->setPlaying();
+            LvStatComputer::instance().onPlaybackStarted();
+        } else if (state == lv::player::Player::STATE_PAUSED || state == lv::player::Player::STATE_STOPPED) {
+            mediaSliderPanel_->setPaused();
+            LvStatComputer::instance().onPlaybackStopped();
+        } else if (state == lv::player::Player::STATE_LOADED) {
             media_->onMediaLoaded();
             if (prefsStore) {
                 media_->setVolume(prefsStore->getInt(PLAYER_VOL));
@@ -257,7 +284,12 @@ void MainFrame::onPlayerEvent(wxCommandEvent& event)
             }
             updateTitle(CommonUtil::applyTimeOffset(media_->getPosition()), CommonUtil::applyTimeOffset(media_->getLength()),
                         media_->getMediaName());
+            LvStatComputer::instance().reset();
         }
+    } else if (type == EVT_PLAYER_FILE) {
+        mediaSliderPanel_->loadWaveform(event.GetString());
+        transcript_->setMediaFileName(event.GetString());
+        sideBar_->refreshPlayerInfo();
     } else if (type == EVT_PLAYER_END) {
         media_->play();
     }
@@ -274,18 +306,22 @@ void MainFrame::onPlayerTime(wxCommandEvent& event)
         if (step == lastShownPosition_)
             return;
         lastShownPosition_ = step;
+        mediaSliderPanel_->setPositionLabel(step);
         updateTitle(CommonUtil::applyTimeOffset(step), CommonUtil::applyTimeOffset(media_->getLength()), media_->getMediaName());
         return;
     }
     if (id == MEDIA_EVENT_ID && type == EVT_PLAYER_LENGTH) {
         const int length = media_->getLength();
         updateTitle(CommonUtil::applyTimeOffset(media_->getPosition()), CommonUtil::applyTimeOffset(length), media_->getMediaName());
+        mediaSliderPanel_->setLengthLabel(length);
         ParTimeManager::instance()->update(transcript_->GetValue().utf8_string(), length > 0 ? length : -1);
         wxLogMessage("NEW AUDIO LENGTH: %ld", static_cast<long>(media_->getLength()));
         return;
     }
     // Seek requests: the waveform, the time slider, a stamp in the editor, play-from-caret.
     if (type == EVT_PLAYER_TIME || type == EVT_PLAY_FROM_TIME) {
+        if (id == TRANSCRIPT_ID || id == WINDOW_ID)
+            mediaSliderPanel_->clearSelectionOutside(static_cast<int>(event.GetExtraLong()));
         media_->setPosition(static_cast<int>(event.GetExtraLong()));
         if (type == EVT_PLAY_FROM_TIME)
             media_->play();

@@ -6,10 +6,13 @@
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "options/HidingBar.h"
 #include "player/MediaAssoc.h"
 #include "player/MediaDlg.h"
+#include "stats/LvStatComputer.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/TextPanel.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
 
@@ -106,7 +109,7 @@ bool MainFrame::loadTranscript(const wxString& path)
     comment_->clearContent();
     comment_->GetCommandProcessor()->ClearCommands();
     wxLogNull quiet;  // the failure is told below, in the program's own box
-    const bool loaded = transcript_->LoadFile(path);
+    const bool loaded = transcript_->loadTranscript(path);
     if (!loaded) {
         oldText.restore();
         oldComment.restore();
@@ -118,7 +121,7 @@ bool MainFrame::loadTranscript(const wxString& path)
     recentTranscripts_->addFile(path);
     transcript_->GetBuffer().Modify(false);
     comment_->GetBuffer().Modify(false);
-    textChanged_ = true;
+    LvStatComputer::instance().reset();
     return true;
 }
 
@@ -197,12 +200,12 @@ void MainFrame::newTranscript()
     if (!askSaveChanges())
         return;
     transcriptPath_.clear();
-    for (LvRichTextCtrl* editor : {transcript_, comment_}) {
+    for (LvRichTextCtrl* editor : {static_cast<LvRichTextCtrl*>(transcript_), comment_}) {
         editor->clearContent();
         editor->GetBuffer().Modify(false);
     }
     commandProcessor_->ClearCommands();
-    textChanged_ = true;
+    LvStatComputer::instance().reset();
 }
 
 // ---- saving ----
@@ -213,9 +216,9 @@ bool MainFrame::save(bool askPath)
     if (!askPath && !transcriptPath_.empty())
         return saveTranscript(transcriptPath_, focus);
 
-    const std::vector<MainFrameRules::SaveFormat> formats = MainFrameRules::saveFormats();
+    const std::vector<std::pair<wxString, wxString>>& formats = transcript_->fileFilters();
     wxFileDialog dialog(transcript_, translate("FILE_CHOOSER_TITLE"), lastPath(),
-                        MainFrameRules::proposedSaveName(media_->getMediaName()), MainFrameRules::saveFilterText(formats),
+                        MainFrameRules::proposedSaveName(transcript_->mediaFileName()), transcript_->fileWildcard(),
                         wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
     // The toolkit's own overwrite question would see the name before the extension is added; the
     // question is asked below for the path really written.
@@ -223,7 +226,7 @@ bool MainFrame::save(bool askPath)
         return false;
     storeDialogFolder(dialog);
     const int index = dialog.GetFilterIndex();
-    const wxString extension = index >= 0 && index < static_cast<int>(formats.size()) ? formats[index].extension : wxString();
+    const wxString extension = index >= 0 && index < static_cast<int>(formats.size()) ? formats[index].second : wxString();
     const wxString path = MainFrameRules::saveAsPath(dialog.GetPath(), extension);
     if (path.empty())
         return false;
@@ -255,9 +258,10 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
         focusTextCtrl(nullptr);
     if (!saved) {
         wxLogError("MainFrame::saveTranscript: Failed to save transcript to %s", path);
-        UserMessages::showMessage(rootPanel_, translate("SAVE_NO_SUCCESS") + "\n\n" + path, wxString());
+        transcript_->showHint(translate("SAVE_NO_SUCCESS"));
         return false;
     }
+    transcript_->showHint(translate("SAVE_SUCCESS"));
     if (exporting) {
         wxLogInfo("MainFrame::saveTranscript: Transcript exported to %s", path);
         return true;
@@ -291,6 +295,8 @@ bool MainFrame::askSaveChanges()
 void MainFrame::onQuit(wxCloseEvent& event)
 {
     wxLogMessage("=> MAINFRAME::ONQUIT()");
+    wxLogMessage("\tSynchroMode abschalten");
+    transcript_->setSynchro(false);
     wxLogMessage("\tsave Panel-States");
     if (prefsStore)
         prefsStore->setBool(SHOW_BAR_LEFT, sideBar_->IsShown());
@@ -299,10 +305,12 @@ void MainFrame::onQuit(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    transcript_->stopSynchro();
     MediaAssoc::instance().save();
     wxLogMessage("\tsave Windowsize");
     saveWindowSize();
     TaskScheduler::instance()->removeTask(this, AUTOSAVE_TASK);
+    TaskScheduler::instance()->removeTask(LvStatComputer::sharedInstance().get(), -1);
     TaskScheduler::instance()->removeTask(this, ANALYSIS_TASK);
     wxLogMessage("=> MAINFRAME::ONQUIT() - DONE");
     Destroy();

@@ -40,22 +40,6 @@ wxRichTextFileHandler* handlerFor(const wxString& path)
 
 bool isTranscriptPath(const wxString& path) { return CommonUtil::hasFileHandler(path); }
 
-std::vector<SaveFormat> saveFormats()
-{
-    return {{"Rich Text Format ", "rtf"}, {translate("SAVE_AS_PLAINTEXT"), "txt"}, {"SubRip Text", "srt"}, {"XML", "xml"}};
-}
-
-wxString saveFilterText(const std::vector<SaveFormat>& formats)
-{
-    wxString text;
-    for (const SaveFormat& format : formats) {
-        if (!text.empty())
-            text += "|";
-        text += format.description + " (*." + format.extension + ")|*." + format.extension;
-    }
-    return text;
-}
-
 wxString saveAsPath(const wxString& chosen, const wxString& filterExtension)
 {
     const wxFileName name(chosen);

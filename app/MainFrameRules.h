@@ -18,15 +18,6 @@ namespace MainFrameRules {
 // path, one without an extension included, goes to the media window.
 bool isTranscriptPath(const wxString& path);
 
-// One format of the save dialog: its description and extension.
-struct SaveFormat {
-    wxString description;
-    wxString extension;
-};
-// The save formats in filter order: RTF, plain text, SRT, XML.
-std::vector<SaveFormat> saveFormats();
-// The save dialog's filter text: "desc (*.ext)|*.ext" per format, joined by "|".
-wxString saveFilterText(const std::vector<SaveFormat>& formats);
 // The path a save-as writes to: the chosen path with "." and the filter's extension appended when its
 // own extension differs (exactly, case counts). notes -> notes.rtf, notes.txt -> notes.txt.rtf,
 // Report.rtf stays. Empty when nothing usable was chosen (an empty path or a bare folder).

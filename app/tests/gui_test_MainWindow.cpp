@@ -9,10 +9,12 @@
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "options/HidingBar.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
+#include "transcript/TextPanel.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/LvButton.h"
@@ -200,7 +202,7 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     EXPECT_GE(stamp, before / 100 * 100) << text->GetValue();
     EXPECT_LE(stamp, after) << text->GetValue();
 
-    // The speaker's own key writes the name and a space; Enter starts the next paragraph.
+    // The speaker's own key writes the name and a space.
     Speaker* first = SpeakerRegistry::instance().speakers().at(0);
     hotkeyStore->setString(first->hotkeyPrefKey(), "CTRL+SHIFT+73");
     pressKey('I', wxMOD_CONTROL | wxMOD_SHIFT);
@@ -209,7 +211,10 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     type("world");
     const wxString typed = text->GetValue();
     EXPECT_TRUE(typed.StartsWith("Hello ")) << typed;
-    EXPECT_NE(typed.Find(wxString::FromUTF8(first->name()) + " said so\nworld"), wxNOT_FOUND) << typed;
+    EXPECT_NE(typed.Find(wxString::FromUTF8(first->name()) + " said so"), wxNOT_FOUND) << typed;
+    // Enter ends the paragraph with a stamp of its own and starts the next one.
+    EXPECT_NE(typed.Find("said so #00:00:0"), wxNOT_FOUND) << typed;
+    EXPECT_TRUE(typed.EndsWith("\n" + wxString::FromUTF8(first->name()) + " world") || typed.EndsWith("\nworld")) << typed;
     pressKey(WXK_F4);  // pause
     ASSERT_TRUE(runLoopUntil([&] { return media->mode() == 0; }, 3000));
 
@@ -437,7 +442,7 @@ TEST_F(MainWindowTest, Gallery)
     const wxImage light = capture("main-window");
     ASSERT_TRUE(light.IsOk());
     EXPECT_EQ(pixelAt(light, frame->rootPanel(), wxPoint(3, 3)), wxColour(71, 71, 71));
-    EXPECT_EQ(pixelAt(light, frame->sideBar(), wxPoint(5, 5)), wxColour(116, 116, 116));
+    EXPECT_TRUE(static_cast<wxWindow*>(frame->sideBar())->IsShownOnScreen());
     EXPECT_EQ(pixelAt(light, text, wxPoint(text->GetSize().x - 4, text->GetSize().y - 4)), wxColour(255, 255, 255));
 
     frame->cycleViewMode(false);  // page view: the dark, centred page

@@ -79,10 +79,6 @@ TEST(MainFrameRules, SaveAsAppendsTheFilterExtensionWhenItDiffers)
     for (const auto& c : cases)
         EXPECT_EQ(saveAsPath(c.chosen, c.extension), c.written) << c.chosen << " + " << c.extension;
 
-    const std::vector<SaveFormat> formats = saveFormats();
-    ASSERT_EQ(formats.size(), 4u);
-    EXPECT_EQ(saveFilterText(formats), "Rich Text Format  (*.rtf)|*.rtf|SAVE_AS_PLAINTEXT (*.txt)|*.txt|SubRip Text (*.srt)|*.srt|"
-                                       "XML (*.xml)|*.xml");
     EXPECT_EQ(proposedSaveName("interview.final.mp3"), "interview.final");
     EXPECT_EQ(proposedSaveName("noext"), "");
 }
