@@ -716,11 +716,6 @@ void MainFrame::onTimeAnalysisDue(wxCommandEvent&)
     transcript_->Refresh(true);
 }
 
-void MainFrame::startFootSwitchTask()
-{
-    // The foot-switch controller adds its poll task here once it is built into the window.
-}
-
 void MainFrame::preferenceChanged(const wxString& key, int kind)
 {
     updateCommandToolTips();

@@ -110,7 +110,6 @@ public:
     // ---- tasks and settings ----
     void onTask(int id) override;
     void preferenceChanged(const wxString& key, int kind) override;
-    void startFootSwitchTask();
     void updateZoomButtons();
     void updateCommandToolTips();
 
