@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "core/Stores.h"
 #include "player/MediaDlg.h"
+#include "player/PlayerEvents.h"
 #include "transcript/TextPanel.h"
 #include "player/Player.h"
 #include "testsupport/TestSupport.h"
@@ -213,8 +214,8 @@ void BM_MemoryAndIdleCpu(benchmark::State& state)
     }
 }
 
-// Position reports while the recording plays with every panel of the main window open: the media
-// window's report and tick go through the frame's handlers and every receiver bound beside them.
+// Position reports while the recording plays with every panel of the main window open: a report and a
+// tick of the media window go through every receiver bound on the frame (slider, editors, labels, title).
 void BM_PositionReportGuiTime(benchmark::State& state)
 {
     const std::string media = longMp3();
@@ -234,13 +235,18 @@ void BM_PositionReportGuiTime(benchmark::State& state)
     player->play();
     velloro::test::runLoopUntil([&] { return player->player() && player->player()->isPlaying(); }, 10000);
     velloro::test::runLoopFor(300);
-    wxTimer source;
-    wxTimerEvent tick(source);
+    // Every report is a new 100 ms step (as while playing), so that the labels and the title change.
+    long position = player->getPosition();
     for (auto _ : state) {
-        player->timeChanged();
-        player->onTick(tick);
+        position += 100;
+        for (const auto& type : {EVT_PLAYER_TIME, EVT_PLAYER_TICK}) {
+            auto* report = new wxCommandEvent(type, MEDIA_EVENT_ID);
+            report->SetExtraLong(position);
+            wxQueueEvent(frame->GetEventHandler(), report);
+        }
         wxTheApp->ProcessPendingEvents();
     }
+    state.counters["title_follows"] = frame->lastShownPosition() == position / 100 * 100 ? 1 : 0;
     state.counters["playing"] = player->player() && player->player()->isPlaying() ? 1 : 0;
     player->pause();
     frame->Destroy();
