@@ -1,5 +1,7 @@
 #include "app/LvApp.h"
 
+#include "app/MainFrame.h"
+
 #include "core/AppFonts.h"
 #include "core/Images.h"
 #include "core/AppPaths.h"
@@ -19,6 +21,7 @@
 #include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
+#include "transcript/formats/TranscriptHandlers.h"
 #include "widgets/dialogs/MessageDlg.h"
 
 #include <wx/apptrait.h>
@@ -66,15 +69,13 @@ wxString folderPath(const wxFileName& dir)
     return dir.GetPath(wxPATH_GET_VOLUME);
 }
 
-// The plain main window until the full one exists: saved size, the program's title.
-wxFrame* createMainWindow(int width, int height, bool maximized)
+// The main window at the stored size (never below its minimum), centred on the display under the
+// mouse pointer, maximised when it was, shown.
+MainFrame* createMainWindow(int width, int height, bool maximized)
 {
-    width = std::max(200, std::min(width, 16384));
-    height = std::max(150, std::min(height, 16384));
-    const wxString zero = CommonUtil::formatTime(0, "HH:MM:SS-m");
-    const wxString title = zero + " / " + zero + " - " + " Velloro v" + APP_VERSION;
-    auto* frame = new wxFrame(nullptr, 99, title, wxPoint(50, 50), wxSize(width, height));
-    // Centred on the display under the mouse pointer.
+    width = std::min(width, 16384);
+    height = std::min(height, 16384);
+    auto* frame = new MainFrame(wxPoint(50, 50), wxSize(width, height));
     const wxSize size = frame->GetSize();
     frame->Move(GuiUtil::centreOnDisplay(size.x, size.y, false));
     if (maximized)
@@ -115,8 +116,9 @@ bool LvApp::OnInit()
     // start; start-up driven by tests keeps the log and asks nothing.
     MessageDlg::installAsUserMessages();
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
-    mainWindow_ = startUp(options_);
-    return mainWindow_ != nullptr;
+    MainFrame* frame = startUp(options_);
+    filter_.setMainWindow(frame);
+    return frame != nullptr;
 }
 
 int LvApp::OnExit()
@@ -127,10 +129,7 @@ int LvApp::OnExit()
 
 int LvApp::FilterEvent(wxEvent& event)
 {
-    // While a modal window is open, input outside it is swallowed and catchers are confined to it;
-    // otherwise the global catchers see the event first.
-    bool matchHotkeys = false;
-    return modalFilter_.filter(event, mainWindow_, matchHotkeys);
+    return filter_.FilterEvent(event);
 }
 
 void LvApp::setupLogging(const wxFileName& userDir)
@@ -172,7 +171,7 @@ void LvApp::loadTranslations()
     mergeTranslations(prefsStore->getString(LANGUAGE), *translationStore);
 }
 
-wxFrame* LvApp::startUp(const StartOptions& options)
+MainFrame* LvApp::startUp(const StartOptions& options)
 {
     // Folders first: the logs live in the user folder.
     AppPaths& paths = AppPaths::instance();
@@ -190,7 +189,8 @@ wxFrame* LvApp::startUp(const StartOptions& options)
 
     if (!options.media.empty()) {
         wxLogMessage("Load with Media-File: %s", options.media);
-        wxLogMessage("Load with Media-File on position: %ld", options.jumpMs);
+        if (options.jumpMs != 0)
+            wxLogMessage("Load with Media-File on position: %ld", options.jumpMs);
     }
     if (!options.transcript.empty())
         wxLogMessage("Load with Transcript-File: %s", options.transcript);
@@ -242,7 +242,22 @@ wxFrame* LvApp::startUp(const StartOptions& options)
 
     const int width = prefsStore->getInt(WINDOW_WIDTH);
     const int height = prefsStore->getInt(WINDOW_HEIGHT);
-    return createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
+    registerTranscriptFormats();
+    MainFrame* frame = createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
+    openStartFiles(*frame, options);
+    return frame;
+}
+
+bool LvApp::openStartFiles(MainFrame& frame, const StartOptions& options)
+{
+    bool opened = false;
+    if (!options.media.empty())
+        opened = frame.loadMedia(options.media, static_cast<int>(options.jumpMs));
+    if (!options.transcript.empty())
+        opened = frame.loadTranscript(options.transcript) || opened;
+    if (!options.file.empty())
+        opened = frame.onOpenFile(options.file, true) || opened;
+    return opened;
 }
 
 void LvApp::shutDown()

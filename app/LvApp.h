@@ -1,14 +1,14 @@
 #pragma once
 // The application object: start-up in a fixed order, the application-wide event filter and shutdown.
+#include "app/AppEventFilter.h"
 #include "app/CommandLine.h"
-#include "widgets/dialogs/ModalEventFilter.h"
 
 #include <functional>
 
 #include <wx/app.h>
 #include <wx/filename.h>
 
-class wxFrame;
+class MainFrame;
 
 class LvApp : public wxApp {
 public:
@@ -21,10 +21,13 @@ public:
     int OnExit() override;
     int FilterEvent(wxEvent& event) override;
 
-    // The start-up (without the event loop): logs, folders, stores, translations, the main window.
-    // Returns the main window, or null when the program must not run. Callable without an LvApp
-    // instance (the window tests drive it on their own application object).
-    static wxFrame* startUp(const StartOptions& options);
+    // The start-up (without the event loop): logs, folders, stores, translations, the main window and
+    // the files of the command line. Returns the main window, or null when the program must not run.
+    // Callable without an LvApp instance (the window tests drive it on their own application object).
+    static MainFrame* startUp(const StartOptions& options);
+    // Opens the command line's files in the main window: the media (at its start position), the
+    // transcript, then the free file by its kind. True when any of them opened.
+    static bool openStartFiles(MainFrame& frame, const StartOptions& options);
     // Saves the stores and deletes them.
     static void shutDown();
 
@@ -38,12 +41,11 @@ public:
     // What askFirstLanguage() runs; none asks nothing. The program installs the language dialog.
     static std::function<wxString()>& firstLanguageQuestion();
 
-    wxFrame* mainWindow() const { return mainWindow_; }
+    MainFrame* mainWindow() const { return filter_.mainWindow(); }
 
 private:
     StartOptions options_;
-    wxFrame* mainWindow_ = nullptr;
-    ModalEventFilter modalFilter_;
+    AppEventFilter filter_;
 };
 
 wxDECLARE_APP(LvApp);

@@ -1,6 +1,7 @@
 // The first start asks for the language with the language dialog; the choice is stored and the
 // next start does not ask again.
 #include "app/LvApp.h"
+#include "app/MainFrame.h"
 
 #include "core/Stores.h"
 #include "i18n/LanguageDialog.h"
@@ -77,7 +78,7 @@ TEST(FirstLanguageTest, FreshStartAsksOnceAndStoresTheChoice)
 
     CatcherFilter filter;
     Chooser chooser(217);  // "Français"
-    wxFrame* frame = LvApp::startUp(StartOptions());
+    MainFrame* frame = LvApp::startUp(StartOptions());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(prefsStore->getString("LANGUAGE"), "fr");
@@ -101,7 +102,7 @@ TEST(FirstLanguageTest, NoChoiceLeavesTheLanguageUnset)
     TempDir data;
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     LvApp::firstLanguageQuestion() = [] { return wxString(); };  // the dialog ended without a choice
-    wxFrame* frame = LvApp::startUp(StartOptions());
+    MainFrame* frame = LvApp::startUp(StartOptions());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(prefsStore->getString("LANGUAGE"), "NONE");
     frame->Destroy();

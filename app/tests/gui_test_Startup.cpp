@@ -1,4 +1,5 @@
 #include "app/LvApp.h"
+#include "app/MainFrame.h"
 
 #include "core/Images.h"
 #include "core/SharedConstants.h"
@@ -33,7 +34,7 @@ protected:
     // One start and a normal quit; returns the main window's size and title seen while running.
     wxSize startAndQuit(wxString* title = nullptr)
     {
-        wxFrame* frame = LvApp::startUp(StartOptions());
+        MainFrame* frame = LvApp::startUp(StartOptions());
         EXPECT_NE(frame, nullptr);
         if (!frame)
             return wxSize();
@@ -74,7 +75,8 @@ TEST_F(StartupTest, FirstStartWritesSortedDefaultsAndSecondStartReadsThemBack)
 {
     wxString title;
     const wxSize size = startAndQuit(&title);
-    EXPECT_EQ(size, wxSize(1000, 500));
+    // The stored default 1000 x 500 is below the main window's minimum, which wins.
+    EXPECT_EQ(size, wxSize(1024, 720));
     EXPECT_TRUE(title.EndsWith(" Velloro v7.0.10")) << title;
     EXPECT_EQ(prefsStore, nullptr);
     EXPECT_EQ(hotkeyStore, nullptr);
@@ -95,19 +97,20 @@ TEST_F(StartupTest, FirstStartWritesSortedDefaultsAndSecondStartReadsThemBack)
     EXPECT_GE(prefLines.size(), 45u);
 
     const std::vector<std::string> hotkeyLines = lines(readFile(user("hotkeys.pref")));
-    EXPECT_EQ(hotkeyLines.size(), 57u);
+    // The defaults and the own keys of the two default speakers of the main window.
+    EXPECT_EQ(hotkeyLines.size(), 59u);
     EXPECT_TRUE(std::is_sorted(hotkeyLines.begin(), hotkeyLines.end()));
     EXPECT_NE(std::find(hotkeyLines.begin(), hotkeyLines.end(), "STATIC_PAGE_WITH_KEY =351"), hotkeyLines.end());
     EXPECT_NE(std::find(hotkeyLines.begin(), hotkeyLines.end(), "KEY_REDO2=ALT+SHIFT+8"), hotkeyLines.end());
 
     // A later start reads the stored values over the defaults.
     std::string changed = prefs;
-    changed.replace(changed.find("WINDOW_WIDTH=1000"), 17, "WINDOW_WIDTH=900");
+    changed.replace(changed.find("WINDOW_WIDTH=1000"), 17, "WINDOW_WIDTH=1200");
     ASSERT_TRUE(writeFile(user("prefs.pref"), changed));
     std::string hotkeys = readFile(user("hotkeys.pref"));
     hotkeys.replace(hotkeys.find("PLAY_HOTKEY=348"), 15, "PLAY_HOTKEY=349");
     ASSERT_TRUE(writeFile(user("hotkeys.pref"), hotkeys));
-    EXPECT_EQ(startAndQuit().GetWidth(), 900);
+    EXPECT_EQ(startAndQuit().GetWidth(), 1200);
     EXPECT_NE(readFile(user("hotkeys.pref")).find("PLAY_HOTKEY=349\r\n"), std::string::npos);
 }
 
@@ -135,7 +138,7 @@ TEST_F(StartupTest, UndecodableSettingsAreKeptAside)
     ASSERT_EQ(::mkdir((data.path() + "/velloro").c_str(), 0700), 0);
     const std::string broken = "WINDOW_WIDTH=1200\r\nLANGUAGE=\xE9t\xE9\r\n";  // Latin-1, not UTF-8
     ASSERT_TRUE(writeFile(user("prefs.pref"), broken));
-    EXPECT_EQ(startAndQuit().GetWidth(), 1000);
+    EXPECT_EQ(startAndQuit().GetWidth(), 1024);
     EXPECT_EQ(readFile(user("prefs.pref.bad")), broken);
     EXPECT_NE(readFile(user("prefs.pref")).find("WINDOW_WIDTH=1000\r\n"), std::string::npos);
     EXPECT_NE(readFile(user("log.txt")).find("prefs.pref.bad"), std::string::npos);
@@ -144,7 +147,7 @@ TEST_F(StartupTest, UndecodableSettingsAreKeptAside)
 // The speakers' own keys are stored under fresh numbers in list order at exit.
 TEST_F(StartupTest, SpeakerKeysRenumberedAtExit)
 {
-    wxFrame* frame = LvApp::startUp(StartOptions());
+    MainFrame* frame = LvApp::startUp(StartOptions());
     ASSERT_NE(frame, nullptr);
     SpeakerRegistry& registry = SpeakerRegistry::instance();
     registry.removeAllSpeakers();

@@ -1,0 +1,807 @@
+#include "app/MainFrame.h"
+
+#include "app/AutotextWiring.h"
+#include "autotext/AutoTextOptPanel.h"
+
+#include "core/AppFonts.h"
+#include "core/AppPaths.h"
+#include "core/CommonUtil.h"
+#include "core/GuiUtil.h"
+#include "core/HotkeyKeys.h"
+#include "core/Images.h"
+#include "core/PreferenceKeys.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "player/MediaAssoc.h"
+#include "options/HidingBar.h"
+#include "player/MediaDlg.h"
+#include "player/MediaSettingsPanel.h"
+#include "player/MediaSliderPanel.h"
+#include "stats/LvStatComputer.h"
+#include "stats/StatisticPanel.h"
+#include "player/PlayerEvents.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/ParTimeManager.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextCtrls.h"
+#include "transcript/TextPanel.h"
+#include "widgets/BitmapButton.h"
+#include "widgets/FileDropPanel.h"
+#include "widgets/LvInvisibleSplitter.h"
+#include "widgets/LvLabel.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/dialogs/JumpDlg.h"
+#include "widgets/dialogs/LvLastFilesMenuPopup.h"
+#include "widgets/dialogs/LvMenuPopup.h"
+
+#include <wx/clipbrd.h>
+#include <wx/cmdproc.h>
+#include <wx/gbsizer.h>
+#include <wx/iconbndl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+
+wxDEFINE_EVENT(EVT_AUTOSAVE_DUE, wxCommandEvent);
+wxDEFINE_EVENT(EVT_TIME_ANALYSIS_DUE, wxCommandEvent);
+
+namespace {
+
+const wxColour kWindowColour(71, 71, 71);
+const wxColour kPageColour(60, 60, 60);
+const wxColour kSideBarColour(116, 116, 116);
+constexpr int kEdgeMargin = 8;
+
+LvRichTextCtrl* lastFocused = nullptr;
+
+wxString translate(const wxString& key)
+{
+    const wxString text = translationStore ? translationStore->getString(key) : wxString();
+    return text.empty() ? key : text;
+}
+
+wxBitmap* bitmap(Images::Id id) { return images ? new wxBitmap(images->get(id)) : new wxBitmap(16, 16); }
+
+// Order of the ten tool bar buttons in buttons_.
+constexpr int kButtonIds[10] = {MainFrame::OPEN_TRANSCRIPT_BUTTON, MainFrame::OPEN_MEDIA_BUTTON, MainFrame::SAVE_BUTTON,
+                                MainFrame::SYNCHRO_BUTTON,         MainFrame::UNDO_BUTTON,       MainFrame::REDO_BUTTON,
+                                MainFrame::PREFERENCES_BUTTON,     MainFrame::SEARCH_BUTTON,     MainFrame::TEXTZOOM_IN_BUTTON,
+                                MainFrame::TEXTZOOM_OUT_BUTTON};
+
+// The inactive look of the text zoom buttons: their picture greyed.
+wxBitmap* inactiveZoomBitmap(Images::Id id)
+{
+    static wxBitmap plus, minus;
+    wxBitmap& slot = id == Images::PLUS ? plus : minus;
+    if (!slot.IsOk() && images)
+        slot = wxBitmap(images->get(id).ConvertToGreyscale().ConvertToDisabled());
+    return &slot;
+}
+
+}  // namespace
+
+LvRichTextCtrl* lastFocusedTextCtrl() { return lastFocused; }
+
+void focusTextCtrl(LvRichTextCtrl* ctrl)
+{
+    if (!ctrl)
+        ctrl = lastFocused ? lastFocused : transcriptCtrl;
+    if (ctrl)
+        ctrl->SetFocus();
+}
+
+bool isWorkModified()
+{
+    return (transcriptCtrl && transcriptCtrl->isBufferModified()) || (commentCtrl && commentCtrl->isBufferModified());
+}
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_CLOSE(MainFrame::onQuit)
+    EVT_MOUSEWHEEL(MainFrame::onMouseWheel)
+    EVT_ACTIVATE(MainFrame::onActivate)
+    EVT_TIMER(wxID_ANY, MainFrame::onViewRestoreTimer)
+wxEND_EVENT_TABLE()
+
+MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
+    : wxFrame(nullptr, WINDOW_ID, wxEmptyString, position, size, wxDEFAULT_FRAME_STYLE | wxFULL_REPAINT_ON_RESIZE, "frame"),
+      viewRestoreTimer_(this)
+{
+    GlobalEventCatcher::connectGlobal(this, wxEVT_KEY_DOWN, true);
+    GlobalEventCatcher::connectGlobal(this, wxEVT_KEY_UP, true);
+    if (prefsStore && prefsStore->getString(LAST_VERSION) != APP_VERSION)
+        prefsStore->setString(LAST_VERSION, APP_VERSION);
+
+    // One undo history for the transcript and the comment field: made before either editor.
+    commandProcessor_ = new wxCommandProcessor(150);
+    sharedCommandProcessor = commandProcessor_;
+    setWindowIcons();
+    viewMode_ = 0;
+
+    wxLogVerbose("CREATE PANELS");
+    createPanels();
+    SetMinSize(wxSize(MainFrameRules::kMinWindowWidth, MainFrameRules::kMinWindowHeight));
+    rootPanel_->SetDropTarget(new FileDropPanel(this, FILE_DROP));
+
+    wxLogVerbose("MEDIAPLAYER-DLG");
+    media_ = new MediaDlg(rootPanel_);
+    if (prefsStore) {
+        media_->setVolume(prefsStore->getInt(PLAYER_VOL));
+        media_->setRate(prefsStore->getInt(PLAYER_RATE));
+    }
+    jumpDlg_ = new JumpDlg(this, media_);
+    createSideBar();
+
+    wxLogVerbose("CREATE SIZERS");
+    formatBar_ = TextCtrls::createForToolbar(editorAreaPanel_);
+    mediaSliderPanel_ = new MediaSliderPanel(editorAreaPanel_, WaveformMaker());
+
+    editorScrollBar_ = new ScrollBar(editorAreaPanel_, SCROLL_BAR);
+    editorScrollBar_->setBarSize(16, 16);
+    transcript_ = new TextPanel(editorAreaPanel_, formatBar_, editorScrollBar_);
+    transcriptCtrl = transcript_;
+    editorScrollBar_->setTarget(transcript_, true);
+    sideBar_->setTextPanel(transcript_);
+
+    commentScrollBar_ = new ScrollBar(rightColumnPanel_, SCROLL_BAR);
+    commentScrollBar_->setBarSize(16, 16);
+    comment_ = new LvRichTextCtrl(rightColumnPanel_, COMMENT_ID, formatBar_, commentScrollBar_);
+    commentCtrl = comment_;
+    commentScrollBar_->setTarget(comment_, true);
+    comment_->GetBuffer().SetMargins(10, 10, 10, 10);
+    comment_->SetMinSize(wxSize(-1, 200));
+    sideBar_->setTextPanel(comment_);
+    createRightColumnParts();
+
+    createButtons();
+    layoutToolBar();
+    layoutEditorArea();
+    layoutRightColumn();
+    if (prefsStore)
+        transcript_->setZoomStep(prefsStore->getInt(TEXTZOOMLEVEL));
+
+    // Periodic work: the text-to-time analysis and the typing statistics.
+    installAutotextHooks();
+    installStatisticsHooks(media_);
+    TaskScheduler::instance()->addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
+    TaskScheduler::instance()->addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
+
+    wxLogVerbose("Connect Panels");
+    connectEvents();
+    media_->Hide();
+
+    mainRowSizer_->Add(editorAreaPanel_, 1, wxEXPAND);
+    mainRowSizer_->Add(rightColumnPanel_, 0, wxEXPAND);
+    mainRowSizer_->Add(edgeStrip_, 0, wxEXPAND);
+    normalViewPanel_->SetSizer(mainRowSizer_);
+    rootPanel_->Layout();
+
+    showSideBar(prefsStore && prefsStore->getBool(SHOW_BAR_LEFT));
+    button(UNDO_BUTTON)->SetToolTip(translate(TOOLTIP_UNDO) + " (CTRL+Z)");
+    button(REDO_BUTTON)->SetToolTip(translate(TOOLTIP_REDO) + " (CTRL+Y)");
+    button(PREFERENCES_BUTTON)->SetToolTip(translate(sideBar_->IsShown() ? "TOOLTIP_HIDE_PREFERENCES" : "TOOLTIP_SHOW_PREFERENCES"));
+    button(SYNCHRO_BUTTON)->SetToolTip(translate("TOOLTIP_ACTIVATE_SYNCHRO"));
+    updateZoomButtons();
+
+    createMenus();
+
+    // The two default speakers.
+    SpeakerRegistry& speakers = SpeakerRegistry::instance();
+    if (speakers.speakers().empty()) {
+        wxTextAttr style;
+        style.SetFont(AppFonts::largeFont.IsOk() ? AppFonts::largeFont : GetFont());
+        style.SetTextColour(*wxBLACK);
+        speakers.addStyledSpeaker("I:", 239, 124, 0, style);
+        speakers.addStyledSpeaker("B:", 73, 147, 199, style);
+    }
+    speakers.ensureSpeakerHotkeys();
+    autotextPage_->loadEntries();
+    importDefaultAutotext();
+    observePreferences();
+    MediaAssoc::instance().load();
+    filters_ = MainFrameRules::buildOpenFilters();
+
+    CentreOnScreen(wxBOTH);
+    updateTitle(CommonUtil::applyTimeOffset(0), CommonUtil::applyTimeOffset(0), wxString());
+    transcript_->SetFocus();
+
+    // The main splitter between the editor side and the right column.
+    auto* splitter = new LvInvisibleSplitter(wxVERTICAL, false);
+    splitter->addLeft(editorAreaPanel_, true);
+    splitter->addRight(rightColumnPanel_, true);
+    splitter->addSizer(mainRowSizer_);
+    splitter->setDragLimitBefore(19 - kEdgeMargin);
+    splitter->setDragLimitAfter(kEdgeMargin - 10);
+    splitter->setSecondMinimum(150, true);
+    mainSplitter_ = splitter;
+    auto* commentSplitter = new LvInvisibleSplitter(wxHORIZONTAL, true);
+    commentSplitter->addTop(comment_, true);
+    commentSplitter->addBottom(lowerRightPanel_, true);
+    commentSplitter->addSizer(rightColumnSizer_);
+    commentSplitter->setDragLimits(-10);
+    commentSplitter->setTopMinimum(100, false);
+    commentSplitter->setBottomMinimum(180, false);
+    commentSplitter_ = commentSplitter;
+    comment_->SetSize(294, comment_->GetSize().GetHeight());
+    rightColumnSizer_->Layout();
+
+    setStaticPageWidth(prefsStore && prefsStore->getBool(STATIC_PAGE_WIDTH));
+    updateCommandToolTips();
+
+    // Where Enter in a field sends the focus back to.
+    LvTextCtrl::setReturnFocusProvider([] { return static_cast<wxWindow*>(lastFocusedTextCtrl()); });
+    ready_ = true;
+}
+
+MainFrame::~MainFrame()
+{
+    LvTextCtrl::setReturnFocusProvider(nullptr);
+    TaskScheduler::instance()->removeTask(this, AUTOSAVE_TASK);
+    TaskScheduler::instance()->removeTask(this, ANALYSIS_TASK);
+    TaskScheduler::instance()->removeTask(LvStatComputer::sharedInstance().get(), -1);
+    if (prefsStore)
+        prefsStore->removeObserver(this);
+    if (hotkeyStore)
+        hotkeyStore->removeObserver(this);
+    delete mainSplitter_;
+    delete commentSplitter_;
+    // The format bar is no window: it lets go of the editors and keeps its own sizer; then the windows
+    // go, and then the format bar and the shared undo history.
+    toolBarSizer_->Detach(formatBar_->getSizer());
+    formatBar_->detach();
+    DestroyChildren();
+    transcriptCtrl = nullptr;
+    commentCtrl = nullptr;
+    lastFocused = nullptr;
+    delete formatBar_;
+    if (sharedCommandProcessor == commandProcessor_)
+        sharedCommandProcessor = nullptr;
+    delete commandProcessor_;
+}
+
+BitmapButton* MainFrame::button(int id) const
+{
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (kButtonIds[i] == id)
+            return buttons_[i];
+    return nullptr;
+}
+
+// ---- construction ----
+
+void MainFrame::createPanels()
+{
+    rootPanel_ = new wxPanel(this, ROOT_PANEL, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxWANTS_CHARS, "panel");
+    rootPanel_->SetBackgroundColour(kWindowColour);
+    pageViewPanel_ = new wxPanel(rootPanel_, PAGE_VIEW, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    pageViewPanel_->SetBackgroundColour(kPageColour);
+    pageViewSizer_ = new wxBoxSizer(wxHORIZONTAL);
+    pageViewSizer_->AddStretchSpacer(20);
+    pageViewSizer_->AddStretchSpacer(20);
+    pageViewPanel_->SetSizer(pageViewSizer_);
+    pageViewPanel_->Hide();
+    normalViewPanel_ = new wxPanel(rootPanel_, NORMAL_VIEW, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+    normalViewPanel_->SetBackgroundColour(kWindowColour);
+    auto* rootSizer = new wxBoxSizer(wxHORIZONTAL);
+    rootSizer->Add(normalViewPanel_, 1, wxEXPAND);
+    rootSizer->Add(pageViewPanel_, 1, wxEXPAND);
+    rootPanel_->SetSizer(rootSizer);
+
+    editorAreaPanel_ = new wxPanel(normalViewPanel_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    editorAreaPanel_->SetBackgroundColour(kWindowColour);
+
+    rightColumnPanel_ = new wxPanel(normalViewPanel_, wxID_ANY, wxDefaultPosition, wxSize(294, -1), wxBORDER_NONE | wxTAB_TRAVERSAL);
+    rightColumnPanel_->SetMinSize(wxSize(294, -1));
+    rightColumnPanel_->SetBackgroundColour(kWindowColour);
+    lowerRightPanel_ = new wxPanel(rightColumnPanel_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    lowerRightPanel_->SetBackgroundColour(rightColumnPanel_->GetBackgroundColour());
+    edgeStrip_ = new wxPanel(normalViewPanel_, wxID_ANY, wxDefaultPosition, wxSize(kEdgeMargin, -1), wxBORDER_NONE | wxTAB_TRAVERSAL);
+    edgeStrip_->SetBackgroundColour(kWindowColour);
+    mainRowSizer_ = new wxBoxSizer(wxHORIZONTAL);
+
+    // Place of the search bar (hidden until the search button shows it).
+    searchBar_ = new wxPanel(editorAreaPanel_, wxID_ANY, wxDefaultPosition, wxSize(-1, 36), wxBORDER_NONE);
+    searchBar_->SetBackgroundColour(kWindowColour);
+    searchBar_->Hide();
+}
+
+void MainFrame::createSideBar()
+{
+    sideBar_ = new HidingBar(editorAreaPanel_, wxDefaultPosition, wxSize(320, -1), media_, this);
+    sideBar_->SetId(SIDE_BAR);
+    sideBar_->SetMinSize(wxSize(320, 100));
+    sideBar_->Hide();
+}
+
+void MainFrame::createRightColumnParts()
+{
+    statisticPanel_ = new StatisticPanel(lowerRightPanel_);
+    autotextPage_ = new AutoTextOptPanel(lowerRightPanel_, wxID_ANY);
+    mediaSettingsPanel_ = new MediaSettingsPanel(rightColumnPanel_, media_, [this](const wxString& text, int ms) {
+        if (transcript_)
+            transcript_->showHintFor(text, ms);
+    });
+}
+
+void MainFrame::importDefaultAutotext()
+{
+    if (!autotextPage_->isEmpty())
+        return;
+    const wxString name = prefsStore && prefsStore->getString(LANGUAGE) == "de" ? "Halbrook-Venn.lvSubstitutions"
+                                                                                : "Rozorazar.lvSubstitutions";
+    autotextPage_->importSubstitutions(wxFileName(AppPaths::instance().presetsDir().GetPath(), name).GetFullPath());
+}
+
+void MainFrame::createButtons()
+{
+    struct Look {
+        Images::Id normal, hover;
+        bool toggle;
+    };
+    const Look looks[10] = {
+        {Images::DOCUMENT, Images::DOCUMENT_HOVER, false}, {Images::OPEN, Images::OPEN_HOVER, false},
+        {Images::TICK, Images::TICK_HOVER, false},         {Images::NEXT, Images::NEXT_HOVER, true},
+        {Images::PREVIOUS, Images::PREVIOUS_HOVER, false}, {Images::SKIP_FORWARD, Images::SKIP_FORWARD_HOVER, false},
+        {Images::OPTIONS, Images::OPTIONS_HOVER, true},    {Images::SEARCH, Images::SEARCH_HOVER, true},
+        {Images::PLUS, Images::PLUS_HOVER, false},         {Images::MINUS, Images::MINUS_HOVER, false},
+    };
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i] = new BitmapButton(editorAreaPanel_, kButtonIds[i], wxDefaultPosition, wxDefaultSize,
+                                       bitmap(looks[i].normal), bitmap(looks[i].hover), looks[i].toggle, false);
+        if (kButtonIds[i] != SEARCH_BUTTON)
+            buttons_[i]->SetBackgroundColour(kWindowColour);
+    }
+    button(PREFERENCES_BUTTON)->setHighlighted(prefsStore && prefsStore->getBool(SHOW_BAR_LEFT));
+    button(TEXTZOOM_IN_BUTTON)->setInactiveBitmap(inactiveZoomBitmap(Images::PLUS));
+    button(TEXTZOOM_OUT_BUTTON)->setInactiveBitmap(inactiveZoomBitmap(Images::MINUS));
+}
+
+void MainFrame::layoutToolBar()
+{
+    auto separator = [this] {
+        return new wxStaticBitmap(editorAreaPanel_, wxID_ANY, images ? wxBitmap(images->get(Images::SEPARATOR)) : wxBitmap(3, 19),
+                                  wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
+    };
+    toolBarSizer_ = new wxBoxSizer(wxHORIZONTAL);
+    auto space = [this](int n) { toolBarSizer_->AddSpacer(n); };
+    auto add = [this](wxWindow* window) { toolBarSizer_->Add(window, 0, wxALIGN_CENTER_VERTICAL); };
+    space(39);
+    add(button(PREFERENCES_BUTTON));
+    space(23);
+    add(separator());
+    space(29 - 2 * kEdgeMargin);
+    add(button(OPEN_TRANSCRIPT_BUTTON));
+    space(kEdgeMargin);
+    add(button(OPEN_MEDIA_BUTTON));
+    space(kEdgeMargin);
+    add(button(SAVE_BUTTON));
+    space(29 - 2 * kEdgeMargin);
+    add(separator());
+    space(19 - kEdgeMargin);
+    add(button(UNDO_BUTTON));
+    space(5);
+    add(button(REDO_BUTTON));
+    space(19 - kEdgeMargin);
+    add(separator());
+    space(10);
+    add(button(SYNCHRO_BUTTON));
+    space(12);
+    add(separator());
+    space(6);
+    toolBarSizer_->Add(formatBar_->getSizer(), 0, wxALIGN_CENTER_VERTICAL);
+    toolBarSizer_->AddStretchSpacer(1);
+    add(button(SEARCH_BUTTON));
+    space(24);
+    add(button(TEXTZOOM_IN_BUTTON));
+    space(3);
+    add(button(TEXTZOOM_OUT_BUTTON));
+    space(1);
+}
+
+void MainFrame::layoutEditorArea()
+{
+    editorColumnSizer_ = new wxBoxSizer(wxVERTICAL);
+    editorColumnSizer_->Add(searchBar_, 0, wxEXPAND);
+    auto* editorRow = new wxBoxSizer(wxHORIZONTAL);
+    editorRow->Add(transcript_, 1, wxEXPAND);
+    editorRow->Add(editorScrollBar_, 0, wxEXPAND);
+    editorColumnSizer_->Add(editorRow, 1, wxEXPAND);
+
+    editorGrid_ = new wxGridBagSizer(0, 0);
+    editorGrid_->Add(0, -1, wxGBPosition(0, 0));
+    editorGrid_->Add(29, 26, wxGBPosition(0, 1));
+    editorGrid_->Add(toolBarSizer_, wxGBPosition(1, 0), wxGBSpan(1, 3), wxEXPAND);
+    editorGrid_->Add(0, 7, wxGBPosition(2, 3));
+    editorGrid_->Add(sideBar_, wxGBPosition(3, 0), wxGBSpan(3, 1), wxEXPAND);
+    editorGrid_->Add(editorColumnSizer_, wxGBPosition(3, 2), wxGBSpan(1, 1), wxEXPAND);
+    auto* sash = new Sash(editorAreaPanel_);
+    sash->SetMinSize(wxSize(29 - 2 * kEdgeMargin, 10));
+    editorGrid_->Add(sash, wxGBPosition(3, 3), wxGBSpan(1, 3), wxEXPAND | wxLEFT, kEdgeMargin);
+    editorGrid_->Add(mediaSliderPanel_, wxGBPosition(4, 2), wxGBSpan(1, 1), wxEXPAND);
+    editorGrid_->Add(29, 26, wxGBPosition(5, 1));
+    editorGrid_->AddGrowableRow(3, 1);
+    editorGrid_->AddGrowableCol(2, 0);
+    editorAreaPanel_->SetSizer(editorGrid_);
+}
+
+void MainFrame::layoutRightColumn()
+{
+    rightColumnSizer_ = new wxBoxSizer(wxVERTICAL);
+    rightColumnSizer_->AddSpacer(40);
+    auto* heading = new LvLabel(rightColumnPanel_, translate("COMMENT"), wxDefaultSize, false);
+    heading->SetFont(AppFonts::controlBoldFont.IsOk() ? AppFonts::controlBoldFont : GetFont().Bold());
+    rightColumnSizer_->Add(heading, 0, wxEXPAND | wxLEFT, kEdgeMargin);
+    rightColumnSizer_->AddSpacer(17);
+    auto* commentRow = new wxBoxSizer(wxHORIZONTAL);
+    commentRow->Add(comment_, 1, wxEXPAND | wxLEFT, kEdgeMargin);
+    commentRow->Add(commentScrollBar_, 0, wxEXPAND);
+    rightColumnSizer_->Add(commentRow, 1, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
+    auto* sash = new Sash(rightColumnPanel_);
+    sash->SetMinSize(wxSize(10, 26));
+    rightColumnSizer_->Add(sash, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
+    rightColumnSizer_->Add(lowerRightPanel_, 1, wxEXPAND | wxLEFT, kEdgeMargin);
+    rightColumnSizer_->AddSpacer(30);
+    rightColumnSizer_->Add(mediaSettingsPanel_, 0, wxEXPAND | wxRIGHT, 29 - 2 * kEdgeMargin);
+    rightColumnSizer_->AddSpacer(18);
+    rightColumnPanel_->SetSizer(rightColumnSizer_, false);
+
+    // The statistics panel and the autotext page share the lower part.
+    auto* lowerSizer = new wxBoxSizer(wxVERTICAL);
+    lowerSizer->Add(statisticPanel_, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
+    auto* lowerSash = new Sash(lowerRightPanel_);
+    lowerSash->SetMinSize(wxSize(10, 26));
+    lowerSizer->Add(lowerSash, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
+    lowerSizer->Add(autotextPage_, 1, wxEXPAND);
+    lowerRightPanel_->SetSizer(lowerSizer, false);
+}
+
+void MainFrame::createMenus()
+{
+    recentTranscripts_ = new LvLastFilesMenuPopup(editorAreaPanel_, RECENT_TRANSCRIPTS, "LAST_TRANSCRIPT_", true);
+    recentTranscripts_->addItem(translate("TOOLTIP_NEW"), NEW_ITEM, wxString());
+    recentTranscripts_->addItem(translate("TOOLTIP_TRANS_LOAD"), OPEN_TRANSCRIPT_BUTTON, wxString());
+    recentTranscripts_->loadFromPreferences();
+    recentTranscripts_->attachToAnchor(button(OPEN_TRANSCRIPT_BUTTON));
+    recentMedia_ = new LvLastFilesMenuPopup(editorAreaPanel_, RECENT_MEDIA, "LAST_MEDIA_", true);
+    recentMedia_->addItem(translate("TOOLTIP_MEDIA_LOAD"), OPEN_MEDIA_BUTTON, wxString());
+    recentMedia_->loadFromPreferences();
+    recentMedia_->attachToAnchor(button(OPEN_MEDIA_BUTTON));
+
+    saveMenu_ = new LvMenuPopup(editorAreaPanel_);
+    saveMenu_->addItem(translate("TOOLTIP_SAVE"), SAVE_BUTTON, wxString());
+    saveMenu_->addItem(translate("TOOLTIP_SAVEAS"), SAVEAS_ITEM, wxString());
+    saveMenu_->addSeparator(LvMenuPopup::kSeparatorId);
+    saveMenu_->addCheckItem(translate("SAVE_WITH_TIMESTAMP"), STAMPS_ITEM, prefsStore && prefsStore->getBool(SAVE_WITH_TIMESTAMPS));
+    saveMenu_->addCheckItem(translate("SAVE_WITH_PARAGRAPH_NUMBERING"), PARAGRAPH_NUMBERS_ITEM,
+                            prefsStore && prefsStore->getBool(SAVE_WITH_PARAGRAPH_NUMBERING));
+    saveMenu_->attachToAnchor(button(SAVE_BUTTON));
+}
+
+void MainFrame::connectEvents()
+{
+    Bind(EVT_AUTOSAVE_DUE, [this](wxCommandEvent&) { finishTask(AUTOSAVE_TASK); });
+    Bind(EVT_TIME_ANALYSIS_DUE, &MainFrame::onTimeAnalysisDue, this);
+    // The frame's own player handlers first: the receivers bound after them run before them.
+    for (const auto& type : {EVT_PLAYER_FILE, EVT_PLAYER_END, EVT_PLAYER_STATE})
+        Bind(type, &MainFrame::onPlayerEvent, this, MEDIA_EVENT_ID);
+    for (const auto& type : {EVT_PLAYER_LENGTH, EVT_PLAYER_TIME, EVT_PLAYER_TICK})
+        Bind(type, &MainFrame::onPlayerTime, this, MEDIA_EVENT_ID);
+    Bind(EVT_PLAYER_LENGTH, &TextPanel::onMediaLength, transcript_, MEDIA_EVENT_ID);
+    for (LvRichTextCtrl* editor : {static_cast<LvRichTextCtrl*>(transcript_), comment_})
+        for (const auto& type : {EVT_PLAYER_TIME, EVT_PLAYER_TICK})
+            Bind(type, &LvRichTextCtrl::onMediaTime, editor, MEDIA_EVENT_ID);
+    mediaSliderPanel_->connectMediaEvents(this);
+    // Seek requests: the waveform and the time slider (122, 197) through their bar, the editor's
+    // stamps (206) from either view, the play-from-caret hotkey (99) from the frame itself.
+    mediaSliderPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 122);
+    mediaSliderPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 197);
+    sideBar_->Bind(wxEVT_SHOW, &MainFrame::onSideBarShow, this, SIDE_BAR);
+    editorAreaPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, TRANSCRIPT_ID);
+    editorAreaPanel_->Bind(EVT_PLAY_FROM_TIME, &MainFrame::onPlayerTime, this, TRANSCRIPT_ID);
+    pageViewPanel_->Bind(EVT_PLAY_FROM_TIME, &MainFrame::onPlayerTime, this, TRANSCRIPT_ID);
+    Bind(EVT_PLAY_FROM_TIME, &MainFrame::onPlayerTime, this, WINDOW_ID);
+    Bind(wxEVT_COMMAND_ENTER, &MainFrame::onFilesDropped, this, FILE_DROP);
+    for (int id : {NEW_ITEM, OPEN_MEDIA_BUTTON, OPEN_TRANSCRIPT_BUTTON, SAVE_BUTTON, SAVEAS_ITEM, SYNCHRO_BUTTON, UNDO_BUTTON,
+                   REDO_BUTTON, PREFERENCES_BUTTON, SEARCH_BUTTON, TEXTZOOM_IN_BUTTON, TEXTZOOM_OUT_BUTTON, PLAYPAUSE_BUTTON,
+                   REWIND_BUTTON, FORWARD_BUTTON, WAVE_ZOOM_IN_BUTTON, WAVE_ZOOM_OUT_BUTTON})
+        Bind(wxEVT_BUTTON, &MainFrame::onButton, this, id);
+    for (int id : {STAMPS_ITEM, PARAGRAPH_NUMBERS_ITEM})
+        Bind(wxEVT_CHECKBOX, &MainFrame::onButton, this, id);
+    Bind(wxEVT_BUTTON, &MainFrame::onRecentFile, this, RECENT_TRANSCRIPTS);
+    Bind(wxEVT_BUTTON, &MainFrame::onRecentFile, this, RECENT_MEDIA);
+    transcript_->Bind(wxEVT_KILL_FOCUS, &MainFrame::onTextFocus, this, TRANSCRIPT_ID);
+    comment_->Bind(wxEVT_KILL_FOCUS, &MainFrame::onTextFocus, this, COMMENT_ID);
+    // The five system-wide player hotkeys are registered by the hotkey service once it is built in;
+    // it calls onGlobalHotkey() with the registration id (MainFrameRules::globalHotkeys()).
+}
+
+void MainFrame::observePreferences()
+{
+    if (prefsStore) {
+        for (const wxString* key : {&TEXTZOOMLEVEL, &STATIC_PAGE_WIDTH, &OFFSET, &OFFSET_NEG, &OFFSET_TIME, &AUTOSAVE, &AUTOSAVE_TIME})
+            prefsStore->addObserver(this, *key, true);
+        prefsStore->addObserver(this, SAVE_WITH_TIMESTAMPS, false);
+        prefsStore->addObserver(this, SAVE_WITH_PARAGRAPH_NUMBERING, false);
+    }
+    if (hotkeyStore)
+        for (const wxString* key : {&FORWARD_HOTKEY, &REWIND_HOTKEY, &SEARCH_KEY, &WAVE_PLUS_KEY, &WAVE_MINUS_KEY, &NEW_KEY,
+                                    &LOAD_KEY, &SAVE_KEY, &SAVEAS_KEY, &TEXTZOOM_PLUS_KEY, &TEXTZOOM_MINUS_KEY})
+            hotkeyStore->addObserver(this, *key, true);
+}
+
+void MainFrame::setWindowIcons()
+{
+    if (!images)
+        return;
+    wxIconBundle icons;
+    const wxImage& logo = images->get(Images::LOGO);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(logo.Scale(size, size, wxIMAGE_QUALITY_HIGH)));
+        icons.AddIcon(icon);
+    }
+    SetIcons(icons);
+}
+
+// ---- layout and view modes ----
+
+void MainFrame::SetMinSize(const wxSize& size)
+{
+    const wxSize now = GetSize();
+    wxFrame::SetMinSize(size);
+    SetSize(std::max(now.x, size.x), std::max(now.y, size.y));
+}
+
+void MainFrame::applyMinimumSize()
+{
+    const bool page = prefsStore && prefsStore->getBool(STATIC_PAGE_WIDTH);
+    const MainFrameRules::MinimumSizes sizes = MainFrameRules::minimumSizes(page, transcript_->GetMinSize().GetWidth());
+    SetMinSize(wxSize(sizes.windowWidth, sizes.windowHeight));
+    if (mainSplitter_)
+        mainSplitter_->setFirstMinimum(sizes.editorSide, false);
+}
+
+void MainFrame::setStaticPageWidth(bool on)
+{
+    button(TEXTZOOM_IN_BUTTON)->setActive(!on);
+    button(TEXTZOOM_OUT_BUTTON)->setActive(!on);
+    if (on && prefsStore)
+        prefsStore->setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(AppFonts::fixedFont));
+    transcript_->setStaticWidthMode(on);
+    comment_->setStaticWidthMode(on);
+    applyMinimumSize();
+    if (!on)
+        updateZoomButtons();
+}
+
+void MainFrame::showSideBar(bool show)
+{
+    if (sideBar_->IsShown() == show)
+        return;
+    sideBar_->Show(show);
+    editorAreaPanel_->Layout();
+    editorGrid_->Layout();
+}
+
+void MainFrame::onSideBarShow(wxShowEvent& event)
+{
+    // Whoever showed or hid the bar (its own close button too), the preferences button follows.
+    const bool shown = sideBar_->IsShown();
+    button(PREFERENCES_BUTTON)->setHighlighted(shown);
+    button(PREFERENCES_BUTTON)->SetToolTip(translate(shown ? "TOOLTIP_HIDE_PREFERENCES" : "TOOLTIP_SHOW_PREFERENCES"));
+    event.Skip();
+}
+
+bool MainFrame::isPageView() const { return pageViewPanel_->IsShown(); }
+
+void MainFrame::cycleViewMode(bool reset)
+{
+    const int next = reset ? 0 : MainFrameRules::nextViewMode(viewMode_);
+    const bool page = !reset && next == 1;
+    const bool staticPage = prefsStore && prefsStore->getBool(STATIC_PAGE_WIDTH);
+    if (staticPage)
+        savedTopPosition_ = transcript_->topVisiblePosition(savedTopOffset_);
+    if (next == 0) {
+        ShowFullScreen(false);
+        setPageView(false);
+    } else {
+        ShowFullScreen(true, wxFULLSCREEN_ALL);
+        setPageView(page);
+    }
+    if (!reset)
+        viewMode_ = next;
+    if (staticPage)
+        viewRestoreTimer_.StartOnce(60);
+}
+
+void MainFrame::setPageView(bool on)
+{
+    if (normalViewPanel_->IsShown() != on)
+        return;
+    normalViewPanel_->Show(!on);
+    pageViewPanel_->Show(on);
+    wxWindow* target = on ? static_cast<wxWindow*>(pageViewPanel_) : editorAreaPanel_;
+    for (wxWindow* window : {static_cast<wxWindow*>(searchBar_), static_cast<wxWindow*>(editorScrollBar_), static_cast<wxWindow*>(transcript_)})
+        window->Reparent(target);
+    editorScrollBar_->setThumbColour(on ? wxColour(163, 163, 163) : wxColour(202, 202, 202));
+    if (on) {
+        editorScrollBar_->SetBackgroundColour(kPageColour);
+        editorScrollBar_->setAlwaysShown(false);
+        editorGrid_->Detach(editorColumnSizer_);
+        pageViewSizer_->Insert(1, editorColumnSizer_, 59, wxEXPAND | wxTOP | wxBOTTOM, 70);
+        pageViewPanel_->Layout();
+    } else {
+        editorScrollBar_->SetBackgroundColour(wxColour(237, 237, 237));
+        editorScrollBar_->setAlwaysShown(true);
+        pageViewSizer_->Detach(editorColumnSizer_);
+        editorGrid_->Add(editorColumnSizer_, wxGBPosition(3, 2), wxGBSpan(1, 1), wxEXPAND);
+    }
+    transcript_->setDarkMode(on);
+    transcript_->SetFocus();
+    rootPanel_->Layout();
+    GuiUtil::relayoutParents(transcript_, 3);
+}
+
+void MainFrame::saveWindowSize()
+{
+    if (viewMode_ != 0) {
+        cycleViewMode(true);
+        viewMode_ = 0;
+    }
+    if (!prefsStore)
+        return;
+    if (IsMaximized()) {
+        Maximize(false);
+        prefsStore->setBool(WINDOW_MAXIMIZED, true);
+    } else {
+        Iconize(false);
+        prefsStore->setBool(WINDOW_MAXIMIZED, false);
+    }
+    const wxSize size = GetSize();
+    prefsStore->setInt(WINDOW_WIDTH, size.x);
+    prefsStore->setInt(WINDOW_HEIGHT, size.y);
+}
+
+// ---- title and small commands ----
+
+void MainFrame::updateTitle(int positionMs, int lengthMs, const wxString& mediaName)
+{
+    SetTitle(MainFrameRules::titleText(positionMs, lengthMs, mediaName));
+}
+
+void MainFrame::showMenuKeyHints(bool show)
+{
+    const std::pair<int, const char*> badges[] = {
+        {PREFERENCES_BUTTON, "P"}, {SAVE_BUTTON, "S"}, {OPEN_MEDIA_BUTTON, "M"}, {OPEN_TRANSCRIPT_BUTTON, "T"}};
+    for (const auto& [id, letter] : badges)
+        button(id)->setLabel(show ? wxString(letter) : wxString());
+}
+
+void MainFrame::copyTimeToClipboard()
+{
+    wxClipboardLocker locker;
+    if (!locker) {
+        wxLogMessage("Can't open clipboard");
+        return;
+    }
+    wxTheClipboard->Clear();
+    const wxString tmpl = prefsStore ? prefsStore->getString(TIMESTAMP_FORMAT) : wxString(CommonUtil::defaultTemplate());
+    const wxString text = CommonUtil::formatTime(CommonUtil::applyTimeOffset(media_->getPosition()), tmpl);
+    if (!wxTheClipboard->SetData(new wxTextDataObject(text)))
+        wxLogMessage("Can't set data to clipboard");
+    wxTheClipboard->Flush();
+}
+
+// ---- tasks and settings ----
+
+void MainFrame::onTask(int id)
+{
+    if (id == AUTOSAVE_TASK)
+        wxQueueEvent(GetEventHandler(), new wxCommandEvent(EVT_AUTOSAVE_DUE, 0));
+    else if (id == ANALYSIS_TASK)
+        wxQueueEvent(GetEventHandler(), new wxCommandEvent(EVT_TIME_ANALYSIS_DUE, 0));
+}
+
+void MainFrame::onTimeAnalysisDue(wxCommandEvent&)
+{
+    finishTask(ANALYSIS_TASK);
+    if (!transcript_->isTextChanged())
+        return;
+    transcript_->setTextChanged(false);
+    transcript_->scanSpeakers();
+    const int length = media_->getLength();
+    ParTimeManager::instance()->update(transcript_->GetValue().utf8_string(), length > 0 ? length : -1);
+    mediaSliderPanel_->Refresh(true);
+    transcript_->Refresh(true);
+}
+
+void MainFrame::preferenceChanged(const wxString& key, int kind)
+{
+    updateCommandToolTips();
+    if ((key == AUTOSAVE || key == AUTOSAVE_TIME) && kind == 1)
+        return;  // the autosave task follows these once autosave is built in
+    if (key == SAVE_WITH_TIMESTAMPS && kind == 1) {
+        saveMenu_->setItemChecked(STAMPS_ITEM, prefsStore->getBool(SAVE_WITH_TIMESTAMPS));
+        return;
+    }
+    if (key == SAVE_WITH_PARAGRAPH_NUMBERING && kind == 1) {
+        saveMenu_->setItemChecked(PARAGRAPH_NUMBERS_ITEM, prefsStore->getBool(SAVE_WITH_PARAGRAPH_NUMBERING));
+        return;
+    }
+    if (key == TEXTZOOM_MINUS_KEY || key == TEXTZOOM_PLUS_KEY || key == TEXTZOOMLEVEL)
+        updateZoomButtons();
+    if (key == STATIC_PAGE_WIDTH)
+        setStaticPageWidth(prefsStore->getBool(STATIC_PAGE_WIDTH));
+    if (key == OFFSET_TIME || key == OFFSET || key == OFFSET_NEG) {
+        mediaSliderPanel_->setTimeLabels(media_->getPosition(), media_->getLength());
+        updateTitle(CommonUtil::applyTimeOffset(media_->getPosition()), CommonUtil::applyTimeOffset(media_->getLength()),
+                    media_->getMediaName());
+    }
+}
+
+void MainFrame::updateZoomButtons()
+{
+    if (prefsStore && prefsStore->getBool(STATIC_PAGE_WIDTH))
+        return;
+    const int z = prefsStore ? prefsStore->getInt(TEXTZOOMLEVEL) : 0;
+    const bool in = transcript_->hasZoomStep(z + 1);
+    button(TEXTZOOM_IN_BUTTON)->setActive(in);
+    button(TEXTZOOM_IN_BUTTON)->SetToolTip(
+        in ? wxString::Format(translate("TOOLTIP_TEXTZOOM_PLUS_WITH_INFO"), z, z + 1) + " (" + hotkeyDisplayText(TEXTZOOM_PLUS_KEY) + ")"
+           : appendHotkeyText(translate("TOOLTIP_TEXTZOOM_PLUS"), TEXTZOOM_PLUS_KEY));
+    const bool out = transcript_->hasZoomStep(z - 1) && transcript_->zoomDeltaOf(z - 1) >= transcript_->minZoomDelta();
+    button(TEXTZOOM_OUT_BUTTON)->setActive(out);
+    button(TEXTZOOM_OUT_BUTTON)->SetToolTip(
+        out ? wxString::Format(translate("TOOLTIP_TEXTZOOM_MINUS_WITH_INFO"), z, z - 1) + " (" + hotkeyDisplayText(TEXTZOOM_MINUS_KEY) + ")"
+            : appendHotkeyText(translate("TOOLTIP_TEXTZOOM_MINUS"), TEXTZOOM_MINUS_KEY));
+}
+
+void MainFrame::updateCommandToolTips()
+{
+    if (!hotkeyStore)
+        return;
+    button(SEARCH_BUTTON)->SetToolTip(appendHotkeyText(translate("TOOLTIP_SEARCH"), SEARCH_KEY));
+    mediaSliderPanel_->updateToolTips();
+    if (recentTranscripts_) {
+        recentTranscripts_->setItemToolTip(NEW_ITEM, hotkeyLabel(NEW_KEY));
+        recentTranscripts_->setItemToolTip(OPEN_TRANSCRIPT_BUTTON, hotkeyLabel(LOAD_KEY));
+        recentMedia_->setItemToolTip(OPEN_MEDIA_BUTTON, hotkeyLabel(LOAD_KEY));
+        saveMenu_->setItemToolTip(SAVE_BUTTON, hotkeyLabel(SAVE_KEY));
+        saveMenu_->setItemToolTip(SAVEAS_ITEM, hotkeyLabel(SAVEAS_KEY));
+    }
+}
+
+// ---- small handlers of the static table ----
+
+void MainFrame::onTextFocus(wxFocusEvent& event)
+{
+    if (auto* editor = dynamic_cast<LvRichTextCtrl*>(event.GetEventObject()))
+        lastFocused = editor;
+    event.Skip();
+}
+
+LvRichTextCtrl* MainFrame::focusedEditor() const { return dynamic_cast<LvRichTextCtrl*>(wxWindow::FindFocus()); }
+
+void MainFrame::onMouseWheel(wxMouseEvent& event)
+{
+    // Alt + wheel zooms the waveform, wherever the wheel is turned; otherwise the wheel scrolls.
+    if (!event.AltDown()) {
+        event.Skip();
+        return;
+    }
+    if (event.GetWheelRotation() > 0)
+        mediaSliderPanel_->zoomIn();
+    else if (event.GetWheelRotation() < 0)
+        mediaSliderPanel_->zoomOut();
+}
+
+void MainFrame::onActivate(wxActivateEvent& event)
+{
+    if (ready_)
+        showMenuKeyHints(false);
+    // The frame's own handling still runs: it gives the focus back to the control that had it.
+    event.Skip();
+}
+
+void MainFrame::onViewRestoreTimer(wxTimerEvent&) { transcript_->scrollToPosition(savedTopPosition_, savedTopOffset_); }

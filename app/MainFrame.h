@@ -1,0 +1,208 @@
+#pragma once
+// The program's one main window: the tool bar, the transcript and comment editors, the media area,
+// the side bar and the right column; it opens, saves and closes transcripts, turns hotkeys, buttons
+// and player reports into actions, and keeps the title. Window-free rules are in MainFrameRules.h.
+//
+// The search bar has its place here (searchBar_) until it is built.
+#include "app/MainFrameRules.h"
+#include "core/GlobalEventCatcher.h"
+#include "core/Preferences.h"
+#include "core/TaskScheduler.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <array>
+
+class AutoTextOptPanel;
+class BitmapButton;
+class HidingBar;
+class JumpDlg;
+class LvLastFilesMenuPopup;
+class LvInvisibleSplitter;
+class LvMenuPopup;
+class LvRichTextCtrl;
+class MediaDlg;
+class MediaSettingsPanel;
+class MediaSliderPanel;
+class StatisticPanel;
+class TextPanel;
+class ScrollBar;
+class TextCtrls;
+class wxBoxSizer;
+class wxCommandProcessor;
+class wxGridBagSizer;
+class wxPanel;
+class wxStaticText;
+
+// Posted by the main window's periodic tasks to itself.
+wxDECLARE_EVENT(EVT_AUTOSAVE_DUE, wxCommandEvent);
+wxDECLARE_EVENT(EVT_TIME_ANALYSIS_DUE, wxCommandEvent);
+
+// Where the keyboard focus goes back to: the editor that last lost it, else the transcript editor.
+LvRichTextCtrl* lastFocusedTextCtrl();
+// Gives the focus to the control, or to the last focused editor, or to the transcript editor.
+void focusTextCtrl(LvRichTextCtrl* ctrl);
+// True when the transcript or the comment field has unsaved changes.
+bool isWorkModified();
+
+class MainFrame : public wxFrame, public TaskHandler, public PreferenceObserver, public GlobalEventCatcher {
+public:
+    static constexpr int WINDOW_ID = 99;
+    // Ids of the tool bar, menus and panels.
+    enum Ids {
+        ROOT_PANEL = 4, NORMAL_VIEW = 5, PAGE_VIEW = 6,
+        SEARCH_BUTTON = 135, SAVE_BUTTON = 145, SAVEAS_ITEM = 146, PARAGRAPH_NUMBERS_ITEM = 153,
+        STAMPS_ITEM = 154, NEW_ITEM = 156, OPEN_TRANSCRIPT_BUTTON = 157, OPEN_MEDIA_BUTTON = 158,
+        SYNCHRO_BUTTON = 159, UNDO_BUTTON = 160, REDO_BUTTON = 161, PREFERENCES_BUTTON = 162,
+        FILE_DROP = 167, SIDE_BAR = 183, REWIND_BUTTON = 186, PLAYPAUSE_BUTTON = 187, FORWARD_BUTTON = 188,
+        TEXTZOOM_IN_BUTTON = 192, TEXTZOOM_OUT_BUTTON = 193, RECENT_TRANSCRIPTS = 194, RECENT_MEDIA = 195,
+        WAVE_ZOOM_IN_BUTTON = 200, WAVE_ZOOM_OUT_BUTTON = 201, TRANSCRIPT_ID = 206, COMMENT_ID = 207,
+        STATISTICS_PANEL = 262, SCROLL_BAR = 7777,
+    };
+    static constexpr int AUTOSAVE_TASK = 1;
+    static constexpr int ANALYSIS_TASK = 2;
+    static constexpr int ANALYSIS_INTERVAL_MS = 2500;
+
+    MainFrame(const wxPoint& position, const wxSize& size);
+    ~MainFrame() override;
+
+    // ---- keys ----
+    // Key-down and key-up events that the event filter matched to an action key.
+    void onHotkey(wxKeyEvent& event);
+    // A system-wide hotkey by its registration id (163 copy time, 164 play/pause, 165 rewind,
+    // 166 forward, 189 play), whether or not the window is active.
+    void onGlobalHotkey(int id);
+    void runAction(MainFrameRules::Action action);
+    bool onGlobalEvent(wxEvent& event) override;
+
+    // ---- opening ----
+    bool onOpenFile(const wxString& path, bool withMedia);
+    bool loadTranscript(const wxString& path);
+    bool loadMedia(const wxString& path, int startMs);
+    void showOpenDialog(bool transcripts, bool media);
+    void loadAssociatedMedia();
+    void chooseMedia(bool assign);
+    void newTranscript();
+    void storeLastPath(const wxString& path);
+
+    // ---- saving ----
+    bool save(bool askPath);
+    bool saveTranscript(const wxString& path, wxWindow* focusWindow);
+    bool askSaveChanges();
+    void setTranscriptPath(const wxString& path) { transcriptPath_ = path; }
+    const wxString& transcriptPath() const { return transcriptPath_; }
+
+    // ---- title, commands ----
+    void updateTitle(int positionMs, int lengthMs, const wxString& mediaName);
+    void showMenuKeyHints(bool show);
+    void copyTimeToClipboard();
+
+    // ---- layout ----
+    void SetMinSize(const wxSize& size) override;
+    void applyMinimumSize();
+    void setStaticPageWidth(bool on);
+    void showSideBar(bool show);
+    void cycleViewMode(bool reset);
+    void saveWindowSize();
+    int viewMode() const { return viewMode_; }
+
+    // ---- tasks and settings ----
+    void onTask(int id) override;
+    void preferenceChanged(const wxString& key, int kind) override;
+    void updateZoomButtons();
+    void updateCommandToolTips();
+
+    // ---- parts ----
+    MediaDlg* mediaDlg() const { return media_; }
+    TextPanel* transcript() const { return transcript_; }
+    LvRichTextCtrl* comment() const { return comment_; }
+    wxWindow* rootPanel() const { return rootPanel_; }
+    HidingBar* sideBar() const { return sideBar_; }
+    MediaSliderPanel* mediaSliderPanel() const { return mediaSliderPanel_; }
+    StatisticPanel* statisticPanel() const { return statisticPanel_; }
+    AutoTextOptPanel* autotextPage() const { return autotextPage_; }
+    BitmapButton* button(int id) const;
+    LvMenuPopup* saveMenu() const { return saveMenu_; }
+    LvLastFilesMenuPopup* recentTranscripts() const { return recentTranscripts_; }
+    LvLastFilesMenuPopup* recentMedia() const { return recentMedia_; }
+    int lastShownPosition() const { return lastShownPosition_; }
+    bool isPageView() const;
+
+    // Handlers (bound in the constructor; public for the window tests that send the events).
+    void onPlayerEvent(wxCommandEvent& event);
+    void onPlayerTime(wxCommandEvent& event);
+    void onButton(wxCommandEvent& event);
+    void onRecentFile(wxCommandEvent& event);
+    void onFilesDropped(wxCommandEvent& event);
+    void onQuit(wxCloseEvent& event);
+    void onSideBarShow(wxShowEvent& event);
+
+private:
+    void createPanels();
+    void createSideBar();
+    void createRightColumnParts();
+    void importDefaultAutotext();
+    void createButtons();
+    void layoutToolBar();
+    void layoutEditorArea();
+    void layoutRightColumn();
+    void createMenus();
+    void connectEvents();
+    void observePreferences();
+    void setWindowIcons();
+    void setPageView(bool on);
+    void playFromCaret();
+    LvRichTextCtrl* focusedEditor() const;
+    void onTimeAnalysisDue(wxCommandEvent& event);
+    void onTextFocus(wxFocusEvent& event);
+    void onMouseWheel(wxMouseEvent& event);
+    void onActivate(wxActivateEvent& event);
+    void onViewRestoreTimer(wxTimerEvent& event);
+    void showLoadFailure(const wxString& path);
+
+    bool ready_ = false;
+    int lastShownPosition_ = 0;
+    int viewMode_ = 0;
+    wxTimer viewRestoreTimer_;
+    long savedTopPosition_ = -1;
+    int savedTopOffset_ = -1;
+    wxString transcriptPath_;
+    MainFrameRules::OpenFilters filters_;
+
+    wxCommandProcessor* commandProcessor_ = nullptr;
+    wxPanel* rootPanel_ = nullptr;
+    wxPanel* pageViewPanel_ = nullptr;
+    wxPanel* normalViewPanel_ = nullptr;
+    wxPanel* editorAreaPanel_ = nullptr;
+    wxPanel* rightColumnPanel_ = nullptr;
+    wxPanel* lowerRightPanel_ = nullptr;
+    HidingBar* sideBar_ = nullptr;
+    MediaSliderPanel* mediaSliderPanel_ = nullptr;
+    wxPanel* searchBar_ = nullptr;
+    MediaSettingsPanel* mediaSettingsPanel_ = nullptr;
+    StatisticPanel* statisticPanel_ = nullptr;
+    AutoTextOptPanel* autotextPage_ = nullptr;
+    wxPanel* edgeStrip_ = nullptr;
+    wxBoxSizer* pageViewSizer_ = nullptr;
+    wxBoxSizer* mainRowSizer_ = nullptr;
+    wxBoxSizer* rightColumnSizer_ = nullptr;
+    wxBoxSizer* toolBarSizer_ = nullptr;
+    wxBoxSizer* editorColumnSizer_ = nullptr;
+    wxGridBagSizer* editorGrid_ = nullptr;
+    MediaDlg* media_ = nullptr;
+    JumpDlg* jumpDlg_ = nullptr;
+    TextCtrls* formatBar_ = nullptr;
+    ScrollBar* editorScrollBar_ = nullptr;
+    ScrollBar* commentScrollBar_ = nullptr;
+    TextPanel* transcript_ = nullptr;
+    LvRichTextCtrl* comment_ = nullptr;
+    std::array<BitmapButton*, 10> buttons_{};
+    LvMenuPopup* saveMenu_ = nullptr;
+    LvLastFilesMenuPopup* recentTranscripts_ = nullptr;
+    LvLastFilesMenuPopup* recentMedia_ = nullptr;
+    LvInvisibleSplitter* mainSplitter_ = nullptr;
+    LvInvisibleSplitter* commentSplitter_ = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

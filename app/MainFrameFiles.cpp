@@ -1,0 +1,317 @@
+// Opening, saving and closing transcripts, and opening recordings.
+#include "app/MainFrame.h"
+
+#include "core/CommonUtil.h"
+#include "core/GuiUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "core/UserMessages.h"
+#include "options/HidingBar.h"
+#include "player/MediaAssoc.h"
+#include "player/MediaDlg.h"
+#include "stats/LvStatComputer.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/ParTimeManager.h"
+#include "transcript/TextPanel.h"
+#include "widgets/dialogs/LvLastFilesMenuPopup.h"
+#include "widgets/dialogs/MessageDlg.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/richtext/richtextbuffer.h>
+
+namespace {
+
+wxString translate(const wxString& key)
+{
+    const wxString text = translationStore ? translationStore->getString(key) : wxString();
+    return text.empty() ? key : text;
+}
+
+wxString lastPath() { return prefsStore ? prefsStore->getString(LAST_PATH) : wxString(); }
+
+void storeDialogFolder(const wxFileDialog& dialog)
+{
+    const wxString folder = dialog.GetDirectory();
+    if (prefsStore && !folder.empty())
+        prefsStore->setString(LAST_PATH, folder);
+}
+
+// Asks a yes/no/cancel or yes/no question on the parent; returns the end code.
+int ask(MessageDlg* box)
+{
+    const int code = box->showModal();
+    box->Destroy();
+    return code;
+}
+
+// What an editor held before a load, so that a failed load gives it back.
+struct EditorSnapshot {
+    explicit EditorSnapshot(LvRichTextCtrl* editor) : editor_(editor), modified_(editor->isBufferModified())
+    {
+        content_.Copy(editor->GetBuffer());
+    }
+    void restore()
+    {
+        editor_->GetBuffer().Copy(content_);
+        editor_->GetBuffer().Modify(modified_);
+        editor_->LayoutContent();
+        editor_->Refresh();
+    }
+
+    LvRichTextCtrl* editor_;
+    bool modified_;
+    wxRichTextBuffer content_;
+};
+
+}  // namespace
+
+// ---- opening ----
+
+void MainFrame::storeLastPath(const wxString& path)
+{
+    if (!path.empty() && prefsStore)
+        prefsStore->setString(LAST_PATH, CommonUtil::directoryOf(path));
+}
+
+bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
+{
+    if (!GuiUtil::checkFileReadable(rootPanel_, path))
+        return false;
+    if (MainFrameRules::isTranscriptPath(path)) {
+        if (!askSaveChanges())
+            return false;
+        if (!loadTranscript(path))
+            return false;
+        storeLastPath(path);
+        if (withMedia)
+            loadAssociatedMedia();
+        transcript_->GetBuffer().Modify(false);
+        comment_->GetBuffer().Modify(false);
+        return true;
+    }
+    if (media_->openMedia(path, 0)) {
+        recentMedia_->addFile(path);
+        storeLastPath(path);
+        return true;
+    }
+    MessageDlg* box = MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM"));
+    ask(box);
+    return false;
+}
+
+bool MainFrame::loadTranscript(const wxString& path)
+{
+    // The comment field is emptied for the new transcript, but a load that fails gives both editors
+    // back what they held.
+    EditorSnapshot oldText(transcript_);
+    EditorSnapshot oldComment(comment_);
+    comment_->clearContent();
+    comment_->GetCommandProcessor()->ClearCommands();
+    wxLogNull quiet;  // the failure is told below, in the program's own box
+    const bool loaded = transcript_->loadTranscript(path);
+    if (!loaded) {
+        oldText.restore();
+        oldComment.restore();
+        showLoadFailure(path);
+        return false;
+    }
+    transcript_->GetCommandProcessor()->ClearCommands();
+    transcriptPath_ = path;
+    recentTranscripts_->addFile(path);
+    transcript_->GetBuffer().Modify(false);
+    comment_->GetBuffer().Modify(false);
+    LvStatComputer::instance().reset();
+    return true;
+}
+
+void MainFrame::showLoadFailure(const wxString& path)
+{
+    wxLogError("MainFrame::loadTranscript: Failed to load transcript from %s", path);
+    MessageDlg* box = MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_TRANSKRIPT"));
+    ask(box);
+}
+
+bool MainFrame::loadMedia(const wxString& path, int startMs)
+{
+    if (!media_->openMedia(path, startMs))
+        return false;
+    storeLastPath(path);
+    recentMedia_->addFile(path);
+    return true;
+}
+
+void MainFrame::showOpenDialog(bool transcripts, bool media)
+{
+    wxLogMessage("OPEN DLG FROM %s", lastPath());
+    wxFileDialog dialog(this, translate("FILE_CHOOSER_TITLE"), lastPath(), wxString(),
+                        MainFrameRules::openFilterText(filters_, transcripts, media), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_OK)
+        onOpenFile(dialog.GetPath(), true);
+    storeDialogFolder(dialog);
+}
+
+void MainFrame::onRecentFile(wxCommandEvent& event)
+{
+    const wxString path = event.GetString();
+    if (GuiUtil::checkFileReadable(rootPanel_, path))
+        onOpenFile(path, true);
+    else
+        showOpenDialog(event.GetId() == RECENT_TRANSCRIPTS, event.GetId() == RECENT_MEDIA);
+}
+
+void MainFrame::onFilesDropped(wxCommandEvent& event) { onOpenFile(event.GetString(), true); }
+
+void MainFrame::loadAssociatedMedia()
+{
+    if (transcriptPath_.empty())
+        return;
+    MediaAssoc& store = MediaAssoc::instance();
+    const MediaAssoc::Entry entry = store.get(transcriptPath_);
+    if (entry.position == 0 && entry.media.empty())
+        return;  // the user declined before
+    if (!entry.media.empty() && wxFileName::FileExists(entry.media) && media_->openMedia(entry.media, entry.position)) {
+        store.set(transcriptPath_, entry.media, entry.position);
+        recentMedia_->addFile(entry.media);
+        storeLastPath(entry.media);
+        return;
+    }
+    if (ask(MessageDlg::createYesNo(rootPanel_, translate("LOAD_FURTHER_MEDIA"))) == MessageDlg::ID_YES)
+        chooseMedia(true);
+    else
+        store.set(transcriptPath_, wxString(), 0);
+}
+
+void MainFrame::chooseMedia(bool assign)
+{
+    wxFileDialog dialog(this, translate("FILE_CHOOSER_TITLE"), lastPath(), wxString(), filters_.media, wxFD_OPEN,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_OK) {
+        media_->openMedia(dialog.GetPath(), 0);
+        if (assign)
+            MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
+    }
+    storeDialogFolder(dialog);
+}
+
+void MainFrame::newTranscript()
+{
+    if (!askSaveChanges())
+        return;
+    transcriptPath_.clear();
+    for (LvRichTextCtrl* editor : {static_cast<LvRichTextCtrl*>(transcript_), comment_}) {
+        editor->clearContent();
+        editor->GetBuffer().Modify(false);
+    }
+    commandProcessor_->ClearCommands();
+    LvStatComputer::instance().reset();
+}
+
+// ---- saving ----
+
+bool MainFrame::save(bool askPath)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!askPath && !transcriptPath_.empty())
+        return saveTranscript(transcriptPath_, focus);
+
+    const std::vector<std::pair<wxString, wxString>>& formats = transcript_->fileFilters();
+    wxFileDialog dialog(transcript_, translate("FILE_CHOOSER_TITLE"), lastPath(),
+                        MainFrameRules::proposedSaveName(transcript_->mediaFileName()), transcript_->fileWildcard(),
+                        wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    // The toolkit's own overwrite question would see the name before the extension is added; the
+    // question is asked below for the path really written.
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    storeDialogFolder(dialog);
+    const int index = dialog.GetFilterIndex();
+    const wxString extension = index >= 0 && index < static_cast<int>(formats.size()) ? formats[index].second : wxString();
+    const wxString path = MainFrameRules::saveAsPath(dialog.GetPath(), extension);
+    if (path.empty())
+        return false;
+    if (wxFileName::FileExists(path)) {
+        MessageDlg* box = MessageDlg::createYesNo(rootPanel_, translate("OVERWRITE_FILE") + "\n\n" + path);
+        if (ask(box) != MessageDlg::ID_YES)
+            return false;
+    }
+    return saveTranscript(path, focus);
+}
+
+bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
+{
+    if (path.empty()) {
+        wxLogWarning("MainFrame::saveTranscript: Call with empty location");
+        return false;
+    }
+    // An export (a format that is never read back) is written from the buffer: it neither becomes the
+    // document's file nor marks the document saved.
+    const bool exporting = MainFrameRules::isExportPath(path);
+    bool saved;
+    {
+        wxLogNull quiet;
+        saved = exporting ? transcript_->GetBuffer().SaveFile(path) : transcript_->SaveFile(path);
+    }
+    if (focusWindow)
+        focusWindow->SetFocus();
+    else
+        focusTextCtrl(nullptr);
+    if (!saved) {
+        wxLogError("MainFrame::saveTranscript: Failed to save transcript to %s", path);
+        transcript_->showHint(translate("SAVE_NO_SUCCESS"));
+        return false;
+    }
+    transcript_->showHint(translate("SAVE_SUCCESS"));
+    if (exporting) {
+        wxLogInfo("MainFrame::saveTranscript: Transcript exported to %s", path);
+        return true;
+    }
+    recentTranscripts_->addFile(path);
+    transcriptPath_ = path;
+    if (!media_->getMediaPath().empty())
+        MediaAssoc::instance().set(path, media_->getMediaPath(), media_->getPosition());
+    transcript_->GetBuffer().Modify(false);
+    comment_->GetBuffer().Modify(false);
+    wxLogInfo("MainFrame::saveTranscript: Transcript saved to %s", path);
+    return true;
+}
+
+bool MainFrame::askSaveChanges()
+{
+    if (!isWorkModified())
+        return true;
+    switch (ask(MessageDlg::createYesNoCancel(rootPanel_, translate("SAVE_CHANGES")))) {
+    case MessageDlg::ID_YES:
+        return save(false);
+    case MessageDlg::ID_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- quit ----
+
+void MainFrame::onQuit(wxCloseEvent& event)
+{
+    wxLogMessage("=> MAINFRAME::ONQUIT()");
+    wxLogMessage("\tSynchroMode abschalten");
+    transcript_->setSynchro(false);
+    wxLogMessage("\tsave Panel-States");
+    if (prefsStore)
+        prefsStore->setBool(SHOW_BAR_LEFT, sideBar_->IsShown());
+    wxLogMessage("\tclose textpanel");
+    if (event.CanVeto() && !askSaveChanges()) {
+        event.Veto();
+        return;
+    }
+    transcript_->stopSynchro();
+    MediaAssoc::instance().save();
+    wxLogMessage("\tsave Windowsize");
+    saveWindowSize();
+    TaskScheduler::instance()->removeTask(this, AUTOSAVE_TASK);
+    TaskScheduler::instance()->removeTask(LvStatComputer::sharedInstance().get(), -1);
+    TaskScheduler::instance()->removeTask(this, ANALYSIS_TASK);
+    wxLogMessage("=> MAINFRAME::ONQUIT() - DONE");
+    Destroy();
+}

@@ -1,0 +1,309 @@
+// Figures of the whole program, measured on a display (a private Xvfb server when none is set):
+//  - start to main window shown, for the program and for a bare toolkit frame started the same way
+//    (a fresh process each, until its first top-level window is mapped), in the same run;
+//  - GUI-thread time per position report while a 60-minute recording plays with every panel open;
+//  - resident memory of the program with a 60-minute recording and a 3-hour transcript open, and its
+//    CPU use while it sits idle with all that open.
+#include "app/CommandLine.h"
+#include "app/LvApp.h"
+#include "app/MainFrame.h"
+#include "core/Stores.h"
+#include "player/MediaDlg.h"
+#include "player/PlayerEvents.h"
+#include "transcript/TextPanel.h"
+#include "player/Player.h"
+#include "testsupport/TestSupport.h"
+
+#include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using lv::player::Player;
+
+namespace {
+
+std::string self;
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string longMp3()
+{
+    const std::string dir = VELLORO_BENCH_MEDIA_DIR;
+    const std::string file = dir + "/long-60min.mp3";
+    if (!std::filesystem::exists(file)) {
+        const std::string cmd = "bash '" VELLORO_MAKE_MEDIA_SCRIPT "' '" + dir + "' --long >/dev/null";
+        if (std::system(cmd.c_str()) != 0)
+            return {};
+    }
+    return file;
+}
+
+// A 3-hour transcript: two speakers taking turns, a stamp every paragraph, about 150 words a minute.
+std::string threeHourTranscript(const std::string& dir)
+{
+    const std::string path = dir + "/three-hours.txt";
+    std::ofstream out(path);
+    const char* words[] = {"the", "recording", "plays", "while", "we", "type", "and", "every", "word", "counts"};
+    for (int minute = 0; minute < 180; ++minute) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int s = minute * 60 + turn * 30;
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-0# ", s / 3600, s / 60 % 60, s % 60);
+            out << (turn ? "B: " : "I: ") << stamp;
+            for (int w = 0; w < 75; ++w)
+                out << words[(minute + w) % 10] << (w == 74 ? ".\n" : " ");
+        }
+    }
+    return path;
+}
+
+// A private user folder with English chosen, so that no first-start question comes.
+std::string userFolder()
+{
+    static velloro::test::TempDir* data = new velloro::test::TempDir();
+    const std::string velloro = data->path() + "/velloro";
+    ::mkdir(velloro.c_str(), 0700);
+    std::ofstream(velloro + "/prefs.pref") << "LANGUAGE=en\r\n";
+    return data->path();
+}
+
+// Starts a process and returns its id, with a private user folder and silent playback.
+pid_t launch(const std::vector<std::string>& args)
+{
+    const std::string data = userFolder();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+// Milliseconds from starting the process to the mapping of its first top-level window whose title
+// holds the text; -1 when none came within 20 s.
+double startToShown(const std::vector<std::string>& args, const char* title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -1;
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const double start = nowMs();
+    const pid_t pid = launch(args);
+    double shown = -1;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    while (shown < 0 && nowMs() - start < 20000) {
+        if (!XPending(display) && ::poll(&fd, 1, 100) <= 0)
+            continue;
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != MapNotify)
+            continue;
+        char* name = nullptr;
+        if (XFetchName(display, event.xmap.window, &name) && name) {
+            if (std::strstr(name, title))
+                shown = nowMs() - start;
+            XFree(name);
+        }
+    }
+    stop(pid);
+    XCloseDisplay(display);
+    return shown;
+}
+
+void BM_StartToMainWindowShown(benchmark::State& state)
+{
+    const bool bare = state.range(0) == 0;
+    std::vector<std::string> args = bare ? std::vector<std::string>{self, "--bare-frame"}
+                                         : std::vector<std::string>{VELLORO_PROGRAM};
+    for (auto _ : state) {
+        const double ms = startToShown(args, bare ? "bare frame" : "Velloro v");
+        if (ms < 0) {
+            state.SkipWithError("no window was shown");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.SetLabel(bare ? "bare toolkit frame" : "Velloro main window");
+}
+
+long rssKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+long cpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stol(field);
+        if (i == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+// The program with a 60-minute recording and a 3-hour transcript: resident memory once all is loaded,
+// and the share of one core it uses while nobody works with it.
+void BM_MemoryAndIdleCpu(benchmark::State& state)
+{
+    const std::string media = longMp3();
+    if (media.empty()) {
+        state.SkipWithError("the 60-minute recording could not be made");
+        return;
+    }
+    const std::string transcript = threeHourTranscript(userFolder());
+    for (auto _ : state) {
+        const pid_t pid = launch({VELLORO_PROGRAM, "-M", media, "-T", transcript});
+        ::sleep(25);  // start, load, waveform
+        const long rss = rssKb(pid);
+        const long before = cpuTicks(pid);
+        ::sleep(10);
+        const long after = cpuTicks(pid);
+        stop(pid);
+        state.counters["rss_MB"] = rss / 1024.0;
+        state.counters["idle_cpu_percent"] = 100.0 * (after - before) / ::sysconf(_SC_CLK_TCK) / 10.0;
+        state.SetIterationTime(1);
+    }
+}
+
+// Position reports while the recording plays with every panel of the main window open: a report and a
+// tick of the media window go through every receiver bound on the frame (slider, editors, labels, title).
+void BM_PositionReportGuiTime(benchmark::State& state)
+{
+    const std::string media = longMp3();
+    if (media.empty()) {
+        state.SkipWithError("the 60-minute recording could not be made");
+        return;
+    }
+    ::setenv("XDG_DATA_HOME", userFolder().c_str(), 1);
+    StartOptions options;
+    options.media = wxString::FromUTF8(media);
+    options.jumpMs = 600000;
+    MainFrame* frame = LvApp::startUp(options);
+    MediaDlg* player = frame->mediaDlg();
+    velloro::test::runLoopUntil([&] { return player->getLength() > 0; }, 60000);
+    velloro::test::runLoopFor(500);
+    frame->showSideBar(true);
+    player->play();
+    velloro::test::runLoopUntil([&] { return player->player() && player->player()->isPlaying(); }, 10000);
+    velloro::test::runLoopFor(300);
+    // Every report is a new 100 ms step (as while playing), so that the labels and the title change.
+    long position = player->getPosition();
+    for (auto _ : state) {
+        position += 100;
+        for (const auto& type : {EVT_PLAYER_TIME, EVT_PLAYER_TICK}) {
+            auto* report = new wxCommandEvent(type, MEDIA_EVENT_ID);
+            report->SetExtraLong(position);
+            wxQueueEvent(frame->GetEventHandler(), report);
+        }
+        wxTheApp->ProcessPendingEvents();
+    }
+    state.counters["title_follows"] = frame->lastShownPosition() == position / 100 * 100 ? 1 : 0;
+    state.counters["playing"] = player->player() && player->player()->isPlaying() ? 1 : 0;
+    player->pause();
+    frame->Destroy();
+    velloro::test::runLoopFor(200);
+    LvApp::shutDown();
+}
+
+BENCHMARK(BM_StartToMainWindowShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PositionReportGuiTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoryAndIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// The bare frame of the comparison: a toolkit application that shows one empty frame.
+class BareApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        (new wxFrame(nullptr, wxID_ANY, "bare frame", wxDefaultPosition, wxSize(1024, 720)))->Show();
+        return true;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    self = argv[0];
+    if (argc > 1 && std::strcmp(argv[1], "--bare-frame") == 0) {
+        gdk_set_allowed_backends("x11");
+        wxApp::SetInstance(new BareApp);
+        return wxEntry(argc, argv);
+    }
+    if (!std::getenv("DISPLAY")) {
+        std::vector<char*> args;
+        std::string shell = "bash", script = VELLORO_XVFB_SCRIPT;
+        args.push_back(shell.data());
+        args.push_back(script.data());
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("bash", args.data());
+        std::perror("cannot start Xvfb");
+        return 2;
+    }
+    Player::setNullOutput(true);
+    benchmark::Initialize(&argc, argv);
+    gdk_set_allowed_backends("x11");
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,491 @@
+// The whole transcription loop at the main window, started as the program starts (the command line,
+// the stores, the event filter) and driven with real keys and mouse clicks on a private display.
+#include "app/CommandLine.h"
+#include "app/LvApp.h"
+#include "app/MainFrame.h"
+
+#include "core/CommonUtil.h"
+#include "core/HotkeyKeys.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "core/UserMessages.h"
+#include "options/HidingBar.h"
+#include "player/MediaDlg.h"
+#include "player/Player.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/TextPanel.h"
+#include "transcript/Speaker.h"
+#include "transcript/SpeakerRegistry.h"
+#include "widgets/LvButton.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/filename.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using velloro::test::TempDir;
+using velloro::test::mediaFile;
+using velloro::test::readFile;
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+using velloro::test::writeFile;
+
+namespace {
+
+// One run of the program in the test process: a private user folder (English chosen, documents in
+// "docs"), silent playback, the application's event filter installed.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        docs = data.path() + "/docs";
+        ::mkdir((data.path() + "/velloro").c_str(), 0700);
+        ::mkdir(docs.c_str(), 0700);
+        writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\n");
+        lv::player::Player::setNullOutput(true);
+        MessageDlg::installAsUserMessages();
+        wxEvtHandler::AddFilter(&filter);
+    }
+
+    void TearDown() override
+    {
+        if (frame && !frame->IsBeingDeleted()) {
+            frame->transcript()->GetBuffer().Modify(false);
+            frame->comment()->GetBuffer().Modify(false);
+            frame->Destroy();
+        }
+        runLoopFor(50);
+        if (started)
+            LvApp::shutDown();
+        wxEvtHandler::RemoveFilter(&filter);
+        UserMessages::reset();
+        ::unsetenv("XDG_DATA_HOME");
+    }
+
+    // Starts with the given command line (without the program name).
+    MainFrame* start(std::vector<std::string> args = {})
+    {
+        args.insert(args.begin(), "velloro");
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        StartOptions options;
+        wxString text;
+        EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, text), CommandLineResult::Run) << text;
+        frame = LvApp::startUp(options);
+        started = true;
+        filter.setMainWindow(frame);
+        EXPECT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
+        frame->Raise();
+        focus(frame->transcript());
+        return frame;
+    }
+
+    bool focus(wxWindow* window)
+    {
+        window->SetFocus();
+        return runLoopUntil([window] { return wxWindow::FindFocus() == window; }, 5000);
+    }
+
+    // Presses a key in the focused window and waits for its release there.
+    void pressKey(int key, int modifiers = wxMOD_NONE)
+    {
+        wxWindow* focused = wxWindow::FindFocus();
+        ASSERT_NE(focused, nullptr);
+        bool released = false;
+        auto onUp = [&](wxKeyEvent& e) {
+            released = true;
+            e.Skip();
+        };
+        focused->Bind(wxEVT_KEY_UP, onUp);
+        wxUIActionSimulator().Char(key, modifiers);
+        runLoopUntil([&] { return released; }, 5000);
+        focused->Unbind(wxEVT_KEY_UP, onUp);
+        runLoopFor(30);
+    }
+
+    void type(const char* text)
+    {
+        wxUIActionSimulator().Text(text);
+        runLoopFor(100);
+    }
+
+    void clickAt(const wxPoint& screen)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        runLoopFor(50);
+        sim.MouseClick();
+        runLoopFor(100);
+    }
+
+    // The next message box is answered by a click on the button with this id. The pointer moves on
+    // one tick of the timer and clicks on the next (the box runs its own loop meanwhile).
+    void answerNextBox(int buttonId)
+    {
+        answerTimer = std::make_unique<wxTimer>();
+        answerTimer->Bind(wxEVT_TIMER, [this, buttonId](wxTimerEvent&) {
+            auto* box = dynamic_cast<MessageDlg*>(hasModalWindow() ? topModalWindow() : nullptr);
+            if (!box || !box->IsShownOnScreen())
+                return;
+            wxWindow* button = box->findButton(buttonId);
+            if (!button)
+                return;
+            wxUIActionSimulator sim;
+            const wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+            if (wxGetMousePosition() != centre) {
+                sim.MouseMove(centre);
+                return;
+            }
+            answerTimer->Stop();
+            ++boxesSeen;
+            sim.MouseClick();
+        });
+        answerTimer->Start(100);
+    }
+
+    // The time of the first stamp in the text, -1 when there is none.
+    static int firstStampTime(const wxString& text)
+    {
+        wxString stamp;
+        int time = -1;
+        CommonUtil::findTimestamp(text, 0, prefsStore->getString(TIMESTAMP_FORMAT), stamp, time);
+        return time;
+    }
+
+    TempDir data;
+    std::string docs;
+    AppEventFilter filter;
+    MainFrame* frame = nullptr;
+    bool started = false;
+    std::unique_ptr<wxTimer> answerTimer;
+    int boxesSeen = 0;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
+{
+    const std::string speech = mediaFile("speech.mp3");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    start({"-M", speech, "-J", "5000"});
+    MediaDlg* media = frame->mediaDlg();
+    // Loaded and standing at 5 s; the title shows it.
+    ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().StartsWith("00:00:05-0 / 00:00:12"); }, 10000)) << frame->GetTitle();
+    EXPECT_TRUE(frame->GetTitle().EndsWith(" - speech.mp3 Velloro v7.0.10")) << frame->GetTitle();
+
+    LvRichTextCtrl* text = frame->transcript();
+    ASSERT_TRUE(focus(text));
+    type("Hello");
+    pressKey(WXK_F9);  // play
+    ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() > 5700; }, 5000)) << media->getPosition();
+    EXPECT_TRUE(runLoopUntil([&] { return !frame->GetTitle().StartsWith("00:00:05-0"); }, 3000)) << frame->GetTitle();
+
+    // The stamp carries the position of the moment the key was pressed.
+    const int before = media->getPosition();
+    pressKey(WXK_F8);
+    const int after = media->getPosition();
+    const int stamp = firstStampTime(text->GetValue());
+    EXPECT_GE(stamp, before / 100 * 100) << text->GetValue();
+    EXPECT_LE(stamp, after) << text->GetValue();
+
+    // The speaker's own key writes the name and a space.
+    Speaker* first = SpeakerRegistry::instance().speakers().at(0);
+    hotkeyStore->setString(first->hotkeyPrefKey(), "CTRL+SHIFT+73");
+    pressKey('I', wxMOD_CONTROL | wxMOD_SHIFT);
+    type("said so");
+    pressKey(WXK_RETURN);
+    type("world");
+    const wxString typed = text->GetValue();
+    EXPECT_TRUE(typed.StartsWith("Hello ")) << typed;
+    EXPECT_NE(typed.Find(wxString::FromUTF8(first->name()) + " said so"), wxNOT_FOUND) << typed;
+    // Enter ends the paragraph with a stamp of its own and starts the next one.
+    EXPECT_NE(typed.Find("said so #00:00:0"), wxNOT_FOUND) << typed;
+    EXPECT_TRUE(typed.EndsWith("\n" + wxString::FromUTF8(first->name()) + " world") || typed.EndsWith("\nworld")) << typed;
+    pressKey(WXK_F4);  // pause
+    ASSERT_TRUE(runLoopUntil([&] { return media->mode() == 0; }, 3000));
+
+    // Ctrl+S on a new document asks for a name: "notes" is written as notes.rtf.
+    const wxString title = frame->GetTitle();
+    prefsStore->setString(LAST_PATH, docs);  // the folder of the recording was the last one used
+    const std::string typeName =
+        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync type --delay 40 notes && "
+        "sleep 0.3 && xdotool key Return &";
+    ASSERT_EQ(std::system(typeName.c_str()), 0);
+    // (No waiting for the key's release: the file dialog runs its own loop meanwhile.)
+    wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+    const wxString saved = docs + "/notes.rtf";
+    ASSERT_TRUE(runLoopUntil([&] { return frame->transcriptPath() == saved; }, 30000)) << frame->transcriptPath();
+    EXPECT_TRUE(wxFileName::FileExists(saved));
+    EXPECT_FALSE(isWorkModified());
+    EXPECT_EQ(frame->GetTitle(), title);
+
+    // A new transcript, then the saved one again: text, stamp and speaker come back.
+    frame->newTranscript();
+    EXPECT_TRUE(text->GetValue().empty());
+    ASSERT_TRUE(frame->onOpenFile(saved, false));
+    EXPECT_EQ(text->GetValue(), typed);
+    EXPECT_NE(readFile(saved.ToStdString()).find("I:"), std::string::npos);
+    EXPECT_EQ(SpeakerRegistry::instance().speakers().at(0)->name(), first->name());
+
+    // A click on the stamp plays from its time.
+    media->setPosition(10000);
+    ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() >= 9900; }, 3000));
+    const long at = text->GetValue().Find('#') + 2;
+    text->LayoutContent();
+    wxRect caret;
+    text->GetCaretPositionForIndex(at, caret);
+    clickAt(text->ClientToScreen(text->GetPhysicalPoint(wxPoint(caret.x + 2, caret.y + caret.height / 2))));
+    EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() >= stamp && media->getPosition() < stamp + 1500; }, 3000))
+        << media->getPosition() << " stamp " << stamp;
+    EXPECT_TRUE(runLoopUntil([&] { return media->mode() == 1; }, 3000));
+}
+
+TEST_F(MainWindowTest, TitleBeforeAndAfterLoadingMedia)
+{
+    const std::string speech = mediaFile("speech.wav");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    start();
+    EXPECT_EQ(frame->GetTitle(), "00:00:00-0 / 00:00:00-0 -  Velloro v7.0.10");
+    ASSERT_TRUE(frame->onOpenFile(speech, true));
+    EXPECT_TRUE(runLoopUntil([&] { return frame->GetTitle().Matches("00:00:00-0 / 00:00:12-? - speech.wav Velloro v7.0.10"); }, 10000))
+        << frame->GetTitle();
+    // A new transcript leaves the title alone.
+    frame->newTranscript();
+    EXPECT_TRUE(frame->GetTitle().Contains("speech.wav"));
+}
+
+TEST_F(MainWindowTest, QuitWithUnsavedWorkAsksAndCancelKeepsTheWindow)
+{
+    start();
+    type("unsaved words");
+    ASSERT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == "unsaved words"; }, 5000));
+    ASSERT_TRUE(isWorkModified());
+    answerNextBox(MessageDlg::ID_CANCEL);
+    EXPECT_FALSE(frame->Close());
+    EXPECT_EQ(boxesSeen, 1);
+    runLoopFor(100);
+    EXPECT_FALSE(frame->IsBeingDeleted());
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->transcript()->GetValue(), "unsaved words");
+
+    // NO closes without saving; the window goes and the filter forgets it.
+    answerNextBox(MessageDlg::ID_NO);
+    frame->Close();
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_EQ(filter.mainWindow(), nullptr);
+    ASSERT_TRUE(runLoopUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 5000));
+    frame = nullptr;
+    EXPECT_EQ(filter.mainWindow(), nullptr);
+    // The size of the window is stored at the close.
+    EXPECT_EQ(prefsStore->getInt(WINDOW_WIDTH), 1024);
+}
+
+// What a path opens as: transcripts by any case of their extension, recordings otherwise; a file that
+// cannot be opened shows its message and changes nothing.
+TEST_F(MainWindowTest, OpeningDecidesByExtension)
+{
+    const std::string wav = mediaFile("speech.wav");
+    const std::string fake = mediaFile("notmedia.mp3");
+    if (wav.empty() || fake.empty())
+        GTEST_SKIP() << "no reference recordings";
+    start();
+    const std::string noExtension = data.path() + "/recording";
+    ASSERT_TRUE(writeFile(noExtension, readFile(wav)));
+    ASSERT_TRUE(writeFile(docs + "/a.TXT", "plain words\n"));
+    ASSERT_TRUE(writeFile(docs + "/b.Rtf", "{\\rtf1\\ansi rich words\\par}"));
+    ASSERT_TRUE(writeFile(docs + "/c.srt", "1\n00:00:01,000 --> 00:00:02,000\nsub\n"));
+    LvRichTextCtrl* text = frame->transcript();
+    LvRichTextCtrl* comment = frame->comment();
+    MediaDlg* media = frame->mediaDlg();
+
+    const struct {
+        std::string path;
+        bool opens;
+        const char* text;       // transcript after the open; null: unchanged
+        bool media;             // the path became the loaded recording
+        int box;                // the button that answers the message shown; 0: no message
+    } cases[] = {
+        {docs + "/a.TXT", true, "plain words", false, 0},
+        {docs + "/b.Rtf", true, "rich words", false, 0},
+        {docs + "/c.srt", false, nullptr, false, MessageDlg::ID_OK},  // written, never read
+        {noExtension, true, nullptr, true, 0},
+        {docs + "/missing.rtf", false, nullptr, false, MessageDlg::ID_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        comment->SetValue("my comment");
+        comment->GetBuffer().Modify(false);
+        text->GetBuffer().Modify(false);
+        const wxString textBefore = text->GetValue();
+        const int seen = boxesSeen;
+        if (c.box)
+            answerNextBox(c.box);
+        EXPECT_EQ(frame->onOpenFile(c.path, false), c.opens);
+        answerTimer.reset();
+        EXPECT_EQ(boxesSeen - seen, c.box ? 1 : 0);
+        EXPECT_EQ(text->GetValue(), c.text ? wxString(c.text) : textBefore);
+        // The comment goes only with a transcript that was loaded.
+        EXPECT_EQ(comment->GetValue(), c.opens && c.text ? "" : "my comment");
+        if (c.media) {
+            EXPECT_EQ(media->getMediaPath(), c.path);
+        }
+        if (c.opens && c.text) {
+            EXPECT_EQ(frame->transcriptPath(), c.path);
+        }
+    }
+    // A recording that cannot be played gets one message, at once or when the engine finds out.
+    answerNextBox(MessageDlg::ID_OK);
+    const int seen = boxesSeen;
+    frame->onOpenFile(fake, false);
+    EXPECT_TRUE(runLoopUntil([&] { return boxesSeen - seen == 1 && !hasModalWindow(); }, 10000));
+    answerTimer.reset();
+}
+
+TEST_F(MainWindowTest, ViewModesAndMinimumSize)
+{
+    start();
+    EXPECT_EQ(frame->GetMinSize(), wxSize(1024, 720));
+    EXPECT_GE(frame->GetSize().x, 1024);
+    EXPECT_GE(frame->GetSize().y, 720);
+    LvRichTextCtrl* text = frame->transcript();
+    wxWindow* normalParent = text->GetParent();
+
+    // F11 steps: page view (dark, centred), plain full screen, normal. (The key's release is not
+    // waited for: the editor changes its parent under it.)
+    const struct {
+        int mode;
+        bool page, full, dark;
+    } steps[] = {{1, true, true, true}, {2, false, true, false}, {0, false, false, false}};
+    for (const auto& step : steps) {
+        focus(text);
+        wxUIActionSimulator().Char(WXK_F11);
+        EXPECT_TRUE(runLoopUntil([&] { return frame->viewMode() == step.mode; }, 3000));
+        runLoopFor(200);
+        EXPECT_EQ(frame->isPageView(), step.page) << frame->viewMode();
+        EXPECT_EQ(frame->IsFullScreen(), step.full) << frame->viewMode();
+        EXPECT_EQ(text->isDarkMode(), step.dark) << frame->viewMode();
+        EXPECT_EQ(text->GetParent() == normalParent, !step.page) << frame->viewMode();
+    }
+
+    // Escape leaves full screen.
+    focus(text);
+    wxUIActionSimulator().Char(WXK_F11);
+    ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == 1; }, 3000));
+    runLoopFor(200);
+    focus(text);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(runLoopUntil([&] { return frame->viewMode() == 0; }, 3000));
+    EXPECT_FALSE(frame->isPageView());
+
+    // The static page width raises the minimum width by the editor's own minimum.
+    prefsStore->setBool(STATIC_PAGE_WIDTH, true);
+    EXPECT_EQ(frame->GetMinSize().x, std::max(text->GetMinSize().x + 378, 710) + 323);
+    EXPECT_GE(frame->GetSize().x, frame->GetMinSize().x);
+}
+
+// The main window with a transcript, speakers, a recording and the side bar, light and dark.
+TEST_F(MainWindowTest, Gallery)
+{
+    const std::string speech = mediaFile("speech.wav");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    start({"-M", speech});
+    prefsStore->setBool(SHOW_BAR_LEFT, true);
+    frame->showSideBar(true);
+    LvRichTextCtrl* text = frame->transcript();
+    auto* speakers = &SpeakerRegistry::instance();
+    for (int i = 0; i < 6; ++i) {
+        Speaker* speaker = speakers->speakers().at(i % 2);
+        text->writeLiteralText(wxString::FromUTF8(speaker->name()), speaker->font(), speaker->fontColour(), false, true);
+        text->insertTimestamp(false, true, 4000 * i + 1200);
+        text->WriteText(i % 2 ? "Yes, the recording plays while I type, and the stamps take me back."
+                              : "How does the work go with the new program?");
+        text->Newline();
+    }
+    frame->comment()->WriteText("Interview 3, second part.");
+    ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000));
+
+    auto capture = [&](const wxString& name) {
+        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        frame->Refresh();
+        frame->Update();
+        runLoopFor(400);
+        GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+        const wxSize size = frame->GetSize();
+        GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
+        if (!pixbuf)
+            return wxImage();
+        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png";
+        gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
+        g_object_unref(pixbuf);
+        return wxImage(path);
+    };
+    auto pixelAt = [&](const wxImage& image, wxWindow* window, wxPoint offset) {
+        const wxPoint p = frame->ScreenToClient(window->GetScreenPosition()) + offset;
+        return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+    };
+    const wxImage light = capture("main-window");
+    ASSERT_TRUE(light.IsOk());
+    EXPECT_EQ(pixelAt(light, frame->rootPanel(), wxPoint(3, 3)), wxColour(71, 71, 71));
+    EXPECT_TRUE(static_cast<wxWindow*>(frame->sideBar())->IsShownOnScreen());
+    EXPECT_EQ(pixelAt(light, text, wxPoint(text->GetSize().x - 4, text->GetSize().y - 4)), wxColour(255, 255, 255));
+
+    frame->cycleViewMode(false);  // page view: the dark, centred page
+    runLoopFor(300);
+    const wxImage dark = capture("main-window-page-view");
+    ASSERT_TRUE(dark.IsOk());
+    EXPECT_EQ(pixelAt(dark, text, wxPoint(text->GetSize().x - 4, text->GetSize().y - 4)), wxColour(60, 60, 60));
+    frame->cycleViewMode(true);
+}
+
+// The real program, as a user starts it: the recording of -M stands at the -J position, and the play
+// key plays on from there.
+TEST(Program, StartsWithMediaAtTheJumpPosition)
+{
+    const std::string speech = mediaFile("speech.mp3");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    TempDir data;
+    ::mkdir((data.path() + "/velloro").c_str(), 0700);
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, "-M", speech.c_str(), "-J", "5000", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    auto title = [] {
+        std::string text;
+        if (FILE* pipe = ::popen("xdotool search --name 'speech.mp3 Velloro' getwindowname 2>/dev/null", "r")) {
+            char line[256];
+            if (std::fgets(line, sizeof line, pipe))
+                text = line;
+            ::pclose(pipe);
+        }
+        return text;
+    };
+    EXPECT_TRUE(runLoopUntil([&] { return title().rfind("00:00:05-0 / 00:00:12", 0) == 0; }, 20000)) << title();
+    ASSERT_EQ(std::system("xdotool search --name 'speech.mp3 Velloro' windowfocus --sync key F9"), 0);
+    EXPECT_TRUE(runLoopUntil([&] { return title().rfind("00:00:06", 0) == 0 || title().rfind("00:00:07", 0) == 0; }, 10000))
+        << title();
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}

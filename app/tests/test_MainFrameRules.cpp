@@ -1,0 +1,201 @@
+#include "app/MainFrameRules.h"
+
+#include "core/HotkeyKeys.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "transcript/formats/TranscriptHandlers.h"
+
+#include <gtest/gtest.h>
+#include <wx/event.h>
+#include <wx/richtext/richtextbuffer.h>
+
+using namespace MainFrameRules;
+
+namespace {
+
+// The hotkey store with its defaults, for the matching tests; restored afterwards.
+class HotkeyStoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = hotkeyStore;
+        hotkeyStore = &store_;
+        registerHotkeyDefaults(store_, translations_);
+    }
+    void TearDown() override { hotkeyStore = saved_; }
+
+    static wxKeyEvent key(int code, bool ctrl = false, bool shift = false, bool alt = false)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetControlDown(ctrl);
+        event.SetShiftDown(shift);
+        event.SetAltDown(alt);
+        return event;
+    }
+
+    Preferences store_;
+    Preferences translations_;
+    Preferences* saved_ = nullptr;
+};
+
+}  // namespace
+
+TEST(MainFrameRules, OpensByExtensionAnyCase)
+{
+    installTranscriptHandlers();
+    const struct {
+        const char* path;
+        bool transcript;
+    } cases[] = {
+        {"/a/notes.TXT", true}, {"/a/notes.Rtf", true}, {"/a/sub.srt", true}, {"/a/doc.xml", true},
+        {"/a/speech.mp3", false}, {"/a/noextension", false}, {"/a/letter.doc", false}, {"/a.rtf/file", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isTranscriptPath(c.path), c.transcript) << c.path;
+    EXPECT_TRUE(isExportPath("/a/sub.SRT"));
+    EXPECT_FALSE(isExportPath("/a/notes.rtf"));
+    EXPECT_FALSE(isExportPath("/a/notes.txt"));
+    EXPECT_FALSE(isExportPath("/a/none"));
+    wxRichTextBuffer::CleanUpHandlers();
+}
+
+TEST(MainFrameRules, SaveAsAppendsTheFilterExtensionWhenItDiffers)
+{
+    const struct {
+        const char* chosen;
+        const char* extension;
+        const char* written;
+    } cases[] = {
+        {"/d/notes", "rtf", "/d/notes.rtf"},
+        {"/d/notes.txt", "rtf", "/d/notes.txt.rtf"},
+        {"/d/notes.RTF", "rtf", "/d/notes.RTF.rtf"},
+        {"/d/Report.rtf", "rtf", "/d/Report.rtf"},
+        {"/d/a.b", "txt", "/d/a.b.txt"},
+        {"/d.x/plain", "srt", "/d.x/plain.srt"},
+        {"", "rtf", ""},    // nothing chosen: a failure, never a write
+        {"/d/", "rtf", ""},  // a folder, no file name
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(saveAsPath(c.chosen, c.extension), c.written) << c.chosen << " + " << c.extension;
+
+    EXPECT_EQ(proposedSaveName("interview.final.mp3"), "interview.final");
+    EXPECT_EQ(proposedSaveName("noext"), "");
+}
+
+TEST(MainFrameRules, OpenFiltersFollowTheChoiceOfKinds)
+{
+    const OpenFilters filters = buildOpenFilters();
+    EXPECT_EQ(filters.transcripts, "SHOW_ALL_TRANSCRIPT_FILES|*.txt;*.rtf");
+    EXPECT_EQ(openFilterText(filters, false, false), "SHOW_ALL_FILES|*.*");
+    EXPECT_EQ(openFilterText(filters, true, false), filters.transcripts);
+    EXPECT_EQ(openFilterText(filters, false, true), filters.media);
+    EXPECT_EQ(openFilterText(filters, true, true), filters.transcriptsAndMedia + "|" + filters.transcripts + "|" + filters.media);
+    // 53 audio, 61 video and 2 dictation patterns; "*.mp2" and "*.ogg" stand in two lists.
+    EXPECT_EQ(mediaPatterns().Freq(';') + 1, 116);
+    EXPECT_TRUE(mediaPatterns().StartsWith("*.3ga;"));
+    EXPECT_TRUE(mediaPatterns().EndsWith(";*.dss;*.ds2"));
+}
+
+TEST(MainFrameRules, TitleAndPositionSteps)
+{
+    EXPECT_EQ(titleText(83400, 3912300, "interview.mp3"), "00:01:23-4 / 01:05:12-3 - interview.mp3 Velloro v7.0.10");
+    EXPECT_EQ(titleText(0, 0, ""), "00:00:00-0 / 00:00:00-0 -  Velloro v7.0.10");
+    const std::pair<long, int> steps[] = {{4150, 4100}, {4199, 4100}, {4200, 4200}, {50, 0}, {0, 0}};
+    for (const auto& [ms, step] : steps)
+        EXPECT_EQ(positionStep(ms), step) << ms;
+}
+
+TEST(MainFrameRules, MinimumSizesAndViewModes)
+{
+    const struct {
+        bool page;
+        int editorMin;
+        int window;
+        int side;
+    } cases[] = {{true, 400, 1101, 778}, {true, 200, 1033, 710}, {false, 400, 1024, 710}, {false, -1, 1024, 710}};
+    for (const auto& c : cases) {
+        const MinimumSizes sizes = minimumSizes(c.page, c.editorMin);
+        EXPECT_EQ(sizes.windowWidth, c.window) << c.page << " " << c.editorMin;
+        EXPECT_EQ(sizes.editorSide, c.side) << c.page << " " << c.editorMin;
+        EXPECT_EQ(sizes.windowHeight, 720);
+    }
+    EXPECT_EQ(startSize(1000, 500), std::make_pair(1024, 720));
+    EXPECT_EQ(startSize(0, 0), std::make_pair(1024, 720));
+    EXPECT_EQ(startSize(1400, 900), std::make_pair(1400, 900));
+    EXPECT_EQ(nextViewMode(0), 1);
+    EXPECT_EQ(nextViewMode(1), 2);
+    EXPECT_EQ(nextViewMode(2), 0);
+}
+
+TEST(MainFrameRules, CaretPlaceSkipsEmptyParagraphs)
+{
+    // Paragraphs: "abc" 0..3, empty 4..4, "de" 5..7, "fgh" 8..11.
+    const std::vector<std::pair<long, long>> ranges = {{0, 3}, {4, 4}, {5, 7}, {8, 11}};
+    const struct {
+        long caret;
+        int paragraph;
+        long offset;
+    } cases[] = {
+        {-1, 0, -1},  // before the first character
+        {1, 0, 1},    {4, 1, -1},  // the beginning of "de" (the empty paragraph is not counted)
+        {9, 2, 1},    {11, 3, 0},  // after the last paragraph: the count, offset 0
+    };
+    for (const auto& c : cases) {
+        const CaretPlace place = caretPlace(ranges, c.caret);
+        EXPECT_EQ(place.paragraph, c.paragraph) << c.caret;
+        EXPECT_EQ(place.offset, c.offset) << c.caret;
+    }
+}
+
+TEST(MainFrameRules, HotkeyCandidates)
+{
+    const struct {
+        int code;
+        bool ctrl, shift, alt, meta;
+        bool candidate;
+    } cases[] = {
+        {'S', true, false, false, false, true},      {'Z', true, false, false, false, false},
+        {WXK_LEFT, true, false, false, false, false}, {WXK_BACK, true, false, false, false, false},
+        {'Z', true, true, false, false, true},       {'A', false, false, true, false, true},
+        {'A', false, true, false, false, false},      {'A', false, false, false, false, false},
+        {WXK_F8, false, false, false, false, true},   {WXK_F12, false, true, false, false, true},
+        {WXK_F13, false, false, false, false, false}, {'A', false, false, false, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isHotkeyCandidate(c.code, c.ctrl, c.shift, c.alt, c.meta), c.candidate)
+            << c.code << " ctrl " << c.ctrl << " shift " << c.shift << " alt " << c.alt << " meta " << c.meta;
+}
+
+TEST_F(HotkeyStoreFixture, DefaultKeysFindTheirActions)
+{
+    const struct {
+        wxKeyEvent event;
+        Action action;
+    } cases[] = {
+        {key(WXK_F8), Action::Timestamp},     {key(WXK_F9), Action::Play},       {key(WXK_F4), Action::PlayPause},
+        {key(WXK_F3), Action::Rewind},         {key(WXK_F5), Action::Forward},    {key(WXK_F6), Action::PlayOnPosition},
+        {key(WXK_F2), Action::Stop},           {key('S', true), Action::Save},    {key('S', true, true), Action::SaveAs},
+        {key('O', true), Action::Load},        {key('N', true), Action::New},     {key(WXK_F11), Action::ViewMode},
+        {key(WXK_F8, true), Action::CopyTime}, {key('J', true), Action::Jump},    {key('M', true), Action::FocusComment},
+        {key('E', true), Action::FocusEditor}, {key('Q', true), Action::None},    {key(WXK_F1), Action::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(matchAction(c.event), c.action) << c.event.GetKeyCode() << " ctrl " << c.event.ControlDown();
+    EXPECT_TRUE(isSkipKey(key(WXK_F3)));
+    EXPECT_FALSE(isSkipKey(key(WXK_F8)));
+}
+
+TEST_F(HotkeyStoreFixture, AKeyBoundTwiceRunsTheFirstActionOfTheTable)
+{
+    store_.setString(JUMP_KEY, "348");  // F9, also the play key
+    EXPECT_EQ(matchAction(key(WXK_F9)), Action::Jump);
+    store_.setString(JUMP_KEY, "");  // an empty hotkey matches nothing
+    EXPECT_EQ(matchAction(key(WXK_F9)), Action::Play);
+    // Every key of the filter reaches an action of the table.
+    for (const wxString* name : filterKeys())
+        EXPECT_TRUE(std::any_of(actionTable().begin(), actionTable().end(), [&](const Binding& b) { return b.key == name; })) << *name;
+    EXPECT_EQ(filterKeys().size(), actionTable().size());
+    EXPECT_EQ(globalHotkeyAction(165), Action::Rewind);
+    EXPECT_EQ(globalHotkeyAction(170), Action::None);
+}
