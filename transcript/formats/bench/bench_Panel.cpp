@@ -20,7 +20,6 @@
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/SpeakerRegistry.h"
@@ -28,7 +27,6 @@
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
 #include "transcript/formats/TranscriptHandlers.h"
-#include "widgets/ScrollBar.h"
 
 namespace {
 
@@ -52,7 +50,6 @@ struct PanelSetup {
         prefs.setString(SAVE_WITH_TIMESTAMPS, "1");
         for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
             prefs.setString(key, "1");
-        registerHotkeyDefaults(hotkeys, translations);
         prefsStore = &prefs;
         hotkeyStore = &hotkeys;
         translationStore = &translations;
@@ -64,12 +61,9 @@ struct PanelSetup {
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         bar = TextCtrls::createForToolbar(frame);
-        auto* scroll = new ScrollBar(frame, LvRichTextCtrl::SCROLLBAR_ID, wxDefaultPosition, wxSize(16, 16));
-        panel = new TextPanel(frame, bar, scroll);
-        scroll->setTarget(panel, true);
+        panel = new TextPanel(frame, bar, nullptr);
         transcriptCtrl = panel;
         sizer->Add(panel, 1, wxEXPAND);
-        sizer->Add(scroll, 0, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Show();
         writeTranscript();
