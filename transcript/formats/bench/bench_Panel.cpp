@@ -42,11 +42,7 @@ struct PanelSetup {
     PanelSetup()
     {
         AppFonts::init();
-        prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
-        prefs.setString(TIMESTAMP_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(10).FaceName("Liberation Mono"))));
-        prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
-        prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
-        prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
+        benchsupport::setEditorPreferences(prefs);
         prefs.setString(SAVE_WITH_TIMESTAMPS, "1");
         for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
             prefs.setString(key, "1");
