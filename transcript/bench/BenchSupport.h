@@ -15,28 +15,18 @@
 #include "core/Preferences.h"
 #include "transcript/LvRichTextCtrl.h"
 
-namespace benchsupport {
+#include "testsupport/TestSupport.h"
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
+namespace benchsupport {
 
 // Starts the toolkit on the display (X11) with its log lines on the console from warnings up; false
 // without a display, which is reported.
 inline bool startToolkit(int argc, char** argv, const char* what)
 {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "%s need a display (run them under Xvfb); skipped\n", what);
-        return false;
-    }
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return false;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::SetLogLevel(wxLOG_Warning);
-    return true;
+    if (velloro::test::startToolkitOnDisplay(argc, argv))
+        return true;
+    std::fprintf(stderr, "%s need a display (run them under Xvfb); skipped\n", what);
+    return false;
 }
 
 // The template, the stamp font and colour and the basic font and colour the editors read.

@@ -2,21 +2,19 @@
 // names. Typing one character at the end and in the middle, including the layout and the repaint it
 // causes, and rewriting every stamp after a template change. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TimestampCommands.h"
@@ -167,7 +165,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup->frame->Destroy();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    velloro::test::stopToolkit();
     return 0;
 }
