@@ -158,6 +158,8 @@ protected:
 
 private:
     void installFileHandlers();
+    bool loadIntoBuffer(const wxString& path);
+    void layOutLoadedText();
     void fitPage(int n);
     void onSize(wxSizeEvent& event);
     void onSettleTimer(wxTimerEvent& event);

@@ -37,7 +37,7 @@ bool TextPanel::loadFile(const wxString& path)
         if (c < 0)
             doZoom(0, true);
         Freeze();
-        loaded = LoadFile(path, wxRICHTEXT_TYPE_ANY);
+        loaded = loadIntoBuffer(path);
         if (loaded) {
             const wxString declared =
                 transcriptFileHooks().loadedTimestampFormat ? transcriptFileHooks().loadedTimestampFormat() : wxString();
@@ -67,13 +67,40 @@ bool TextPanel::loadFile(const wxString& path)
     } else {
         doZoom(0, true);
         Freeze();
-        loaded = handler && LoadFile(path, wxRICHTEXT_TYPE_ANY);
+        loaded = handler && loadIntoBuffer(path);
         doZoom(c, true);
     }
-    if (loaded && transcriptFileHooks().transcriptLoaded)
-        transcriptFileHooks().transcriptLoaded();
+    if (loaded) {
+        if (transcriptFileHooks().transcriptLoaded)
+            transcriptFileHooks().transcriptLoaded();
+        // Laid out before the thaw, which would otherwise lay the whole text out at once.
+        layOutLoadedText();
+    }
     Thaw();
     return loaded;
+}
+
+bool TextPanel::loadIntoBuffer(const wxString& path)
+{
+    // The buffer is filled without laying it out: the panel lays out what is visible once it has
+    // settled the loaded text, and the rest when the program is idle.
+    if (!GetBuffer().LoadFile(path, wxRICHTEXT_TYPE_ANY))
+        return false;
+    SetFilename(path);
+    DiscardEdits();
+    SetInsertionPoint(0);
+    return true;
+}
+
+void TextPanel::layOutLoadedText()
+{
+    GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    LayoutContent(true);
+    SetFullLayoutRequired(true);
+    SetFullLayoutTime(wxGetLocalTimeMillis());
+    SetFullLayoutSavedPosition(0);
+    SetupScrollbars(true);
+    Refresh(false);
 }
 
 bool TextPanel::loadTranscript(const wxString& path)
@@ -85,15 +112,19 @@ bool TextPanel::loadTranscript(const wxString& path)
         pendingArmed = false;
         updateFormatControls();
         scanSpeakers();
+        Freeze();
+        changeFontSize(0);
+        layOutLoadedText();
+        Thaw();
+        applySynchroStyle();
+        ParTimeManager::instance()->update(GetValue(), -1);
+        textChanged_ = false;
+        lastWordParagraph_ = -1;
+        // Asked once the text is on the screen.
         if (templateFromFile_)
             offerTemplate(fileTemplate_);
         else
             recognizeTimestampFormat();
-        ParTimeManager::instance()->update(GetValue(), -1);
-        applySynchroStyle();
-        changeFontSize(0);
-        textChanged_ = false;
-        lastWordParagraph_ = -1;
     }
     wxLogMessage("TEXTPANEL => LOAD - END");
     return loaded;

@@ -36,7 +36,8 @@ void TextPanel::PaintBackground(wxDC& dc)
     const int top = origin.y;
     dc.DrawRectangle(origin.x, top, leftMargin_ - 8, client.y + 4);
     const int r = GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins().GetRight().GetValue();
-    dc.DrawRectangle(client.x - (r - 10), top, r - 10, client.y + 4);
+    if (r > 10)
+        dc.DrawRectangle(client.x - (r - 10), top, r - 10, client.y + 4);
     currentPageOffset_ = GetSize().x - (client.x - (r - 10));
 
     dc.SetFont(numberFont());
@@ -70,7 +71,8 @@ void TextPanel::PaintBackground(wxDC& dc)
                 const wxColour colour(speaker->red(), speaker->green(), speaker->blue());
                 dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
                 dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-                dc.DrawRectangle(0, y, kSpeakerBarWidth, h);
+                if (h > 0)
+                    dc.DrawRectangle(0, y, kSpeakerBarWidth, h);
             }
         }
     }
@@ -82,7 +84,8 @@ void TextPanel::PaintBackground(wxDC& dc)
         const wxColour mark = darkMode ? kMarkDark : kMarkLight;
         dc.SetBrush(wxBrush(mark, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(mark, 1, wxPENSTYLE_SOLID));
-        dc.DrawRectangle(kMarkLeft, a.y, b.x - kMarkLeft, a.height);
+        if (b.x > kMarkLeft && a.height > 0)
+            dc.DrawRectangle(kMarkLeft, a.y, b.x - kMarkLeft, a.height);
         dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
     }
 

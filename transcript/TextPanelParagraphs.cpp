@@ -74,9 +74,12 @@ void TextPanel::onKeyDown(wxKeyEvent& event)
     } else if ((k == WXK_RETURN || k == WXK_NUMPAD_ENTER) && !event.ShiftDown()) {
         textChanged_ = true;
         Enable(false);
+        // Frozen, the control lays the new paragraphs out once at the end instead of after each write.
+        Freeze();
         BeginBatchUndo("New paragraph");
         enterSteps(event.AltDown());
         EndBatchUndo();
+        Thaw();
         Enable(true);
         SetFocus();
         ShowPosition(GetCaretPosition() + 1);

@@ -20,7 +20,6 @@
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/SpeakerRegistry.h"
@@ -28,7 +27,6 @@
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
 #include "transcript/formats/TranscriptHandlers.h"
-#include "widgets/ScrollBar.h"
 
 namespace {
 
@@ -44,15 +42,10 @@ struct PanelSetup {
     PanelSetup()
     {
         AppFonts::init();
-        prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
-        prefs.setString(TIMESTAMP_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(10).FaceName("Liberation Mono"))));
-        prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
-        prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
-        prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
+        benchsupport::setEditorPreferences(prefs);
         prefs.setString(SAVE_WITH_TIMESTAMPS, "1");
         for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
             prefs.setString(key, "1");
-        registerHotkeyDefaults(hotkeys, translations);
         prefsStore = &prefs;
         hotkeyStore = &hotkeys;
         translationStore = &translations;
@@ -64,12 +57,9 @@ struct PanelSetup {
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         bar = TextCtrls::createForToolbar(frame);
-        auto* scroll = new ScrollBar(frame, LvRichTextCtrl::SCROLLBAR_ID, wxDefaultPosition, wxSize(16, 16));
-        panel = new TextPanel(frame, bar, scroll);
-        scroll->setTarget(panel, true);
+        panel = new TextPanel(frame, bar, nullptr);
         transcriptCtrl = panel;
         sizer->Add(panel, 1, wxEXPAND);
-        sizer->Add(scroll, 0, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Show();
         writeTranscript();

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
 #include "transcript/LvRichTextCtrl.h"
 
 #include "testsupport/TestSupport.h"
@@ -24,6 +27,16 @@ inline bool startToolkit(int argc, char** argv, const char* what)
         return true;
     std::fprintf(stderr, "%s need a display (run them under Xvfb); skipped\n", what);
     return false;
+}
+
+// The template, the stamp font and colour and the basic font and colour the editors read.
+inline void setEditorPreferences(Preferences& prefs)
+{
+    prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+    prefs.setString(TIMESTAMP_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(10).FaceName("Liberation Mono"))));
+    prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
+    prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
+    prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
 }
 
 // Writes a long transcript into the editor: 2,000 paragraphs of about 125 characters (250,000 in

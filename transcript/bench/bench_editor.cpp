@@ -34,11 +34,7 @@ struct Setup {
     Setup()
     {
         AppFonts::init();
-        prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
-        prefs.setString(TIMESTAMP_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(10).FaceName("Liberation Mono"))));
-        prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
-        prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
-        prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
+        benchsupport::setEditorPreferences(prefs);
         registerHotkeyDefaults(hotkeys, translations);
         prefsStore = &prefs;
         hotkeyStore = &hotkeys;
