@@ -95,6 +95,7 @@ void BM_AddFiftySpeakers(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < 50; ++i)
             registry.addSpeaker("Speaker " + std::to_string(i + 1) + ":");
+        wxTheApp->ProcessPendingEvents();  // the page's layout after the rows
         frame->Update();
     }
     registry.removeAllSpeakers();

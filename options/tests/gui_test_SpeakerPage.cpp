@@ -31,7 +31,13 @@ protected:
         OptionsTest::SetUp();
         page = bar->speakerPage();
     }
-    Speaker* add(const char* name) { return SpeakerRegistry::instance().addSpeaker(name); }
+    // A speaker added as a transcript's list does it; the page lays itself out once the event is done.
+    Speaker* add(const char* name)
+    {
+        Speaker* s = SpeakerRegistry::instance().addSpeaker(name);
+        settle(20);
+        return s;
+    }
     static wxString keyOf(Speaker* s) { return s->hotkeyPrefKey(); }
     SpeakerOptPanel* page = nullptr;
 };
