@@ -234,7 +234,14 @@ void SpeakerOptPanel::renumberKeys()
 
 void SpeakerOptPanel::relayout()
 {
-    relayoutInBar();
+    // Many rows may come at once (a transcript's speaker list): one layout after them all.
+    if (relayoutPending_)
+        return;
+    relayoutPending_ = true;
+    CallAfter([this] {
+        relayoutPending_ = false;
+        relayoutInBar();
+    });
 }
 
 void SpeakerOptPanel::onCommand(wxCommandEvent& event)

@@ -70,4 +70,5 @@ private:
     std::vector<SpeakerCtrl*> rows_;
     // Set while the registry replaces its whole list: the keys just renumbered must stay.
     bool clearing_ = false;
+    bool relayoutPending_ = false;
 };

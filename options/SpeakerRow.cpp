@@ -21,8 +21,8 @@ namespace {
 
 const wxColour kGrey(165, 165, 165);
 
-// 26 x 29 grey-scale formatting icon: a dark slanted capital T on a light field.
-wxBitmap formattingIcon()
+// 26 x 29 grey-scale formatting icon: a dark slanted capital T on a light field (drawn once).
+wxBitmap drawFormattingIcon()
 {
     wxBitmap bitmap(26, 29);
     wxMemoryDC dc(bitmap);
@@ -35,6 +35,12 @@ wxBitmap formattingIcon()
     dc.DrawLine(8, 22, 15, 22);       // foot
     dc.SelectObject(wxNullBitmap);
     return bitmap;
+}
+
+const wxBitmap& formattingIcon()
+{
+    static const wxBitmap icon = drawFormattingIcon();
+    return icon;
 }
 
 void colourButtonColours(LvButton* button, const wxColour& colour)
@@ -65,16 +71,13 @@ SpeakerCtrl::SpeakerCtrl(wxWindow* parent, int id, const wxString& hotkeyKey, Sp
     colourButtonColours(colourButton_, speaker->colour());
     colourButton_->SetToolTip(OptionUtil::tr("SPEAKERMARK_CLR"));
 
-    colourDlg_ = new ColourDlg(this, -1, -1, 229, 94);
-    colourDlg_->addFriendWindow(colourButton_);
     Bind(wxEVT_TEXT_ENTER, &SpeakerCtrl::onNameChanged, this, id);
 
     sizer->Add(keyPicker_, 0);
     sizer->Add(nameField_, 1, wxEXPAND | wxBOTTOM, 2);
 
     fontButton_ = new LvButton(this, kFontButtonId, wxDefaultPosition, wxSize(29, 29), "");
-    const wxBitmap icon = formattingIcon();
-    fontButton_->setBitmaps(icon, icon);
+    fontButton_->setBitmaps(formattingIcon(), formattingIcon());
     fontButton_->setMouseOverBorderColour(kGrey);
     fontButton_->SetToolTip(OptionUtil::tr("SPEAKER_FORMATTING"));
     sizer->Add(fontButton_, 0, wxEXPAND);
@@ -84,7 +87,6 @@ SpeakerCtrl::SpeakerCtrl(wxWindow* parent, int id, const wxString& hotkeyKey, Sp
     SpeakerRegistry::instance().addObserver(this);
     Bind(wxEVT_BUTTON, &SpeakerCtrl::onFontButton, this, kFontButtonId);
     Bind(wxEVT_BUTTON, &SpeakerCtrl::onColourButton, this, kColourButtonId);
-    colourDlg_->Bind(wxEVT_SHOW, &SpeakerCtrl::onColourDlgShow, this);
     Bind(wxEVT_PAINT, &SpeakerCtrl::onPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &SpeakerCtrl::onEraseBackground, this);
 
@@ -187,8 +189,20 @@ void SpeakerCtrl::onFontChanged(wxCommandEvent&)
     OptionUtil::submitCommand(new SpeakerFontCommand(speaker_, font, colour, whole));
 }
 
+ColourDlg* SpeakerCtrl::colourPopup()
+{
+    // Made when first needed: a row costs less, and a list of many speakers comes up quickly.
+    if (!colourDlg_) {
+        colourDlg_ = new ColourDlg(this, -1, -1, 229, 94);
+        colourDlg_->addFriendWindow(colourButton_);
+        colourDlg_->Bind(wxEVT_SHOW, &SpeakerCtrl::onColourDlgShow, this);
+    }
+    return colourDlg_;
+}
+
 void SpeakerCtrl::onColourButton(wxCommandEvent&)
 {
+    colourPopup();
     if (colourDlg_->IsShown()) {
         colourDlg_->endModal();
         return;

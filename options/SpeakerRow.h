@@ -36,7 +36,7 @@ public:
     LvTextCtrl* nameField() const { return nameField_; }
     LvButton* colourButton() const { return colourButton_; }
     LvButton* fontButton() const { return fontButton_; }
-    ColourDlg* colourPopup() const { return colourDlg_; }
+    ColourDlg* colourPopup();
 
 private:
     void setNameFont(const wxFont& font);

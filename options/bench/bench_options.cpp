@@ -2,14 +2,11 @@
 // (as on the hotkey page), and adding 50 speakers to the speakers page (rows, keys, layout, repaint).
 // Goals: a reset under 300 ms, 50 speakers under 200 ms.
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -95,6 +92,7 @@ void BM_AddFiftySpeakers(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < 50; ++i)
             registry.addSpeaker("Speaker " + std::to_string(i + 1) + ":");
+        wxTheApp->ProcessPendingEvents();  // the page's layout after the rows
         frame->Update();
     }
     registry.removeAllSpeakers();
@@ -105,38 +103,18 @@ void BM_AddFiftySpeakers(benchmark::State& state)
 BENCHMARK(BM_ResetAllHotkeys)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AddFiftySpeakers)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        // A display of our own: start again under a private Xvfb server.
-        std::vector<char*> args;
-        std::string shell = "bash", script = VELLORO_XVFB_SCRIPT;
-        args.push_back(shell.data());
-        args.push_back(script.data());
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("bash", args.data());
-        std::perror("cannot start Xvfb");
-        return 2;
-    }
     benchmark::Initialize(&argc, argv);
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 2;
+    if (!velloro::test::startToolkitOnDisplay(argc, argv)) {
+        std::fprintf(stderr, "the side-bar benchmarks need a display (run them under Xvfb); skipped\n");
+        return 0;
+    }
     AppFonts::init();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    AppFonts::release();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    velloro::test::stopToolkit();
     return 0;
 }

@@ -50,6 +50,8 @@ class BoxAnswerer : public wxEvtHandler {
 public:
     explicit BoxAnswerer(std::vector<int> answers = {});
     ~BoxAnswerer() override;
+    // Waits until n boxes have been answered and closed (at most a few seconds); true when they were.
+    bool waitSeen(size_t n);
     std::vector<SeenBox> seen;
 
 private:
@@ -75,6 +77,8 @@ protected:
     void type(const wxString& text);
     bool focus(wxWindow* window);
     void settle(int ms = 60);
+    // Runs the event loop until the condition holds (at most a few seconds, for slow machines).
+    static bool waitFor(const std::function<bool()>& condition) { return velloro::test::runLoopUntil(condition, 5000); }
     // The window that has the keyboard focus, or the text field's holder it belongs to.
     static bool focusIsIn(wxWindow* container);
 

@@ -96,7 +96,7 @@ TEST_F(PagesTest, FormatBarWritesTheBasicFontAndAppliesItOnlyWhileTheEditorsAreE
     {
         BoxAnswerer answers({MessageDlg::ID_OK});
         page->formatBar()->toggleItalic();
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("next transcript"));
     }
@@ -121,7 +121,7 @@ TEST_F(PagesTest, LanguagePageListsTheLanguagesAndStoresTheChoice)
     for (const char* choice : {"Deu", "Deu"}) {  // the same language again still shows the message
         BoxAnswerer answers({MessageDlg::ID_OK});
         choose(page->languageChoice(), choice);
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("after restarting"));
         EXPECT_EQ(prefsStore->getString(LANGUAGE), "de");
@@ -136,12 +136,10 @@ TEST_F(PagesTest, AutosaveIntervalWrapsAndFollowsTheStore)
     prefsStore->setString(AUTOSAVE_TIME, "30");
     EXPECT_EQ(page->intervalField()->getValue(), 30);
     click(page->intervalSpinner()->getUpButton());
-    settle(100);
+    EXPECT_TRUE(waitFor([&] { return prefsStore->getString(AUTOSAVE_TIME) == "1"; }));
     EXPECT_EQ(page->intervalField()->getValue(), 1);
-    EXPECT_EQ(prefsStore->getString(AUTOSAVE_TIME), "1");
     click(page->intervalSpinner()->getDownButton());
-    settle(100);
-    EXPECT_EQ(prefsStore->getString(AUTOSAVE_TIME), "30");
+    EXPECT_TRUE(waitFor([&] { return prefsStore->getString(AUTOSAVE_TIME) == "30"; }));
 
     click(page->autosaveCheck());
     EXPECT_EQ(prefsStore->getString(AUTOSAVE), "0");
@@ -204,7 +202,7 @@ TEST_F(PagesTest, AutosaveFolderChange)
         BoxAnswerer answers({MessageDlg::ID_OK});
         chosen = other;
         click(page->changeFolderButton());
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_EQ(answers.seen[0].text, "The lock file could not be moved.");
     }
@@ -218,7 +216,7 @@ TEST_F(PagesTest, AutosaveFolderChange)
         BoxAnswerer answers({MessageDlg::ID_OK});
         chosen = wxString::FromUTF8(locked);
         click(page->changeFolderButton());
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("no write permissions"));
         EXPECT_EQ(prefsStore->getString(AUTOSAVE_DIR), wxString(stores->dir.file("backups/daily")));
@@ -231,7 +229,7 @@ TEST_F(PagesTest, AutosaveFolderChange)
     {
         BoxAnswerer answers({MessageDlg::ID_OK});
         click(page->showFolderButton());
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("backup copies was not found"));
     }
@@ -300,7 +298,7 @@ TEST_F(PagesTest, InfoPageShowsVersionAndPlayerAndResetsAfterAQuestion)
     {
         BoxAnswerer answers({MessageDlg::ID_NO});
         click(page->button(InfoOptPanel::RESET_ID));
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_EQ(answers.seen[0].text, "Set preferences to default?");
     }
@@ -309,7 +307,7 @@ TEST_F(PagesTest, InfoPageShowsVersionAndPlayerAndResetsAfterAQuestion)
     {
         BoxAnswerer answers({MessageDlg::ID_YES, MessageDlg::ID_OK});
         click(page->button(InfoOptPanel::RESET_ID));
-        settle(600);
+        answers.waitSeen(2);
         ASSERT_EQ(answers.seen.size(), 2u);
         const std::vector<wxString> bullets = {"Speaker", "Timestamp format", "Offset for timestamps",
                                                "Backup folder",

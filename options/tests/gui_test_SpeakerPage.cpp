@@ -31,7 +31,13 @@ protected:
         OptionsTest::SetUp();
         page = bar->speakerPage();
     }
-    Speaker* add(const char* name) { return SpeakerRegistry::instance().addSpeaker(name); }
+    // A speaker added as a transcript's list does it; the page lays itself out once the event is done.
+    Speaker* add(const char* name)
+    {
+        Speaker* s = SpeakerRegistry::instance().addSpeaker(name);
+        settle(20);
+        return s;
+    }
     static wxString keyOf(Speaker* s) { return s->hotkeyPrefKey(); }
     SpeakerOptPanel* page = nullptr;
 };
@@ -87,7 +93,7 @@ TEST_F(SpeakerPageTest, WasteBinBesideTheHoveredRowRemovesThatSpeakerAndItsKey)
     wxWindow* bin = page->toolPopup()->FindWindow(SpeakerOptPanel::DELETE_ITEM_ID);
     ASSERT_NE(bin, nullptr);
     click(bin);
-    settle(100);
+    EXPECT_TRUE(waitFor([&] { return !weakRow; }));
     EXPECT_EQ(SpeakerRegistry::instance().speakers().size(), 2u);
     EXPECT_FALSE(hotkeyStore->has(keyOf(second)));
     ASSERT_EQ(page->rows().size(), 2u);
@@ -125,8 +131,7 @@ TEST_F(SpeakerPageTest, RowsGoAwayOnlyAfterTheRegistryHasNotifiedEveryone)
     EXPECT_TRUE(page->rows().empty());
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->IsShown());
-    settle(60);
-    EXPECT_FALSE(row);
+    EXPECT_TRUE(waitFor([&] { return !row; }));
 }
 
 TEST_F(SpeakerPageTest, SpeakerKeysSurviveAListReplacedByATranscriptsList)
@@ -172,7 +177,7 @@ TEST_F(SpeakerPageTest, FontOverWholeParagraphsIsAskedAndOneUndoStep)
     for (int answer : {MessageDlg::ID_NO, MessageDlg::ID_YES}) {
         BoxAnswerer answers({answer});
         click(page->fontToParagraphBox());
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("formatting of the existing paragraphs"));
         EXPECT_EQ(prefsStore->getString(APPLY_FONT_TO_PARA), "1");
@@ -217,7 +222,7 @@ TEST_F(SpeakerPageTest, RowRenamesUndoablyAndCapturesItsKey)
         BoxAnswerer answers({MessageDlg::ID_YES});
         click(row->keyPicker());
         key('A', wxMOD_ALT);
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("already in use for Speaker 1")) << answers.seen[0].text;
     }

@@ -85,7 +85,10 @@ TEST_F(TimeStampPageTest, TemplatesWithoutTimeFieldsAreRefused)
         if (wxString(c.typed).empty())
             key(WXK_DELETE);
         leavePage();
-        settle(300);
+        if (c.refused)
+            answers.waitSeen(1);
+        else
+            settle(300);
         if (c.refused) {
             ASSERT_EQ(answers.seen.size(), 1u) << c.typed;
             EXPECT_TRUE(answers.seen[0].text.Contains("doesn't contain meaningful symbols")) << c.typed;
@@ -108,7 +111,7 @@ TEST_F(TimeStampPageTest, NewTemplateRewritesBothEditorsInOneUndoStep)
         BoxAnswerer answers({MessageDlg::ID_YES});
         typeInto(page->templateField(), "[HH:MM:SS]");
         leavePage();
-        settle(400);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("Convert all existing timestamps"));
     }
@@ -135,7 +138,7 @@ TEST_F(TimeStampPageTest, RefusedOffsetIsNotStoredAndAnAcceptedOneIsOneUndoStep)
     {
         BoxAnswerer answers({MessageDlg::ID_OK});
         click(page->offsetCheck());
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("negative timestamps"));
     }
@@ -151,7 +154,7 @@ TEST_F(TimeStampPageTest, RefusedOffsetIsNotStoredAndAnAcceptedOneIsOneUndoStep)
     {
         BoxAnswerer answers({MessageDlg::ID_YES});
         click(page->offsetCheck());
-        settle(300);
+        answers.waitSeen(1);
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_TRUE(answers.seen[0].text.Contains("Refresh all existing timestamps"));
     }

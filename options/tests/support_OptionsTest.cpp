@@ -104,6 +104,11 @@ BoxAnswerer::~BoxAnswerer()
     timer_.Stop();
 }
 
+bool BoxAnswerer::waitSeen(size_t n)
+{
+    return runLoopUntil([this, n] { return seen.size() >= n && !hasModalWindow(); }, 8000);
+}
+
 void BoxAnswerer::onTimer(wxTimerEvent&)
 {
     if (busy_ || LvDialog::shownDialogs().empty())
