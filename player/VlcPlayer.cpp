@@ -26,9 +26,10 @@ constexpr int kPrimeTimeoutMs = 5000;
 
 std::vector<const char*> engineArguments()
 {
-    // The engine's own file caching: a large one (60 s) makes it report time 0 for the whole playback
-    // of short Ogg Vorbis and Opus recordings and end them on any seek.
-    std::vector<const char*> args = {"--ignore-config", "--no-xlib"};
+    // The engine's file caching: a large one (60 s) makes it report time 0 for the whole playback of
+    // short Ogg Vorbis and Opus recordings and end them on any seek; a short one (its default) keeps a
+    // pause right after the start from being reported. Five seconds serve every format.
+    std::vector<const char*> args = {"--ignore-config", "--file-caching=5000", "--no-xlib"};
     if (Player::nullAudio())
         args.push_back("--aout=adummy");
     if (Player::nullVideo())
