@@ -4,7 +4,6 @@
 #include "autotext/AutoTextOptPanel.h"
 
 #include "core/AppFonts.h"
-#include "core/AppPaths.h"
 #include "core/CommonUtil.h"
 #include "core/GuiUtil.h"
 #include "core/HotkeyKeys.h"
@@ -197,7 +196,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     }
     speakers.ensureSpeakerHotkeys();
     autotextPage_->loadEntries();
-    importDefaultAutotext();
+    autotextPage_->importDefaults();  // an empty list gets the shipped one of the interface language
     observePreferences();
     MediaAssoc::instance().load();
     filters_ = MainFrameRules::buildOpenFilters();
@@ -322,15 +321,6 @@ void MainFrame::createRightColumnParts()
         if (transcript_)
             transcript_->showHintFor(text, ms);
     });
-}
-
-void MainFrame::importDefaultAutotext()
-{
-    if (!autotextPage_->isEmpty())
-        return;
-    const wxString name = prefsStore && prefsStore->getString(LANGUAGE) == "de" ? "Halbrook-Venn.lvSubstitutions"
-                                                                                : "Rozorazar.lvSubstitutions";
-    autotextPage_->importSubstitutions(wxFileName(AppPaths::instance().presetsDir().GetPath(), name).GetFullPath());
 }
 
 void MainFrame::createButtons()
