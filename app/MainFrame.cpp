@@ -17,6 +17,7 @@
 #include "player/MediaDlg.h"
 #include "player/MediaSettingsPanel.h"
 #include "player/MediaSliderPanel.h"
+#include "player/waveform/WaveformPanel.h"
 #include "stats/LvStatComputer.h"
 #include "stats/StatisticPanel.h"
 #include "player/PlayerEvents.h"
@@ -134,7 +135,9 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
 
     wxLogVerbose("CREATE SIZERS");
     formatBar_ = TextCtrls::createForToolbar(editorAreaPanel_);
-    mediaSliderPanel_ = new MediaSliderPanel(editorAreaPanel_, WaveformMaker());
+    mediaSliderPanel_ = new MediaSliderPanel(editorAreaPanel_, [](wxWindow* parent, int id, const wxSize& size) {
+        return static_cast<WaveformView*>(new Waveform(parent, id, wxDefaultPosition, size));
+    });
 
     editorScrollBar_ = new ScrollBar(editorAreaPanel_, SCROLL_BAR);
     editorScrollBar_->setBarSize(16, 16);
@@ -482,6 +485,8 @@ void MainFrame::connectEvents()
         for (const auto& type : {EVT_PLAYER_TIME, EVT_PLAYER_TICK})
             Bind(type, &LvRichTextCtrl::onMediaTime, editor, MEDIA_EVENT_ID);
     mediaSliderPanel_->connectMediaEvents(this);
+    if (WaveformView* waveform = mediaSliderPanel_->getWaveform())
+        waveform->asWindow()->Bind(EVT_WAVEFORM_READY, &MediaDlg::onWaveformReady, media_);
     // Seek requests: the waveform and the time slider (122, 197) through their bar, the editor's
     // stamps (206) from either view, the play-from-caret hotkey (99) from the frame itself.
     mediaSliderPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 122);
