@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 
+#include "autotext/AutoTextRegistry.h"
 #include "core/AppFonts.h"
 #include "core/Images.h"
 #include "core/AppPaths.h"
@@ -18,6 +19,7 @@
 #include "i18n/LanguageDialog.h"
 #include "i18n/Translations.h"
 #include "input/Hotkeys.h"
+#include "player/MediaHotkeys.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
@@ -211,6 +213,7 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     SafeFile::makeOwnerOnlyDir(folderPath(autosave));
     prefsStore->setDefault(AUTOSAVE_DIR, folderPath(autosave), false);
     storeState.prefs = prefsStore->load();
+    AutoTextRegistry::instance()->load();
     copyPresetsOnce(userDir);
     // Only host and port are stored; a user name and password (from the command line, or stored by an
     // older version) are kept for this run only.
@@ -243,6 +246,8 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     const int width = prefsStore->getInt(WINDOW_WIDTH);
     const int height = prefsStore->getInt(WINDOW_HEIGHT);
     registerTranscriptFormats();
+    MediaHotkeys::Installed::install({[](const wxString& hotkey, const wxKeyEvent& event) { return hotkeyMatches(hotkey, event); },
+                                      [](const wxString& actionKey) { return hotkeyLabel(actionKey); }});
     MainFrame* frame = createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
     openStartFiles(*frame, options);
     return frame;
@@ -277,6 +282,8 @@ void LvApp::shutDown()
             hotkeyStore->setDefault(Preferences::numberedKey(SPEAKER_KEY_, static_cast<int>(i)), keys[i], false);
     }
     saveStore(hotkeyStore, storeState.hotkeys);
+    if (prefsStore)
+        AutoTextRegistry::instance()->save();
     wxLogMessage("\tsave Prefs");
     saveStore(prefsStore, storeState.prefs);
     wxLogMessage("\tdelete Prefs");

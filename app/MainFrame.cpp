@@ -4,7 +4,6 @@
 #include "autotext/AutoTextOptPanel.h"
 
 #include "core/AppFonts.h"
-#include "core/AppPaths.h"
 #include "core/CommonUtil.h"
 #include "core/GuiUtil.h"
 #include "core/HotkeyKeys.h"
@@ -18,6 +17,7 @@
 #include "player/MediaDlg.h"
 #include "player/MediaSettingsPanel.h"
 #include "player/MediaSliderPanel.h"
+#include "player/waveform/WaveformPanel.h"
 #include "stats/LvStatComputer.h"
 #include "stats/StatisticPanel.h"
 #include "player/PlayerEvents.h"
@@ -135,7 +135,9 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
 
     wxLogVerbose("CREATE SIZERS");
     formatBar_ = TextCtrls::createForToolbar(editorAreaPanel_);
-    mediaSliderPanel_ = new MediaSliderPanel(editorAreaPanel_, WaveformMaker());
+    mediaSliderPanel_ = new MediaSliderPanel(editorAreaPanel_, [](wxWindow* parent, int id, const wxSize& size) {
+        return static_cast<WaveformView*>(new Waveform(parent, id, wxDefaultPosition, size));
+    });
 
     editorScrollBar_ = new ScrollBar(editorAreaPanel_, SCROLL_BAR);
     editorScrollBar_->setBarSize(16, 16);
@@ -197,7 +199,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     }
     speakers.ensureSpeakerHotkeys();
     autotextPage_->loadEntries();
-    importDefaultAutotext();
+    autotextPage_->importDefaults();  // an empty list gets the shipped one of the interface language
     observePreferences();
     MediaAssoc::instance().load();
     filters_ = MainFrameRules::buildOpenFilters();
@@ -322,15 +324,6 @@ void MainFrame::createRightColumnParts()
         if (transcript_)
             transcript_->showHintFor(text, ms);
     });
-}
-
-void MainFrame::importDefaultAutotext()
-{
-    if (!autotextPage_->isEmpty())
-        return;
-    const wxString name = prefsStore && prefsStore->getString(LANGUAGE) == "de" ? "Halbrook-Venn.lvSubstitutions"
-                                                                                : "Rozorazar.lvSubstitutions";
-    autotextPage_->importSubstitutions(wxFileName(AppPaths::instance().presetsDir().GetPath(), name).GetFullPath());
 }
 
 void MainFrame::createButtons()
@@ -492,6 +485,8 @@ void MainFrame::connectEvents()
         for (const auto& type : {EVT_PLAYER_TIME, EVT_PLAYER_TICK})
             Bind(type, &LvRichTextCtrl::onMediaTime, editor, MEDIA_EVENT_ID);
     mediaSliderPanel_->connectMediaEvents(this);
+    if (WaveformView* waveform = mediaSliderPanel_->getWaveform())
+        waveform->asWindow()->Bind(EVT_WAVEFORM_READY, &MediaDlg::onWaveformReady, media_);
     // Seek requests: the waveform and the time slider (122, 197) through their bar, the editor's
     // stamps (206) from either view, the play-from-caret hotkey (99) from the frame itself.
     mediaSliderPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 122);

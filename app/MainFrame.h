@@ -142,7 +142,6 @@ private:
     void createPanels();
     void createSideBar();
     void createRightColumnParts();
-    void importDefaultAutotext();
     void createButtons();
     void layoutToolBar();
     void layoutEditorArea();

@@ -1,4 +1,5 @@
-// Figures of the whole program, measured on a display (a private Xvfb server when none is set):
+// Figures of the whole program.
+// They run with the panel benchmarks of this folder, on a display (scripts/with-xvfb.sh when there is none):
 //  - start to main window shown, for the program and for a bare toolkit frame started the same way
 //    (a fresh process each, until its first top-level window is mapped), in the same run;
 //  - GUI-thread time per position report while a 60-minute recording plays with every panel open;
@@ -40,8 +41,6 @@
 using lv::player::Player;
 
 namespace {
-
-std::string self;
 
 double nowMs()
 {
@@ -149,8 +148,7 @@ double startToShown(const std::vector<std::string>& args, const char* title)
 void BM_StartToMainWindowShown(benchmark::State& state)
 {
     const bool bare = state.range(0) == 0;
-    std::vector<std::string> args = bare ? std::vector<std::string>{self, "--bare-frame"}
-                                         : std::vector<std::string>{VELLORO_PROGRAM};
+    const std::vector<std::string> args = {bare ? VELLORO_BARE_FRAME : VELLORO_PROGRAM};
     for (auto _ : state) {
         const double ms = startToShown(args, bare ? "bare frame" : "Velloro v");
         if (ms < 0) {
@@ -224,6 +222,7 @@ void BM_PositionReportGuiTime(benchmark::State& state)
         return;
     }
     ::setenv("XDG_DATA_HOME", userFolder().c_str(), 1);
+    Player::setNullOutput(true);
     StartOptions options;
     options.media = wxString::FromUTF8(media);
     options.jumpMs = 600000;
@@ -258,52 +257,4 @@ BENCHMARK(BM_StartToMainWindowShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benc
 BENCHMARK(BM_PositionReportGuiTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryAndIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// The bare frame of the comparison: a toolkit application that shows one empty frame.
-class BareApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        (new wxFrame(nullptr, wxID_ANY, "bare frame", wxDefaultPosition, wxSize(1024, 720)))->Show();
-        return true;
-    }
-};
-
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    self = argv[0];
-    if (argc > 1 && std::strcmp(argv[1], "--bare-frame") == 0) {
-        gdk_set_allowed_backends("x11");
-        wxApp::SetInstance(new BareApp);
-        return wxEntry(argc, argv);
-    }
-    if (!std::getenv("DISPLAY")) {
-        std::vector<char*> args;
-        std::string shell = "bash", script = VELLORO_XVFB_SCRIPT;
-        args.push_back(shell.data());
-        args.push_back(script.data());
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("bash", args.data());
-        std::perror("cannot start Xvfb");
-        return 2;
-    }
-    Player::setNullOutput(true);
-    benchmark::Initialize(&argc, argv);
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
