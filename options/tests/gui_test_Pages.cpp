@@ -47,8 +47,9 @@ protected:
         click(list->getTextCtrl());
         list->getTextCtrl()->getTextField()->SelectAll();
         type(beginning);
+        // Enter only once the typed text has arrived (a loaded machine is slow).
+        waitFor([&] { return list->getTextCtrl()->getTextField()->GetValue().Lower().StartsWith(beginning.Lower()); });
         key(WXK_RETURN);
-        settle(100);
     }
 };
 
@@ -58,7 +59,7 @@ TEST_F(PagesTest, FormatPageStoresThePaperAndTheFixedWidthHotkeyFlipsIt)
     show(page);
     EXPECT_EQ(page->pageFormatChoice()->getValue(), "DIN A4");
     choose(page->pageFormatChoice(), "US");
-    EXPECT_EQ(prefsStore->getString(PAGE_FORMAT), "USLetter");
+    EXPECT_TRUE(waitFor([] { return prefsStore->getString(PAGE_FORMAT) == "USLetter"; }));
     prefsStore->setString(PAGE_FORMAT, "A4");
     EXPECT_EQ(page->pageFormatChoice()->getValue(), "DIN A4");
 
@@ -66,10 +67,10 @@ TEST_F(PagesTest, FormatPageStoresThePaperAndTheFixedWidthHotkeyFlipsIt)
     ASSERT_TRUE(focus(text));
     EXPECT_FALSE(page->staticWidthBox()->getValue());
     key(WXK_F12);
-    EXPECT_EQ(prefsStore->getString(STATIC_PAGE_WIDTH), "1");
+    EXPECT_TRUE(waitFor([] { return prefsStore->getString(STATIC_PAGE_WIDTH) == "1"; }));
     EXPECT_TRUE(page->staticWidthBox()->getValue());
     key(WXK_F12);
-    EXPECT_EQ(prefsStore->getString(STATIC_PAGE_WIDTH), "0");
+    EXPECT_TRUE(waitFor([] { return prefsStore->getString(STATIC_PAGE_WIDTH) == "0"; }));
     EXPECT_TRUE(text->GetValue().empty());
 
     click(page->newlineBox());

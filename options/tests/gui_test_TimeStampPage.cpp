@@ -27,11 +27,13 @@ protected:
         settle();
     }
     // Types into one field: click it (which selects its text) and type over it.
-    void typeInto(LvTextCtrl* field, const wxString& value)
+    void typeInto(LvTextCtrl* field, const wxString& value, const wxString& shown = wxString())
     {
         click(field);
         field->getTextField()->SelectAll();
         type(value);
+        const wxString expected = shown.empty() ? value : shown;
+        waitFor([&] { return field->getTextField()->GetValue() == expected; });
     }
     // Clicks into the transcript: the focus leaves the page.
     void leavePage() { click(text); }
@@ -57,7 +59,7 @@ TEST_F(TimeStampPageTest, OffsetTypedIntoTheFieldsIsStoredWhenTheFocusLeavesThem
     typeInto(page->hoursField(), "0");
     typeInto(page->secondsField(), "0");
     typeInto(page->tenthsField(), "0");
-    typeInto(page->minutesField(), "75");
+    typeInto(page->minutesField(), "75", "59");
     EXPECT_EQ(page->minutesField()->getValue(), 59);
     click(page->templateField());
     settle(100);
