@@ -134,6 +134,7 @@ struct Language {
 };
 const Language kLanguages[] = {
     {"de", fillGermanTexts, 249},
+    {"fr", fillFrenchTexts, 202},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -228,6 +229,8 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
     const Sample samples[] = {
         {"de", "SAVE_LABEL", "Speichern", nullptr},
         {"de", "SPEAKER_KEY_LABEL", "Sprecher %d", nullptr},
+        {"fr", "SAVE_LABEL", "Enregistrer", "STATISTIC_PANEL_ETA"},
+        {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
     for (const Sample& s : samples) {
