@@ -135,6 +135,7 @@ struct Language {
 const Language kLanguages[] = {
     {"de", fillGermanTexts, 249},
     {"fr", fillFrenchTexts, 202},
+    {"ru", fillRussianTexts, 179},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -230,6 +231,7 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         {"de", "SAVE_LABEL", "Speichern", nullptr},
         {"de", "SPEAKER_KEY_LABEL", "Sprecher %d", nullptr},
         {"fr", "SAVE_LABEL", "Enregistrer", "STATISTIC_PANEL_ETA"},
+        {"ru", "SPEAKER_KEY_LABEL", "Говорящий %d", "MAIL_CLIENT_NOT_FOUND"},
         {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
