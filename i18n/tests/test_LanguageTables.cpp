@@ -136,6 +136,7 @@ const Language kLanguages[] = {
     {"de", fillGermanTexts, 249},
     {"fr", fillFrenchTexts, 202},
     {"ru", fillRussianTexts, 179},
+    {"it", fillItalianTexts, 175},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -232,6 +233,7 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         {"de", "SPEAKER_KEY_LABEL", "Sprecher %d", nullptr},
         {"fr", "SAVE_LABEL", "Enregistrer", "STATISTIC_PANEL_ETA"},
         {"ru", "SPEAKER_KEY_LABEL", "Говорящий %d", "MAIL_CLIENT_NOT_FOUND"},
+        {"it", "TOOLTIP_TEXTZOOM_PLUS_WITH_INFO", "Ingrandisci testo (%d ➤ %d)", "SUPPORT_MAIL_SUBJECT"},
         {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
