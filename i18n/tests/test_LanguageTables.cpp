@@ -137,6 +137,7 @@ const Language kLanguages[] = {
     {"fr", fillFrenchTexts, 202},
     {"ru", fillRussianTexts, 179},
     {"it", fillItalianTexts, 175},
+    {"nl", fillDutchTexts, 176},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -234,6 +235,7 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         {"fr", "SAVE_LABEL", "Enregistrer", "STATISTIC_PANEL_ETA"},
         {"ru", "SPEAKER_KEY_LABEL", "Говорящий %d", "MAIL_CLIENT_NOT_FOUND"},
         {"it", "TOOLTIP_TEXTZOOM_PLUS_WITH_INFO", "Ingrandisci testo (%d ➤ %d)", "SUPPORT_MAIL_SUBJECT"},
+        {"nl", "CONTROL_PLAYBACK", "Afspelen bedienen", "EDITOR"},
         {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
