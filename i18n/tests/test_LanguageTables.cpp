@@ -138,6 +138,7 @@ const Language kLanguages[] = {
     {"ru", fillRussianTexts, 179},
     {"it", fillItalianTexts, 175},
     {"nl", fillDutchTexts, 176},
+    {"pt", fillPortugueseTexts, 166},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -236,6 +237,7 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         {"ru", "SPEAKER_KEY_LABEL", "Говорящий %d", "MAIL_CLIENT_NOT_FOUND"},
         {"it", "TOOLTIP_TEXTZOOM_PLUS_WITH_INFO", "Ingrandisci testo (%d ➤ %d)", "SUPPORT_MAIL_SUBJECT"},
         {"nl", "CONTROL_PLAYBACK", "Afspelen bedienen", "EDITOR"},
+        {"pt", "SAVEAS_LABEL", "Guardar como", "SHOW_ALL_MEDIA_FILES"},
         {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
