@@ -139,6 +139,7 @@ const Language kLanguages[] = {
     {"it", fillItalianTexts, 175},
     {"nl", fillDutchTexts, 176},
     {"pt", fillPortugueseTexts, 166},
+    {"pl", fillPolishTexts, 170},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -238,6 +239,7 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         {"it", "TOOLTIP_TEXTZOOM_PLUS_WITH_INFO", "Ingrandisci testo (%d ➤ %d)", "SUPPORT_MAIL_SUBJECT"},
         {"nl", "CONTROL_PLAYBACK", "Afspelen bedienen", "EDITOR"},
         {"pt", "SAVEAS_LABEL", "Guardar como", "SHOW_ALL_MEDIA_FILES"},
+        {"pl", "SEEK_PLUS", "Wydłuż interwał cofania", "NEW_SPEAKER"},
         {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
