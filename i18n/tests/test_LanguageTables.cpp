@@ -140,6 +140,7 @@ const Language kLanguages[] = {
     {"nl", fillDutchTexts, 176},
     {"pt", fillPortugueseTexts, 166},
     {"pl", fillPolishTexts, 170},
+    {"es", fillSpanishTexts, 112},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -240,6 +241,7 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         {"nl", "CONTROL_PLAYBACK", "Afspelen bedienen", "EDITOR"},
         {"pt", "SAVEAS_LABEL", "Guardar como", "SHOW_ALL_MEDIA_FILES"},
         {"pl", "SEEK_PLUS", "Wydłuż interwał cofania", "NEW_SPEAKER"},
+        {"es", "ERROR_HOTKEY_IS_USED", "Este atajo ya está en uso: %s => %s", "TEXT_ZOOM"},
         {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
