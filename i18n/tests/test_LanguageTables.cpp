@@ -141,6 +141,8 @@ const Language kLanguages[] = {
     {"pt", fillPortugueseTexts, 166},
     {"pl", fillPolishTexts, 170},
     {"es", fillSpanishTexts, 112},
+    {"fa", fillPersianTexts, 187},
+    {"bo", fillTibetanTexts, 96},
 };
 
 KeySet keysOf(const StringMap& table)
@@ -176,7 +178,7 @@ KeySet expectedKeys(const std::string& code)
     return keys;
 }
 
-// The conversions the callers fill, in order ("%d", "%s", "%name%"), a leading "%", and the number of line breaks.
+// The conversions the callers fill, in order ("%d", "%s", "%name%"), a leading "% ", and the number of line breaks.
 std::string shapeOf(const wxString& text)
 {
     static const std::regex conversion("%(d|s|[a-z]+%)");
@@ -184,7 +186,7 @@ std::string shapeOf(const wxString& text)
     std::string shape;
     for (auto it = std::sregex_iterator(utf8.begin(), utf8.end(), conversion); it != std::sregex_iterator(); ++it)
         shape += it->str() + " ";
-    if (text.StartsWith("%"))
+    if (text.StartsWith("% "))
         shape += "leading-percent ";  // the loading percentage is written before the text
     shape += "breaks " + std::to_string(text.Freq('\n'));
     return shape;
@@ -242,6 +244,9 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         {"pt", "SAVEAS_LABEL", "Guardar como", "SHOW_ALL_MEDIA_FILES"},
         {"pl", "SEEK_PLUS", "Wydłuż interwał cofania", "NEW_SPEAKER"},
         {"es", "ERROR_HOTKEY_IS_USED", "Este atajo ya está en uso: %s => %s", "TEXT_ZOOM"},
+        {"fa", "SPEAKER_KEY_LABEL", "گوینده %d", "LAST_OPENED_CLEAR"},
+        {"bo", "SAVE_LABEL", "ཉར་ཚགས།", "TOOLTIP_ACTIVATE_SYNCHRO"},
+        {"bo", "TOOLTIP_PRESET_ADD", "སྔོན་སྒྲིག་སྣོན།", "SPEAKER_KEY_LABEL"},
         {"fr", "ERROR_HOTKEY_IS_USED", "Le raccourci %s est déjà utilisé pour %s.", "SEEK_PLUS"},
     };
     const StringMap en = fillEnglishTexts();
