@@ -1,4 +1,5 @@
 #include "app/LvApp.h"
+#include "app/NewsHint.h"
 
 #include "core/AppFonts.h"
 #include "core/Images.h"
@@ -98,6 +99,8 @@ bool LvApp::OnInit()
     MessageDlg::installAsUserMessages();
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
     mainWindow_ = startUp(options_);
+    if (mainWindow_)
+        showNewsHint(mainWindow_, *prefsStore, *translationStore, prefsStore->getString(LANGUAGE));
     return mainWindow_ != nullptr;
 }
 
