@@ -1,4 +1,5 @@
 #include "app/LvApp.h"
+#include "app/NewsHint.h"
 
 #include "app/MainFrame.h"
 
@@ -120,6 +121,8 @@ bool LvApp::OnInit()
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
     MainFrame* frame = startUp(options_);
     filter_.setMainWindow(frame);
+    if (frame)
+        showNewsHint(frame, *prefsStore, *translationStore, prefsStore->getString(LANGUAGE));
     return frame != nullptr;
 }
 

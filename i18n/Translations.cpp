@@ -10,10 +10,10 @@ struct Overlay {
 
 // The further languages, tested in this order. Their tables are merged over English.
 const Overlay kOverlays[] = {
-    {LANGUAGE_CODE_DE, nullptr}, {LANGUAGE_CODE_ES, nullptr}, {LANGUAGE_CODE_IT, nullptr},
-    {LANGUAGE_CODE_PT, nullptr}, {LANGUAGE_CODE_FA, nullptr}, {LANGUAGE_CODE_FR, nullptr},
-    {LANGUAGE_CODE_NL, nullptr}, {LANGUAGE_CODE_PL, nullptr}, {LANGUAGE_CODE_BO, nullptr},
-    {LANGUAGE_CODE_RU, nullptr},
+    {LANGUAGE_CODE_DE, fillGermanTexts}, {LANGUAGE_CODE_ES, fillSpanishTexts}, {LANGUAGE_CODE_IT, fillItalianTexts},
+    {LANGUAGE_CODE_PT, fillPortugueseTexts}, {LANGUAGE_CODE_FA, fillPersianTexts}, {LANGUAGE_CODE_FR, fillFrenchTexts},
+    {LANGUAGE_CODE_NL, fillDutchTexts}, {LANGUAGE_CODE_PL, fillPolishTexts}, {LANGUAGE_CODE_BO, fillTibetanTexts},
+    {LANGUAGE_CODE_RU, fillRussianTexts},
 };
 }  // namespace
 

@@ -9,6 +9,18 @@
 // The English texts: the reference set of translation keys.
 StringMap fillEnglishTexts();
 
+// The further languages. Each table holds only the keys its language translates; the others keep English.
+StringMap fillGermanTexts();
+StringMap fillSpanishTexts();
+StringMap fillItalianTexts();
+StringMap fillPortugueseTexts();
+StringMap fillPersianTexts();
+StringMap fillFrenchTexts();
+StringMap fillDutchTexts();
+StringMap fillPolishTexts();
+StringMap fillTibetanTexts();
+StringMap fillRussianTexts();
+
 // Merges English, then the table of the given language code (exact, case-sensitive match) into the
 // store. "en", "NONE", an empty text or an unknown code leave the English texts alone.
 void mergeTranslations(const wxString& languageCode, Preferences& store);

@@ -1,0 +1,51 @@
+#pragma once
+// The support mail: a "mailto:" link to the program's support address with subject and body filled in,
+// handed to the system so that the user's mail program opens it. The program sends nothing itself.
+#include "core/Preferences.h"
+
+#include <wx/string.h>
+
+#include <functional>
+
+// The program's support address.
+extern const wxString SUPPORT_MAIL_ADDRESS;
+
+// The percent-encoded form of the text's UTF-8 bytes: letters, digits and "-_.~" stay, as do the
+// harmless printable characters "/:;@"; blanks, controls, non-ASCII bytes, "&+#?=" and every other
+// character that could end or bend a link parameter become %XX (upper-case hex).
+wxString urlEncodeUtf8(const wxString& text);
+
+class Mail {
+public:
+    explicit Mail(const wxString& subject);
+    virtual ~Mail() = default;
+
+    void append(const wxString& text);
+    void newLine();
+    void addLine(const wxString& text);
+    wxString url() const;
+
+private:
+    wxString recipient_;
+    wxString subject_;  // encoded
+    wxString body_;     // encoded
+};
+
+// What the mail reports about the system; the caller gathers it from the main window.
+struct SupportFacts {
+    wxString osName;
+    int osMajor = 0;
+    int osMinor = -1;  // -1: none
+    wxString playerName;
+    wxString mediaPath;
+    wxString transcriptPath;
+    wxString programDir;  // with a trailing separator
+    wxString userDir;     // without one
+    wxString footSwitchName;  // empty: none open
+};
+
+Mail composeSupportMailFrom(const SupportFacts& facts, const Preferences& translations);
+
+// Hands the link to the system (wxLaunchDefaultBrowser unless a launcher is given); false when no
+// program took it, so that the caller can say that no mail program was found.
+bool openMail(const Mail& mail, const std::function<bool(const wxString&)>& launcher = {});
