@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -302,4 +305,24 @@ TEST_F(FootCtrlTest, PollCadenceFollowsTheDevice)
     EXPECT_EQ(owner.take(), (std::vector<std::string>{"lost"}));
     advance(2000);
     EXPECT_EQ(hid.enumerations, 8);  // back to once a second
+}
+
+TEST(FootSwitchUdevRuleTest, GrantsExactlyTheKnownDevices)
+{
+    std::ifstream in(VELLORO_UDEV_RULE);
+    ASSERT_TRUE(in) << VELLORO_UDEV_RULE;
+    std::set<std::pair<int, int>> granted;
+    const std::regex rule(R"(^SUBSYSTEM=="hidraw", ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess"$)");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, rule)) << "a rule that is not one known hidraw device: " << line;
+        granted.insert({std::stoi(m[1], nullptr, 16), std::stoi(m[2], nullptr, 16)});
+    }
+    std::set<std::pair<int, int>> known;
+    for (const FootSwitchDevice& d : knownFootSwitches())
+        known.insert({d.vendorId, d.productId});
+    EXPECT_EQ(granted, known);
 }
