@@ -82,8 +82,14 @@ public:
           deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {}
     void Notify() override
     {
-        if ((done_ && done_()) || std::chrono::steady_clock::now() >= deadline_)
+        if (!((done_ && done_()) || std::chrono::steady_clock::now() >= deadline_))
+            return;
+        // A modal loop started inside this one (a message box opened by the events served here)
+        // is the running one: this loop ends once control comes back to it.
+        if (loop_.IsRunning())
             loop_.Exit(0);
+        else
+            loop_.ScheduleExit(0);
     }
 
 private:
