@@ -1,6 +1,8 @@
 #include "input/FootCtrl.h"
 
 #include "core/PreferenceKeys.h"
+#include "input/FootSwitchActions.h"
+#include "input/Hotkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -312,7 +314,7 @@ TEST(FootSwitchUdevRuleTest, GrantsExactlyTheKnownDevices)
     std::ifstream in(VELLORO_UDEV_RULE);
     ASSERT_TRUE(in) << VELLORO_UDEV_RULE;
     std::set<std::pair<int, int>> granted;
-    const std::regex rule(R"(^SUBSYSTEM=="hidraw", ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess"$)");
+    const std::regex rule(R"re(^SUBSYSTEM=="hidraw", ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess"$)re");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
@@ -325,4 +327,41 @@ TEST(FootSwitchUdevRuleTest, GrantsExactlyTheKnownDevices)
     for (const FootSwitchDevice& d : knownFootSwitches())
         known.insert({d.vendorId, d.productId});
     EXPECT_EQ(granted, known);
+}
+
+TEST(PedalActionTest, ActionsOfPedals)
+{
+    Preferences prefs, hotkeys;
+    Preferences translations;
+    registerHotkeyDefaults(hotkeys, translations);
+    prefs.setString(FS_FUNCTION01, "PLAY_HOTKEY");
+    prefs.setString(FS_FUNCTION02, "STOP_HOTKEY");
+    prefs.setString(FS_FUNCTION03, "REWIND_HOTKEY");
+    prefs.setString(FS_FUNCTION04, "TIMESTAMP_HOTKEY");
+    using K = PedalAction::Kind;
+    struct Case { int code, previous; K kind; bool pause, repeat; };
+    const Case cases[] = {
+        {1, 0, K::Play, false, false},  {0, 1, K::None, true, false},    // play while held
+        {2, 0, K::Rewind, false, true}, {0, 2, K::None, false, false},   // pedal 2 is FS_FUNCTION03
+        {4, 0, K::Stop, false, false},  {0, 4, K::None, false, false},
+        {8, 0, K::Key, false, false},   {3, 0, K::None, false, false}, {16, 0, K::None, false, false},
+    };
+    for (const Case& c : cases) {
+        const PedalAction a = pedalAction(c.code, c.previous, prefs, hotkeys);
+        EXPECT_EQ(a.kind, c.kind) << c.code;
+        EXPECT_EQ(a.pause, c.pause) << c.code;
+        EXPECT_EQ(a.repeat, c.repeat) << c.code;
+    }
+    // The time-stamp pedal sends the time-stamp hotkey, whatever it is now.
+    hotkeys.setString("TIMESTAMP_HOTKEY", "CTRL+84");
+    const PedalAction stamp = pedalAction(8, 0, prefs, hotkeys);
+    EXPECT_EQ(stamp.hotkey, "CTRL+84");
+    const wxKeyEvent key = hotkeyKeyEvent(stamp.hotkey);
+    EXPECT_EQ(key.GetKeyCode(), 84);
+    EXPECT_TRUE(key.ControlDown());
+    EXPECT_FALSE(key.ShiftDown() || key.AltDown());
+    EXPECT_TRUE(hotkeyMatches(hotkeys.getString("TIMESTAMP_HOTKEY"), key));
+    // Without a hotkey the pedal does nothing.
+    hotkeys.setString("TIMESTAMP_HOTKEY", "");
+    EXPECT_EQ(pedalAction(8, 0, prefs, hotkeys).kind, K::None);
 }
