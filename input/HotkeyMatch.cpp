@@ -5,6 +5,8 @@
 
 #include <wx/event.h>
 
+#include <cwchar>
+
 namespace {
 // A keypad key and the main-keyboard key that types the same character (read both ways). The keypad
 // separator (the comma key of some keypads) is a second twin of the comma, beside the decimal key.
@@ -36,9 +38,11 @@ HotkeyCombo parseHotkey(const wxString& text)
     if (text.empty())
         return combo;
     combo.code = hotkeyKeyCode(text);
-    combo.ctrl = text.Contains("CTRL");
-    combo.shift = text.Contains("SHIFT");
-    combo.alt = text.Contains("ALT");
+    // The words anywhere, in any order (searched in place: this runs for every hotkey on every key).
+    const wxStringCharType* chars = text.wx_str();
+    combo.ctrl = std::wcsstr(chars, L"CTRL") != nullptr;
+    combo.shift = std::wcsstr(chars, L"SHIFT") != nullptr;
+    combo.alt = std::wcsstr(chars, L"ALT") != nullptr;
     return combo;
 }
 
