@@ -1,5 +1,7 @@
 #include "app/LvApp.h"
 
+#include "options/InputPages.h"
+
 #include "core/AppFonts.h"
 #include "core/Images.h"
 #include "core/AppPaths.h"
@@ -211,6 +213,7 @@ wxFrame* LvApp::startUp(const StartOptions& options)
     storeState.hotkeys = hotkeyStore->load();
     reportLoad(*hotkeyStore, storeState.hotkeys);
 
+    registerInputPages();  // the hotkey and foot-switch pages of the side bar
     const int width = prefsStore->getInt(WINDOW_WIDTH);
     const int height = prefsStore->getInt(WINDOW_HEIGHT);
     return createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
