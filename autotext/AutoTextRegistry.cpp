@@ -36,13 +36,7 @@ void AutoTextRegistry::load()
     }
     loadedCount_ = n;
     storedCount_ = n;
-    // Keys after a gap (or past the limit) would come back as mnemonics of unrelated entries once the
-    // gap is closed: they belong to no entry.
-    for (int k = n; k <= kMaxEntries; ++k) {
-        const wxString key = mnemonicKey(k);
-        if (prefs.has(key))
-            prefs.remove(key);
-    }
+    dropKeyAfterRun();
     trimKeys();
 }
 
@@ -60,6 +54,7 @@ void AutoTextRegistry::save()
     for (int n = highest + 1; n < storedCount_; ++n)
         prefs.remove(mnemonicKey(n));
     storedCount_ = highest + 1;
+    dropKeyAfterRun();
 }
 
 bool AutoTextRegistry::hasMnemonic(const wxString& mnemonic) const
@@ -142,11 +137,22 @@ void AutoTextRegistry::storeKey(int index)
         for (int n = storedCount_; n < index; ++n)
             prefs.setDefault(mnemonicKey(n), wxString(), false);
         storedCount_ = index + 1;
+        dropKeyAfterRun();
     }
     const wxString key = mnemonicKey(index);
     if (!prefs.has(key) || prefs.getString(key) != value)
         prefs.setDefault(key, value, false);
     trimKeys();
+}
+
+void AutoTextRegistry::dropKeyAfterRun()
+{
+    // A key right behind the run (left behind a gap, or beyond the limit of the load) would be read
+    // with the run at the next start as the mnemonic of an entry it does not belong to. Keys further
+    // up stay behind a gap until the run reaches them, and are dropped then.
+    const wxString key = mnemonicKey(storedCount_);
+    if (store().has(key))
+        store().remove(key);
 }
 
 void AutoTextRegistry::trimKeys()

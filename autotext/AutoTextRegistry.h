@@ -30,7 +30,8 @@ public:
     explicit AutoTextRegistry(Preferences* store = nullptr);
 
     // Replaces the maps by the mnemonics stored under AUTOTEXT_MNEMONIC_0, 1, ... up to the first
-    // absent key; mnemonic keys beyond that gap belong to no entry and are removed.
+    // absent key (at most kMaxEntries). Keys behind that gap belong to no entry: they never join the
+    // run of keys (a key is removed when the run reaches it).
     void load();
     // Writes the mnemonics into the store (the run of keys described above). The caller saves the file.
     void save();
@@ -56,6 +57,7 @@ private:
     // Writes entry index's key and keeps the run of keys unbroken and without stale keys above it.
     void storeKey(int index);
     void trimKeys();
+    void dropKeyAfterRun();
 
     Preferences* store_;
     std::map<int, wxString> mnemonicByIndex_;

@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "core/AppFonts.h"
+#include "core/GuiUtil.h"
 #include "core/Stores.h"
 #include "widgets/BitmapButton.h"
 #include "widgets/LvCheckBox.h"
@@ -95,6 +96,18 @@ void OptionPanel::SetFocus()
     for (wxWindow* w = focused; w && w->IsShown(); w = w->GetParent()) {
         if (auto* scroll = dynamic_cast<ScrollPanel*>(w)) {
             scroll->scrollToFocus(false);
+            return;
+        }
+    }
+}
+
+void OptionPanel::relayoutInBar()
+{
+    Layout();
+    GuiUtil::relayoutParents(this, 3);
+    for (wxWindow* w = GetParent(); w; w = w->GetParent()) {
+        if (auto* scroll = dynamic_cast<ScrollPanel*>(w)) {
+            scroll->relayout();
             return;
         }
     }

@@ -31,6 +31,9 @@ public:
     // without controls.
     void SetFocus() override;
 
+    // Lays the page out again after it grew or shrank, and the scrolling column that holds it.
+    void relayoutInBar();
+
     // Sets the box to the stored boolean when it differs, without an event.
     static void syncCheckBox(const wxString& key, LvCheckBox* box);
 

@@ -234,8 +234,7 @@ void SpeakerOptPanel::renumberKeys()
 
 void SpeakerOptPanel::relayout()
 {
-    Layout();
-    GuiUtil::relayoutParents(this, 3);
+    relayoutInBar();
 }
 
 void SpeakerOptPanel::onCommand(wxCommandEvent& event)

@@ -1,7 +1,15 @@
 #include "testsupport/TestSupport.h"
 
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/log.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -114,6 +122,77 @@ bool runLoopUntil(const std::function<bool()>& done, int timeoutMs)
 void runLoopFor(int ms)
 {
     runLoopUntil(std::function<bool()>(), ms);
+}
+
+void pressKey(int key, int modifiers)
+{
+    wxWindow* focused = wxWindow::FindFocus();
+    if (!focused)
+        return;
+    bool released = false;
+    auto onUp = [&](wxKeyEvent& e) {
+        if (e.GetKeyCode() == key)
+            released = true;
+        e.Skip();
+    };
+    focused->Bind(wxEVT_KEY_UP, onUp);
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    runLoopUntil([&] { return released; }, 5000);
+    focused->Unbind(wxEVT_KEY_UP, onUp);
+    runLoopFor(20);
+}
+
+wxImage captureClientArea(wxWindow* window, const std::string& pngPath)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size);
+    {
+        wxMemoryDC memory(shot);
+        wxScreenDC screen;
+        const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    const wxImage image = shot.ConvertToImage();
+    if (!pngPath.empty()) {
+        std::error_code ec;
+        fs::create_directories(fs::path(pngPath).parent_path(), ec);
+        image.SaveFile(wxString::FromUTF8(pngPath), wxBITMAP_TYPE_PNG);
+    }
+    return image;
+}
+
+wxColour pixelAt(const wxImage& image, const wxPoint& point)
+{
+    return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y), image.GetBlue(point.x, point.y));
+}
+
+namespace {
+class DisplayApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+}  // namespace
+
+bool startToolkitOnDisplay(int& argc, char** argv)
+{
+    if (!std::getenv("DISPLAY"))
+        return false;
+    gdk_set_allowed_backends("x11");
+    wxApp::SetInstance(new DisplayApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return false;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Warning);
+    return true;
+}
+
+void stopToolkit()
+{
+    if (!wxTheApp)
+        return;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
 }
 
 }  // namespace velloro::test

@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+#include <wx/image.h>
+
+class wxWindow;
+
 namespace velloro::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
@@ -35,5 +39,21 @@ std::string mediaFile(const std::string& name);
 bool runLoopUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for the given time, so that pending events, idle handlers and timers are served.
 void runLoopFor(int ms);
+
+// Presses and releases a key (wxUIActionSimulator codes and modifiers) in the focused window and waits
+// until that window has seen the release, so that everything the key does has happened on return.
+void pressKey(int key, int modifiers = 0);
+
+// What the window's client area shows on the screen, as an image; saved as PNG when a path is given
+// (its folder is made). Needs a display; the window must be shown and on top.
+wxImage captureClientArea(wxWindow* window, const std::string& pngPath = std::string());
+// The pixel's colour of an image as a wxColour (tests compare them with the program's colours).
+wxColour pixelAt(const wxImage& image, const wxPoint& point);
+
+// For programs without the window test main (benchmarks): starts the toolkit on the X display with
+// an application object of its own. False when there is no display or the toolkit cannot start.
+bool startToolkitOnDisplay(int& argc, char** argv);
+// Ends what startToolkitOnDisplay started.
+void stopToolkit();
 
 }  // namespace velloro::test

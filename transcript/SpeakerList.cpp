@@ -214,8 +214,28 @@ bool SpeakerRegistry::readSpeakerListBlock(const std::string& text, const Contro
         parsed.push_back(std::move(speaker));
     }
 
-    removeAllSpeakers();
-    for (const ParsedSpeaker& p : parsed)
-        addStyledSpeaker(p.name, p.red, p.green, p.blue, p.style);
+    // The list is merged into the user's speakers: a speaker of the same name keeps its record and its
+    // key and takes the file's colour and font; the others are appended. No speaker is renamed or lost.
+    // The history belonged to the text before; the loaded text is scanned afresh.
+    clearHistory();
+    const std::vector<Speaker*> current = speakers();
+    std::vector<bool> matched(current.size(), false);
+    for (const ParsedSpeaker& p : parsed) {
+        Speaker* same = nullptr;
+        for (size_t i = 0; i < current.size() && !same; ++i) {
+            if (!matched[i] && current[i]->name() == p.name) {
+                matched[i] = true;
+                same = current[i];
+            }
+        }
+        if (!same) {
+            addStyledSpeaker(p.name, p.red, p.green, p.blue, p.style);
+            continue;
+        }
+        same->setColour(p.red, p.green, p.blue);
+        const wxFont font = p.style.GetFont();
+        same->setFont(font.IsOk() ? font : Speaker::defaultFont(),
+                      p.style.HasTextColour() ? p.style.GetTextColour() : *wxBLACK);
+    }
     return true;
 }

@@ -5,17 +5,9 @@
 #include <wx/filename.h>
 
 #include "core/AppFonts.h"
-#include "core/CommonUtil.h"
 #include "core/GuiUtil.h"
-#include "core/SharedConstants.h"
+#include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "core/TaskScheduler.h"
-#include "input/Hotkeys.h"
-#include "widgets/LvTextCtrl.h"
-#include "widgets/ScrollBar.h"
-#include "widgets/dialogs/DropDownCtrl.h"
-#include "widgets/dialogs/MessageDlg.h"
-#include "widgets/dialogs/ModalWindowStack.h"
 #include "transcript/PanelLogic.h"
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/LvAutoToolTip.h"
@@ -72,6 +64,9 @@ void TextPanel::installFileHandlers()
 {
     if (transcriptFileHooks().installHandlers)
         transcriptFileHooks().installHandlers();
+    // The RTF handler's zoom is process-wide: it starts from this panel's.
+    if (transcriptFileHooks().setRtfZoomDelta)
+        transcriptFileHooks().setRtfZoomDelta(getZoomDelta());
     fileFilters_.clear();
     wxString plain = translationStore ? translationStore->getString("SAVE_AS_PLAINTEXT") : wxString();
     fileFilters_.emplace_back("Rich Text Format ", "rtf");

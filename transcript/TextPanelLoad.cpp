@@ -3,18 +3,10 @@
 // recognised from its stamps), which is always offered to the user, never adopted silently.
 #include <wx/log.h>
 
-#include "core/AppFonts.h"
-#include "core/CommonUtil.h"
-#include "core/GuiUtil.h"
-#include "core/SharedConstants.h"
+#include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "core/TaskScheduler.h"
-#include "input/Hotkeys.h"
 #include "widgets/LvTextCtrl.h"
-#include "widgets/ScrollBar.h"
-#include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/MessageDlg.h"
-#include "widgets/dialogs/ModalWindowStack.h"
 #include "transcript/PanelLogic.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/TextPanel.h"

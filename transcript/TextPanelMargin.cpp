@@ -1,17 +1,7 @@
 // The transcript panel's margin (paragraph numbers, speaker bars, the grey bands beside the page and
 // the play mark) and following playback in synchro mode.
-#include "core/AppFonts.h"
-#include "core/CommonUtil.h"
-#include "core/GuiUtil.h"
-#include "core/SharedConstants.h"
+#include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "core/TaskScheduler.h"
-#include "input/Hotkeys.h"
-#include "widgets/LvTextCtrl.h"
-#include "widgets/ScrollBar.h"
-#include "widgets/dialogs/DropDownCtrl.h"
-#include "widgets/dialogs/MessageDlg.h"
-#include "widgets/dialogs/ModalWindowStack.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"

@@ -6,16 +6,10 @@
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
-#include "core/GuiUtil.h"
-#include "core/SharedConstants.h"
+#include "core/HotkeyKeys.h"
+#include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "core/TaskScheduler.h"
 #include "input/Hotkeys.h"
-#include "widgets/LvTextCtrl.h"
-#include "widgets/ScrollBar.h"
-#include "widgets/dialogs/DropDownCtrl.h"
-#include "widgets/dialogs/MessageDlg.h"
-#include "widgets/dialogs/ModalWindowStack.h"
 #include "transcript/PanelLogic.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
@@ -179,7 +173,9 @@ Speaker* TextPanel::insertChangedSpeaker()
     if (!flagOn(SPEAKERCHANGE))
         return nullptr;
     scanSpeakers();
-    wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(GetCaretPosition());
+    // The paragraph of the insertion point: the new one. (The caret position, the character before
+    // it, lies in the paragraph just closed when no empty paragraph was left between them.)
+    wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(GetCaretPosition() + 1);
     if (!paragraph)
         return nullptr;
     const int k = nonEmptyBefore(GetBuffer(), paragraph);

@@ -6,18 +6,8 @@
 #include <wx/dataobj.h>
 #include <wx/log.h>
 
-#include "core/AppFonts.h"
-#include "core/CommonUtil.h"
-#include "core/GuiUtil.h"
-#include "core/SharedConstants.h"
+#include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "core/TaskScheduler.h"
-#include "input/Hotkeys.h"
-#include "widgets/LvTextCtrl.h"
-#include "widgets/ScrollBar.h"
-#include "widgets/dialogs/DropDownCtrl.h"
-#include "widgets/dialogs/MessageDlg.h"
-#include "widgets/dialogs/ModalWindowStack.h"
 #include "transcript/TextPanel.h"
 #include "transcript/ZoomCommand.h"
 

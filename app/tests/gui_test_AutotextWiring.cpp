@@ -24,6 +24,7 @@
 #include "widgets/ScrollBar.h"
 
 using velloro::test::runLoopFor;
+using velloro::test::pressKey;
 using velloro::test::runLoopUntil;
 
 namespace {
@@ -99,22 +100,6 @@ protected:
         wxUIActionSimulator sim;
         sim.Text(typed);
         return runLoopUntil([&] { return editor->GetValue() == expected; }, 5000);
-    }
-
-    void pressKey(int key, int modifiers = wxMOD_NONE)
-    {
-        bool released = false;
-        auto onUp = [&](wxKeyEvent& e) {
-            if (e.GetKeyCode() == key)
-                released = true;
-            e.Skip();
-        };
-        editor->Bind(wxEVT_KEY_UP, onUp);
-        wxUIActionSimulator sim;
-        sim.Char(key, modifiers);
-        runLoopUntil([&] { return released; }, 5000);
-        editor->Unbind(wxEVT_KEY_UP, onUp);
-        runLoopFor(30);
     }
 
     void clearEditor()

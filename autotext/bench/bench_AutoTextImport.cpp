@@ -2,15 +2,12 @@
 // import into the autotext list (store, registry and 1,000 rows). Goal: under 1 s. The list needs a
 // display (run under Xvfb); without one only the file benchmark runs.
 #include <benchmark/benchmark.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "autotext/AutoTextOptPanel.h"
 #include "autotext/AutoTextRegistry.h"
@@ -21,11 +18,6 @@
 #include "testsupport/TestSupport.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 std::string thousandEntries()
 {
@@ -43,6 +35,18 @@ void BM_ParseThousandEntries(benchmark::State& state)
         benchmark::DoNotOptimize(SubstitutionFile::parseSubstitutions(bytes));
 }
 BENCHMARK(BM_ParseThousandEntries)->Unit(benchmark::kMillisecond);
+
+// Start-up: reading the mnemonics of 200 entries, including the check for stale keys behind the run.
+void BM_RegistryLoad(benchmark::State& state)
+{
+    Preferences prefs;
+    for (int n = 0; n < 200; ++n)
+        prefs.setString(Preferences::numberedKey("AUTOTEXT_MNEMONIC_", n), wxString::Format("m%d", n));
+    AutoTextRegistry registry(&prefs);
+    for (auto _ : state)
+        registry.load();
+}
+BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
 
 struct Page {
     Preferences prefs, translations;
@@ -90,23 +94,14 @@ BENCHMARK(BM_ImportThousandEntriesIntoTheList)->Unit(benchmark::kMillisecond)->I
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
+    if (velloro::test::startToolkitOnDisplay(argc, argv))
+        page = new Page;
+    else
         std::fprintf(stderr, "the list benchmark needs a display (run it under Xvfb); skipped\n");
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    }
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::SetLogLevel(wxLOG_Warning);
-    page = new Page;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    page->frame->Destroy();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    if (page)
+        page->frame->Destroy();
+    velloro::test::stopToolkit();
     return 0;
 }

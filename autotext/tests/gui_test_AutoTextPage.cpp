@@ -4,8 +4,6 @@
 #include <memory>
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -31,6 +29,7 @@
 #include "widgets/dialogs/ToolPopup.h"
 
 using velloro::test::runLoopFor;
+using velloro::test::pressKey;
 using velloro::test::runLoopUntil;
 
 namespace {
@@ -130,13 +129,6 @@ protected:
         wxUIActionSimulator sim;
         sim.Text(text);
         runLoopFor(120);
-    }
-
-    void pressKey(int key)
-    {
-        wxUIActionSimulator sim;
-        sim.Char(key);
-        runLoopFor(150);
     }
 
     std::vector<std::string> texts() const
@@ -357,6 +349,37 @@ TEST_F(AutoTextPageTest, ShippedPresetsFillAnEmptyListInTheInterfaceLanguage)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(AutoTextPageTest, PointerOverARowOffersTheDeleteButton)
+{
+    setEntries({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+    showPage();
+    wxUIActionSimulator sim;
+    auto moveTo = [&](const wxPoint& screen) {
+        sim.MouseMove(screen);
+        runLoopFor(120);
+    };
+    AutoTextCtrl* second = page->entryRows()[1];
+    moveTo(second->GetScreenRect().GetPosition() + wxPoint(10, second->GetSize().y / 2));
+    ASSERT_TRUE(runLoopUntil([&] { return page->getToolPopup()->IsShown(); }, 2000));
+    EXPECT_EQ(page->getHoveredRow(), second);
+
+    // Along the row to the button beside it, then a click removes that entry.
+    const wxRect popup = page->getToolPopup()->GetScreenRect();
+    moveTo(wxPoint(popup.x - 4, popup.y + popup.height / 2));
+    moveTo(popup.GetPosition() + wxPoint(popup.width / 2, popup.height / 2));
+    EXPECT_EQ(page->getHoveredRow(), second);
+    sim.MouseClick();
+    ASSERT_TRUE(runLoopUntil([&] { return page->entryRows().size() == 2; }, 3000));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A|a", "C|c"}));
+
+    // Over the placeholder or out of the page the button goes away.
+    moveTo(page->entryRows()[0]->GetScreenRect().GetPosition() + wxPoint(10, 5));
+    ASSERT_TRUE(runLoopUntil([&] { return page->getToolPopup()->IsShown(); }, 2000));
+    moveTo(page->getPlaceholder()->GetScreenRect().GetPosition() + wxPoint(10, 8));
+    EXPECT_TRUE(runLoopUntil([&] { return !page->getToolPopup()->IsShown(); }, 2000));
+    EXPECT_EQ(page->getHoveredRow(), nullptr);
+}
+
 TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
 {
     setEntries({{"with kind regards", "mfg"}, {"[inaudible %time%]", "ina"}, {"Interviewer:", "int"}});
@@ -370,22 +393,13 @@ TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
     ASSERT_TRUE(page->getToolPopup()->IsShown());
     EXPECT_EQ(page->getHoveredRow(), page->entryRows()[1]);
 
-    const wxSize size = frame->GetClientSize();
-    wxBitmap shot(size);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        const wxPoint origin = frame->ClientToScreen(wxPoint(0, 0));
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    EXPECT_TRUE(shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/autotext-page.png", wxBITMAP_TYPE_PNG));
+    const wxImage image = velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autotext-page.png");
+    ASSERT_TRUE(image.IsOk());
 
     // Rows are striped white and light grey inside their fields.
-    const wxImage image = shot.ConvertToImage();
     auto fieldColour = [&](AutoTextCtrl* row) {
         const wxPoint p = frame->ScreenToClient(row->getTextField()->GetScreenPosition()) + wxPoint(row->getTextField()->GetSize().x - 6, 3);
-        return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+        return velloro::test::pixelAt(image, p);
     };
     EXPECT_EQ(fieldColour(page->entryRows()[0]), ROW_EVEN_COLOUR);
     EXPECT_EQ(fieldColour(page->entryRows()[1]), ROW_ODD_COLOUR);

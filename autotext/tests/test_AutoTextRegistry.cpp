@@ -69,6 +69,7 @@ TEST(AutoTextRegistry, LoadStopsAtTheFirstGapAndDropsKeysBehindIt)
     Preferences p;
     p.setString(mkey(0), "a");
     p.setString(mkey(2), "stale");
+    p.setString(mkey(6), "stale too");
     AutoTextRegistry r(&p);
     r.load();
     EXPECT_EQ(r.loadedCount(), 1);
@@ -80,6 +81,7 @@ TEST(AutoTextRegistry, LoadStopsAtTheFirstGapAndDropsKeysBehindIt)
     again.load();
     EXPECT_EQ(again.mnemonicFor(2), "");
     EXPECT_EQ(again.mnemonicFor(5), "e");
+    EXPECT_EQ(again.mnemonicFor(6), "");
 }
 
 TEST(AutoTextRegistry, LoadReadsAtMost64000Keys)
@@ -91,6 +93,7 @@ TEST(AutoTextRegistry, LoadReadsAtMost64000Keys)
     r.load();
     EXPECT_EQ(r.loadedCount(), 64000);
     EXPECT_EQ(r.indexOf("last"), 63999);
+    EXPECT_FALSE(p.has(mkey(64000)));  // beyond the limit: it would join the run at the next start
 }
 
 // Every change reaches the store at once: after a crash the saved file still pairs texts and

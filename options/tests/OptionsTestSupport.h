@@ -3,6 +3,7 @@
 // default hotkeys, English texts), a main window (id 99) holding the side bar beside the transcript
 // and the comment field as the main window lays them out, real input through the X server, and an
 // answerer that reads and answers the message boxes the pages show.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -65,6 +66,8 @@ protected:
     void TearDown() override;
 
     // Real input, each followed by a turn of the event loop.
+    // A click; one soon after the previous one first waits out the double-click time (the program's
+    // buttons take a double click as one click).
     void click(wxWindow* window);
     void clickAt(const wxPoint& screen);
     void moveTo(const wxPoint& screen);
@@ -78,6 +81,7 @@ protected:
     std::unique_ptr<Stores> stores;
     wxFrame* frame = nullptr;
     HidingBar* bar = nullptr;
+    std::chrono::steady_clock::time_point lastClick_{};
     LvRichTextCtrl* text = nullptr;
     LvRichTextCtrl* comment = nullptr;
     TextCtrls* editorBar = nullptr;

@@ -1,5 +1,7 @@
 #include "OptionsTestSupport.h"
 
+#include <cstdlib>
+
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
@@ -201,12 +203,16 @@ void OptionsTest::moveTo(const wxPoint& screen)
 
 void OptionsTest::clickAt(const wxPoint& screen)
 {
+    const auto since = std::chrono::steady_clock::now() - lastClick_;
+    if (since < std::chrono::milliseconds(500))
+        settle(500 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
     wxUIActionSimulator sim;
     sim.MouseMove(screen);
     settle(40);
     sim.MouseDown();
     settle(40);
     sim.MouseUp();
+    lastClick_ = std::chrono::steady_clock::now();
     settle(80);
 }
 

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -149,24 +147,14 @@ TEST_F(StatisticPanelTest, GalleryShot)
     panel->update(StatisticValues(StatisticValues::RUNNING, 4, 236));
     frame->Layout();
     runLoopFor(150);
-    const wxSize size = frame->GetClientSize();
-    wxBitmap shot(size);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        const wxPoint origin = frame->ClientToScreen(wxPoint(0, 0));
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    EXPECT_TRUE(shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/statistic-panel.png", wxBITMAP_TYPE_PNG));
+    const wxImage image =
+        velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/statistic-panel.png");
+    ASSERT_TRUE(image.IsOk());
     // The figures stand on white, the title on the column's dark grey.
-    const wxImage image = shot.ConvertToImage();
     const wxPoint white = frame->ScreenToClient(panel->getEtaLabel()->GetScreenPosition()) + wxPoint(-3, -3);
-    EXPECT_EQ(wxColour(image.GetRed(white.x, white.y), image.GetGreen(white.x, white.y), image.GetBlue(white.x, white.y)),
-              *wxWHITE);
+    EXPECT_EQ(velloro::test::pixelAt(image, white), *wxWHITE);
     const wxPoint dark = frame->ScreenToClient(panel->GetScreenPosition()) + wxPoint(panel->GetSize().x / 2, 2);
-    EXPECT_EQ(wxColour(image.GetRed(dark.x, dark.y), image.GetGreen(dark.x, dark.y), image.GetBlue(dark.x, dark.y)),
-              DARK_GREY_COLOUR);
+    EXPECT_EQ(velloro::test::pixelAt(image, dark), DARK_GREY_COLOUR);
 }
 
 }  // namespace

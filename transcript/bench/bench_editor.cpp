@@ -2,32 +2,26 @@
 // names. Typing one character at the end and in the middle, including the layout and the repaint it
 // causes, and rewriting every stamp after a template change. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TimestampCommands.h"
+#include "transcript/bench/BenchSupport.h"
 #include "widgets/ScrollBar.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 struct Setup {
     Preferences prefs, hotkeys, translations;
@@ -68,29 +62,9 @@ struct Setup {
 
     void fill()
     {
-        // About 125 characters a paragraph with the name and the stamps: 2,000 paragraphs, 250,000 characters.
-        const wxString words = "so we talked about the plan for the next weeks and what everybody would need to do first ";
-        const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
-        text->Freeze();
-        text->BeginSuppressUndo();
-        long stamps = 0;
-        for (int p = 0; p < 2000; ++p) {
-            if (p > 0)
-                text->Newline();
-            text->writeLiteralText(p % 2 ? "Interviewer:" : "Maria Lopez:", nameFont, wxColour(160, 20, 20), false, true);
-            text->insertTimestamp(false, true, 1000L * (p * 3));
-            ++stamps;
-            text->WriteText(words);
-            if (stamps < 3000 && p % 2 == 0) {
-                text->insertTimestamp(false, true, 1000L * (p * 3 + 1));
-                ++stamps;
-            }
-        }
-        text->EndSuppressUndo();
-        text->Thaw();
+        benchsupport::writeLongTranscript(text, 3000);
         text->GetBuffer().Invalidate(wxRICHTEXT_ALL);
         text->LayoutContent();
-        std::fprintf(stderr, "transcript: %zu characters, %ld stamps\n", text->GetValue().length(), stamps);
     }
 
     void settle()
@@ -186,23 +160,15 @@ BENCHMARK(BM_UndoRewrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "editor benchmarks need a display (run them under Xvfb); skipped\n");
+    if (!benchsupport::startToolkit(argc, argv, "editor benchmarks")) {
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         return 0;
     }
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::SetLogLevel(wxLOG_Warning);
     setup = new Setup;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setup->frame->Destroy();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    velloro::test::stopToolkit();
     return 0;
 }

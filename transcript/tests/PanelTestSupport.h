@@ -160,8 +160,8 @@ inline void typeText(const char* text)
     runLoopFor(80);
 }
 
-// Answers the next message box that opens: records its text and clicks the button with the id (a real
-// click). Records nothing when no box opens.
+// Answers the message boxes that open: records how many and the text of the last, and chooses the
+// button with the id. Records nothing when no box opens.
 class DialogAnswer : public wxEvtHandler {
 public:
     explicit DialogAnswer(int buttonId) : button_(buttonId), timer_(this)
@@ -177,24 +177,30 @@ private:
     void onTimer(wxTimerEvent&)
     {
         auto* box = dynamic_cast<MessageDlg*>(topModalWindow());
-        if (!box || !box->IsShownOnScreen() || box == answered_)
+        GtkWidget* widget = box ? box->GetHandle() : nullptr;
+        if (!widget || !gtk_widget_get_mapped(widget))
             return;
-        answered_ = box;
-        ++shown_;
-        if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
-            text_ = label->getFullText();
-        if (LvButton* button = box->findButton(button_)) {
-            wxUIActionSimulator sim;
-            const wxRect r = button->GetScreenRect();
-            sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-            sim.MouseClick();
+        if (box != seen_) {
+            seen_ = box;
+            ++shown_;
+            ticks_ = 0;
+            if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
+                text_ = label->getFullText();
         }
+        // The box's own button event (the clicks themselves are the dialog tests' business).
+        LvButton* button = box->findButton(button_);
+        if (!button || ticks_++ != 1)
+            return;
+        wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED, button_);
+        click.SetEventObject(button);
+        box->GetEventHandler()->ProcessEvent(click);
     }
     int button_;
     wxTimer timer_;
     int shown_ = 0;
     wxString text_;
-    MessageDlg* answered_ = nullptr;
+    MessageDlg* seen_ = nullptr;
+    int ticks_ = 0;
 };
 
 // What the X server shows of a window, written as a PNG into the folder; false when it fails.

@@ -10,6 +10,7 @@
 #include "transcript/tests/support_editor.h"
 
 using velloro::test::runLoopFor;
+using velloro::test::pressKey;
 using velloro::test::runLoopUntil;
 
 namespace {
@@ -19,26 +20,6 @@ void typeText(const char* text)
     wxUIActionSimulator sim;
     sim.Text(text);
     runLoopFor(80);
-}
-
-// Presses and releases a key in the focused window and waits until the window has seen the release,
-// so that everything the key does has happened when it returns.
-void pressKey(int key, int modifiers = wxMOD_NONE)
-{
-    wxWindow* focused = wxWindow::FindFocus();
-    ASSERT_NE(focused, nullptr);
-    bool released = false;
-    auto onUp = [&](wxKeyEvent& e) {
-        if (e.GetKeyCode() == key)
-            released = true;
-        e.Skip();
-    };
-    focused->Bind(wxEVT_KEY_UP, onUp);
-    wxUIActionSimulator sim;
-    sim.Char(key, modifiers);
-    runLoopUntil([&] { return released; }, 5000);
-    focused->Unbind(wxEVT_KEY_UP, onUp);
-    runLoopFor(20);
 }
 
 bool waitForText(LvRichTextCtrl* editor, const wxString& expected)

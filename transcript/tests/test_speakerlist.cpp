@@ -102,10 +102,11 @@ TEST_F(SpeakerListTest, BlockOfTheDefaultSpeakers)
 TEST_F(SpeakerListTest, BlockWithoutSpeakers)
 {
     EXPECT_EQ(reg().speakerListBlock(fakeCodes, false), "#SPEAKER_LIST_START#\n" + kTail);
-    // Reading it removes every speaker.
+    // Reading it loses none of the user's speakers.
     addDefaultSpeakers();
+    const auto before = reg().speakers();
     EXPECT_TRUE(reg().readSpeakerListBlock("#SPEAKER_LIST_START#\n" + kTail, nullptr));
-    EXPECT_TRUE(reg().speakers().empty());
+    EXPECT_EQ(reg().speakers(), before);
 }
 
 TEST_F(SpeakerListTest, Base64LinesAreCutAfter72Characters)
@@ -158,20 +159,27 @@ TEST_F(SpeakerListTest, StyleCodesAndRoundTrip)
     EXPECT_EQ(reg().speakerListBlock(fakeCodes, false), block);
 }
 
-TEST_F(SpeakerListTest, ReadingReplacesTheSpeakersAndRestartsTheKeys)
+TEST_F(SpeakerListTest, ReadingMergesTheSpeakersAndKeepsTheirKeys)
 {
     reg().addSpeaker("A");
     reg().addSpeaker("B");
+    reg().addHistory(1, reg().speakers()[0]);
     EventRecorder rec;
     reg().addObserver(&rec);
-    EXPECT_TRUE(reg().readSpeakerListBlock(blockOf("Carl=#0a0B0c\r\n\r\nDora=#FFFFFF"), nullptr));
+    EXPECT_TRUE(reg().readSpeakerListBlock(blockOf("Carl=#0a0B0c\r\n\r\nB=#FFFFFF"), nullptr));
     reg().removeObserver(&rec);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Carl", "Dora"}));
+    // The user's speakers stay with their keys; a speaker of the file's list with a known name takes
+    // the file's look; the others are added after them.
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "Carl"}));
     const auto speakers = reg().speakers();
     EXPECT_EQ(speakers[0]->hotkeyPrefKey(), "SPEAKER_KEY_0");
     EXPECT_EQ(speakers[1]->hotkeyPrefKey(), "SPEAKER_KEY_1");
-    EXPECT_EQ(speakers[0]->colourText(), "#0A0B0C");
-    EXPECT_EQ(rec.codes(), (std::vector<int>{2, 1, 1, 5, 6, 0, 5, 6, 0}));
+    EXPECT_EQ(speakers[2]->hotkeyPrefKey(), "SPEAKER_KEY_2");
+    EXPECT_EQ(speakers[1]->colourText(), "#FFFFFF");
+    EXPECT_EQ(speakers[2]->colourText(), "#0A0B0C");
+    // The old text's history is gone (7), Carl created and added (5, 6, 0), B restyled (5, 6).
+    EXPECT_EQ(rec.codes(), (std::vector<int>{7, 5, 6, 0, 5, 6}));
+    EXPECT_FALSE(reg().hasHistory());
 }
 
 TEST_F(SpeakerListTest, EqualNamesAreAllCreated)

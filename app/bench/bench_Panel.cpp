@@ -1,0 +1,181 @@
+// The transcript panel on a real window with a 3-hour transcript (2,000 paragraphs, 250,000 characters,
+// 3,000 stamps, speaker names): opening the RTF file into the panel up to the first paint, one Enter at
+// its end (stamps, next speaker, layout and repaint), and one follow-playback tick in synchro mode.
+// Needs a display (run under Xvfb); without one these report that and the other benchmarks of the
+// program still run.
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/HotkeyKeys.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/ParTimeManager.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextCtrls.h"
+#include "transcript/TextPanel.h"
+#include "transcript/bench/BenchSupport.h"
+#include "transcript/formats/TranscriptHandlers.h"
+#include "widgets/ScrollBar.h"
+
+namespace {
+
+struct PanelSetup {
+    Preferences prefs, hotkeys, translations;
+    wxCommandProcessor processor{150};
+    wxFrame* frame = nullptr;
+    TextCtrls* bar = nullptr;
+    TextPanel* panel = nullptr;
+    velloro::test::TempDir dir;
+    std::string path;
+
+    PanelSetup()
+    {
+        AppFonts::init();
+        prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+        prefs.setString(TIMESTAMP_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(10).FaceName("Liberation Mono"))));
+        prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
+        prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
+        prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
+        prefs.setString(SAVE_WITH_TIMESTAMPS, "1");
+        for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
+            prefs.setString(key, "1");
+        registerHotkeyDefaults(hotkeys, translations);
+        prefsStore = &prefs;
+        hotkeyStore = &hotkeys;
+        translationStore = &translations;
+        sharedCommandProcessor = &processor;
+        registerTranscriptFormats();
+        SpeakerRegistry::instance().addSpeaker("Maria Lopez")->setColour(200, 40, 40);
+        SpeakerRegistry::instance().addSpeaker("Interviewer")->setColour(40, 90, 200);
+
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        bar = TextCtrls::createForToolbar(frame);
+        auto* scroll = new ScrollBar(frame, LvRichTextCtrl::SCROLLBAR_ID, wxDefaultPosition, wxSize(16, 16));
+        panel = new TextPanel(frame, bar, scroll);
+        scroll->setTarget(panel, true);
+        transcriptCtrl = panel;
+        sizer->Add(panel, 1, wxEXPAND);
+        sizer->Add(scroll, 0, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        writeTranscript();
+        settle();
+    }
+
+    // A 3-hour transcript (a paragraph every 5.4 s), saved as RTF.
+    void writeTranscript()
+    {
+        benchsupport::writeLongTranscript(panel, 5400);
+        path = dir.file("three-hours.rtf");
+        panel->SaveFile(path, wxRICHTEXT_TYPE_ANY);
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            while (wxTheApp->Pending())
+                wxTheApp->Dispatch();
+        }
+        panel->Update();
+    }
+};
+
+PanelSetup* setup = nullptr;
+
+bool needsDisplay(benchmark::State& state)
+{
+    if (!setup)
+        state.SkipWithError("needs a display");
+    return setup != nullptr;
+}
+
+void BM_PanelOpenThreeHourTranscript(benchmark::State& state)
+{
+    if (!needsDisplay(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup->panel->clearContent();
+        setup->settle();
+        state.ResumeTiming();
+        if (!setup->panel->loadTranscript(setup->path))
+            state.SkipWithError("load failed");
+        // The first paint of the loaded transcript.
+        setup->panel->Update();
+    }
+    setup->settle();
+}
+BENCHMARK(BM_PanelOpenThreeHourTranscript)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PanelEnterAtEnd(benchmark::State& state)
+{
+    if (!needsDisplay(state))
+        return;
+    TextPanel* panel = setup->panel;
+    panel->setMediaTime(3 * 3600 * 1000);
+    for (auto _ : state) {
+        panel->SetCaretPosition(panel->GetLastPosition() - 1);
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_RETURN;
+        key.SetEventObject(panel);
+        panel->GetEventHandler()->ProcessEvent(key);
+        // The layout the new paragraphs asked for and the repaint of what changed.
+        panel->Update();
+    }
+    setup->settle();
+}
+BENCHMARK(BM_PanelEnterAtEnd)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// One playback position in synchro mode, as the media window reports several a second: most ticks
+// fall on the word already marked; the others move the mark (and scroll to it).
+void BM_PanelFollowPlaybackTick(benchmark::State& state)
+{
+    if (!needsDisplay(state))
+        return;
+    TextPanel* panel = setup->panel;
+    ParTimeManager::instance()->analyse(panel->GetValue().utf8_string(), 3 * 3600 * 1000);
+    panel->setSynchro(true);
+    long ms = 0;
+    for (auto _ : state) {
+        panel->setMediaTime(ms);
+        ms = (ms + 100) % (3L * 3600 * 1000);
+    }
+    panel->stopSynchro();
+    setup->settle();
+}
+BENCHMARK(BM_PanelFollowPlaybackTick)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace
+
+// This program's main(): the panel benchmarks get a toolkit application on the display; the file
+// benchmarks of the folder run in it too.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchsupport::startToolkit(argc, argv, "panel benchmarks"))
+        setup = new PanelSetup;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (setup) {
+        ParTimeManager::shutdownInstance();
+        setup->frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        wxEntryCleanup();
+    }
+    return 0;
+}

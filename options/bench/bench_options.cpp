@@ -1,0 +1,142 @@
+// Benchmarks of the side bar: putting every hotkey back to its default while a key picker shows each
+// (as on the hotkey page), and adding 50 speakers to the speakers page (rows, keys, layout, repaint).
+// Goals: a reset under 300 ms, 50 speakers under 200 ms.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/DefaultPreferences.h"
+#include "core/Stores.h"
+#include "i18n/Translations.h"
+#include "input/Hotkeys.h"
+#include "options/HidingBar.h"
+#include "options/KeyPicker.h"
+#include "options/OptionServices.h"
+#include "transcript/SpeakerRegistry.h"
+#include "testsupport/TestSupport.h"
+
+namespace {
+
+struct BenchStores {
+    BenchStores()
+    {
+        translations.putAll(fillEnglishTexts());
+        registerDefaultPreferences(prefs, CommonUtil::fontToString(AppFonts::largeFont), dir.path());
+        registerHotkeyDefaults(hotkeys, translations);
+        prefsStore = &prefs;
+        hotkeyStore = &hotkeys;
+        translationStore = &translations;
+    }
+    ~BenchStores()
+    {
+        prefsStore = hotkeyStore = translationStore = nullptr;
+    }
+    velloro::test::TempDir dir;
+    Preferences prefs;
+    Preferences hotkeys;
+    Preferences translations;
+};
+
+void BM_ResetAllHotkeys(benchmark::State& state)
+{
+    BenchStores stores;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hotkeys", wxPoint(0, 0), wxSize(320, 900));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    const auto defaults = defaultHotkeys();
+    for (const auto& entry : defaults)
+        column->Add(new KeyPicker(frame, entry.first, wxDefaultPosition, wxSize(-1, 25), wxID_ANY), 0, wxEXPAND);
+    frame->SetSizer(column);
+    frame->Show();
+    velloro::test::runLoopFor(200);
+    for (auto _ : state) {
+        state.PauseTiming();
+        int n = 0;
+        for (const auto& entry : defaults)
+            hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
+        velloro::test::runLoopFor(20);
+        state.ResumeTiming();
+        OptionServices::resetHotkeysToDefaults(*hotkeyStore);
+        frame->Update();
+    }
+    state.counters["actions"] = static_cast<double>(defaults.size());
+    frame->Destroy();
+    velloro::test::runLoopFor(100);
+}
+
+void BM_AddFiftySpeakers(benchmark::State& state)
+{
+    BenchStores stores;
+    auto* frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(0, 0), wxSize(900, 900));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame);
+    sizer->Add(bar, 0, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    velloro::test::runLoopFor(300);
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        registry.removeAllSpeakers();
+        for (int i = 0; i < 50; ++i)
+            hotkeyStore->remove(wxString::Format("SPEAKER_KEY_%d", i));
+        velloro::test::runLoopFor(50);
+        state.ResumeTiming();
+        for (int i = 0; i < 50; ++i)
+            registry.addSpeaker("Speaker " + std::to_string(i + 1) + ":");
+        frame->Update();
+    }
+    registry.removeAllSpeakers();
+    frame->Destroy();
+    velloro::test::runLoopFor(100);
+}
+
+BENCHMARK(BM_ResetAllHotkeys)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AddFiftySpeakers)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY")) {
+        // A display of our own: start again under a private Xvfb server.
+        std::vector<char*> args;
+        std::string shell = "bash", script = VELLORO_XVFB_SCRIPT;
+        args.push_back(shell.data());
+        args.push_back(script.data());
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("bash", args.data());
+        std::perror("cannot start Xvfb");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    gdk_set_allowed_backends("x11");
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 2;
+    AppFonts::init();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    AppFonts::release();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,332 @@
+// The format, language, autosave, media and information pages with real input.
+#include <sys/stat.h>
+
+#include <wx/filename.h>
+#include <wx/uiaction.h>
+
+#include "OptionsTestSupport.h"
+#include "core/CommonUtil.h"
+#include "core/HotkeyKeys.h"
+#include "core/PreferenceKeys.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "options/AutosaveOptPanel.h"
+#include "options/FormatOptPanel.h"
+#include "options/HidingBar.h"
+#include "options/InfoOptPanel.h"
+#include "options/LanguageOptPanel.h"
+#include "options/MediaOptPanel.h"
+#include "options/OptionServices.h"
+#include "options/SpeakerOptPanel.h"
+#include "player/MediaDlg.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/TextCtrls.h"
+#include "widgets/BitmapButton.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvCheckBox.h"
+#include "widgets/LvLabel.h"
+#include "widgets/LvSpinner.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/MessageDlg.h"
+
+using namespace optionstest;
+
+namespace {
+
+class PagesTest : public OptionsTest {
+protected:
+    void show(wxWindow* page)
+    {
+        bar->scrollTo(page->GetPosition().y, 1);
+        settle(80);
+    }
+    // Takes a choice of a drop-down as the user does: type its beginning into the field and press Enter.
+    void choose(DropDownCtrl* list, const wxString& beginning)
+    {
+        click(list->getTextCtrl());
+        list->getTextCtrl()->getTextField()->SelectAll();
+        type(beginning);
+        key(WXK_RETURN);
+        settle(100);
+    }
+};
+
+TEST_F(PagesTest, FormatPageStoresThePaperAndTheFixedWidthHotkeyFlipsIt)
+{
+    FormatOptPanel* page = bar->formatPage();
+    show(page);
+    EXPECT_EQ(page->pageFormatChoice()->getValue(), "DIN A4");
+    choose(page->pageFormatChoice(), "US");
+    EXPECT_EQ(prefsStore->getString(PAGE_FORMAT), "USLetter");
+    prefsStore->setString(PAGE_FORMAT, "A4");
+    EXPECT_EQ(page->pageFormatChoice()->getValue(), "DIN A4");
+
+    // F12 anywhere flips the fixed width; the box follows; the focused editor does not get the key.
+    ASSERT_TRUE(focus(text));
+    EXPECT_FALSE(page->staticWidthBox()->getValue());
+    key(WXK_F12);
+    EXPECT_EQ(prefsStore->getString(STATIC_PAGE_WIDTH), "1");
+    EXPECT_TRUE(page->staticWidthBox()->getValue());
+    key(WXK_F12);
+    EXPECT_EQ(prefsStore->getString(STATIC_PAGE_WIDTH), "0");
+    EXPECT_TRUE(text->GetValue().empty());
+
+    click(page->newlineBox());
+    EXPECT_EQ(prefsStore->getString(NEWLINE_ON_PARAEND), "0");
+}
+
+TEST_F(PagesTest, FormatBarWritesTheBasicFontAndAppliesItOnlyWhileTheEditorsAreEmpty)
+{
+    FormatOptPanel* page = bar->formatPage();
+    const wxString before = prefsStore->getString(TEXTPANEL_BASIC_FONT);
+    // Both editors empty: bold is stored and becomes their basic style, no message.
+    {
+        BoxAnswerer answers;
+        page->formatBar()->toggleBold();
+        settle(200);
+        EXPECT_TRUE(answers.seen.empty());
+    }
+    const wxFont bold = CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT));
+    EXPECT_EQ(bold.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(bold.GetFaceName(), CommonUtil::fontFromString(before).GetFaceName());
+    EXPECT_EQ(text->GetBasicStyle().GetFontWeight(), wxFONTWEIGHT_BOLD);
+    // The comment holds text: the message, and the font is still stored; the editors keep theirs.
+    comment->SetValue("note");
+    {
+        BoxAnswerer answers({MessageDlg::ID_OK});
+        page->formatBar()->toggleItalic();
+        settle(300);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_TRUE(answers.seen[0].text.Contains("next transcript"));
+    }
+    EXPECT_EQ(CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT)).GetStyle(), wxFONTSTYLE_ITALIC);
+    EXPECT_NE(text->GetBasicStyle().GetFontStyle(), wxFONTSTYLE_ITALIC);
+    // A reset brings the defaults back and the bar shows them.
+    prefsStore->resetAllToDefaults();
+    EXPECT_FALSE(page->formatBar()->isBold());
+}
+
+TEST_F(PagesTest, LanguagePageListsTheLanguagesAndStoresTheChoice)
+{
+    LanguageOptPanel* page = bar->languagePage();
+    show(page);
+    EXPECT_EQ(prefsStore->getString(LANGUAGE), "NONE");
+    EXPECT_EQ(page->languageChoice()->getValue(), "English");
+    const wxArrayString& choices = page->languageChoice()->getChoices();
+    const auto expected = LanguageOptPanel::languages();
+    ASSERT_EQ(choices.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(choices[i], expected[i].second) << i;
+    for (const char* choice : {"Deu", "Deu"}) {  // the same language again still shows the message
+        BoxAnswerer answers({MessageDlg::ID_OK});
+        choose(page->languageChoice(), choice);
+        settle(300);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_TRUE(answers.seen[0].text.Contains("after restarting"));
+        EXPECT_EQ(prefsStore->getString(LANGUAGE), "de");
+    }
+}
+
+TEST_F(PagesTest, AutosaveIntervalWrapsAndFollowsTheStore)
+{
+    AutosaveOptPanel* page = bar->autosavePage();
+    show(page);
+    EXPECT_EQ(page->intervalField()->getTextField()->GetValue(), "05");
+    prefsStore->setString(AUTOSAVE_TIME, "30");
+    EXPECT_EQ(page->intervalField()->getValue(), 30);
+    click(page->intervalSpinner()->getUpButton());
+    settle(100);
+    EXPECT_EQ(page->intervalField()->getValue(), 1);
+    EXPECT_EQ(prefsStore->getString(AUTOSAVE_TIME), "1");
+    click(page->intervalSpinner()->getDownButton());
+    settle(100);
+    EXPECT_EQ(prefsStore->getString(AUTOSAVE_TIME), "30");
+
+    click(page->autosaveCheck());
+    EXPECT_EQ(prefsStore->getString(AUTOSAVE), "0");
+    EXPECT_FALSE(page->intervalField()->IsEnabled());
+    prefsStore->setBool(AUTOSAVE, true);
+    EXPECT_TRUE(page->autosaveCheck()->getValue());
+    EXPECT_TRUE(page->intervalField()->IsEnabled());
+}
+
+TEST_F(PagesTest, AutosaveFolderChange)
+{
+    AutosaveOptPanel* page = bar->autosavePage();
+    show(page);
+    std::vector<wxString> moved;
+    bool moveFails = false;
+    wxString chosen;
+    OptionServices::Handlers handlers;
+    handlers.moveLockFolder = [&](const wxString& folder, wxString& error) {
+        moved.push_back(folder);
+        if (moveFails)
+            error = "The lock file could not be moved.";
+        return !moveFails;
+    };
+    handlers.chooseFolder = [&](const wxString&, const wxString&) { return chosen; };
+    std::vector<wxString> opened;
+    handlers.launchFolder = [&](const wxString& folder) {
+        opened.push_back(folder);
+        return true;
+    };
+    OptionServices::install(handlers);
+    const wxString original = prefsStore->getString(AUTOSAVE_DIR);
+    const wxString prefsFile = prefsStore->file().GetFullPath();
+
+    // The folder in use: nothing happens, nothing is saved.
+    chosen = original;
+    click(page->changeFolderButton());
+    EXPECT_TRUE(moved.empty());
+    EXPECT_FALSE(wxFileExists(prefsFile));
+
+    // Cancelled: nothing.
+    chosen = "";
+    click(page->changeFolderButton());
+    EXPECT_TRUE(moved.empty());
+
+    // Two missing levels: created owner-only, the lock file moves, the settings are saved.
+    chosen = wxString::FromUTF8(stores->dir.file("backups/daily"));
+    click(page->changeFolderButton());
+    ASSERT_TRUE(wxDirExists(chosen));
+    struct stat info {};
+    ASSERT_EQ(stat(chosen.utf8_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(moved, std::vector<wxString>{chosen});
+    EXPECT_EQ(prefsStore->getString(AUTOSAVE_DIR), chosen);
+    EXPECT_TRUE(wxFileExists(prefsFile));
+
+    // A failed move of the lock file is reported and changes nothing.
+    moveFails = true;
+    const wxString other = wxString::FromUTF8(stores->dir.file("other"));
+    {
+        BoxAnswerer answers({MessageDlg::ID_OK});
+        chosen = other;
+        click(page->changeFolderButton());
+        settle(300);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].text, "The lock file could not be moved.");
+    }
+    EXPECT_EQ(prefsStore->getString(AUTOSAVE_DIR), wxString(stores->dir.file("backups/daily")));
+
+    // A folder that cannot be written: the message, nothing stored.
+    moveFails = false;
+    const std::string locked = stores->dir.file("locked");
+    ::mkdir(locked.c_str(), 0500);
+    if (::access(locked.c_str(), W_OK) != 0) {  // (running as root every folder is writable)
+        BoxAnswerer answers({MessageDlg::ID_OK});
+        chosen = wxString::FromUTF8(locked);
+        click(page->changeFolderButton());
+        settle(300);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_TRUE(answers.seen[0].text.Contains("no write permissions"));
+        EXPECT_EQ(prefsStore->getString(AUTOSAVE_DIR), wxString(stores->dir.file("backups/daily")));
+    }
+
+    // Showing the folder opens it with the desktop's handler; a missing folder is reported.
+    click(page->showFolderButton());
+    EXPECT_EQ(opened, std::vector<wxString>{prefsStore->getString(AUTOSAVE_DIR)});
+    prefsStore->setString(AUTOSAVE_DIR, wxString::FromUTF8(stores->dir.file("gone")));
+    {
+        BoxAnswerer answers({MessageDlg::ID_OK});
+        click(page->showFolderButton());
+        settle(300);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_TRUE(answers.seen[0].text.Contains("backup copies was not found"));
+    }
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(PagesTest, MediaPageSwitchesTheBackEndAlsoOnAReset)
+{
+    auto* media = new MediaDlg(frame);
+    auto* page = new MediaOptPanel(bar->getContentPanel(), media, true);
+    settle();
+    EXPECT_EQ(page->backendChoice()->getValue(), media->getBackendType() == 2 ? "GStreamer" : "VLC");
+    const auto& choices = page->backendChoice()->getChoices();
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0], "GStreamer");
+    EXPECT_EQ(choices[1], "VLC");
+
+    prefsStore->setString(USE_WMP, "1");
+    settle(100);
+    EXPECT_EQ(page->backendChoice()->getValue(), "GStreamer");
+    EXPECT_EQ(media->getBackendType(), MediaDlg::isWmpAvailable() ? 2 : 1);
+    prefsStore->resetAllToDefaults();
+    settle(100);
+    EXPECT_EQ(page->backendChoice()->getValue(), "VLC");
+    if (MediaDlg::isVlcAvailable())
+        EXPECT_EQ(media->getBackendType(), 1);
+
+    // The stay-on-top box writes and tells about the restart on every click.
+    BoxAnswerer answers({MessageDlg::ID_OK});
+    page->videoOnTopBox()->setValue(false);
+    wxCommandEvent clickEvent(wxEVT_CHECKBOX, MediaOptPanel::VIDEO_ON_TOP_ID);
+    page->GetEventHandler()->ProcessEvent(clickEvent);
+    settle(300);
+    EXPECT_EQ(prefsStore->getString(VIDEO_ON_TOP), "0");
+    EXPECT_EQ(answers.seen.size(), 1u);
+    page->Destroy();
+    media->Destroy();
+    settle();
+}
+
+TEST_F(PagesTest, InfoPageShowsVersionAndPlayerAndResetsAfterAQuestion)
+{
+    InfoOptPanel* page = bar->infoPage();
+    show(page);
+    EXPECT_EQ(page->versionLabel()->getFullText(), "Velloro version 7.0.10");
+    EXPECT_EQ(page->playerLabel()->getFullText(), "");
+    page->setPlayerName("VLC");
+    EXPECT_EQ(page->playerLabel()->getFullText(), "Used player: VLC");
+
+    std::vector<wxString> opened;
+    OptionServices::Handlers handlers;
+    handlers.launchBrowser = [&](const wxString& url) {
+        opened.push_back(url);
+        return true;
+    };
+    OptionServices::install(handlers);
+    click(page->button(InfoOptPanel::MANUAL_ID));
+    click(page->button(InfoOptPanel::HELP_ID));
+    EXPECT_EQ(opened, (std::vector<wxString>{translationStore->getString("MANUAL_LINK"),
+                                             translationStore->getString("FAQ_URL")}));
+
+    prefsStore->setString(SPEAKERCHANGE, "0");
+    prefsStore->setString(TIMESTAMP_FORMAT, "[HH:MM:SS]");
+    hotkeyStore->setString("PLAY_HOTKEY", "CTRL+ALT+49");
+    // No: nothing is reset.
+    {
+        BoxAnswerer answers({MessageDlg::ID_NO});
+        click(page->button(InfoOptPanel::RESET_ID));
+        settle(300);
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].text, "Set preferences to default?");
+    }
+    EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), "0");
+    // Yes: hotkeys and resettable preferences come back; the summary names the five exceptions.
+    {
+        BoxAnswerer answers({MessageDlg::ID_YES, MessageDlg::ID_OK});
+        click(page->button(InfoOptPanel::RESET_ID));
+        settle(600);
+        ASSERT_EQ(answers.seen.size(), 2u);
+        const std::vector<wxString> bullets = {"Speaker", "Timestamp format", "Offset for timestamps",
+                                               "Backup folder",
+                                               "Fixed width and font for precise speaker overlapping"};
+        std::vector<wxString> rows;  // the texts, without the bullet marks
+        for (const wxString& row : answers.seen[1].rows)
+            if (row != wxString::FromUTF8("•"))
+                rows.push_back(row);
+        ASSERT_GE(rows.size(), 6u);
+        EXPECT_EQ(rows[0], "The settings have been reset with the following exceptions:");
+        for (size_t i = 0; i < bullets.size(); ++i)
+            EXPECT_EQ(rows[i + 1], bullets[i]) << i;
+    }
+    EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), "1");
+    EXPECT_TRUE(bar->speakerPage()->speakerChangeBox()->getValue());
+    EXPECT_EQ(prefsStore->getString(TIMESTAMP_FORMAT), "[HH:MM:SS]");
+    EXPECT_NE(hotkeyStore->getString("PLAY_HOTKEY"), "CTRL+ALT+49");
+}
+
+}  // namespace

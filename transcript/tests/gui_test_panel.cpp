@@ -1,0 +1,469 @@
+// The transcript panel under a real event loop: the Enter sequence with stamps and speakers, the
+// speaker history and renames, soft tabs and the static page width, template recognition with its
+// questions, zoom steps as undoable commands, clearing, follow playback and the margin.
+#include <wx/image.h>
+
+#include "transcript/ParTimeManager.h"
+#include "transcript/Speaker.h"
+#include "transcript/tests/PanelTestSupport.h"
+#include "widgets/LvAutoToolTip.h"
+
+using namespace paneltest;
+
+namespace {
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearSpeakers();
+        stores = std::make_unique<PanelStores>();
+        window = std::make_unique<PanelWindow>();
+        panel = window->panel;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        clearSpeakers();
+        stores.reset();
+    }
+    // Puts a text into the panel as a loaded transcript would be, the caret at its end.
+    void setText(const wxString& text)
+    {
+        panel->SetValue(text);
+        panel->SetInsertionPointEnd();
+        runLoopFor(20);
+    }
+    Speaker* speaker(const char* name, int r, int g, int b)
+    {
+        Speaker* s = SpeakerRegistry::instance().addSpeaker(name);
+        s->setColour(r, g, b);
+        return s;
+    }
+
+    std::unique_ptr<PanelStores> stores;
+    std::unique_ptr<PanelWindow> window;
+    TextPanel* panel = nullptr;
+};
+
+// A picture of a top-level window and the colours in it at client points of one of its children.
+struct Shot {
+    wxImage image;
+    wxWindow* top;
+    std::string pixel(wxWindow* window, const wxPoint& client) const
+    {
+        const wxPoint p = window->ClientToScreen(client) - top->GetScreenPosition();
+        if (!image.IsOk() || p.x < 0 || p.y < 0 || p.x >= image.GetWidth() || p.y >= image.GetHeight())
+            return "outside";
+        return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y))
+            .GetAsString(wxC2S_CSS_SYNTAX)
+            .utf8_string();
+    }
+};
+
+std::string rgb(const wxColour& c) { return c.GetAsString(wxC2S_CSS_SYNTAX).utf8_string(); }
+
+}  // namespace
+
+TEST_F(PanelTest, EnterClosesTheParagraphAndOpensTheNextSpeakersInOneUndoStep)
+{
+    speaker("A", 200, 0, 0);
+    speaker("B", 0, 0, 200);
+    ASSERT_TRUE(window->focus());
+    typeText("A: Hello");
+    ASSERT_TRUE(runLoopUntil([&] { return panel->GetValue() == "A: Hello"; }, 5000)) << panel->GetValue();
+    panel->setMediaTime(62300);
+    panel->setTextChanged(false);
+    pressKey(WXK_RETURN);
+    EXPECT_EQ(panel->GetValue(), "A: Hello #00:01:02-3#\n\nB ");
+    EXPECT_TRUE(panel->isTextChanged());
+    // The stamp keeps the stamp font and colour, the name the speaker's.
+    wxRichTextAttr stamp;
+    panel->GetStyle(10, stamp);
+    EXPECT_EQ(stamp.GetTextColour(), wxColour(0, 0, 255));
+    // B's paragraph ends with the next speaker: A again.
+    typeText("Yes");
+    pressKey(WXK_RETURN);
+    EXPECT_TRUE(panel->GetValue().EndsWith("B Yes #00:01:02-3#\n\nA ")) << panel->GetValue();
+    panel->Undo();
+    panel->Undo();
+    panel->Undo();
+    panel->Undo();
+    EXPECT_EQ(panel->GetValue(), "A: Hello #00:01:02-3#\n\nB ");
+    panel->Undo();
+    EXPECT_EQ(panel->GetValue(), "A: Hello");
+}
+
+TEST_F(PanelTest, EnterFollowsTheParagraphSettingsAndModifiers)
+{
+    struct Case {
+        const char* name;
+        int modifiers;
+        const char* paraEnd;
+        const char* newline;
+        const char* paraStart;
+        bool speakers;
+        const char* expected;
+    } cases[] = {
+        {"defaults", wxMOD_NONE, "1", "1", "0", true, "A: Hello #00:01:02-3#\n\nB "},
+        {"no end stamp", wxMOD_NONE, "0", "1", "0", true, "A: Hello\n\nB "},
+        {"start stamp", wxMOD_NONE, "1", "0", "1", true, "A: Hello #00:01:02-3#\nB #00:01:02-3# "},
+        {"no speakers", wxMOD_NONE, "1", "1", "0", false, "A: Hello #00:01:02-3#\n\n"},
+        {"Alt", wxMOD_ALT, "1", "1", "0", true, "A: Hello\n"},
+    };
+    for (const Case& c : cases) {
+        clearSpeakers();
+        if (c.speakers) {
+            speaker("A", 200, 0, 0);
+            speaker("B", 0, 0, 200);
+        }
+        stores->prefs.setString(TIMESTAMP_ON_PARAEND, c.paraEnd);
+        stores->prefs.setString(NEWLINE_ON_PARAEND, c.newline);
+        stores->prefs.setString(TIMESTAMP_ON_PARASTART, c.paraStart);
+        setText("A: Hello");
+        panel->setMediaTime(62300);
+        ASSERT_TRUE(window->focus());
+        pressKey(WXK_RETURN, c.modifiers);
+        EXPECT_EQ(panel->GetValue(), wxString(c.expected)) << c.name;
+        panel->Undo();
+        EXPECT_EQ(panel->GetValue(), "A: Hello") << c.name;
+    }
+    // Shift+Enter is the control's own line break: no stamp, no speaker, but the text changed.
+    speaker("A", 200, 0, 0);
+    setText("A: Hello");
+    panel->setTextChanged(false);
+    pressKey(WXK_RETURN, wxMOD_SHIFT);
+    EXPECT_FALSE(panel->GetValue().Contains("#")) << panel->GetValue();
+    EXPECT_NE(panel->GetValue(), "A: Hello");
+    EXPECT_TRUE(panel->isTextChanged());
+}
+
+TEST_F(PanelTest, SpeakerHistoryFollowsTheTextAndRenamesReachIt)
+{
+    Speaker* ann = speaker("Ann", 10, 20, 30);
+    Speaker* anna = speaker("Anna", 40, 50, 60);
+    Speaker* al = speaker("Al", 70, 80, 90);
+    setText("intro\nAnna: one\n\nplain\nmore\nAl: two\nAlfred said\nAnn, three");
+    panel->scanSpeakers();
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    // Empty paragraphs are not counted; the longer of two matching names wins.
+    EXPECT_EQ(registry.speakerForLine(1), nullptr);
+    EXPECT_EQ(registry.speakerForLine(2), anna);
+    EXPECT_EQ(registry.speakerForLine(4), anna);
+    EXPECT_EQ(registry.speakerForLine(5), al);
+    EXPECT_EQ(registry.speakerForLine(7), ann);
+
+    // A rename rewrites the paragraphs of the speaker's history only, keeping their style.
+    wxRichTextAttr bold;
+    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
+    const long alAt = panel->GetValue().Find("Al: two");
+    panel->SetStyle(alAt, alAt + 2, bold);
+    al->setName("Bo");
+    EXPECT_EQ(panel->GetValue(), "intro\nAnna: one\n\nplain\nmore\nBo: two\nAlfred said\nAnn, three");
+    wxRichTextAttr renamed;
+    panel->GetStyle(alAt, renamed);
+    EXPECT_EQ(renamed.GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(registry.speakerForLine(5), al);
+    EXPECT_TRUE(panel->isTextChanged());
+
+    // A new font of the speaker restyles its names.
+    anna->setFont(wxFont(wxFontInfo(12).FaceName("Liberation Serif").Italic()), wxColour(0, 128, 0));
+    wxRichTextAttr annaStyle;
+    panel->GetStyle(panel->GetValue().Find("Anna") + 1, annaStyle);
+    EXPECT_EQ(annaStyle.GetTextColour(), wxColour(0, 128, 0));
+    EXPECT_EQ(annaStyle.GetFontStyle(), wxFONTSTYLE_ITALIC);
+}
+
+TEST_F(PanelTest, SoftTabsFillTheStaticPageLine)
+{
+    panel->setStaticWidthMode(true);
+    runLoopFor(50);
+    ASSERT_TRUE(window->focus());
+    struct Case {
+        int length;
+        int spaces;
+    } cases[] = {{10, 2}, {12, 4}, {58, 2}, {59, 3}, {61, 1}};
+    for (const Case& c : cases) {
+        setText(wxString('x', c.length));
+        panel->LayoutContent();
+        ASSERT_TRUE(window->focus());
+        pressKey(WXK_TAB, c.length % 2 ? wxMOD_SHIFT : wxMOD_NONE);
+        EXPECT_EQ(panel->GetValue(), wxString('x', c.length) + wxString(' ', c.spaces)) << c.length;
+    }
+}
+
+TEST_F(PanelTest, StaticPageWidthTurnsTabsIntoSpacesAndLeavingRestoresTheView)
+{
+    struct Case {
+        wxString text;
+        wxString expected;
+    } cases[] = {
+        {"\tA", "    A"},
+        {wxString('x', 61) + "\t", wxString('x', 61) + " "},
+        {wxString('x', 30) + "\n" + wxString('y', 33) + "\tz", wxString('x', 30) + "\n" + wxString('y', 33) + "  z"},
+        {"a\tb\tc", "a   b   c"},
+    };
+    for (const Case& c : cases) {
+        setText(c.text);
+        panel->setStaticWidthMode(true);
+        EXPECT_EQ(panel->GetValue(), c.expected);
+        panel->setStaticWidthMode(false);
+    }
+
+    panel->submitZoom(8);
+    panel->clearContent();
+    panel->setStaticWidthMode(true);
+    EXPECT_TRUE(panel->isStaticWidthMode());
+    EXPECT_FALSE(panel->isBufferModified());
+    EXPECT_GT(panel->GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins().GetRight().GetValue(), 10);
+    // User zoom is off while the page is fitted.
+    const int fitted = panel->getZoomDelta();
+    panel->zoomIn();
+    EXPECT_EQ(panel->getZoomDelta(), fitted);
+    panel->setStaticWidthMode(false);
+    EXPECT_FALSE(panel->isBufferModified());
+    EXPECT_EQ(panel->getZoomDelta(), 8);
+    const wxTextAttrDimensions& margins = panel->GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins();
+    EXPECT_EQ(margins.GetLeft().GetValue(), 50);
+    EXPECT_EQ(margins.GetRight().GetValue(), 10);
+}
+
+TEST_F(PanelTest, TemplateRecognitionAsksOnlyWhenItHasSomethingToOffer)
+{
+    auto stamps = [](const char* stamp, int n) {
+        wxString text;
+        for (int i = 0; i < n; ++i)
+            text += wxString::Format("line %d %s\n", i, stamp);
+        return text;
+    };
+    struct Case {
+        wxString text;
+        int answer;
+        int boxes;
+        const char* says;
+        const char* templateAfter;
+    } cases[] = {
+        {stamps("#00:01:02-3#", 10), MessageDlg::ID_YES, 0, "", "#HH:MM:SS-m#"},
+        {stamps("12:34", 9), MessageDlg::ID_OK, 1, "No meaningful", "#HH:MM:SS-m#"},
+        {stamps("12:34", 10), MessageDlg::ID_NO, 1, "MM:SS", "#HH:MM:SS-m#"},
+        {stamps("12:34", 10), MessageDlg::ID_YES, 1, "MM:SS", "MM:SS"},
+        {"no stamps here", MessageDlg::ID_YES, 0, "", "#HH:MM:SS-m#"},
+    };
+    for (const Case& c : cases) {
+        stores->prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+        setText(c.text);
+        DialogAnswer answer(c.answer);
+        panel->recognizeTimestampFormat();
+        runLoopFor(50);
+        EXPECT_EQ(answer.shown(), c.boxes) << c.says;
+        EXPECT_TRUE(answer.text().Contains(c.says)) << answer.text();
+        EXPECT_EQ(stores->prefs.getString(TIMESTAMP_FORMAT), c.templateAfter) << c.says;
+        EXPECT_FALSE(hasModalWindow());
+    }
+}
+
+TEST_F(PanelTest, ZoomStepsAreUndoableCommandsAndTheStepIsStored)
+{
+    setText("Some words");
+    auto size = [&] {
+        wxRichTextAttr style;
+        panel->GetStyle(1, style);
+        return style.GetFontSize();
+    };
+    ASSERT_EQ(size(), 12);
+    panel->zoomIn();
+    EXPECT_EQ(panel->getZoomDelta(), 4);
+    EXPECT_EQ(panel->hintTip()->getText(), "Zoom 1");
+    panel->zoomIn();
+    EXPECT_EQ(panel->getZoomDelta(), 8);
+    EXPECT_EQ(size(), 20);
+    EXPECT_EQ(stores->prefs.getString(TEXTZOOMLEVEL), "2");
+    panel->Undo();
+    EXPECT_EQ(panel->hintTip()->getText(), "Zoom 1");
+    panel->Undo();
+    EXPECT_EQ(panel->getZoomDelta(), 0);
+    EXPECT_EQ(size(), 12);
+    EXPECT_EQ(panel->GetValue(), "Some words");
+    panel->Redo();
+    EXPECT_EQ(panel->getZoomDelta(), 4);
+
+    // The default-zoom key (a real key) goes back to step 0 in one command.
+    ASSERT_TRUE(window->focus());
+    pressKey('0', wxMOD_CONTROL);
+    EXPECT_EQ(panel->getZoomDelta(), 0);
+    panel->zoomOut();
+    panel->zoomOut();
+    EXPECT_EQ(panel->getZoomDelta(), -2);
+    panel->zoomOut();
+    EXPECT_EQ(panel->getZoomDelta(), -2);
+    EXPECT_EQ(size(), 10);
+
+    // A step stored from outside zooms as one command; a step that does not exist to the lowest delta.
+    stores->prefs.setString(TEXTZOOMLEVEL, "3");
+    EXPECT_EQ(panel->getZoomDelta(), 12);
+    panel->Undo();
+    EXPECT_EQ(panel->getZoomDelta(), -2);
+    stores->prefs.setString(TEXTZOOMLEVEL, "9");
+    EXPECT_EQ(panel->getZoomDelta(), -2);
+    EXPECT_EQ(panel->nearestZoomStep(1), 0);
+    EXPECT_EQ(panel->nearestZoomStep(2), 1);
+}
+
+TEST_F(PanelTest, ClearingKeepsTheZoomAndLeavesNothingToUndo)
+{
+    setText("Some words");
+    panel->submitZoom(12);
+    panel->clearContent();
+    EXPECT_EQ(panel->GetValue(), "");
+    EXPECT_EQ(panel->getZoomDelta(), 12);
+    EXPECT_EQ(stores->prefs.getString(TEXTZOOMLEVEL), "3");
+    EXPECT_FALSE(window->processor->CanUndo());
+    ASSERT_TRUE(window->focus());
+    typeText("x");
+    wxRichTextAttr style;
+    panel->GetStyle(0, style);
+    EXPECT_EQ(style.GetFontSize(), 24);
+}
+
+TEST_F(PanelTest, FollowPlaybackMarksTheLineOfTheCurrentTimeAndScrollsToIt)
+{
+    wxString text;
+    for (int p = 0; p < 80; ++p)
+        text += wxString::Format("#00:%02d:%02d-0# paragraph %d with a few words in it\n", p / 6, (p % 6) * 10, p);
+    text += "#00:13:20-0#";
+    setText(text);
+    panel->SetCaretPosition(-1);
+    panel->ShowPosition(0);
+    ParTimeManager::instance()->analyse(panel->GetValue().utf8_string(), -1);
+
+    // Off: only the media time changes.
+    panel->setMediaTime(605000);
+    EXPECT_EQ(panel->getMediaTime(), 605000);
+    EXPECT_EQ(panel->playbackMarkStart(), 0);
+
+    panel->setSynchro(true);
+    panel->setMediaTime(605000);  // paragraph 60
+    const long paragraph60 = panel->GetValue().Find("#00:10:00-0# paragraph 60");
+    EXPECT_GE(panel->playbackMarkStart(), paragraph60);
+    EXPECT_LT(panel->playbackMarkStart(), paragraph60 + 45);
+    EXPECT_GT(panel->playbackMarkEnd(), panel->playbackMarkStart());
+    runLoopFor(50);
+    EXPECT_LE(panel->GetFirstVisiblePosition(), panel->playbackMarkStart());
+    wxRect mark;
+    panel->GetCaretPositionForIndex(panel->playbackMarkStart(), mark);
+    const wxPoint onScreen = panel->GetPhysicalPoint(mark.GetTopLeft());
+    EXPECT_GE(onScreen.y, 0);
+    EXPECT_LT(onScreen.y, panel->GetClientSize().y);
+
+    // A time past the last paragraph leaves the mark; a time range in synchro mode writes nothing.
+    const long start = panel->playbackMarkStart();
+    panel->setMediaTime(3600000);
+    EXPECT_EQ(panel->playbackMarkStart(), start);
+    const wxString before = panel->GetValue();
+    panel->insertTimeArea(1000, 2000);
+    panel->insertDuration(1000, 2000);
+    EXPECT_EQ(panel->GetValue(), before);
+    EXPECT_TRUE(panel->stopSynchro());
+    EXPECT_FALSE(panel->isSynchro());
+}
+
+TEST_F(PanelTest, FileFiltersAndMediaFileName)
+{
+    EXPECT_EQ(panel->fileWildcard(),
+              "Rich Text Format  (*.rtf)|*.rtf|Plain text (*.txt)|*.txt|SubRip Text (*.srt)|*.srt|XML (*.xml)|*.xml");
+    ASSERT_EQ(panel->fileFilters().size(), 4u);
+    EXPECT_EQ(panel->fileFilters()[1].second, "txt");
+    panel->setMediaFileName("/home/anna/rec/interview one.mp3");
+    EXPECT_EQ(panel->mediaFileName(), "interview one.mp3");
+    panel->setMediaFileName("plain.wav");
+    EXPECT_EQ(panel->mediaFileName(), "plain.wav");
+}
+
+// The margin as the user sees it: light and dark look, written to the gallery with pixel checks of the
+// bands, a speaker bar and the play mark.
+TEST_F(PanelTest, MarginGallery)
+{
+    wxInitAllImageHandlers();
+    window->frame->SetSize(760, 420);
+    Speaker* maria = speaker("Maria", 200, 40, 40);
+    speaker("Tom", 40, 120, 200);
+    setText("Maria: So we started in March, right after the move. #00:00:08-2#\n\n"
+            "Tom: Yes, and the first weeks were hard, nobody knew where anything was. #00:00:19-5#\n\n"
+            "Maria: We had no heating at all. #00:00:24-0#\nThe neighbours helped us. #00:00:29-1#\n\n"
+            "Tom: They did. #00:00:31-0#\n");
+    panel->scanSpeakers();
+    ParTimeManager::instance()->analyse(panel->GetValue().utf8_string(), 60000);
+    panel->SetCaretPosition(-1);
+    panel->ShowPosition(0);
+    panel->setSynchro(true);
+    panel->setMediaTime(12000);
+    ASSERT_GT(panel->playbackMarkEnd(), 0);
+    const long secondSpeech = panel->GetValue().Find("Tom: Yes");
+
+    for (const bool dark : {false, true}) {
+        panel->setDarkMode(dark);
+        runLoopFor(100);
+        const std::string name = dark ? "transcript-panel-dark" : "transcript-panel-light";
+        ASSERT_TRUE(capturePng(window->frame, VELLORO_GALLERY_DIR, name));
+        const Shot shot{wxImage(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG), window->frame};
+        auto screenPixel = [&](wxWindow* w, const wxPoint& p) { return shot.pixel(w, p); };
+        const std::string band = rgb(dark ? wxColour(60, 60, 60) : wxColour(237, 237, 237));
+        EXPECT_EQ(screenPixel(panel, wxPoint(20, panel->GetClientSize().y - 3)), band);
+        const wxRichTextParagraph* firstParagraph = panel->GetBuffer().GetParagraphAtPosition(0);
+        const wxRect first(0, firstParagraph->GetPosition().y, 10, firstParagraph->GetCachedSize().y / 2);
+        EXPECT_EQ(screenPixel(panel, panel->GetPhysicalPoint(wxPoint(2, first.y + 2))), rgb(maria->colour()));
+        wxRect mark;
+        panel->GetCaretPositionForIndex(panel->playbackMarkStart(), mark);
+        const std::string markColour = rgb(dark ? wxColour(80, 80, 80) : wxColour(226, 236, 249));
+        EXPECT_EQ(screenPixel(panel, panel->GetPhysicalPoint(wxPoint(45, mark.y + mark.height / 2))), markColour);
+        // A number stands left of the first paragraph and none beside the empty second one.
+        const wxRichTextParagraph* emptyParagraph = panel->GetBuffer().GetParagraphAtPosition(secondSpeech - 1);
+        const wxRect empty(0, emptyParagraph->GetPosition().y, 10, emptyParagraph->GetCachedSize().y);
+        int numberPixels = 0, emptyPixels = 0;
+        for (int x = 14; x < 38; ++x) {
+            for (int dy = 0; dy < first.height; ++dy) {
+                if (screenPixel(panel, panel->GetPhysicalPoint(wxPoint(x, first.y + dy))) != band)
+                    ++numberPixels;
+            }
+        }
+        for (int x = 14; x < 38; ++x)
+            if (screenPixel(panel, panel->GetPhysicalPoint(wxPoint(x, empty.y + empty.height / 2))) != band)
+                ++emptyPixels;
+        EXPECT_GT(numberPixels, 3);
+        EXPECT_EQ(emptyPixels, 0);
+    }
+    panel->setDarkMode(false);
+}
+
+TEST_F(PanelTest, TheStaticPageIsFittedOnceTheSizeSettlesAndARightClickKeepsTheLayout)
+{
+    setText("A line of text in the fixed page, long enough to see where it wraps on the page.");
+    panel->setStaticWidthMode(true);
+    runLoopFor(50);
+    auto rightMargin = [&] {
+        return panel->GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins().GetRight().GetValue();
+    };
+    const int wide = rightMargin();
+    const int wideDelta = panel->getZoomDelta();
+    // A drag: several sizes in a row; the page is not fitted while the size still changes.
+    for (int width : {700, 650, 600, 560}) {
+        window->frame->SetSize(width, 460);
+        runLoopFor(15);
+    }
+    EXPECT_EQ(rightMargin(), wide);
+    EXPECT_EQ(panel->getZoomDelta(), wideDelta);
+    ASSERT_TRUE(runLoopUntil([&] { return panel->getZoomDelta() != wideDelta || rightMargin() != wide; }, 2000));
+    const int fittedDelta = panel->getZoomDelta();
+    EXPECT_LT(fittedDelta, wideDelta);
+
+    // A real right click over the text leaves the laid-out text as it is.
+    panel->LayoutContent();
+    ASSERT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
+    wxUIActionSimulator sim;
+    const wxPoint centre = panel->ClientToScreen(wxPoint(200, 20));
+    sim.MouseMove(centre);
+    runLoopFor(50);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    runLoopFor(100);
+    EXPECT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
+}
