@@ -20,6 +20,7 @@
 #include "widgets/LvLabel.h"
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
 
 using namespace optionstest;
 
@@ -49,15 +50,17 @@ protected:
         OptionsTest::TearDown();
         HidingBar::unregisterPages();
     }
-    // Clicks the action's field, presses and releases the key, and lets the page answer.
-    void capture(const wxString& action, int keyCode, int modifiers = 0)
+    // Clicks the action's field, presses and releases the key, and waits until the page has answered
+    // (until `answered` holds; by default until the field stops listening).
+    void capture(const wxString& action, int keyCode, const std::function<bool()>& answered = {})
     {
         KeyPicker* picker = hotkeyPage->picker(action);
         reveal(picker);
         click(picker);
-        ASSERT_TRUE(picker->isCapturing()) << action;
-        key(keyCode, modifiers);
-        settle(100);
+        ASSERT_TRUE(velloro::test::runLoopUntil([&] { return picker->isCapturing(); }, 3000)) << action;
+        key(keyCode);
+        EXPECT_TRUE(velloro::test::runLoopUntil(answered ? answered : [&] { return !picker->isCapturing(); }, 5000))
+            << action << " " << keyCode;
     }
     // Scrolls the side bar so that the window is in view.
     void reveal(wxWindow* window)
@@ -78,27 +81,6 @@ protected:
     FootSwitchOptPanel* footPage = nullptr;
 };
 
-wxImage screenImage(wxWindow* window)
-{
-    window->Refresh();
-    window->Update();
-    velloro::test::runLoopFor(250);
-    const wxRect r = window->GetScreenRect();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x, r.y, r.width, r.height);
-    if (!pixbuf)
-        return wxImage();
-    wxImage image(r.width, r.height);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
-}
-
 }  // namespace
 
 TEST_F(InputPagesTest, CapturingHotkeys)
@@ -113,7 +95,7 @@ TEST_F(InputPagesTest, CapturingHotkeys)
     // A key held by an action with a field: the move question; YES moves it.
     {
         BoxAnswerer answerer({MessageDlg::ID_YES});
-        capture(PLAY_HOTKEY, WXK_F3);
+        capture(PLAY_HOTKEY, WXK_F3, [&] { return !answerer.seen.empty() && value(PLAY_HOTKEY) == "342"; });
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_TRUE(answerer.seen[0].text.Contains("The shortcut F3 is already in use for Rewind.\nMove hotkey?"))
             << answerer.seen[0].text;
@@ -126,7 +108,7 @@ TEST_F(InputPagesTest, CapturingHotkeys)
     const struct { int key; const char* reason; } refused[] = {{'A', "not a candidate"}, {WXK_F1, "help key"}};
     for (const auto& r : refused) {
         BoxAnswerer answerer({MessageDlg::ID_OK});
-        capture(STOP_HOTKEY, r.key);
+        capture(STOP_HOTKEY, r.key, [&] { return !answerer.seen.empty() && !hasModalWindow(); });
         ASSERT_EQ(answerer.seen.size(), 1u) << r.reason;
         EXPECT_EQ(answerer.seen[0].text, "This is not usable as hotkey - try another one") << r.reason;
         EXPECT_EQ(value(STOP_HOTKEY), "341") << r.reason;
@@ -150,7 +132,7 @@ TEST_F(InputPagesTest, HotkeyPageRowsAndReset)
     EXPECT_EQ(hotkeyPage->showMoreButton()->getLabel(), "show more...");
 
     clickInBar(hotkeyPage->showMoreButton());
-    EXPECT_TRUE(hotkeyPage->isExpanded());
+    EXPECT_TRUE(velloro::test::runLoopUntil([&] { return hotkeyPage->isExpanded(); }, 3000));
     EXPECT_EQ(hotkeyPage->showMoreButton()->getLabel(), "show less");
     EXPECT_TRUE(hotkeyPage->picker(SAVE_KEY)->IsShown());
     EXPECT_TRUE(hotkeyPage->picker(STATIC_PAGE_WITH_KEY)->IsShown());
@@ -171,6 +153,7 @@ TEST_F(InputPagesTest, HotkeyPageRowsAndReset)
     {
         BoxAnswerer answerer({MessageDlg::ID_NO});
         clickInBar(hotkeyPage->defaultButton());
+        EXPECT_TRUE(velloro::test::runLoopUntil([&] { return !answerer.seen.empty() && !hasModalWindow(); }, 5000));
         ASSERT_EQ(answerer.seen.size(), 1u);
         const auto& rows = answerer.seen[0].rows;
         EXPECT_NE(std::find(rows.begin(), rows.end(), "Speaker"), rows.end());
@@ -232,7 +215,7 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
     for (const auto& shot : shots) {
         bar->scrollTo(shot.first->GetPosition().y, 1);
         settle(100);
-        const wxImage image = screenImage(bar);
+        const wxImage image = grabScreen(bar);
         ASSERT_TRUE(image.IsOk());
         EXPECT_TRUE(image.SaveFile(wxString::Format("%s/input-page-%s.png", VELLORO_GALLERY_DIR, shot.second),
                                    wxBITMAP_TYPE_PNG));
@@ -249,9 +232,9 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
         }
     }
     clickInBar(hotkeyPage->showMoreButton());
-    EXPECT_TRUE(hotkeyPage->isExpanded());
+    EXPECT_TRUE(velloro::test::runLoopUntil([&] { return hotkeyPage->isExpanded(); }, 3000));
     bar->scrollTo(hotkeyPage->GetPosition().y, 1);
     settle(100);
-    EXPECT_TRUE(screenImage(bar).SaveFile(wxString(VELLORO_GALLERY_DIR) + "/input-page-hotkeys-expanded.png",
+    EXPECT_TRUE(grabScreen(bar).SaveFile(wxString(VELLORO_GALLERY_DIR) + "/input-page-hotkeys-expanded.png",
                                           wxBITMAP_TYPE_PNG));
 }

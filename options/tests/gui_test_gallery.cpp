@@ -15,30 +15,6 @@ using namespace optionstest;
 
 namespace {
 
-// What the X server shows of the bar, as an image.
-wxImage grab(wxWindow* window)
-{
-    window->Refresh();
-    window->Update();
-    velloro::test::runLoopFor(250);
-    GdkWindow* root = gdk_get_default_root_window();
-    const wxRect r = window->GetScreenRect();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, r.x, r.y, r.width, r.height);
-    if (!pixbuf)
-        return wxImage();
-    wxImage image(r.width, r.height);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
-}
-
 class GalleryTest : public OptionsTest {};
 
 TEST_F(GalleryTest, SideBarWithEachPage)
@@ -53,7 +29,7 @@ TEST_F(GalleryTest, SideBarWithEachPage)
             continue;
         bar->scrollTo(page->GetPosition().y, 1);
         settle(100);
-        const wxImage image = grab(bar);
+        const wxImage image = grabScreen(bar);
         ASSERT_TRUE(image.IsOk());
         wxString name = page->titleLabel()->getFullText().Lower();
         name.Replace(" ", "-");
