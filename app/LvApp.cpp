@@ -4,6 +4,8 @@
 #include "app/MainFrame.h"
 
 #include "autotext/AutoTextRegistry.h"
+#include "options/InputPages.h"
+
 #include "core/AppFonts.h"
 #include "core/Images.h"
 #include "core/AppPaths.h"
@@ -246,6 +248,7 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     storeState.hotkeys = hotkeyStore->load();
     reportLoad(*hotkeyStore, storeState.hotkeys);
 
+    registerInputPages();  // the hotkey and foot-switch pages of the side bar
     const int width = prefsStore->getInt(WINDOW_WIDTH);
     const int height = prefsStore->getInt(WINDOW_HEIGHT);
     registerTranscriptFormats();

@@ -57,18 +57,20 @@ wxString keyName(int code)
 
 int hotkeyKeyCode(const wxString& text)
 {
+    // Read in place (matching calls this for every hotkey on every key press).
     const size_t plus = text.rfind('+');
-    const wxString digits = plus == wxString::npos ? text : text.Mid(plus + 1);
+    size_t i = plus == wxString::npos ? 0 : plus + 1;
+    const size_t end = text.length();
+    const wxStringCharType* chars = text.wx_str();
     // Decimal as the C library reads it: leading blanks, optional sign, digits; overflow is clamped.
-    size_t i = 0;
-    while (i < digits.length() && (digits[i] == ' ' || digits[i] == '\t'))
+    while (i < end && (chars[i] == ' ' || chars[i] == '\t'))
         ++i;
     bool negative = false;
-    if (i < digits.length() && (digits[i] == '+' || digits[i] == '-'))
-        negative = digits[i++] == '-';
+    if (i < end && (chars[i] == '+' || chars[i] == '-'))
+        negative = chars[i++] == '-';
     long value = 0;
-    for (; i < digits.length() && digits[i] >= '0' && digits[i] <= '9'; ++i) {
-        value = value * 10 + static_cast<long>(digits[i].GetValue() - '0');
+    for (; i < end && chars[i] >= '0' && chars[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<long>(chars[i] - '0');
         if (value > 1000000000L)
             break;
     }

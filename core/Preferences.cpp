@@ -382,6 +382,16 @@ wxString Preferences::findKeyByValue(const wxString& text) const
     return wxString();
 }
 
+std::vector<wxString> Preferences::findKeysWhere(const std::function<bool(const wxString& value)>& test) const
+{
+    std::vector<wxString> keys;
+    for (const auto& entry : values_)
+        if (test(entry.second))
+            keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 wxString Preferences::findKeyByLabel(const wxString& text) const
 {
     for (const auto& entry : labels_)

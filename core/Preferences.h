@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     wxString getLabel(const wxString& key) const;
     wxString findKeyByValue(const wxString& text) const;
     wxString findKeyByLabel(const wxString& text) const;
+    // Every key whose value passes the test, in ascending key order.
+    std::vector<wxString> findKeysWhere(const std::function<bool(const wxString& value)>& test) const;
     static wxString numberedKey(const wxString& prefix, int n);
 
     void setString(const wxString& key, const wxString& value);

@@ -42,7 +42,7 @@ wxString hotkeyOwnerLabel(const wxString& text)
 {
     if (!hotkeyStore)
         return wxString();
-    const wxString owner = hotkeyStore->findKeyByValue(text);
+    const wxString owner = hotkeyOwner(*hotkeyStore, text);
     if (owner.empty())
         return wxString();
     const wxString label = hotkeyStore->getLabel(owner);

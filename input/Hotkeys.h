@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <map>
+#include <vector>
 
 class wxKeyEvent;
 
@@ -25,7 +26,23 @@ wxString hotkeyDisplayText(const wxString& actionKey);
 wxString appendHotkeyText(const wxString& text, const wxString& actionKey);
 // The action's label in hotkeyStore with its hotkey appended.
 wxString hotkeyLabel(const wxString& actionKey);
-// Name of the action that holds exactly this hotkey string: its label, or the action key itself when
+// A hotkey string read into its parts. A string without a key (empty, "CTRL+", code 0 or below) is no
+// combination at all: it equals nothing, itself included.
+struct HotkeyCombo {
+    int code = 0;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool valid() const { return code > 0; }
+};
+HotkeyCombo parseHotkey(const wxString& text);
+// True when both strings name the same key combination, whatever the order of their modifier words.
+bool sameHotkey(const wxString& a, const wxString& b);
+// Every action of the store that holds the combination of text (in any word order), in key order.
+std::vector<wxString> hotkeyOwners(const Preferences& store, const wxString& text);
+// The first of them in key order; empty when none.
+wxString hotkeyOwner(const Preferences& store, const wxString& text);
+// Name of the action that already holds this combination: its label, or the action key itself when
 // it has no label; empty when no action holds it.
 wxString hotkeyOwnerLabel(const wxString& text);
 
@@ -40,8 +57,21 @@ void registerHotkeyDefaults(Preferences& hotkeys, const Preferences& translation
 // Alt+1, is "Text 1" wherever it is named (the hotkey store's labels, conflict messages, the hotkey page).
 wxString autotextHotkeyLabel(const Preferences& translations, int n);
 
+// True when the key event may be taken as a hotkey at all: any key with the Windows key; with Ctrl
+// alone every key but the editing keys (Backspace, A, C, Q, V, X, Y, Z, Delete, the arrows); any other
+// combination with Ctrl or Alt; with Shift alone or no modifier only F1 to F12.
+bool isHotkeyCandidate(int code, bool ctrl, bool shift, bool alt, bool meta);
+bool isHotkeyCandidate(const wxKeyEvent& event);
+
+// The key code under which a key event is matched and captured. Keys of a non-Latin layout (Cyrillic,
+// Persian, Tibetan ...) reach us with the toolkit's key code 0: their hardware key is read in the
+// first layout group that has a Latin meaning for it, so that "CTRL+83" works with a Russian layout.
+// 0 when the key has no such meaning (or without a display).
+int hotkeyEventCode(const wxKeyEvent& event);
+
 // True when the key event is the combination the hotkey string describes: Ctrl, Alt and Shift must
 // agree exactly with the string's words, and the key code must be the string's code or, for a key with
 // a keypad twin (digits, * + , - / and Enter), the twin's code unless the exact combination pressed is
-// itself bound to an action in hotkeyStore. An empty string matches no key.
+// itself bound to an action in hotkeyStore. An empty string and key code 0 match nothing. While Alt
+// alone is held, keypad digits match nothing: they type a character by its number (Alt+numpad).
 bool hotkeyMatches(const wxString& text, const wxKeyEvent& event);

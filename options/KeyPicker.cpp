@@ -32,17 +32,7 @@ std::set<wxString>& KeyPicker::pickerKeys()
 
 bool KeyPicker::isCandidate(int code, bool ctrl, bool shift, bool alt, bool meta)
 {
-    if (meta)
-        return true;
-    if (ctrl && !shift && !alt) {
-        static const int editingKeys[] = {8, 65, 67, 81, 86, 88, 89, 90, 127, 314, 315, 316, 317};
-        for (int k : editingKeys)
-            if (code == k)
-                return false;
-    }
-    if (ctrl || alt)
-        return true;
-    return code >= WXK_F1 && code <= WXK_F12;
+    return isHotkeyCandidate(code, ctrl, shift, alt, meta);
 }
 
 KeyPicker::KeyPicker(wxWindow* parent, const wxString& hotkeyKey, const wxPoint& position, const wxSize& size, int id)
@@ -178,7 +168,7 @@ bool KeyPicker::onGlobalEvent(wxEvent& event)
         keyDownSeen_ = true;
     else if (!keyDownSeen_)
         return false;
-    const int code = key.GetKeyCode();
+    const int code = hotkeyEventCode(key);  // keys of a non-Latin layout by their Latin meaning
     if (code == WXK_TAB)
         return true;
     if (code == WXK_ESCAPE) {
@@ -199,15 +189,15 @@ bool KeyPicker::onGlobalEvent(wxEvent& event)
 
 void KeyPicker::takeCombination(const wxKeyEvent& event)
 {
-    const int code = event.GetKeyCode();
+    const int code = hotkeyEventCode(event);
     wxString prefix;
     const wxString display = hotkeyString(code, event.ControlDown(), event.ShiftDown(), event.AltDown(), prefix);
     const wxString text = prefix + wxString::Format("%d", code);
     const wxString ownerName = hotkeyOwnerLabel(text);
     cancelCapture();
-    if (!hotkeyStore || hotkeyStore->getString(hotkeyKey_) == text)
+    if (!hotkeyStore || sameHotkey(hotkeyStore->getString(hotkeyKey_), text))
         return;
-    if (!isCandidate(code, event.ControlDown(), event.ShiftDown(), event.AltDown(), event.MetaDown())) {
+    if (!isHotkeyCandidate(event)) {
         MessageDlg::showMessage(GetParent(), DialogStores::tr("HOTKEY_UNAVAILABLE"), wxString());
         SetFocus();
         return;
@@ -216,7 +206,7 @@ void KeyPicker::takeCombination(const wxKeyEvent& event)
         hotkeyStore->setString(hotkeyKey_, text);
         return;
     }
-    const wxString owner = hotkeyStore->findKeyByValue(text);
+    const wxString owner = hotkeyOwner(*hotkeyStore, text);  // the same keys in any word order
     if (pickerKeys().count(owner) || owner.Contains(SPEAKER_KEY_)) {
         const wxString question = wxString::Format(DialogStores::tr("ERROR_HOTKEY_IS_USED"), display, ownerName) +
                                   "\n" + DialogStores::tr("MOVE_HOTKEY_QUESTION");

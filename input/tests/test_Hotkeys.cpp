@@ -129,3 +129,71 @@ TEST_F(HotkeyStoreFixture, Matching)
     EXPECT_TRUE(hotkeyMatches("CTRL+324", key(324, true)));
     EXPECT_TRUE(hotkeyMatches("CTRL+48", key(48, true)));
 }
+
+TEST(HotkeyCandidateTest, RefusedAndAccepted)
+{
+    struct Case { int code; bool ctrl, shift, alt, meta; bool candidate; };
+    const Case cases[] = {
+        {'C', true, false, false, false, false}, {'V', true, false, false, false, false},
+        {'Z', true, false, false, false, false}, {WXK_LEFT, true, false, false, false, false},
+        {WXK_BACK, true, false, false, false, false}, {'A', false, false, false, false, false},
+        {WXK_RETURN, false, false, false, false, false}, {'A', false, true, false, false, false},
+        {WXK_F13, false, false, false, false, false},
+        {'C', true, true, false, false, true}, {'C', false, false, true, false, true},
+        {'V', true, false, true, false, true}, {'S', true, false, false, false, true},
+        {WXK_F1, false, false, false, false, true}, {WXK_F12, false, true, false, false, true},
+        {'A', false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isHotkeyCandidate(c.code, c.ctrl, c.shift, c.alt, c.meta), c.candidate)
+            << c.code << " ctrl " << c.ctrl << " shift " << c.shift << " alt " << c.alt;
+        wxKeyEvent e = key(c.code, c.ctrl, c.shift, c.alt);
+        e.SetMetaDown(c.meta);
+        EXPECT_EQ(isHotkeyCandidate(e), c.candidate) << c.code;
+    }
+}
+
+TEST_F(HotkeyStoreFixture, CombinationsAreComparedParsed)
+{
+    const std::tuple<const char*, const char*, bool> pairs[] = {
+        {"SHIFT+ALT+8", "ALT+SHIFT+8", true}, {"CTRL+SHIFT+83", "SHIFT+CTRL+83", true},
+        {"CTRL+83", "CTRL+SHIFT+83", false}, {"348", "348", true}, {"", "", false}, {"CTRL+", "CTRL+0", false},
+        {"0", "0", false},
+    };
+    for (const auto& p : pairs)
+        EXPECT_EQ(sameHotkey(std::get<0>(p), std::get<1>(p)), std::get<2>(p)) << std::get<0>(p) << " / " << std::get<1>(p);
+
+    // Capturing Shift+Alt+Backspace finds the owner of the shipped "ALT+SHIFT+8".
+    EXPECT_EQ(hotkeyOwner(store, "SHIFT+ALT+8"), KEY_REDO2);
+    EXPECT_EQ(hotkeyOwnerLabel(hotkeyText(8, false, true, true)), KEY_REDO2);
+    // Every owner is found, not just the first.
+    store.setString("SPEAKER_KEY_1", "SHIFT+ALT+8");
+    store.setString("SPEAKER_KEY_2", "ALT+SHIFT+8");
+    EXPECT_EQ(hotkeyOwners(store, "ALT+SHIFT+8"), (std::vector<wxString>{KEY_REDO2, "SPEAKER_KEY_1", "SPEAKER_KEY_2"}));
+    // An empty hotkey has no owner even though many actions hold it.
+    store.setString("SOME_ACTION", "");
+    EXPECT_TRUE(hotkeyOwners(store, "").empty());
+    EXPECT_EQ(hotkeyOwnerLabel(""), "");
+}
+
+TEST_F(HotkeyStoreFixture, NothingMatchesEmptyKeysAndAltNumpadDigits)
+{
+    struct Case { const char* text; wxKeyEvent event; bool match; };
+    const Case cases[] = {
+        {"", key(0), false},                         // empty hotkey, code 0
+        {"0", key(0), false},                        // a stored 0 is no key either
+        {"CTRL+", key(0, true), false},
+        {"ALT+49", key(WXK_NUMPAD1, false, false, true), false},  // Alt+KP1 types a character
+        {"ALT+49", key('1', false, false, true), true},           // the autotext key still works
+        {"ALT+324", key(WXK_NUMPAD0, false, false, true), false},
+        {"CTRL+ALT+49", key(WXK_NUMPAD1, true, false, true), true},
+        {"CTRL+44", key(WXK_NUMPAD_SEPARATOR, true), true},   // keypad separator: twin of the comma
+        {"CTRL+391", key(WXK_NUMPAD_SEPARATOR, true), false},
+        {"CTRL+389", key(',', true), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hotkeyMatches(c.text, c.event), c.match) << c.text << " / " << c.event.GetKeyCode();
+    // A pressed combination that is bound in another word order keeps its twin from standing in.
+    store.setString("SOME_ACTION", "SHIFT+CTRL+324");
+    EXPECT_FALSE(hotkeyMatches("CTRL+SHIFT+48", key(WXK_NUMPAD0, true, true)));
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -26,6 +27,9 @@ namespace optionstest {
 
 // Readable wxString values in test failures.
 inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
+
+// What the X server shows of a window (after a repaint), as an image; not OK when it cannot be read.
+wxImage grabScreen(wxWindow* window);
 
 // Fresh process-wide stores for one test; AUTOSAVE_DIR points into a temporary folder.
 class Stores {

@@ -72,6 +72,28 @@ bool isMapped(wxWindow* window)
 
 }  // namespace
 
+wxImage grabScreen(wxWindow* window)
+{
+    window->Refresh();
+    window->Update();
+    runLoopFor(250);
+    const wxRect r = window->GetScreenRect();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x, r.y, r.width, r.height);
+    if (!pixbuf)
+        return wxImage();
+    wxImage image(r.width, r.height);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
 Stores::Stores()
 {
     translations = std::make_unique<Preferences>();

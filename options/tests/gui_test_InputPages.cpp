@@ -1,0 +1,240 @@
+// The hotkey page and the foot-switch page in the side bar: capturing hotkeys with real keys, the
+// questions and refusals, the collapsed and expanded page, the pedal rows of a connected device, and
+// the gallery shots of both pages.
+#include <gtk/gtk.h>
+
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include "OptionsTestSupport.h"
+#include "core/HotkeyKeys.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "input/FootSwitch.h"
+#include "options/FootSwitchOptPanel.h"
+#include "options/HidingBar.h"
+#include "options/HotkeyOptPanel.h"
+#include "options/InputPages.h"
+#include "options/KeyPicker.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvLabel.h"
+#include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+
+using namespace optionstest;
+
+namespace {
+
+const FootSwitchDevice& knownRow(const std::string& name)
+{
+    for (const FootSwitchDevice& d : knownFootSwitches())
+        if (d.name == name)
+            return d;
+    throw std::runtime_error(name);
+}
+
+class InputPagesTest : public OptionsTest {
+protected:
+    void SetUp() override
+    {
+        registerInputPages();
+        OptionsTest::SetUp();
+        hotkeyPage = dynamic_cast<HotkeyOptPanel*>(bar->page(OptionPageSlot::Hotkeys));
+        footPage = dynamic_cast<FootSwitchOptPanel*>(bar->page(OptionPageSlot::FootSwitch));
+        ASSERT_NE(hotkeyPage, nullptr);
+        ASSERT_NE(footPage, nullptr);
+    }
+    void TearDown() override
+    {
+        OptionsTest::TearDown();
+        HidingBar::unregisterPages();
+    }
+    // Clicks the action's field, presses and releases the key, and waits until the page has answered
+    // (until `answered` holds; by default until the field stops listening).
+    void capture(const wxString& action, int keyCode, const std::function<bool()>& answered = {})
+    {
+        KeyPicker* picker = hotkeyPage->picker(action);
+        reveal(picker);
+        click(picker);
+        ASSERT_TRUE(velloro::test::runLoopUntil([&] { return picker->isCapturing(); }, 3000)) << action;
+        key(keyCode);
+        EXPECT_TRUE(velloro::test::runLoopUntil(answered ? answered : [&] { return !picker->isCapturing(); }, 5000))
+            << action << " " << keyCode;
+    }
+    // Scrolls the side bar so that the window is in view.
+    void reveal(wxWindow* window)
+    {
+        const int y = window->GetScreenPosition().y - bar->getContentPanel()->GetScreenPosition().y;
+        bar->scrollTo(std::max(0, y - 60), 1);
+        settle(80);
+    }
+    void clickInBar(wxWindow* window)
+    {
+        reveal(window);
+        click(window);
+    }
+    wxString value(const wxString& action) { return stores->hotkeys->getString(action); }
+    bool shown(wxWindow* w) { return w->IsShown() && w->GetScreenRect().height > 0; }
+
+    HotkeyOptPanel* hotkeyPage = nullptr;
+    FootSwitchOptPanel* footPage = nullptr;
+};
+
+}  // namespace
+
+TEST_F(InputPagesTest, CapturingHotkeys)
+{
+    hotkeyPage->setExpanded(true);
+    // A free key: stored in the program's form and shown by name.
+    capture(PLAY_HOTKEY, WXK_F10);
+    EXPECT_EQ(value(PLAY_HOTKEY), "349");
+    EXPECT_EQ(hotkeyPage->picker(PLAY_HOTKEY)->textCtrl()->GetValue(), "F10");
+    EXPECT_FALSE(hotkeyPage->picker(PLAY_HOTKEY)->isCapturing());
+
+    // A key held by an action with a field: the move question; YES moves it.
+    {
+        BoxAnswerer answerer({MessageDlg::ID_YES});
+        capture(PLAY_HOTKEY, WXK_F3, [&] { return !answerer.seen.empty() && value(PLAY_HOTKEY) == "342"; });
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_TRUE(answerer.seen[0].text.Contains("The shortcut F3 is already in use for Rewind.\nMove hotkey?"))
+            << answerer.seen[0].text;
+    }
+    EXPECT_EQ(value(PLAY_HOTKEY), "342");
+    EXPECT_EQ(value(REWIND_HOTKEY), "");
+    EXPECT_EQ(hotkeyPage->picker(REWIND_HOTKEY)->textCtrl()->GetValue(), "");
+
+    // Refused: a plain letter (the field listens again), and F1, held by an action without a field.
+    const struct { int key; const char* reason; } refused[] = {{'A', "not a candidate"}, {WXK_F1, "help key"}};
+    for (const auto& r : refused) {
+        BoxAnswerer answerer({MessageDlg::ID_OK});
+        capture(STOP_HOTKEY, r.key, [&] { return !answerer.seen.empty() && !hasModalWindow(); });
+        ASSERT_EQ(answerer.seen.size(), 1u) << r.reason;
+        EXPECT_EQ(answerer.seen[0].text, "This is not usable as hotkey - try another one") << r.reason;
+        EXPECT_EQ(value(STOP_HOTKEY), "341") << r.reason;
+        hotkeyPage->picker(STOP_HOTKEY)->cancelCapture();
+    }
+
+    // Delete empties the action's hotkey.
+    capture(STOP_HOTKEY, WXK_DELETE);
+    EXPECT_EQ(value(STOP_HOTKEY), "");
+    EXPECT_EQ(hotkeyPage->picker(STOP_HOTKEY)->textCtrl()->GetValue(), "");
+}
+
+TEST_F(InputPagesTest, HotkeyPageRowsAndReset)
+{
+    // Collapsed: five playback rows, no category title.
+    EXPECT_FALSE(hotkeyPage->isExpanded());
+    EXPECT_TRUE(shown(hotkeyPage->picker(PLAYPAUSE_HOTKEY)));
+    EXPECT_TRUE(shown(hotkeyPage->picker(PLAY_ON_POS_HOTKEY)));
+    EXPECT_FALSE(hotkeyPage->picker(PLAY_HOTKEY)->IsShown());
+    EXPECT_FALSE(hotkeyPage->picker(SAVE_KEY)->IsShown());
+    EXPECT_EQ(hotkeyPage->showMoreButton()->getLabel(), "show more...");
+
+    clickInBar(hotkeyPage->showMoreButton());
+    EXPECT_TRUE(velloro::test::runLoopUntil([&] { return hotkeyPage->isExpanded(); }, 3000));
+    EXPECT_EQ(hotkeyPage->showMoreButton()->getLabel(), "show less");
+    EXPECT_TRUE(hotkeyPage->picker(SAVE_KEY)->IsShown());
+    EXPECT_TRUE(hotkeyPage->picker(STATIC_PAGE_WITH_KEY)->IsShown());
+    EXPECT_EQ(hotkeyPage->picker(STATIC_PAGE_WITH_KEY)->hotkeyKey(), "STATIC_PAGE_WITH_KEY ");
+
+    // Autotext rows follow the stored texts at once.
+    EXPECT_EQ(hotkeyPage->autotextLabel(2)->getFullText(), "Text 3");
+    stores->prefs->setString(Preferences::numberedKey(AUTOTEXT_, 2), "Hello");
+    EXPECT_EQ(hotkeyPage->autotextLabel(2)->getFullText(), "Text 3: Hello");
+    EXPECT_EQ(hotkeyPage->autotextLabel(2)->GetToolTipText(), "Text 3: Hello");
+    stores->prefs->setString(Preferences::numberedKey(AUTOTEXT_, 2), "");
+    EXPECT_EQ(hotkeyPage->autotextLabel(2)->getFullText(), "Text 3");
+
+    // Reset: speakers holding defaults (in any word order) are named; NO gives the actions their keys.
+    stores->hotkeys->setString(SAVE_KEY, "");
+    stores->hotkeys->setString("SPEAKER_KEY_1", "SHIFT+ALT+8");
+    stores->hotkeys->setLabel("SPEAKER_KEY_1", "Speaker 2");
+    {
+        BoxAnswerer answerer({MessageDlg::ID_NO});
+        clickInBar(hotkeyPage->defaultButton());
+        EXPECT_TRUE(velloro::test::runLoopUntil([&] { return !answerer.seen.empty() && !hasModalWindow(); }, 5000));
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        const auto& rows = answerer.seen[0].rows;
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "Speaker"), rows.end());
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const wxString& r) { return r.Contains("Speaker 2"); }));
+    }
+    EXPECT_EQ(value(SAVE_KEY), "CTRL+83");
+    EXPECT_EQ(value(KEY_REDO2), "ALT+SHIFT+8");
+    EXPECT_EQ(value("SPEAKER_KEY_1"), "");
+}
+
+TEST_F(InputPagesTest, FootSwitchPageFollowsTheDevice)
+{
+    EXPECT_FALSE(footPage->IsShown());
+    EXPECT_FALSE(bar->footSwitchSeparator()->IsShown());
+
+    footPage->setFootSwitch(&knownRow("VEC - OFFICE"), false);
+    settle(60);
+    EXPECT_TRUE(footPage->IsShown());
+    EXPECT_TRUE(bar->footSwitchSeparator()->IsShown());
+    EXPECT_EQ(footPage->deviceLabel()->getFullText(), "VEC - OFFICE");
+    ASSERT_EQ(footPage->rowCount(), 3u);
+    const std::pair<wxString, wxString> rows[] = {{FS_FUNCTION01, "Rewind"}, {FS_FUNCTION02, "Play"},
+                                                  {FS_FUNCTION03, "Fast forward"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(footPage->rowKey(253 + i), rows[i].first);
+        EXPECT_EQ(footPage->choice(253 + i)->getValue(), rows[i].second) << i;
+    }
+
+    // Choosing in the Center row stores the action key; a value written elsewhere shows at once.
+    DropDownCtrl* center = footPage->choice(254);
+    center->setValue(stores->hotkeys->getLabel(TIMESTAMP_HOTKEY));
+    wxCommandEvent chosen(wxEVT_TEXT, 254);
+    footPage->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(stores->prefs->getString(FS_FUNCTION02), "TIMESTAMP_HOTKEY");
+    stores->prefs->setString(FS_FUNCTION01, "STOP_HOTKEY");
+    EXPECT_EQ(footPage->choice(253)->getValue(), stores->hotkeys->getLabel(STOP_HOTKEY));
+
+    // A one-pedal device: one row without a label on the centre pedal's key; four pedals: four rows.
+    footPage->setFootSwitch(&knownRow("VEC - SCIENCEII"), false);
+    ASSERT_EQ(footPage->rowCount(), 1u);
+    EXPECT_EQ(footPage->rowKey(254), FS_FUNCTION02);
+    footPage->setFootSwitch(&knownRow("OLYMPUS - RS-31"), false);
+    EXPECT_EQ(footPage->rowCount(), 4u);
+    EXPECT_EQ(footPage->rowKey(256), FS_FUNCTION04);
+
+    footPage->setFootSwitch(nullptr, true);
+    EXPECT_FALSE(footPage->IsShown());
+    EXPECT_FALSE(bar->footSwitchSeparator()->IsShown());
+    EXPECT_EQ(footPage->rowCount(), 0u);
+    stores->prefs->setString(FS_FUNCTION01, "PLAY_HOTKEY");  // no row left to notify
+}
+
+TEST_F(InputPagesTest, GalleryOfBothPages)
+{
+    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+    footPage->setFootSwitch(&knownRow("OLYMPUS - RS-31"), false);
+    stores->prefs->setString(Preferences::numberedKey(AUTOTEXT_, 2), "Hello");
+    const std::pair<OptionPanel*, const char*> shots[] = {{hotkeyPage, "hotkeys"}, {footPage, "footswitch"}};
+    for (const auto& shot : shots) {
+        bar->scrollTo(shot.first->GetPosition().y, 1);
+        settle(100);
+        const wxImage image = grabScreen(bar);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_TRUE(image.SaveFile(wxString::Format("%s/input-page-%s.png", VELLORO_GALLERY_DIR, shot.second),
+                                   wxBITMAP_TYPE_PNG));
+        const wxPoint inPage = shot.first->GetScreenPosition() - bar->GetScreenPosition() + wxPoint(5, 5);
+        EXPECT_EQ(wxColour(image.GetRed(inPage.x, inPage.y), image.GetGreen(inPage.x, inPage.y),
+                           image.GetBlue(inPage.x, inPage.y)),
+                  wxColour(116, 116, 116))
+            << shot.second;
+        // The key fields are white while idle.
+        if (shot.first == hotkeyPage) {
+            const wxRect field = hotkeyPage->picker(PLAYPAUSE_HOTKEY)->GetScreenRect();
+            const wxPoint p = field.GetTopLeft() - bar->GetScreenPosition() + wxPoint(2, 2);
+            EXPECT_EQ(wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y)), *wxWHITE);
+        }
+    }
+    clickInBar(hotkeyPage->showMoreButton());
+    EXPECT_TRUE(velloro::test::runLoopUntil([&] { return hotkeyPage->isExpanded(); }, 3000));
+    bar->scrollTo(hotkeyPage->GetPosition().y, 1);
+    settle(100);
+    EXPECT_TRUE(grabScreen(bar).SaveFile(wxString(VELLORO_GALLERY_DIR) + "/input-page-hotkeys-expanded.png",
+                                          wxBITMAP_TYPE_PNG));
+}
