@@ -198,24 +198,6 @@ Action globalHotkeyAction(int id)
     return Action::None;
 }
 
-bool isHotkeyCandidate(int keyCode, bool ctrl, bool shift, bool alt, bool meta)
-{
-    if (meta)
-        return true;
-    if (ctrl && !shift && !alt) {
-        static const int editingKeys[] = {8, 'A', 'C', 'Q', 'V', 'X', 'Y', 'Z', 127, 314, 315, 316, 317};
-        return std::find(std::begin(editingKeys), std::end(editingKeys), keyCode) == std::end(editingKeys);
-    }
-    if (ctrl || alt)
-        return true;
-    return keyCode >= WXK_F1 && keyCode <= WXK_F12;
-}
-
-bool isHotkeyCandidate(const wxKeyEvent& event)
-{
-    return isHotkeyCandidate(event.GetKeyCode(), event.ControlDown(), event.ShiftDown(), event.AltDown(), event.MetaDown());
-}
-
 namespace {
 bool matchesKey(const wxString& key, const wxKeyEvent& event)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "input/Hotkeys.h"
 // The main window's rules that need no window: what a path opens as, the save-as extension rule, the
 // file-dialog filters, the window title, the minimum sizes and view modes, the position steps, the
 // paragraph of the caret for play-from-caret, and the table from hotkey name to action.
@@ -122,11 +123,8 @@ struct GlobalHotkey {
 const std::vector<GlobalHotkey>& globalHotkeys();
 Action globalHotkeyAction(int id);
 
-// True when the key can be a hotkey at all: any key with the Windows key; with Ctrl alone every key
-// but the editing keys (Backspace, A, C, Q, V, X, Y, Z, Delete, arrows); any other combination with
-// Ctrl or Alt; with Shift alone or no modifier only F1 to F12.
-bool isHotkeyCandidate(int keyCode, bool ctrl, bool shift, bool alt, bool meta);
-bool isHotkeyCandidate(const wxKeyEvent& event);
+// Whether a key can be a hotkey at all: the one rule of the hotkey library.
+using ::isHotkeyCandidate;
 // The first action of the dispatcher's table whose current hotkey (hotkeyStore) the key matches.
 Action matchAction(const wxKeyEvent& event);
 // True when the key matches one of the filter's action keys.
