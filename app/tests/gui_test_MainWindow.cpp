@@ -462,7 +462,7 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
         GTEST_SKIP() << "no reference recordings";
     TempDir data;
     ::mkdir((data.path() + "/velloro").c_str(), 0700);
-    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\n");
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n");
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
