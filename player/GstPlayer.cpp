@@ -58,6 +58,16 @@ void GstPlayer::setAudioSinkDescription(const std::string& description)
     g_audioSinkDescription = description;
 }
 
+bool GstPlayer::initGst()
+{
+    return gstReady();
+}
+
+bool GstPlayer::hasElement(const char* name)
+{
+    return hasFactory(name);
+}
+
 bool GstPlayer::isAvailable()
 {
     if (!gstReady() || !hasFactory("playbin") || !hasFactory("scaletempo"))

@@ -51,6 +51,10 @@ public:
     // True when GStreamer starts and has the elements this back end needs (playbin, scaletempo and an
     // audio output).
     static bool isAvailable();
+    // GStreamer started (once per process, on first use); false when it cannot start.
+    static bool initGst();
+    // True when GStreamer has an element factory of that name.
+    static bool hasElement(const char* name);
 
     // Audio output as a GStreamer bin description (e.g. "appsink name=capture" in a test that captures
     // the sound); empty: the system's default output (or a fake sink with null outputs). Applies to back

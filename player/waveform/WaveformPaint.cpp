@@ -1,0 +1,224 @@
+// Painting of the waveform panel: bands, wave area, columns coloured by speaker, ruler, play line, the
+// selection and the time labels, all on one buffered paint from the panel's members.
+#include "player/waveform/WaveformPanel.h"
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/GuiUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "transcript/ParTimeManager.h"
+#include "transcript/Speaker.h"
+#include "transcript/SpeakerRegistry.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace {
+const wxColour kTopBand(255, 255, 255);
+const wxColour kBeyondPage(237, 237, 237);
+const wxColour kBottomBand(71, 71, 71);
+const wxColour kPlayLine(29, 29, 29);
+const wxString kLabelTemplate = wxS("H:MM:SS-m");
+
+void fill(wxDC& dc, const wxColour& colour, int x, int y, int w, int h)
+{
+    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y, w, h);
+}
+
+wxString labelTime(int ms)
+{
+    return CommonUtil::formatTime(CommonUtil::applyTimeOffset(ms), kLabelTemplate);
+}
+}  // namespace
+
+void Waveform::onPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize c = GetClientSize();
+    const int w = c.x, h = c.y;
+    fill(dc, kTopBand, 0, 0, w, h / 2);
+    if (pageBand_) {
+        const int band = pageBand_();
+        if (band > 0)
+            fill(dc, kBeyondPage, w - band, 0, band, BAND_HEIGHT);
+    }
+    fill(dc, kBottomBand, 0, h - BAND_HEIGHT, w, BAND_HEIGHT);
+    fill(dc, WAVEFORM_BACKGROUND_COLOUR, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
+    const int cy = waveArea_.y + waveArea_.height / 2;
+    dc.SetPen(wxPen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID));
+    dc.DrawLine(waveArea_.x, cy, waveArea_.x + waveArea_.width, cy);
+
+    const int progressNow = progress_;
+    if (progressNow >= 0 && progressNow <= 1000) {
+        // While decoding runs, what is decoded so far is drawn under the progress text.
+        if (!display_.empty())
+            drawPicture(dc, w, h);
+        const wxString status = statusText();
+        if (!status.empty())
+            drawCentredText(dc, status);
+    } else if (!display_.empty()) {
+        const int x = xOfTime(position_);
+        dc.SetPen(wxPen(kPlayLine, 1, wxPENSTYLE_SOLID));
+        dc.DrawLine(x, waveArea_.y, x, waveArea_.y + waveArea_.height);
+    }
+}
+
+void Waveform::drawCentredText(wxDC& dc, const wxString& text)
+{
+    dc.SetFont(AppFonts::largeBoldFont.IsOk() ? AppFonts::largeBoldFont : GetFont());
+    const wxSize e = dc.GetTextExtent(text);
+    const int x = waveArea_.x + (waveArea_.width - e.x) / 2;
+    const int y = waveArea_.y + (waveArea_.height - e.y) / 2;
+    fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
+    dc.SetTextForeground(kPlayLine);
+    dc.DrawText(text, x, y);
+}
+
+void Waveform::drawPicture(wxDC& dc, int w, int h)
+{
+    const int right = waveArea_.x + waveArea_.width;
+    const int bottom = waveArea_.y + waveArea_.height;
+    const int cy = waveArea_.y + waveArea_.height / 2;
+    const bool hasSelection = selectionStart_ >= 0 && selectionEnd_ >= 0 && selectionStart_ != selectionEnd_;
+
+    // 1. Selection band.
+    if (hasSelection) {
+        const int x1 = xOfTime(selectionStart_);
+        const int x2 = xOfTime(selectionEnd_);
+        if ((x1 >= 0 || x2 >= 0) && (x2 <= waveArea_.width || x1 <= waveArea_.width)) {
+            fill(dc, WAVEFORM_SELECTION_COLOUR, x1, waveArea_.y, x2 - x1, waveArea_.height);
+            dc.SetPen(wxPen(WAVEFORM_MARK_COLOUR, 1, wxPENSTYLE_SOLID));
+            dc.DrawLine(x1, waveArea_.y, x1, bottom);
+            dc.DrawLine(x2, waveArea_.y, x2, bottom);
+            drawSelectionLength(dc, x1, x2);
+            dc.SetBrush(wxBrush(WAVEFORM_BACKGROUND_COLOUR, wxBRUSHSTYLE_SOLID));
+        }
+    }
+    // 2.-4. Centre line, columns, ruler.
+    dc.SetPen(wxPen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID));
+    dc.DrawLine(waveArea_.x, cy, right, cy);
+    drawWave(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
+    drawRuler(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
+    // 5. Play line.
+    const int playX = xOfTime(position_);
+    dc.SetPen(wxPen(kPlayLine, 1, wxPENSTYLE_SOLID));
+    dc.DrawLine(playX, waveArea_.y, playX, bottom);
+    // 6. Labels.
+    const bool pointerOver = mouseInside_ && waveArea_.Contains(lastMouseX_, lastMouseY_);
+    if (pointerOver) {
+        const int x1 = xOfTime(selectionStart_);
+        const int x2 = xOfTime(selectionEnd_);
+        if (wxGetMouseState().LeftIsDown() && hasSelection && x1 >= 0 && x2 >= 0) {
+            int endX = x2 + LABEL_WIDTH <= right ? x2 : right - 72;
+            int startX = endX >= x1 - 1 ? x1 - LABEL_WIDTH : endX - LABEL_WIDTH;
+            startX = std::max(startX, waveArea_.x);
+            endX = std::max(endX, startX + 70);
+            const int y = waveArea_.y - BAND_HEIGHT;
+            drawLabel(dc, labelTime(selectionStart_), startX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+            drawLabel(dc, labelTime(selectionEnd_), endX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+            drawSelectionLength(dc, x1, x2);
+            return;
+        }
+        const int x = lastMouseX_ + 81 > right ? right - 72 : lastMouseX_ + 10;
+        const int y = lastMouseY_ + LABEL_HEIGHT > bottom ? bottom - 18 : lastMouseY_;
+        drawLabel(dc, labelTime(timeAtX(lastMouseX_)), x, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+    }
+    drawLabel(dc, labelTime(position_), holdInside(playX - 35, waveArea_.x, right), waveArea_.y - BAND_HEIGHT,
+              LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+    (void)w;
+    (void)h;
+}
+
+void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
+{
+    const int cy = y + h / 2;
+    const int pps = pixelsPerSecond();
+    const long first = 2L * static_cast<long>(v / 1000.0 * pps);
+    const long last = first + 2L * w;
+    const bool mark = prefsStore && prefsStore->getInt(SPEAKERMARK) == 1;
+    ParTimeManager::Table paragraphs;
+    if (mark)
+        paragraphs = ParTimeManager::instance()->paragraphsBetween(v, v + timeAtX(w));
+    auto X = [pps, v](long t) { return static_cast<int>(pps * t / 1000.0) - static_cast<int>(pps * v / 1000.0); };
+
+    wxPen pen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID);
+    dc.SetPen(pen);
+    long p = -1;
+    int nextStart = x0;
+    int segEnd = x0 - 1;
+    const long size = static_cast<long>(display_.size());
+    int x = x0;
+    for (long i = first; i + 1 < size && i <= last; i += 2, ++x) {
+        if (mark) {
+            if (x >= nextStart) {
+                ++p;
+                if (p < static_cast<long>(paragraphs.size())) {
+                    const ParTimeManager::Paragraph& par = paragraphs[static_cast<size_t>(p)];
+                    segEnd = X(static_cast<long>(par.start) + par.duration());
+                    if (Speaker* speaker = SpeakerRegistry::instance().speakerForLine(par.number)) {
+                        pen.SetColour(speaker->red(), speaker->green(), speaker->blue());
+                        dc.SetPen(pen);
+                    }
+                    nextStart = p + 1 < static_cast<long>(paragraphs.size())
+                                    ? X(paragraphs[static_cast<size_t>(p + 1)].start)
+                                    : x0 + w;
+                }
+            }
+            if (segEnd < x) {
+                pen.SetColour(WAVEFORM_LINE_COLOUR);
+                dc.SetPen(pen);
+                segEnd = nextStart;
+            }
+        }
+        if (i < 0)
+            continue;
+        // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
+        // drawn as one line over both.
+        const int pos = display_[static_cast<size_t>(i)];
+        const int neg = display_[static_cast<size_t>(i + 1)];
+        const int top = pos > 1 ? cy - pos + 1 : pos == 1 ? cy - 1 : cy;
+        const int end = neg < -1 ? cy - neg : neg == -1 ? cy + 2 : cy + 1;
+        if (pos > 0 || neg < 0)
+            dc.DrawLine(x, top, x, end);
+    }
+}
+
+void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)
+{
+    const int right = x0 + w - 1;
+    const int bottom = y + h;
+    const int pps = pixelsPerSecond();
+    dc.SetPen(wxPen(tickColour_, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(tickColour_, wxBRUSHSTYLE_SOLID));
+    auto lines = [&](int every, int top) {
+        for (long t = (v / every + 1) * static_cast<long>(every); t <= length_; t += every) {
+            const int x = static_cast<int>(pps * (t - v) / 1000.0);
+            if (x >= right)
+                break;
+            dc.DrawLine(x, top, x, bottom);
+        }
+    };
+    if (length_ > 9999)
+        lines(10000, bottom - 5);
+    if (length_ > 59999)
+        lines(60000, y);
+}
+
+void Waveform::drawLabel(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour)
+{
+    GuiUtil::drawTimeBox(dc, text, x, y, width, height, colour);
+}
+
+void Waveform::drawSelectionLength(wxDC& dc, int x1, int x2)
+{
+    const int right = waveArea_.x + waveArea_.width;
+    const int x = holdInside(x1 + (x2 - x1) / 2 - 35, waveArea_.x, right);
+    const wxString text = CommonUtil::formatTime(selectionEnd_ - selectionStart_, wxString::FromUTF8("|\u2194|H:MM:SS-m"));
+    drawLabel(dc, text, x, waveArea_.y + waveArea_.height, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_DURATION_COLOUR);
+}

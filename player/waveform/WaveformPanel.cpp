@@ -1,0 +1,521 @@
+#include "player/waveform/WaveformPanel.h"
+
+#include "core/PreferenceKeys.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "player/MediaDlg.h"
+#include "player/PlayerEvents.h"
+#include "transcript/SpeakerRegistry.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace wv = lv::player::waveform;  // the sources; the panel is ::Waveform
+
+namespace {
+wxString translated(const char* key, const char* english)
+{
+    const wxString text = translationStore ? translationStore->getString(key) : wxString();
+    return text.empty() ? wxString(english) : text;
+}
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(Waveform, MouseSavePanel)
+    EVT_PAINT(Waveform::onPaint)
+    EVT_LEFT_DOWN(Waveform::onLeftDown)
+    EVT_LEFT_DCLICK(Waveform::onLeftDown)  // GTK turns a quick second press into a double click
+    EVT_LEFT_UP(Waveform::onLeftUp)
+    EVT_SIZE(Waveform::onSize)
+    EVT_MOTION(Waveform::onMotion)
+    EVT_ERASE_BACKGROUND(Waveform::onEraseBackground)
+    EVT_LEAVE_WINDOW(Waveform::onLeaveWindow)
+    EVT_ENTER_WINDOW(Waveform::onEnterWindow)
+    EVT_MOUSEWHEEL(Waveform::onWheel)
+wxEND_EVENT_TABLE()
+
+Waveform::Waveform(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
+    : MouseSavePanel(parent, id, pos, size), parent_(parent)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetMinSize(size);
+    SetMaxSize(size);
+    SetSize(size);
+    SetBackgroundColour(WAVEFORM_BACKGROUND_COLOUR);
+    Connect(wxID_ANY, EVT_WAVEFORM_READY, wxCommandEventHandler(Waveform::onWaveformReady));
+    resetWaveArea();
+    SpeakerRegistry::instance().addObserver(this);
+    if (prefsStore) {
+        for (const wxString& key : {SPEAKERMARK, PAGE_FORMAT, STATIC_PAGE_WIDTH})
+            prefsStore->addObserver(this, key, false);
+    }
+}
+
+Waveform::~Waveform()
+{
+    SpeakerRegistry::instance().removeObserver(this);
+    if (prefsStore)
+        prefsStore->removeObserver(this);
+    if (source_)
+        source_->stop();
+    source_.reset();
+}
+
+// ---- loading ----
+
+void Waveform::load(const wxString& path)
+{
+    source_.reset();
+    ++loadNumber_;
+    source_.reset(wv::Waveform::create(activeBackendType, this));
+    resetWaveArea();
+    selectionStart_ = selectionEnd_ = -1;
+    selecting_ = false;
+    progress_ = 0;
+    notLoaded_ = false;
+    samples_.clear();
+    const int rc = source_->start(std::string(path.utf8_str()), 0, -1, BUCKETS_PER_SECOND);
+    if (rc != 0) {
+        wxLogMessage("Waveform: the %s source did not start on %s (%d)",
+                     source_->type() == wv::Waveform::TYPE_GSTREAMER ? "GStreamer" : "libVLC", path, rc);
+        progress_ = -1;
+        postReady();
+    }
+    rebuildDisplay();
+    Refresh(false);
+}
+
+void Waveform::postReady()
+{
+    wxCommandEvent* event = new wxCommandEvent(EVT_WAVEFORM_READY, GetId());
+    event->SetExtraLong(loadNumber_);
+    event->SetEventObject(this);
+    wxQueueEvent(this, event);
+}
+
+void Waveform::finished()
+{
+    postReady();
+}
+
+void Waveform::progress(int perMille)
+{
+    if (progress_ < 0 || progress_ >= 1000)
+        return;
+    progress_ = perMille;
+    takeNewSamples();
+    Refresh(false);
+}
+
+void Waveform::takeNewSamples()
+{
+    if (!source_)
+        return;
+    const std::vector<int> more = source_->getSamplesFrom(samples_.size());
+    if (more.empty())
+        return;
+    const size_t from = samples_.size();
+    samples_.insert(samples_.end(), more.begin(), more.end());
+    appendToDisplay(from);
+    if (from == 0 && followOffset_ < 0) {
+        followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+        scrollTo(position_);
+    }
+}
+
+void Waveform::onWaveformReady(wxCommandEvent& event)
+{
+    if (!source_)
+        return;
+    event.Skip();
+    if (event.GetExtraLong() != loadNumber_)
+        return;  // the report of an earlier file
+    samples_ = source_->getSamples();
+    const int result = source_->result();
+    notLoaded_ = samples_.empty() || (result != wv::Waveform::RESULT_OK && result != wv::Waveform::RESULT_RUNNING);
+    if (result == wv::Waveform::RESULT_FAILED || progress_ < 0)
+        wxLogMessage("Waveform: the recording could not be decoded");
+    else if (result == wv::Waveform::RESULT_TRUNCATED)
+        wxLogMessage("Waveform: the sound ends before the length the file declares (damaged file)");
+    else if (samples_.empty())
+        wxLogMessage("Waveform: the recording has no sound");
+    followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+    resetWaveArea();
+    rebuildDisplay();
+    progress_ = 1000;
+    resetView();
+}
+
+void Waveform::setSamples(std::vector<int> pairs)
+{
+    samples_ = std::move(pairs);
+    notLoaded_ = samples_.empty();
+    progress_ = 1000;
+    resetWaveArea();
+    rebuildDisplay();
+    resetView();
+}
+
+wxString Waveform::statusText() const
+{
+    if (progress_ >= 0 && progress_ < 1000)
+        return loadingText(translated("WAVEFORM_LOADING", "Waveform is loading"), progress_);
+    if (progress_ == 1000 && notLoaded_)
+        return translated("WAVEFORM_NOT_LOADED", "Waveform not loaded");
+    return {};
+}
+
+wxString Waveform::loadingText(const wxString& words, int progress)
+{
+    if (progress <= 0)
+        return words;
+    return words + wxString::Format(" %#3.1f %%", progress / 10.0);
+}
+
+// ---- columns ----
+
+int Waveform::halfHeight() const
+{
+    return (waveArea_.height - 1) / 2;
+}
+
+void Waveform::rebuildDisplay()
+{
+    std::vector<int> pairs;
+    scaleMax_ = 0;
+    if (!samples_.empty()) {
+        pairs = samples_;
+        scaleMax_ = wv::largestMagnitude(pairs.data(), pairs.size());
+        wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+    } else {
+        pairs = placeholder(length_, waveArea_.height, zoom_);
+    }
+    display_.clear();
+    reducer_ = ColumnReducer(zoom_);
+    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
+}
+
+void Waveform::appendToDisplay(size_t from)
+{
+    // While the largest magnitude holds, the new pairs scale and fold like those before them.
+    const int* fresh = samples_.data() + from;
+    const size_t count = samples_.size() - from;
+    if (scaleMax_ <= 0 || from == 0 || wv::largestMagnitude(fresh, count) > scaleMax_) {
+        rebuildDisplay();
+        return;
+    }
+    std::vector<int> pairs(fresh, fresh + count);
+    wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
+}
+
+std::vector<int> Waveform::placeholder(int lengthMs, int waveHeight, double zoom)
+{
+    const double a = std::max(2.0, ((waveHeight / 2) - 2) / 80.0 * 5 * zoom);
+    const int count = std::max(0, lengthMs / 1000) * BUCKETS_PER_SECOND;
+    std::vector<int> out;
+    out.reserve(static_cast<size_t>(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        out.push_back(static_cast<int>(a));
+        out.push_back(static_cast<int>(-a));
+    }
+    return out;
+}
+
+std::vector<int> Waveform::reduceToZoom(const std::vector<int>& pairs, double zoom)
+{
+    std::vector<int> out;
+    if (zoom <= 0)
+        return out;
+    ColumnReducer reducer(zoom);
+    reducer.feed(pairs.data(), pairs.size() / 2, out);
+    return out;
+}
+
+void Waveform::ColumnReducer::feed(const int* pairs, size_t count, std::vector<int>& out)
+{
+    out.reserve(out.size() + static_cast<size_t>(2 * count / step) + 2);
+    for (size_t k = 0; k < count; ++k) {
+        mx = std::max(mx, pairs[2 * k]);
+        mn = std::min(mn, pairs[2 * k + 1]);
+        acc += 1.0;
+        if (acc >= step) {
+            out.push_back(mx);
+            out.push_back(mn);
+            acc -= step;
+            mx = 0;
+            mn = 0;
+        }
+    }
+}
+
+// ---- zoom and view ----
+
+void Waveform::zoomIn()
+{
+    doZoom(zoom_ >= 1 ? zoom_ + 1 : zoom_ + 0.25);
+}
+
+void Waveform::zoomOut()
+{
+    doZoom(zoom_ >= 2 ? zoom_ - 1 : zoom_ - 0.25);
+}
+
+void Waveform::doZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, MIN_ZOOM, MAX_ZOOM);
+    resetWaveArea();
+    rebuildDisplay();
+    resetView();
+    Layout();
+}
+
+int Waveform::pixelsPerSecond() const
+{
+    return std::max(1, static_cast<int>(4 * zoom_));
+}
+
+int Waveform::timeAtX(int x) const
+{
+    int t = static_cast<int>(x * 1000.0 / pixelsPerSecond() + viewStart_);
+    if (t < 0)
+        t = 0;
+    if (t > length_)
+        t = length_ - 10;
+    return t;
+}
+
+int Waveform::xOfTime(int t) const
+{
+    return static_cast<int>((t - viewStart_) / (1000.0 / pixelsPerSecond()));
+}
+
+std::pair<int, int> Waveform::visibleRange() const
+{
+    return {viewStart_, viewStart_ + static_cast<int>(waveArea_.width / static_cast<double>(pixelsPerSecond()) * 1000)};
+}
+
+void Waveform::scrollTo(int ms)
+{
+    viewStart_ = followOffset_ < ms ? ms - followOffset_ : 0;
+    const int span = visibleRange().second - visibleRange().first;
+    const int last = length_ - span;
+    if (last < 0)
+        viewStart_ = 0;
+    else if (viewStart_ > last)
+        viewStart_ = last;
+}
+
+void Waveform::resetView()
+{
+    followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+    scrollTo(position_);
+    Refresh(false);
+}
+
+void Waveform::resetWaveArea()
+{
+    const wxSize c = GetClientSize();
+    waveArea_ = wxRect(0, BAND_HEIGHT, c.x, c.y - 2 * BAND_HEIGHT);
+}
+
+void Waveform::clearSelection()
+{
+    selecting_ = false;
+    selectionStart_ = selectionEnd_ = -1;
+}
+
+// ---- playback ----
+
+void Waveform::postSeek(int ms, const wxString& text)
+{
+    wxCommandEvent* event = new wxCommandEvent(EVT_PLAYER_TIME, GetId());
+    event->SetExtraLong(ms);
+    event->SetString(text);
+    event->SetEventObject(this);
+    if (parent_)
+        wxQueueEvent(parent_->GetEventHandler(), event);
+    else
+        delete event;
+}
+
+void Waveform::setPosition(int ms)
+{
+    const int minStep = std::min(100, 1000 / pixelsPerSecond());
+    if (std::abs(position_ - ms) < minStep)
+        return;
+    position_ = ms;
+    if (selecting_) {
+        // Auto-scroll while a drag selection reaches an edge of the panel.
+        if (lastMouseY_ > waveArea_.GetTop() && lastMouseY_ < waveArea_.GetBottom() + 1) {
+            const int width = GetClientSize().x;
+            const int margin = width >= 160 ? 15 : width / 10;
+            int move = 0;
+            if (lastMouseX_ < margin)
+                move = -2 * pixelsPerSecond();
+            else if (lastMouseX_ > width - margin)
+                move = 2 * pixelsPerSecond();
+            if (move != 0) {
+                const int span = visibleRange().second - visibleRange().first;
+                viewStart_ = std::clamp(viewStart_ + move, 0, std::max(0, length_ - span));
+                selectionEnd_ = timeAtX(lastMouseX_);
+            }
+            Refresh(false);
+        }
+    } else if (!display_.empty()) {
+        scrollTo(ms);
+        Refresh(false);
+    }
+    // Playback stays within a selection: at its end, or before its start, it goes back to the start.
+    const int lo = std::min(selectionStart_, selectionEnd_);
+    const int hi = std::max(selectionStart_, selectionEnd_);
+    if (hi >= 0 && lo != hi) {
+        if (ms >= hi) {
+            postSeek(std::max(lo, 0));
+            postSeek(std::max(lo, 0), "Pause");
+        } else if (ms < selectionStart_) {
+            postSeek(std::max(lo, 0));
+        }
+    }
+}
+
+void Waveform::setLength(int ms)
+{
+    if (ms != length_) {
+        length_ = ms;
+        if (samples_.empty())
+            rebuildDisplay();
+    }
+    Refresh(false);
+}
+
+void Waveform::onLength(wxCommandEvent& event)
+{
+    setLength(static_cast<int>(event.GetExtraLong()));
+    event.Skip();
+}
+
+void Waveform::onTime(wxCommandEvent& event)
+{
+    setPosition(static_cast<int>(event.GetExtraLong()));
+    event.Skip();
+}
+
+// ---- observers ----
+
+void Waveform::speakerChanged(int event, Speaker*)
+{
+    if (event == SPEAKER_COLOUR)
+        Refresh(false);
+}
+
+void Waveform::preferenceChanged(const wxString& key, int)
+{
+    if (key == SPEAKERMARK || key == PAGE_FORMAT || key == STATIC_PAGE_WIDTH)
+        Refresh(false);
+}
+
+// ---- mouse ----
+
+void Waveform::onLeftDown(wxMouseEvent& event)
+{
+    pressedInside = true;
+    const wxPoint p = event.GetPosition();
+    if (!waveArea_.Contains(p))
+        return;
+    if (!(event.ControlDown() && selectionStart_ >= 0 && selectionEnd_ >= 0))
+        clearSelection();
+    anchor_ = timeAtX(p.x);
+}
+
+void Waveform::onMotion(wxMouseEvent& event)
+{
+    const int oldX = lastMouseX_, oldY = lastMouseY_;
+    lastMouseX_ = event.GetX();
+    lastMouseY_ = event.GetY();
+    if (pressedInside && event.Dragging()) {
+        if (waveArea_.Contains(event.GetPosition())) {
+            selecting_ = true;
+            const int t = timeAtX(lastMouseX_);
+            if (t > anchor_) {
+                selectionStart_ = anchor_;
+                selectionEnd_ = t;
+            } else if (t < anchor_) {
+                selectionStart_ = t;
+                selectionEnd_ = anchor_;
+            } else {
+                selectionStart_ = selectionEnd_ = -1;
+            }
+            Refresh(false);
+        }
+        return;
+    }
+    if (oldX != lastMouseX_ || oldY != lastMouseY_)
+        Refresh(false);
+}
+
+void Waveform::onLeftUp(wxMouseEvent& event)
+{
+    if (!pressedInside)
+        return;
+    selecting_ = false;
+    const wxPoint p = event.GetPosition();
+    if (!waveArea_.Contains(p))
+        return;
+    const int t = timeAtX(p.x);
+    followOffset_ = (selectionStart_ > 0 ? selectionStart_ : t) - viewStart_;
+    postSeek(t);
+    Refresh(false);
+}
+
+void Waveform::onEnterWindow(wxMouseEvent&)
+{
+    mouseInside_ = true;
+    Refresh(false);
+}
+
+void Waveform::onLeaveWindow(wxMouseEvent&)
+{
+    pressedInside = false;
+    mouseInside_ = false;
+    Refresh(false);
+}
+
+void Waveform::onWheel(wxMouseEvent& event)
+{
+    if (!event.AltDown() || event.GetWheelRotation() == 0) {
+        event.Skip();
+        return;
+    }
+    // The same request as a click on the zoom buttons, which the main window answers.
+    wxCommandEvent* click = new wxCommandEvent(wxEVT_BUTTON, event.GetWheelRotation() > 0 ? ZOOM_IN_ID : ZOOM_OUT_ID);
+    click->SetEventObject(this);
+    if (parent_)
+        wxQueueEvent(parent_->GetEventHandler(), click);
+    else
+        delete click;
+}
+
+void Waveform::onSize(wxSizeEvent& event)
+{
+    const int oldHeight = waveArea_.height;
+    resetWaveArea();
+    if (waveArea_.height != oldHeight) {
+        rebuildDisplay();  // from the pairs as delivered, never from columns scaled for the old height
+        resetView();
+        Layout();
+    }
+    Refresh(false);
+    event.Skip();
+}
+
+int Waveform::holdInside(int x, int x0, int right)
+{
+    if (x < x0)
+        x = x0;
+    if (x + LABEL_WIDTH > right)
+        x = right - 72;
+    return x;
+}

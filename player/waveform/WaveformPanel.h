@@ -1,0 +1,172 @@
+#pragma once
+// The waveform panel under the editor: the amplitude envelope of the open recording, one line pair per
+// pixel column coloured by the speaker of each paragraph, a ruler, the play line, a selectable range and
+// time labels. Top and bottom bands of 18 pixels carry labels; between them lies the wave area.
+//
+// Its pairs come from a sample source (player/waveform/Waveform.h) that decodes on the engine's threads
+// and reports on the GUI thread. While decoding runs, the pairs decoded so far are drawn (the view starts
+// at the play position, so what is in view appears within a fraction of a second) under a progress text;
+// completion arrives as EVT_WAVEFORM_READY (id of the panel) carrying the panel's load number, so that a
+// ready report of an earlier file is recognised and changes nothing. A recording without sound, or one
+// the engine cannot decode, leaves a flat placeholder band with the text "Waveform not loaded".
+//
+// The panel keeps the pairs as delivered and derives its columns from them for every zoom and height.
+// It posts seek requests as EVT_PLAYER_TIME (id 122, the time in the extra long value) to its parent;
+// when playback reaches the end of a selection it posts the selection start twice, the second time with
+// the string "Pause". Alt with the wheel over it posts the clicks of the zoom buttons (200 in, 201 out)
+// to its parent, the same way as those buttons. GUI thread only.
+#include "core/Preferences.h"
+#include "player/WaveformView.h"
+#include "player/waveform/Waveform.h"
+#include "transcript/SpeakerObserver.h"
+#include "widgets/MouseSavePanel.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Waveform : public MouseSavePanel,
+                 public lv::player::waveform::WaveformEventHandler,
+                 public SpeakerObserver,
+                 public PreferenceObserver,
+                 public WaveformView {
+public:
+    static constexpr int WINDOW_ID = 122;
+    static constexpr int ZOOM_IN_ID = 200;
+    static constexpr int ZOOM_OUT_ID = 201;
+    static constexpr int BAND_HEIGHT = 18;
+    static constexpr int LABEL_WIDTH = 71;
+    static constexpr int LABEL_HEIGHT = 17;
+    static constexpr int BUCKETS_PER_SECOND = 64;
+
+    // size: the bar passes (-1, 83); the height is fixed to it.
+    Waveform(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(-1, 83));
+    ~Waveform() override;
+
+    // ---- what the control bar and the time slider use ----
+    wxWindow* asWindow() override { return this; }
+    // Starts decoding the recording with the source that fits the media window's back end in use
+    // (activeBackendType).
+    void load(const wxString& path) override;
+    void zoomIn() override;
+    void zoomOut() override;
+    double getZoom() const override { return zoom_; }
+    std::pair<int, int> visibleRange() const override;
+    std::pair<int, int> getSelection() const override { return {selectionStart_, selectionEnd_}; }
+    int selectionEnd() const { return selectionEnd_; }
+    void clearSelection() override;
+    // EVT_PLAYER_LENGTH / EVT_PLAYER_TIME and EVT_PLAYER_TICK of the media window; both skip the event.
+    void onLength(wxCommandEvent& event) override;
+    void onTime(wxCommandEvent& event) override;
+
+    void doZoom(double zoom);
+    void setPosition(int ms);
+    void setLength(int ms);
+    int pixelsPerSecond() const;
+    int timeAtX(int x) const;
+    void scrollTo(int ms);
+    void resetView();
+    void resetWaveArea();
+
+    // Width of the strip at the right of the top band that lies beyond the editor's page (the main
+    // window installs it: it knows the transcript panel); without it the top band stays white.
+    void setPageBand(std::function<int()> band) { pageBand_ = std::move(band); }
+
+    // ---- state, for the painting and the tests ----
+    int progress() const { return progress_; }
+    int viewStart() const { return viewStart_; }
+    int position() const { return position_; }
+    int length() const { return length_; }
+    wxRect waveArea() const { return waveArea_; }
+    const std::vector<int>& samples() const { return samples_; }
+    const std::vector<int>& columns() const { return display_; }
+    // The text shown instead of the waveform ("Waveform is loading 45.0 %", "Waveform not loaded"), empty
+    // when the picture stands alone.
+    wxString statusText() const;
+    lv::player::waveform::Waveform* source() const { return source_.get(); }
+    // Shows pairs given by the caller as if a source had delivered them (benchmarks, tests).
+    void setSamples(std::vector<int> pairs);
+
+    // ---- the sample source's reports (GUI thread) ----
+    void finished() override;
+    void progress(int perMille) override;
+    void speakerChanged(int event, Speaker* speaker) override;
+    void preferenceChanged(const wxString& key, int kind) override;
+
+    // ---- the arithmetic, free of windows ----
+    // One pair per pixel column: groups of 16 / zoom pairs, each the highest value above and the lowest
+    // below; a last group that never fills is dropped.
+    static std::vector<int> reduceToZoom(const std::vector<int>& pairs, double zoom);
+    // The flat band of a recording without pairs: (length / 1000) * 64 pairs of +-a, a = ((height / 2) -
+    // 2) / 80 * 5 * zoom, at least 2.
+    static std::vector<int> placeholder(int lengthMs, int waveHeight, double zoom);
+    // The loading text: the translated words, then " %#3.1f %%" of progress / 10 when progress > 0.
+    static wxString loadingText(const wxString& words, int progress);
+    // Folds pairs into columns as they come (reduceToZoom over a stream): feeding pairs in several parts
+    // gives the columns of feeding them at once.
+    struct ColumnReducer {
+        explicit ColumnReducer(double zoom = 4.0) : step(16.0 / zoom) {}
+        void feed(const int* pairs, size_t count, std::vector<int>& out);
+        double step, acc = 0.0;
+        int mx = 0, mn = 0;
+    };
+    // Label x held inside the wave area (left edge x0, right edge right).
+    static int holdInside(int x, int x0, int right);
+
+protected:
+    wxSize DoGetBestSize() const override { return wxSize(-1, 160); }
+
+private:
+    void onPaint(wxPaintEvent& event);
+    void onEraseBackground(wxEraseEvent& event) {}
+    void onLeftDown(wxMouseEvent& event);
+    void onLeftUp(wxMouseEvent& event);
+    void onMotion(wxMouseEvent& event);
+    void onSize(wxSizeEvent& event);
+    void onEnterWindow(wxMouseEvent& event);
+    void onLeaveWindow(wxMouseEvent& event);
+    void onWheel(wxMouseEvent& event);
+    void onWaveformReady(wxCommandEvent& event);
+
+    void rebuildDisplay();
+    void appendToDisplay(size_t from);
+    void takeNewSamples();
+    void postSeek(int ms, const wxString& text = wxString());
+    void postReady();
+    int xOfTime(int t) const;
+    int halfHeight() const;
+
+    void drawPicture(wxDC& dc, int w, int h);
+    void drawWave(wxDC& dc, int viewStart, int x, int y, int width, int height);
+    void drawRuler(wxDC& dc, int viewStart, int x, int y, int width, int height);
+    void drawLabel(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour);
+    void drawSelectionLength(wxDC& dc, int x1, int x2);
+    void drawCentredText(wxDC& dc, const wxString& text);
+
+    wxWindow* parent_;
+    std::vector<int> samples_;  // pairs as delivered (the raw copy every rescale starts from)
+    std::vector<int> display_;  // columns for the current zoom and height
+    ColumnReducer reducer_;     // state after the last pair folded into display_
+    int scaleMax_ = 0;          // the largest magnitude display_ was scaled against
+    std::unique_ptr<lv::player::waveform::Waveform> source_;
+    std::function<int()> pageBand_;
+    wxRect waveArea_;
+    long loadNumber_ = 0;
+    int length_ = 0;
+    int position_ = 0;
+    double zoom_ = 4.0;
+    int viewStart_ = 0;
+    int anchor_ = 0;
+    int followOffset_ = -1;
+    bool selecting_ = false;
+    bool mouseInside_ = false;
+    int lastMouseX_ = -1;
+    int lastMouseY_ = -1;
+    int progress_ = -1;
+    bool notLoaded_ = false;  // the last load ended without a picture
+    wxColour tickColour_{98, 97, 97};
+    int selectionStart_ = -1;
+    int selectionEnd_ = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};

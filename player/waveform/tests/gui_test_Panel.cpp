@@ -1,0 +1,358 @@
+// The waveform panel in a real window: loading real recordings, real mouse input through the X server
+// (click seeks, drag selects, Alt with the wheel asks for zoom), the selection keeping playback inside
+// it, rescaling on resize, and a gallery picture with speaker colours and a selection.
+#include "core/AppFonts.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "player/MediaDlg.h"
+#include "player/PlayerEvents.h"
+#include "player/waveform/WaveformPanel.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/ParTimeManager.h"
+#include "transcript/SpeakerRegistry.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/stdpaths.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using velloro::test::mediaFile;
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+namespace {
+
+struct Seek {
+    long ms;
+    wxString text;
+};
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!AppFonts::controlFont.IsOk())
+            AppFonts::init();
+        // The panel's diagnostics go to the toolkit log; here to the console, not to a message box.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        prefs = std::make_unique<Preferences>();
+        prefs->setString(SPEAKERMARK, "1");
+        prefs->setString(OFFSET, "0");
+        prefsStore = prefs.get();
+        activeBackendType = GetBackend();
+        frame = new wxFrame(nullptr, wxID_ANY, "waveform", wxPoint(30, 30), wxSize(640, 140));
+        host = new wxPanel(frame);
+        wave = new Waveform(host, Waveform::WINDOW_ID, wxDefaultPosition, wxSize(-1, 83));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(wave, 0, wxEXPAND);
+        host->SetSizer(sizer);
+        host->Bind(EVT_PLAYER_TIME, [this](wxCommandEvent& e) { seeks.push_back({e.GetExtraLong(), e.GetString()}); });
+        // As the main window answers the zoom buttons.
+        host->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+            if (e.GetId() == Waveform::ZOOM_IN_ID)
+                wave->zoomIn();
+            else if (e.GetId() == Waveform::ZOOM_OUT_ID)
+                wave->zoomOut();
+        });
+        frame->Show();
+        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 3000);
+        frame->Layout();
+        runLoopFor(100);
+    }
+    void TearDown() override
+    {
+        sim.MouseUp();
+        frame->Destroy();
+        runLoopFor(30);
+        prefsStore = nullptr;
+        activeBackendType = lv::player::Player::TYPE_VLC;
+    }
+    virtual int GetBackend() const { return lv::player::Player::TYPE_VLC; }
+
+    bool loadAndWait(const std::string& file, int lengthMs)
+    {
+        wave->setLength(lengthMs);
+        wave->load(wxString::FromUTF8(file));
+        return runLoopUntil([this] { return wave->progress() == 1000; }, 20000);
+    }
+    void moveTo(int x, int y)
+    {
+        sim.MouseMove(wave->ClientToScreen(wxPoint(x, y)));
+        runLoopFor(50);
+    }
+    void press()
+    {
+        sim.MouseDown();
+        runLoopFor(50);
+    }
+    void release()
+    {
+        sim.MouseUp();
+        runLoopFor(80);
+    }
+
+    std::unique_ptr<Preferences> prefs;
+    wxFrame* frame = nullptr;
+    wxPanel* host = nullptr;
+    Waveform* wave = nullptr;
+    std::vector<Seek> seeks;
+    wxUIActionSimulator sim;
+};
+
+int largestMagnitude(const std::vector<int>& v)
+{
+    int m = 0;
+    for (int x : v)
+        m = std::max(m, std::abs(x));
+    return m;
+}
+
+}  // namespace
+
+TEST_F(PanelTest, LoadsARecordingAndShowsItsColumns)
+{
+    const std::string speech = mediaFile("speech.wav");
+    ASSERT_FALSE(speech.empty());
+    EXPECT_EQ(wxString(), wave->statusText());
+    ASSERT_TRUE(loadAndWait(speech, 12600));
+    EXPECT_EQ(wxString(), wave->statusText());
+    EXPECT_NEAR(12.6 * 64, static_cast<double>(wave->samples().size() / 2), 64);
+    // Zoom 4: a column for every 4 pairs, scaled to the wave area's half height (47 px: 23).
+    EXPECT_NEAR(wave->samples().size() / 4.0, static_cast<double>(wave->columns().size()), 2);
+    EXPECT_EQ(47, wave->waveArea().height);
+    EXPECT_EQ(23, largestMagnitude(wave->columns()));
+    EXPECT_EQ(16, wave->pixelsPerSecond());
+}
+
+TEST_F(PanelTest, NoSoundOrUndecodableLeavesTheBandAndAMessage)
+{
+    for (const std::string& file : {mediaFile("notmedia.mp3"), std::string("/nonexistent/file.mp3")}) {
+        ASSERT_TRUE(loadAndWait(file, 10000)) << file;
+        EXPECT_EQ(wxString("Waveform not loaded"), wave->statusText()) << file;
+        EXPECT_TRUE(wave->samples().empty());
+        EXPECT_EQ(640u * 2 / 4, wave->columns().size()) << "the placeholder band of 10 s at zoom 4";
+    }
+}
+
+TEST_F(PanelTest, AReadyReportOfAnEarlierFileChangesNothing)
+{
+    // The first load fails at once and queues its ready report; the second starts before it arrives.
+    wave->load("/nonexistent/file.mp3");
+    wave->load(wxString::FromUTF8(mediaFile("speech.wav")));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_LT(wave->progress(), 1000) << "the earlier file's report marked the new one complete";
+    ASSERT_TRUE(runLoopUntil([this] { return wave->progress() == 1000; }, 20000));
+    EXPECT_EQ(wxString(), wave->statusText());
+    EXPECT_GT(wave->samples().size(), 1000u);
+}
+
+TEST_F(PanelTest, ClickSeeksAndDragSelectsWithinTheRecording)
+{
+    ASSERT_TRUE(loadAndWait(mediaFile("speech.wav"), 12600));
+    wave->setPosition(0);
+    const int y = wave->waveArea().y + 20;
+
+    // A click in the wave area asks for the time under the pointer.
+    moveTo(160, y);
+    press();
+    release();
+    ASSERT_EQ(1u, seeks.size());
+    EXPECT_EQ(wave->timeAtX(160), seeks[0].ms);
+    EXPECT_EQ(10000, seeks[0].ms);  // 160 px at 16 px per second
+    EXPECT_EQ(-1, wave->getSelection().first);
+
+    // A press in the bands asks for nothing.
+    seeks.clear();
+    moveTo(100, 5);
+    press();
+    release();
+    EXPECT_TRUE(seeks.empty());
+
+    // A drag spans a selection, whichever way it goes.
+    moveTo(112, y);
+    press();
+    moveTo(80, y);
+    moveTo(48, y);
+    release();
+    EXPECT_EQ(std::make_pair(3000, 7000), wave->getSelection());
+
+    // Playback reaching the end of the selection goes back to its start, paused; before its start, back too.
+    seeks.clear();
+    wave->setPosition(7200);
+    runLoopFor(50);
+    ASSERT_EQ(2u, seeks.size());
+    EXPECT_EQ(3000, seeks[0].ms);
+    EXPECT_EQ(wxString(), seeks[0].text);
+    EXPECT_EQ(3000, seeks[1].ms);
+    EXPECT_EQ(wxString("Pause"), seeks[1].text);
+    seeks.clear();
+    wave->setPosition(1000);
+    runLoopFor(50);
+    ASSERT_EQ(1u, seeks.size());
+    EXPECT_EQ(3000, seeks[0].ms);
+    seeks.clear();
+    wave->setPosition(5000);  // inside: nothing
+    runLoopFor(50);
+    EXPECT_TRUE(seeks.empty());
+
+    // A plain press clears the selection; one with Ctrl keeps it.
+    moveTo(300, y);
+    sim.KeyDown(WXK_CONTROL);
+    press();
+    release();
+    sim.KeyUp(WXK_CONTROL);
+    runLoopFor(50);
+    EXPECT_EQ(std::make_pair(3000, 7000), wave->getSelection());
+    press();
+    release();
+    EXPECT_EQ(std::make_pair(-1, -1), wave->getSelection());
+}
+
+TEST_F(PanelTest, AltWheelAsksForZoomAndZoomStaysInItsSteps)
+{
+    ASSERT_TRUE(loadAndWait(mediaFile("speech.wav"), 12600));
+    moveTo(200, wave->waveArea().y + 10);
+    auto wheel = [this](bool up, bool alt) {
+        // The test server delivers no wheel buttons: the event goes through the toolkit's processing.
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(wave);
+        event.SetPosition(wave->ScreenToClient(wxGetMousePosition()));
+        event.m_wheelRotation = up ? 120 : -120;
+        event.m_wheelDelta = 120;
+        event.SetAltDown(alt);
+        wave->GetEventHandler()->ProcessEvent(event);
+        runLoopFor(40);
+    };
+    wheel(true, false);
+    EXPECT_EQ(4.0, wave->getZoom()) << "the wheel alone does not zoom";
+    wheel(true, true);
+    EXPECT_EQ(5.0, wave->getZoom());
+    EXPECT_EQ(20, wave->pixelsPerSecond());
+    wheel(false, true);
+    wheel(false, true);
+    EXPECT_EQ(3.0, wave->getZoom());
+
+    const double in[] = {0.25, 0.5, 0.75, 1, 2, 3};
+    wave->doZoom(0.25);
+    for (double z : in) {
+        EXPECT_EQ(z, wave->getZoom());
+        wave->zoomIn();
+    }
+    wave->doZoom(16);
+    wave->zoomIn();
+    EXPECT_EQ(16.0, wave->getZoom());
+    EXPECT_EQ(wave->samples().size(), wave->columns().size()) << "one column per pair at zoom 16";
+    wave->doZoom(2);
+    wave->zoomOut();
+    EXPECT_EQ(1.0, wave->getZoom());
+    wave->doZoom(0.25);
+    wave->zoomOut();
+    EXPECT_EQ(0.25, wave->getZoom());
+}
+
+TEST_F(PanelTest, ResizeRescalesFromThePairsAsDelivered)
+{
+    ASSERT_TRUE(loadAndWait(mediaFile("speech.wav"), 12600));
+    const std::vector<int> before = wave->columns();
+    const std::vector<int> raw = wave->samples();
+    auto setHeight = [this](int h) {
+        wave->SetMinSize(wxSize(-1, h));
+        wave->SetMaxSize(wxSize(-1, h));
+        frame->SetSize(wxSize(640, h + 80));
+        host->Layout();
+        runLoopUntil([this, h] { return wave->GetClientSize().y == h; }, 2000);
+        runLoopFor(50);
+    };
+    setHeight(183);
+    EXPECT_EQ(147, wave->waveArea().height);
+    EXPECT_EQ(73, largestMagnitude(wave->columns()));
+    setHeight(83);
+    EXPECT_EQ(before, wave->columns()) << "scaling the scaled columns again would flatten them";
+    EXPECT_EQ(raw, wave->samples());
+}
+
+TEST_F(PanelTest, GalleryWithSpeakersAndASelection)
+{
+    // Two speakers take turns; the estimator knows their paragraphs from the stamps.
+    SpeakerRegistry& speakers = SpeakerRegistry::instance();
+    speakers.removeAllSpeakers();
+    Speaker* anna = speakers.addSpeaker("Anna");
+    Speaker* ben = speakers.addSpeaker("Ben");
+    anna->setColour(40, 120, 220);
+    ben->setColour(30, 170, 60);
+    speakers.addHistory(1, anna);
+    speakers.addHistory(2, ben);
+    ParTimeManager::instance()->analyse(
+        "#00:00:00-0# Anna: Good morning, this is the first interview.\n"
+        "#00:00:05-0# Ben: Could you tell me a little about yourself?\n",
+        12600);
+
+    ASSERT_TRUE(loadAndWait(mediaFile("speech.wav"), 12600));
+    wave->doZoom(3);
+    wave->setPosition(2400);
+    const int y = wave->waveArea().y + 5;
+    moveTo(60, y);
+    press();
+    moveTo(140, y);
+    release();
+    moveTo(200, y + 12);
+    runLoopFor(150);
+    wave->Refresh();
+    wave->Update();
+    runLoopFor(100);
+
+    const wxSize size = wave->GetClientSize();
+    wxBitmap shot(size);
+    {
+        wxMemoryDC memory(shot);
+        wxScreenDC screen;
+        const wxPoint origin = wave->ClientToScreen(wxPoint(0, 0));
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    const wxString path =
+        wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "waveform-gallery.png";
+    EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+
+    // What the looks rest on: both speakers' colours in the columns, the selection fill, the bands.
+    const wxImage image = shot.ConvertToImage();
+    auto count = [&image](const wxColour& c) {
+        int n = 0;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            for (int yy = 0; yy < image.GetHeight(); ++yy)
+                n += image.GetRed(x, yy) == c.Red() && image.GetGreen(x, yy) == c.Green() && image.GetBlue(x, yy) == c.Blue();
+        return n;
+    };
+    EXPECT_GT(count(wxColour(40, 120, 220)), 20) << "Anna's colour";
+    EXPECT_GT(count(wxColour(30, 170, 60)), 20) << "Ben's colour";
+    EXPECT_GT(count(WAVEFORM_SELECTION_COLOUR), 100) << "the selection";
+    EXPECT_GT(count(wxColour(71, 71, 71)), size.x * 10) << "the bottom band";
+    EXPECT_GT(count(WAVEFORM_MARK_COLOUR), 100) << "the labels";
+    speakers.removeAllSpeakers();
+    ParTimeManager::instance()->analyse("", 0);
+}
+
+namespace {
+class GstPanelTest : public PanelTest {
+protected:
+    int GetBackend() const override { return lv::player::Player::TYPE_GSTREAMER; }
+};
+}  // namespace
+
+TEST_F(GstPanelTest, TheGStreamerBackEndGetsItsOwnSource)
+{
+    ASSERT_TRUE(loadAndWait(mediaFile("speech.wav"), 12600));
+    ASSERT_NE(nullptr, wave->source());
+    EXPECT_EQ(lv::player::waveform::Waveform::TYPE_GSTREAMER, wave->source()->type());
+    EXPECT_NEAR(12.6 * 64, static_cast<double>(wave->samples().size() / 2), 64);
+}

@@ -1,0 +1,253 @@
+// Both sample sources on real recordings made at test time: what they deliver, how they end, and that
+// their reports reach the handler on the GUI thread and only for the newest start.
+#include "player/waveform/GstWaveform.h"
+#include "player/waveform/VlcWaveform.h"
+#include "player/waveform/Waveform.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/thread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cmath>
+#include <thread>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>  // last: its macros clash with the test framework
+#undef None
+#undef Bool
+#undef Status
+
+using lv::player::waveform::GstWaveform;
+using lv::player::waveform::Waveform;
+using lv::player::waveform::WaveformEventHandler;
+using velloro::test::mediaFile;
+using velloro::test::runLoopUntil;
+
+namespace {
+
+struct Handler : WaveformEventHandler {
+    int finishedCount = 0;
+    std::vector<int> progressValues;
+    bool offMainThread = false;
+    void finished() override
+    {
+        offMainThread |= !wxThread::IsMain();
+        ++finishedCount;
+    }
+    void progress(int perMille) override
+    {
+        offMainThread |= !wxThread::IsMain();
+        progressValues.push_back(perMille);
+    }
+};
+
+// Top-level windows on the X server (a source must open none).
+int topLevelWindows()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -1;
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n);
+    if (children)
+        XFree(children);
+    XCloseDisplay(display);
+    return static_cast<int>(n);
+}
+
+// A video file without sound, made with ffmpeg from the reference video.
+std::string silentVideo()
+{
+    static std::string path;
+    if (path.empty()) {
+        const std::string video = mediaFile("video.mp4");
+        if (video.empty())
+            return {};
+        const std::string out = velloro::test::mediaDir() + "/video-nosound.mp4";
+        const std::string cmd = "ffmpeg -loglevel error -y -i '" + video + "' -an -c:v copy '" + out + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0)
+            return {};
+        path = out;
+    }
+    return path;
+}
+
+class Sources : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Waveform::TYPE_GSTREAMER && !GstWaveform::isAvailable())
+            GTEST_SKIP() << "GStreamer is not usable";
+        source.reset(Waveform::create(GetParam(), &handler));
+    }
+    // Starts the file and waits for the end; false when it never ended.
+    bool decode(const std::string& path, int timeoutMs = 30000)
+    {
+        const int rc = source->start(path, 0, -1, 64);
+        if (rc != 0) {
+            startResult = rc;
+            return true;
+        }
+        return runLoopUntil([this] { return handler.finishedCount > 0; }, timeoutMs);
+    }
+    Handler handler;
+    std::unique_ptr<Waveform> source;
+    int startResult = 0;
+};
+
+std::string sourceName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == Waveform::TYPE_VLC ? "libVLC" : "GStreamer";
+}
+
+}  // namespace
+
+TEST_P(Sources, DeliverSixtyFourPairsPerSecondOnTheGuiThread)
+{
+    const std::string speech = mediaFile("speech.wav");
+    ASSERT_FALSE(speech.empty());
+    ASSERT_TRUE(decode(speech));
+    ASSERT_EQ(0, startResult);
+    EXPECT_EQ(1, handler.finishedCount);
+    EXPECT_FALSE(handler.offMainThread);
+    EXPECT_EQ(Waveform::RESULT_OK, source->result());
+    const std::vector<int> pairs = source->getSamples();
+    const int seconds = source->declaredLength() / 1000;
+    ASSERT_GT(seconds, 5);
+    EXPECT_NEAR(static_cast<double>(source->declaredLength()) * 64 / 1000, static_cast<double>(pairs.size() / 2), 64);
+    bool loud = false;
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        ASSERT_GE(pairs[i], 0);
+        ASSERT_LE(pairs[i + 1], 0);
+        loud |= pairs[i] > 10;
+    }
+    EXPECT_TRUE(loud) << "speech should not fold to silence";
+    for (size_t i = 1; i < handler.progressValues.size(); ++i)
+        EXPECT_GT(handler.progressValues[i], handler.progressValues[i - 1]);
+}
+
+TEST_P(Sources, VideoGivesItsSoundWithoutAWindow)
+{
+    const std::string video = mediaFile("video.mp4");
+    ASSERT_FALSE(video.empty());
+    const int windowsBefore = topLevelWindows();
+    ASSERT_TRUE(decode(video));
+    EXPECT_EQ(windowsBefore, topLevelWindows());
+    EXPECT_EQ(Waveform::RESULT_OK, source->result());
+    EXPECT_NEAR(5 * 64, static_cast<double>(source->getSamples().size() / 2), 32);
+    if (auto* gst = dynamic_cast<GstWaveform*>(source.get())) {
+        for (const std::string& d : gst->decoders())
+            EXPECT_EQ(std::string::npos, d.find("h264")) << d << " decodes the picture";
+    }
+}
+
+TEST_P(Sources, DamagedOrSoundlessFilesEndWithoutHanging)
+{
+    enum Outcome { FAILURE, NO_SOUND, WHAT_IS_THERE };
+    struct Case {
+        std::string file;
+        Outcome outcome;
+    };
+    // The engines see no error in a file cut after 3 KB: they decode its first 0.38 s and declare that
+    // length, so its end is an ordinary one.
+    const Case cases[] = {{mediaFile("truncated.mp3"), WHAT_IS_THERE},
+                          {mediaFile("notmedia.mp3"), FAILURE},
+                          {mediaFile("empty.wav"), FAILURE},
+                          {silentVideo(), NO_SOUND}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.file.empty());
+        handler.finishedCount = 0;
+        startResult = 0;
+        ASSERT_TRUE(decode(c.file, 25000)) << c.file << " never ended";
+        if (startResult != 0)
+            continue;  // refused at once: nothing runs, nothing is reported
+        EXPECT_EQ(1, handler.finishedCount) << c.file;
+        const size_t pairs = source->getSamples().size() / 2;
+        switch (c.outcome) {
+        case FAILURE: EXPECT_EQ(Waveform::RESULT_FAILED, source->result()) << c.file; break;
+        case NO_SOUND:
+            EXPECT_EQ(Waveform::RESULT_OK, source->result()) << c.file;
+            EXPECT_EQ(0u, pairs) << c.file;
+            break;
+        case WHAT_IS_THERE:
+            EXPECT_NE(Waveform::RESULT_RUNNING, source->result()) << c.file;
+            EXPECT_NEAR(24, static_cast<double>(pairs), 8) << c.file;
+            break;
+        }
+    }
+    EXPECT_FALSE(handler.offMainThread);
+}
+
+TEST_P(Sources, ANewStartDropsTheEarlierRecording)
+{
+    const std::string speech = mediaFile("speech.wav");
+    const std::string silence = mediaFile("silence.wav");
+    ASSERT_FALSE(speech.empty());
+    ASSERT_FALSE(silence.empty());
+    // A restart while the first file's reports are still queued, as a new file opened at once.
+    // The first file's reports pile up in the queue meanwhile (the loop does not run).
+    ASSERT_EQ(0, source->start(speech, 0, -1, 64));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const int64_t began = lv::player::steadyNowNs();
+    ASSERT_EQ(0, source->start(silence, 0, -1, 64));
+    ASSERT_TRUE(runLoopUntil([&] { return handler.finishedCount > 0; }, 20000));
+    const int64_t done = lv::player::steadyNowNs();
+    velloro::test::runLoopFor(300);
+    EXPECT_EQ(1, handler.finishedCount);
+    EXPECT_LT(done - began, int64_t(15000) * 1000000);
+    const std::vector<int> pairs = source->getSamples();
+    EXPECT_NEAR(3 * 64, static_cast<double>(pairs.size() / 2), 16);
+    for (int v : pairs)  // libVLC's conversion may turn the file's dither into -1
+        ASSERT_LE(std::abs(v), 1) << "a pair of the earlier recording";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Sources, ::testing::Values(int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)),
+                         sourceName);
+
+// The hour-long MP3 through both engines (a long test: ctest -C Long -R waveform_long).
+TEST(LongMedia, BothSourcesAgreeOnAnHourLongMp3)
+{
+    if (!std::getenv("VELLORO_LONG_TESTS"))
+        GTEST_SKIP() << "long test: set VELLORO_LONG_TESTS=1";
+    if (!GstWaveform::isAvailable())
+        GTEST_SKIP() << "GStreamer is not usable";
+    const std::string dir = velloro::test::mediaDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string file = dir + "/long-60min.mp3";
+    if (mediaFile("long-60min.mp3").empty())
+        ASSERT_EQ(0, std::system(("bash '" VELLORO_MAKE_MEDIA_SCRIPT "' '" + dir + "' --long >/dev/null 2>&1").c_str()));
+    std::vector<int> pairs[2];
+    for (int type : {int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)}) {
+        Handler handler;
+        std::unique_ptr<Waveform> source(Waveform::create(type, &handler));
+        ASSERT_EQ(0, source->start(file, 0, -1, 64));
+        ASSERT_TRUE(runLoopUntil([&] { return handler.finishedCount > 0; }, 120000)) << type;
+        EXPECT_EQ(Waveform::RESULT_OK, source->result()) << type;
+        EXPECT_FALSE(handler.offMainThread);
+        pairs[type - 1] = source->getSamples();
+    }
+    const size_t vlc = pairs[0].size() / 2, gst = pairs[1].size() / 2;
+    EXPECT_NEAR(3600.0 * 64, static_cast<double>(vlc), 64);
+    EXPECT_NEAR(static_cast<double>(vlc), static_cast<double>(gst), 64) << "one second's worth";
+    // Close waveforms: the loudness of every second agrees.
+    const size_t seconds = std::min(vlc, gst) / 64;
+    double differ = 0, total = 0;
+    for (size_t s = 0; s < seconds; ++s) {
+        double a = 0, b = 0;
+        for (size_t i = s * 64; i < (s + 1) * 64; ++i) {
+            a += pairs[0][2 * i] - pairs[0][2 * i + 1];
+            b += pairs[1][2 * i] - pairs[1][2 * i + 1];
+        }
+        differ += std::abs(a - b);
+        total += a;
+    }
+    std::printf("pairs: libVLC %zu, GStreamer %zu; loudness differs by %.2f %%\n", vlc, gst, 100 * differ / total);
+    EXPECT_LT(differ / total, 0.10);  // measured: 5.7 % (libVLC rounds toward minus infinity, GStreamer truncates)
+}

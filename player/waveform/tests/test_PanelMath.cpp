@@ -1,0 +1,98 @@
+// The panel's arithmetic that needs no window: columns per zoom, the placeholder band, the texts.
+#include "player/waveform/WaveformPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(PanelMath, ColumnsPerZoom)
+{
+    // Pair k is (k + 1, -(k + 1)): a column holds its group's last (largest) values.
+    std::vector<int> pairs;
+    for (int k = 0; k < 16; ++k) {
+        pairs.push_back(k + 1);
+        pairs.push_back(-(k + 1));
+    }
+    struct Case {
+        double zoom;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {16, {}},  // filled below: one column per pair
+        {4, {4, -4, 8, -8, 12, -12, 16, -16}},
+        {3, {6, -6, 11, -11, 16, -16}},  // groups of 6, 5, 5 pairs (5 1/3 each)
+        {2, {8, -8, 16, -16}},
+        {0.75, {}},  // 21 1/3 pairs per column: the unfinished group is dropped
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> expected = c.zoom == 16 ? pairs : c.columns;
+        EXPECT_EQ(expected, Waveform::reduceToZoom(pairs, c.zoom)) << "zoom " << c.zoom;
+    }
+    EXPECT_TRUE(Waveform::reduceToZoom({}, 4).empty());
+    // A group keeps the highest value above and the lowest below, wherever they lie in it.
+    EXPECT_EQ((std::vector<int>{9, -7}), Waveform::reduceToZoom({9, 0, 1, -7, 0, 0, 2, -1}, 4));
+}
+
+TEST(PanelMath, ColumnsOfPairsFedInPartsAreTheColumnsOfAllAtOnce)
+{
+    std::vector<int> pairs;
+    for (int k = 0; k < 200; ++k) {
+        pairs.push_back((k * 37) % 23);
+        pairs.push_back(-((k * 11) % 19));
+    }
+    for (double zoom : {0.25, 0.75, 3.0, 4.0, 16.0}) {
+        for (size_t cut : {size_t(1), size_t(7), size_t(64), size_t(199)}) {
+            Waveform::ColumnReducer reducer(zoom);
+            std::vector<int> out;
+            reducer.feed(pairs.data(), cut, out);
+            reducer.feed(pairs.data() + 2 * cut, pairs.size() / 2 - cut, out);
+            EXPECT_EQ(Waveform::reduceToZoom(pairs, zoom), out) << "zoom " << zoom << ", cut after " << cut;
+        }
+    }
+}
+
+TEST(PanelMath, PlaceholderBand)
+{
+    struct Case {
+        int lengthMs, height;
+        double zoom;
+        size_t pairs;
+        int value;
+    };
+    const Case cases[] = {
+        {10000, 47, 4, 640, 5},   // 1.3125 x zoom
+        {10000, 47, 2, 640, 2},   // never below 2
+        {10000, 47, 16, 640, 21},
+        {2500, 47, 4, 128, 5},    // whole seconds only
+        {999, 47, 4, 0, 0},       // shorter than a second: no band
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> band = Waveform::placeholder(c.lengthMs, c.height, c.zoom);
+        ASSERT_EQ(c.pairs * 2, band.size()) << c.lengthMs << " ms";
+        if (!band.empty()) {
+            EXPECT_EQ(c.value, band.front()) << "zoom " << c.zoom;
+            EXPECT_EQ(-c.value, band.back()) << "zoom " << c.zoom;
+        }
+    }
+}
+
+TEST(PanelMath, Texts)
+{
+    struct Case {
+        int progress;
+        const char* text;
+    };
+    const Case cases[] = {
+        {450, "Waveform is loading 45.0 %"},
+        {0, "Waveform is loading"},
+        {5, "Waveform is loading 0.5 %"},
+        {999, "Waveform is loading 99.9 %"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wxString(c.text), Waveform::loadingText("Waveform is loading", c.progress)) << c.progress;
+
+    // Labels stay inside the wave area (0 .. 600): one pixel inside the right edge, from the left edge.
+    EXPECT_EQ(528, Waveform::holdInside(560, 0, 600));
+    EXPECT_EQ(0, Waveform::holdInside(-35, 0, 600));
+    EXPECT_EQ(200, Waveform::holdInside(200, 0, 600));
+}
