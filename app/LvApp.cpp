@@ -1,5 +1,7 @@
 #include "app/LvApp.h"
 
+#include "app/CrashRecovery.h"
+
 #include "core/AppFonts.h"
 #include "core/Images.h"
 #include "core/AppPaths.h"
@@ -98,7 +100,13 @@ bool LvApp::OnInit()
     MessageDlg::installAsUserMessages();
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
     mainWindow_ = startUp(options_);
-    return mainWindow_ != nullptr;
+    if (!mainWindow_)
+        return false;
+    CrashRecovery::installLockFolderService();
+    const bool fileOpened =
+        !options_.transcript.empty() || !options_.file.empty() || !options_.media.empty();
+    CrashRecovery::recoverCrashedWork(mainWindow_, fileOpened);
+    return true;
 }
 
 int LvApp::OnExit()
@@ -220,6 +228,7 @@ void LvApp::shutDown()
 {
     wxLogMessage("=> OnExit()");
     ParTimeManager::shutdownInstance();  // the estimator's worker is stopped and joined first
+    CrashRecovery::endRunningSession();
     wxLogMessage("\tsave Hotkeys");
     if (hotkeyStore) {
         // The speakers' own keys are stored under fresh numbers 0, 1, ... in list order.

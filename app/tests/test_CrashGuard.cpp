@@ -1,4 +1,5 @@
 #include "app/CrashGuard.h"
+#include "app/CrashRecovery.h"
 
 #include <algorithm>
 
@@ -259,7 +260,7 @@ TEST(AutosaveCopies, PruningKeepsTheNewestOfEachDocument)
               std::vector<wxString>{"_autosave_2024-03-05_1400_10.rtf"});
 }
 
-// A failed write (full disk, read-only folder) reports why and leaves the old lock file whole.
+// A failed write (full disk, read-only folder) reports why and leaves the old lock file and copies whole.
 TEST(CrashGuardFailures, FullDiskAndReadOnlyFolderKeepTheOldFile)
 {
     TempDir dir;
@@ -269,7 +270,11 @@ TEST(CrashGuardFailures, FullDiskAndReadOnlyFolderKeepTheOldFile)
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
     CrashGuard guard(4711);
     ASSERT_TRUE(guard.init(wxString::FromUTF8(mnt)));
-    ASSERT_TRUE(guard.setValues({{"LAST_SAVE", "/saved.rtf"}, {"DIRTY_STATE", "CLEAN"}}));
+    std::tm when{};
+    when.tm_year = 124;
+    const CrashRecovery::AutosaveResult first =
+        CrashRecovery::writeCopies(guard, "/t/Talk.rtf", when, "old text", "{\\rtf1 old}", "", 0);
+    ASSERT_TRUE(first.ok) << first.error;
     const std::string before = readFile(mnt + "/4711.lock");
 
     // Fill the disk to the last byte.
@@ -284,6 +289,13 @@ TEST(CrashGuardFailures, FullDiskAndReadOnlyFolderKeepTheOldFile)
     EXPECT_FALSE(guard.setValue("LAST_SAVE", std::string(8192, 'p'), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFile(mnt + "/4711.lock"), before);
+    when.tm_min = 1;
+    const CrashRecovery::AutosaveResult second = CrashRecovery::writeCopies(
+        guard, "/t/Talk.rtf", when, std::string(8192, 'n'), std::string(8192, 'r'), "", 0);
+    EXPECT_FALSE(second.ok);
+    EXPECT_FALSE(second.error.empty());
+    EXPECT_EQ(readFile(mnt + "/4711.lock"), before);
+    EXPECT_EQ(readFile(first.rtfPath.utf8_string()), "{\\rtf1 old}");
 
     ::unlink((mnt + "/filler").c_str());
     // The same folder seen through a read-only mount, by an instance with the same id.
