@@ -1,11 +1,15 @@
 #include "app/CrashRecovery.h"
 
 #include <wx/filename.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/log.h>
 
 #include "core/PreferenceKeys.h"
 #include "core/SafeFile.h"
 #include "options/OptionServices.h"
+#include "transcript/formats/RtfHandler.h"
+#include "transcript/formats/StampSaveSetting.h"
 #include "widgets/dialogs/DialogStores.h"
 #include "widgets/dialogs/MessageDlg.h"
 
@@ -37,6 +41,47 @@ AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, co
     guard.pruneCopies(transcriptPath, kCopiesKept);
     result.ok = true;
     return result;
+}
+
+namespace {
+
+// The buffer as one handler writes it, with the stamps kept; empty when the handler failed.
+bool saveToBytes(wxRichTextBuffer& buffer, const wxString& handlerName, std::string& bytes)
+{
+    wxRichTextFileHandler* handler = wxRichTextBuffer::FindHandler(handlerName);
+    auto* stamps = dynamic_cast<StampSaveSetting*>(handler);
+    auto* rtf = dynamic_cast<wxRichTextRTFHandler*>(handler);
+    if (!handler || !stamps)
+        return false;
+    const bool keptStamps = stamps->savesWithTimestamps();
+    stamps->setSaveWithTimestamps(true);
+    if (rtf)
+        rtf->setQuiet(true);
+    wxMemoryOutputStream out;
+    const bool ok = handler->SaveFile(&buffer, out);
+    stamps->setSaveWithTimestamps(keptStamps);
+    if (rtf)
+        rtf->setQuiet(false);
+    if (!ok)
+        return false;
+    bytes.resize(static_cast<std::size_t>(out.GetLength()));
+    out.CopyTo(bytes.data(), bytes.size());
+    return true;
+}
+
+}  // namespace
+
+AutosaveResult autosaveBuffer(CrashGuard& guard, wxRichTextBuffer& buffer, const wxString& transcriptPath,
+                              const std::tm& localTime, const wxString& mediaFile, long rawMediaMs)
+{
+    std::string plain;
+    std::string rtf;
+    if (!saveToBytes(buffer, "Text", plain) || !saveToBytes(buffer, "RTF", rtf)) {
+        AutosaveResult result;
+        result.error = "the transcript could not be written as text and RTF";
+        return result;
+    }
+    return writeCopies(guard, transcriptPath, localTime, plain, rtf, mediaFile, rawMediaMs);
 }
 
 bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& mediaFile, long rawMediaMs,

@@ -10,6 +10,7 @@
 
 #include "app/CrashGuard.h"
 
+class wxRichTextBuffer;
 class wxWindow;
 
 namespace CrashRecovery {
@@ -30,6 +31,11 @@ struct AutosaveResult {
 AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, const std::tm& localTime,
                            const std::string& plainText, const std::string& rtf, const wxString& mediaFile,
                            long rawMediaMs);
+
+// The autosave of an editor's buffer: both copies always keep the time stamps (and the RTF handler shows
+// no warning); the handlers end with the settings they had. Then as writeCopies.
+AutosaveResult autosaveBuffer(CrashGuard& guard, wxRichTextBuffer& buffer, const wxString& transcriptPath,
+                              const std::tm& localTime, const wxString& mediaFile, long rawMediaMs);
 
 // Records a save of the user's file (the file itself has been written): one write of the lock file.
 bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& mediaFile, long rawMediaMs,
