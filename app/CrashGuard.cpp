@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <wx/filename.h>
 
+#include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/SafeFile.h"
 
@@ -299,19 +301,8 @@ std::vector<int> CrashGuard::runningProcessIds()
 
 long CrashGuard::leadingNumber(const std::string& text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value > 214748364L)
-            break;  // beyond any process id or position: stop before it overflows
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
+    return static_cast<long>(
+        readDecimalClamped(wxString::FromUTF8(text.data(), text.size()), INT32_MIN, INT32_MAX));
 }
 
 bool CrashGuard::isOwnLockName(const wxString& name) const
