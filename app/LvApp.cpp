@@ -6,6 +6,8 @@
 #include "autotext/AutoTextRegistry.h"
 #include "options/InputPages.h"
 
+#include "app/CrashRecovery.h"
+
 #include "core/AppFonts.h"
 #include "core/Images.h"
 #include "core/AppPaths.h"
@@ -123,9 +125,13 @@ bool LvApp::OnInit()
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
     MainFrame* frame = startUp(options_);
     filter_.setMainWindow(frame);
-    if (frame)
-        showNewsHint(frame, *prefsStore, *translationStore, prefsStore->getString(LANGUAGE));
-    return frame != nullptr;
+    if (!frame)
+        return false;
+    CrashRecovery::installLockFolderService();
+    const bool fileOpened = !options_.transcript.empty() || !options_.file.empty() || !options_.media.empty();
+    CrashRecovery::recoverCrashedWork(frame, fileOpened);
+    showNewsHint(frame, *prefsStore, *translationStore, prefsStore->getString(LANGUAGE));
+    return true;
 }
 
 int LvApp::OnExit()
@@ -275,6 +281,7 @@ void LvApp::shutDown()
 {
     wxLogMessage("=> OnExit()");
     ParTimeManager::shutdownInstance();  // the estimator's worker is stopped and joined first
+    CrashRecovery::endRunningSession();
     wxLogMessage("\tsave Hotkeys");
     if (hotkeyStore) {
         // The speakers' own keys are stored under fresh numbers 0, 1, ... in list order.

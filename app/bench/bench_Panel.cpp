@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/CrashGuard.h"
+#include "app/CrashRecovery.h"
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
 #include "core/HotkeyKeys.h"
@@ -149,6 +151,28 @@ void BM_PanelFollowPlaybackTick(benchmark::State& state)
     setup->settle();
 }
 BENCHMARK(BM_PanelFollowPlaybackTick)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// One autosave of the 3-hour transcript on the GUI thread: the text and RTF copies made from the
+// buffer, written to disk and named in the lock file.
+void BM_AutosaveThreeHourTranscript(benchmark::State& state)
+{
+    if (!needsDisplay(state))
+        return;
+    velloro::test::TempDir folder;
+    CrashGuard guard(4711);
+    if (!guard.init(wxString::FromUTF8(folder.path())))
+        return state.SkipWithError("no autosave folder");
+    std::tm now{};
+    now.tm_year = 124;
+    for (auto _ : state) {
+        const CrashRecovery::AutosaveResult result = CrashRecovery::autosaveBuffer(
+            guard, setup->panel->GetBuffer(), wxString::FromUTF8(setup->path), now, "/media/talk.mp3", 600000);
+        if (!result.ok)
+            state.SkipWithError("autosave failed");
+        ++now.tm_min;
+    }
+}
+BENCHMARK(BM_AutosaveThreeHourTranscript)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,0 +1,448 @@
+#include "app/CrashGuard.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+
+#include "core/NumberText.h"
+#include "core/Preferences.h"
+#include "core/SafeFile.h"
+
+namespace {
+
+constexpr std::size_t kMaxLockFileBytes = 1 << 20;
+
+struct NullDeleter {
+    void operator()(CrashGuard*) const {}
+};
+
+std::string toUtf8(const wxString& s) { return s.utf8_string(); }
+
+wxString joinPath(const wxString& folder, const wxString& name)
+{
+    if (folder.empty() || folder.EndsWith("/"))
+        return folder + name;
+    return folder + "/" + name;
+}
+
+// Regular files of a folder with their modification times (empty when it cannot be listed).
+std::vector<CrashGuard::FileEntry> listFolder(const wxString& folder)
+{
+    std::vector<CrashGuard::FileEntry> out;
+    DIR* dir = ::opendir(toUtf8(folder).c_str());
+    if (!dir)
+        return out;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::stat(toUtf8(joinPath(folder, wxString::FromUTF8(name))).c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;  // vanished meanwhile or not a file: skipped
+        out.push_back({wxString::FromUTF8(name), st.st_mtime});
+    }
+    ::closedir(dir);
+    return out;
+}
+
+bool isLockName(const wxString& name) { return name.length() > 5 && name.EndsWith(".lock"); }
+
+std::string lockStem(const wxString& name) { return toUtf8(name.Left(name.length() - 5)); }
+
+bool isDirectory(const wxString& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(toUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+wxString sanitizeCopyText(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar c : text) {
+        if (c == ':' || c == '.' || c == ',')
+            continue;
+        out += c == ' ' ? wxUniChar('_') : c;
+    }
+    return out;
+}
+
+wxString documentNameOf(const wxString& transcriptPath)
+{
+    wxString name;
+    wxFileName::SplitPath(transcriptPath, nullptr, &name, nullptr);
+    return name;
+}
+
+bool allDigits(const wxString& s, std::size_t from, std::size_t count)
+{
+    if (from + count > s.length())
+        return false;
+    for (std::size_t i = from; i < from + count; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+CrashGuard& CrashGuard::instance()
+{
+    static CrashGuard guard(static_cast<int>(::getpid()));
+    return guard;
+}
+
+std::shared_ptr<CrashGuard> CrashGuard::sharedInstance()
+{
+    static std::shared_ptr<CrashGuard> shared(&instance(), NullDeleter());
+    return shared;
+}
+
+CrashGuard::CrashGuard(int pid) : pid_(pid) {}
+
+CrashGuard::~CrashGuard()
+{
+    releaseClaims();
+    if (companionFd_ >= 0)
+        ::close(companionFd_);
+}
+
+bool CrashGuard::init(const wxString& folder)
+{
+    if (!isDirectory(folder) || ::access(toUtf8(folder).c_str(), R_OK | W_OK | X_OK) != 0)
+        return false;
+    return setFolder(folder);
+}
+
+bool CrashGuard::setFolder(const wxString& folder, wxString* error)
+{
+    if (folder == folder_ && companionFd_ >= 0)
+        return isDirectory(folder);
+    const wxString oldLock = folder_.empty() ? wxString() : lockFilePath();
+    const Map kept = wroteOwn_ ? read(oldLock) : Map();
+    releaseOwnCompanion(true);
+    releaseClaims();
+    folder_ = folder;
+    const bool isDir = isDirectory(folder);
+    if (isDir)
+        holdOwnCompanion();
+    if (!oldLock.empty())
+        ::unlink(toUtf8(oldLock).c_str());
+    if (!kept.empty() && !write(kept, error))
+        return false;
+    return isDir;
+}
+
+wxString CrashGuard::lockFilePath() const { return joinPath(folder_, wxString::Format("%d.lock", pid_)); }
+
+bool CrashGuard::holdOwnCompanion()
+{
+    const std::string path = toUtf8(joinPath(folder_, wxString::Format("%d.live", pid_)));
+    companionFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (companionFd_ < 0)
+        return false;
+    if (::flock(companionFd_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(companionFd_);
+        companionFd_ = -1;
+        return false;
+    }
+    return true;
+}
+
+void CrashGuard::releaseOwnCompanion(bool remove)
+{
+    if (companionFd_ < 0)
+        return;
+    if (remove)
+        ::unlink(toUtf8(joinPath(folder_, wxString::Format("%d.live", pid_))).c_str());
+    ::close(companionFd_);
+    companionFd_ = -1;
+}
+
+void CrashGuard::removeOwnLock()
+{
+    if (folder_.empty())
+        return;
+    ::unlink(toUtf8(lockFilePath()).c_str());
+    releaseOwnCompanion(true);
+    wroteOwn_ = false;
+}
+
+std::string CrashGuard::format(const Map& map)
+{
+    std::string out;
+    for (const auto& [key, value] : map) {
+        if (key.find_first_of("=\r\n") != std::string::npos)
+            continue;  // a key that could not be read back
+        const wxString wide = wxString::FromUTF8(value.data(), value.size());
+        const std::string escaped =
+            wide.empty() && !value.empty() ? value : toUtf8(Preferences::escapeValue(wide));
+        out += key;
+        out += '=';
+        out += escaped;
+        out += "\r\n";
+    }
+    return out;
+}
+
+CrashGuard::Map CrashGuard::parse(const std::string& text)
+{
+    Map map;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) {
+            const std::string raw = line.substr(eq + 1);
+            const wxString wide = wxString::FromUTF8(raw.data(), raw.size());
+            map[line.substr(0, eq)] =
+                wide.empty() && !raw.empty() ? raw : toUtf8(Preferences::unescapeValue(wide));
+        }
+        begin = end + 1;
+    }
+    return map;
+}
+
+CrashGuard::Map CrashGuard::read(const wxString& path)
+{
+    std::string bytes;
+    if (path.empty() || SafeFile::readAll(path, bytes, kMaxLockFileBytes) != SafeFile::ReadResult::Ok)
+        return {};
+    return parse(bytes);
+}
+
+bool CrashGuard::write(const Map& map, wxString* error)
+{
+    if (folder_.empty()) {
+        if (error)
+            *error = "no folder for the lock file";
+        return false;
+    }
+    if (!SafeFile::writeAtomically(lockFilePath(), format(map), error))
+        return false;
+    wroteOwn_ = true;
+    return true;
+}
+
+bool CrashGuard::setValues(const Map& values, wxString* error)
+{
+    // A file with this process's id that this process has not written was left by an earlier
+    // process: its keys are not taken over.
+    Map map = wroteOwn_ ? read(lockFilePath()) : Map();
+    for (const auto& [key, value] : values)
+        map[key] = value;
+    return write(map, error);
+}
+
+bool CrashGuard::setValue(const std::string& key, const std::string& value, wxString* error)
+{
+    return setValues({{key, value}}, error);
+}
+
+bool CrashGuard::setIntValue(const std::string& key, int value, wxString* error)
+{
+    return setValue(key, std::to_string(value), error);
+}
+
+std::string CrashGuard::valueIn(const std::string& key, const wxString& path)
+{
+    const Map map = read(path);
+    const auto it = map.find(key);
+    return it == map.end() ? std::string() : it->second;
+}
+
+std::string CrashGuard::ownValue(const std::string& key) const
+{
+    return wroteOwn_ ? valueIn(key, lockFilePath()) : std::string();
+}
+
+std::vector<int> CrashGuard::runningProcessIds()
+{
+    std::vector<int> ids{static_cast<int>(::getpid())};
+    auto commOf = [](const std::string& pidDir) {
+        std::string bytes;
+        SafeFile::readAll(wxString::FromUTF8(pidDir + "/comm"), bytes, 256);
+        while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r'))
+            bytes.pop_back();
+        return bytes;
+    };
+    const std::string own = commOf("/proc/self");
+    DIR* dir = ::opendir("/proc");
+    if (!dir || own.empty()) {
+        if (dir)
+            ::closedir(dir);
+        return ids;
+    }
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int id = std::atoi(name.c_str());
+        if (id != ids.front() && commOf("/proc/" + name) == own)
+            ids.push_back(id);
+    }
+    ::closedir(dir);
+    return ids;
+}
+
+long CrashGuard::leadingNumber(const std::string& text)
+{
+    return static_cast<long>(
+        readDecimalClamped(wxString::FromUTF8(text.data(), text.size()), INT32_MIN, INT32_MAX));
+}
+
+bool CrashGuard::isOwnLockName(const wxString& name) const
+{
+    return name == wxString::Format("%d.lock", pid_);
+}
+
+bool CrashGuard::claimIfStale(const wxString& name, long id, const std::vector<int>& running)
+{
+    if (isOwnLockName(name))
+        return !wroteOwn_;  // left by an earlier process that had this id
+    if (claims_.count(id))
+        return true;
+    const std::string companion = toUtf8(joinPath(folder_, wxString::Format("%ld.live", id)));
+    int fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fd = ::open(companion.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)  // the companion cannot be used here: only the process list can tell
+        return std::find(running.begin(), running.end(), id) == running.end();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;  // held by a living instance (or claimed by another starting one)
+    }
+    claims_[id] = fd;
+    return true;
+}
+
+void CrashGuard::releaseClaims()
+{
+    for (const auto& [id, fd] : claims_)
+        ::close(fd);
+    claims_.clear();
+}
+
+wxString CrashGuard::findStaleLock(const std::vector<int>& running)
+{
+    if (!isDirectory(folder_))
+        return {};
+    wxString best;
+    std::time_t bestTime = 0;
+    for (const FileEntry& e : listFolder(folder_)) {
+        if (!isLockName(e.name))
+            continue;
+        if (!claimIfStale(e.name, leadingNumber(lockStem(e.name)), running))
+            continue;
+        if (e.modified > bestTime) {
+            bestTime = e.modified;
+            best = joinPath(folder_, e.name);
+        }
+    }
+    return best;
+}
+
+CrashRecord CrashGuard::crashRecord(const std::vector<int>& running)
+{
+    CrashRecord record;
+    const Map map = read(findStaleLock(running));
+    auto get = [&map](const char* key) {
+        const auto it = map.find(key);
+        return it == map.end() ? std::string() : it->second;
+    };
+    record.lastSave = get("LAST_SAVE");
+    record.lastProject = get("LAST_PROJECT");
+    record.mediaFile = get("MEDIA_FILE");
+    record.mediaPosition = static_cast<int>(leadingNumber(get("MEDIA_POS")));
+    record.dirty = get("DIRTY_STATE") == "DIRTY";
+    return record;
+}
+
+void CrashGuard::removeStaleLocks(const std::vector<int>& running)
+{
+    if (isDirectory(folder_)) {
+        for (const FileEntry& e : listFolder(folder_)) {
+            if (!isLockName(e.name))
+                continue;
+            const long id = leadingNumber(lockStem(e.name));
+            if (!claimIfStale(e.name, id, running))
+                continue;
+            ::unlink(toUtf8(joinPath(folder_, e.name)).c_str());
+            if (claims_.count(id))
+                ::unlink(toUtf8(joinPath(folder_, wxString::Format("%ld.live", id))).c_str());
+        }
+    }
+    releaseClaims();
+}
+
+wxString CrashGuard::copyBaseName(const wxString& transcriptPath, const std::tm& localTime, int pid)
+{
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H%M", &localTime);
+    return sanitizeCopyText(documentNameOf(transcriptPath) + "_autosave_" + stamp) +
+           wxString::Format("_%d", pid);
+}
+
+bool CrashGuard::isCopyOf(const wxString& fileName, const wxString& documentName)
+{
+    const wxString prefix = sanitizeCopyText(documentName + "_autosave_");
+    if (!fileName.StartsWith(prefix))
+        return false;
+    const wxString rest = fileName.Mid(prefix.length());  // YYYY-MM-DD_HHMM_<pid>.ext
+    if (!(rest.EndsWith(".txt") || rest.EndsWith(".rtf")) || rest.length() < 21)
+        return false;
+    if (!allDigits(rest, 0, 4) || rest[4] != '-' || !allDigits(rest, 5, 2) || rest[7] != '-' ||
+        !allDigits(rest, 8, 2) || rest[10] != '_' || !allDigits(rest, 11, 4) || rest[15] != '_')
+        return false;
+    return allDigits(rest, 16, rest.length() - 20);
+}
+
+std::vector<wxString> CrashGuard::copiesToPrune(const std::vector<FileEntry>& entries,
+                                                const wxString& documentName, std::size_t keep,
+                                                const std::set<wxString>& protectedNames)
+{
+    std::vector<wxString> out;
+    for (const char* ext : {".txt", ".rtf"}) {
+        std::vector<FileEntry> copies;
+        for (const FileEntry& e : entries)
+            if (e.name.EndsWith(ext) && isCopyOf(e.name, documentName))
+                copies.push_back(e);
+        std::sort(copies.begin(), copies.end(), [](const FileEntry& a, const FileEntry& b) {
+            return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
+        });
+        for (std::size_t i = keep; i < copies.size(); ++i)
+            if (!protectedNames.count(copies[i].name))
+                out.push_back(copies[i].name);
+    }
+    return out;
+}
+
+void CrashGuard::pruneCopies(const wxString& transcriptPath, std::size_t keep)
+{
+    if (!isDirectory(folder_))
+        return;
+    const std::vector<FileEntry> entries = listFolder(folder_);
+    std::set<wxString> protectedNames;  // copies that a lock file still names stay
+    for (const FileEntry& e : entries) {
+        if (!isLockName(e.name))
+            continue;
+        const std::string last = valueIn("LAST_SAVE", joinPath(folder_, e.name));
+        protectedNames.insert(wxFileName(wxString::FromUTF8(last)).GetFullName());
+    }
+    for (const wxString& name : copiesToPrune(entries, documentNameOf(transcriptPath), keep, protectedNames))
+        ::unlink(toUtf8(joinPath(folder_, name)).c_str());
+}

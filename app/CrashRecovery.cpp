@@ -1,0 +1,189 @@
+#include "app/CrashRecovery.h"
+
+#include <wx/filename.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/log.h>
+
+#include "core/PreferenceKeys.h"
+#include "core/SafeFile.h"
+#include "options/OptionServices.h"
+#include "transcript/formats/RtfHandler.h"
+#include "transcript/formats/StampSaveSetting.h"
+#include "widgets/dialogs/DialogStores.h"
+#include "widgets/dialogs/MessageDlg.h"
+
+namespace CrashRecovery {
+
+AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, const std::tm& localTime,
+                           const std::string& plainText, const std::string& rtf, const wxString& mediaFile,
+                           long rawMediaMs)
+{
+    AutosaveResult result;
+    if (guard.folder().empty()) {
+        result.error = "no usable autosave folder";
+        return result;
+    }
+    const wxString base = wxFileName(guard.folder(), CrashGuard::copyBaseName(transcriptPath, localTime, guard.pid()))
+                              .GetFullPath();
+    result.textPath = base + ".txt";
+    result.rtfPath = base + ".rtf";
+    if (!SafeFile::writeAtomically(result.textPath, plainText, &result.error) ||
+        !SafeFile::writeAtomically(result.rtfPath, rtf, &result.error))
+        return result;
+    // Only now that the copy exists may the lock file name it.
+    if (!guard.setValues({{"LAST_SAVE", result.rtfPath.utf8_string()},
+                          {"MEDIA_FILE", mediaFile.utf8_string()},
+                          {"MEDIA_POS", std::to_string(rawMediaMs)},
+                          {"DIRTY_STATE", "DIRTY"}},
+                         &result.error))
+        return result;
+    guard.pruneCopies(transcriptPath, kCopiesKept);
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+// The buffer as one handler writes it, with the stamps kept; empty when the handler failed.
+bool saveToBytes(wxRichTextBuffer& buffer, const wxString& handlerName, std::string& bytes)
+{
+    wxRichTextFileHandler* handler = wxRichTextBuffer::FindHandler(handlerName);
+    auto* stamps = dynamic_cast<StampSaveSetting*>(handler);
+    auto* rtf = dynamic_cast<wxRichTextRTFHandler*>(handler);
+    if (!handler || !stamps)
+        return false;
+    const bool keptStamps = stamps->savesWithTimestamps();
+    stamps->setSaveWithTimestamps(true);
+    if (rtf)
+        rtf->setQuiet(true);
+    wxMemoryOutputStream out;
+    const bool ok = handler->SaveFile(&buffer, out);
+    stamps->setSaveWithTimestamps(keptStamps);
+    if (rtf)
+        rtf->setQuiet(false);
+    if (!ok)
+        return false;
+    bytes.resize(static_cast<std::size_t>(out.GetLength()));
+    out.CopyTo(bytes.data(), bytes.size());
+    return true;
+}
+
+}  // namespace
+
+AutosaveResult autosaveBuffer(CrashGuard& guard, wxRichTextBuffer& buffer, const wxString& transcriptPath,
+                              const std::tm& localTime, const wxString& mediaFile, long rawMediaMs)
+{
+    std::string plain;
+    std::string rtf;
+    if (!saveToBytes(buffer, "Text", plain) || !saveToBytes(buffer, "RTF", rtf)) {
+        AutosaveResult result;
+        result.error = "the transcript could not be written as text and RTF";
+        return result;
+    }
+    return writeCopies(guard, transcriptPath, localTime, plain, rtf, mediaFile, rawMediaMs);
+}
+
+bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& mediaFile, long rawMediaMs,
+                bool dirty, wxString* error)
+{
+    const std::string path = savedPath.utf8_string();
+    return guard.setValues({{"DIRTY_STATE", dirty ? "DIRTY" : "CLEAN"},
+                            {"LAST_PROJECT", path},
+                            {"LAST_SAVE", path},
+                            {"MEDIA_FILE", mediaFile.utf8_string()},
+                            {"MEDIA_POS", std::to_string(rawMediaMs)}},
+                           error);
+}
+
+void endSession(CrashGuard& guard, bool unsavedWork)
+{
+    if (!unsavedWork) {
+        guard.removeOwnLock();
+        return;
+    }
+    // Kept for the next start: the lock on the companion ends with the process.
+    if (!guard.ownValue("LAST_SAVE").empty())
+        guard.setValue("DIRTY_STATE", "DIRTY");
+}
+
+Outcome recover(CrashGuard& guard, const wxString& folder, bool fileOpened, const Steps& steps)
+{
+    wxLogMessage("INIT CRASHGUARD");
+    if (!guard.init(folder)) {
+        if (steps.reportInvalidFolder)
+            steps.reportInvalidFolder();
+        return Outcome::FolderInvalid;
+    }
+    if (fileOpened)
+        return Outcome::FileOpened;
+    if (!steps.restore)
+        return Outcome::NoRestorer;
+    const std::vector<int> running = CrashGuard::runningProcessIds();
+    Outcome outcome = Outcome::NothingOffered;
+    if (guard.hasStaleLock(running)) {
+        const CrashRecord record = guard.crashRecord(running);
+        if (record.isValid()) {
+            if (steps.ask && steps.ask()) {
+                steps.restore(record);
+                outcome = Outcome::Restored;
+            } else {
+                outcome = Outcome::Declined;
+            }
+        }
+    }
+    guard.removeStaleLocks(running);
+    return outcome;
+}
+
+std::function<bool()>& unsavedWork()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+void endRunningSession()
+{
+    const bool unsaved = unsavedWork() && unsavedWork()();
+    endSession(CrashGuard::instance(), unsaved);
+}
+
+std::function<void(const CrashRecord&)>& restorer()
+{
+    static std::function<void(const CrashRecord&)> restore;
+    return restore;
+}
+
+Outcome recoverCrashedWork(wxWindow* mainWindow, bool fileOpened)
+{
+    Steps steps;
+    steps.reportInvalidFolder = [mainWindow] {
+        MessageDlg::showMessage(mainWindow, DialogStores::tr("ERROR_AUTOSAVE_INVALID"), wxString());
+    };
+    steps.ask = [mainWindow] {
+        MessageDlg* box = MessageDlg::createYesNo(mainWindow, DialogStores::tr("LOAD_LAST_PROJECT"));
+        box->fitLayout();
+        box->centreOn(mainWindow);
+        const bool yes = box->showModal() == MessageDlg::ID_YES;
+        box->Destroy();
+        return yes;
+    };
+    steps.restore = restorer();
+    return recover(CrashGuard::instance(), DialogStores::pref(AUTOSAVE_DIR),
+                   fileOpened, steps);
+}
+
+void installLockFolderService()
+{
+    OptionServices::Handlers handlers;
+    handlers.moveLockFolder = [](const wxString& folder, wxString& error) {
+        if (CrashGuard::instance().setFolder(folder, &error))
+            return true;
+        if (error.empty())
+            error = "The folder " + folder + " cannot be used for the lock file.";
+        return false;
+    };
+    OptionServices::install(handlers);
+}
+
+}  // namespace CrashRecovery
