@@ -1,6 +1,7 @@
 // The transcript panel on a real window with a 3-hour transcript (2,000 paragraphs, 250,000 characters,
 // 3,000 stamps, speaker names): opening the RTF file into the panel up to the first paint, one Enter at
-// its end (stamps, next speaker, layout and repaint), and one follow-playback tick in synchro mode.
+// its end (stamps, next speaker, layout and repaint), one follow-playback tick in synchro mode, and
+// replacing 2,000 hits at once.
 // Needs a display (run under Xvfb); without one these report that and the other benchmarks of the
 // program still run.
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include "core/Stores.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/SearchBar.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
@@ -173,6 +175,29 @@ void BM_AutosaveThreeHourTranscript(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AutosaveThreeHourTranscript)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Replace all with 2,000 hits (one "plan" a paragraph) in the 3-hour transcript: one find over one copy
+// of the text, the edits from the end in one frozen pass, one undo step.
+void BM_PanelReplaceAll(benchmark::State& state)
+{
+    if (!needsDisplay(state))
+        return;
+    TextPanel* panel = setup->panel;
+    panel->setLastSearchText("plan");
+    panel->setCaseSensitive(false);
+    int replaced = 0;
+    for (auto _ : state) {
+        replaced = textsearch::replaceAll(*panel, "schedule");
+        panel->Update();
+        state.PauseTiming();
+        panel->Undo();
+        setup->settle();
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = replaced;
+    setup->settle();
+}
+BENCHMARK(BM_PanelReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,0 +1,168 @@
+// The search operations on the transcript panel: find, highlight all, replace one, replace all.
+#include <wx/dc.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "transcript/SearchBar.h"
+#include "transcript/SearchBarLogic.h"
+#include "transcript/TextPanel.h"
+
+namespace textsearch {
+
+namespace {
+
+// The plain text and the search text as they are compared: folded unless the search keeps case.
+struct Compared {
+    wxString text, needle;
+    Compared(const wxString& plain, const wxString& search, bool caseSensitive)
+        : text(caseSensitive ? plain : foldCase(plain)), needle(caseSensitive ? search : foldCase(search))
+    {
+    }
+};
+
+bool sameText(const wxString& a, const wxString& b, bool caseSensitive)
+{
+    return caseSensitive ? a == b : foldCase(a) == foldCase(b);
+}
+
+// Replaces [from, to) by the text in the style of the replaced text's first character (so that a
+// replacement next to a time stamp or a speaker name does not take their style).
+void replaceRange(TextPanel& panel, long from, long to, const wxString& replacement)
+{
+    wxRichTextAttr style;
+    panel.GetStyle(from, style);
+    panel.Remove(from, to);
+    if (replacement.empty())
+        return;
+    panel.SetInsertionPoint(from);
+    panel.SetDefaultStyle(style);
+    panel.WriteText(replacement);
+}
+
+}  // namespace
+
+long find(TextPanel& panel, const wxString& text, bool caseSensitive, int direction)
+{
+    panel.setLastSearchText(text);
+    panel.setCaseSensitive(caseSensitive);
+    const Compared compared(panel.GetValue(), text, caseSensitive);
+    long start = std::max(0L, panel.GetCaretPosition());
+    if (panel.HasSelection()) {
+        long from = 0, to = 0;
+        panel.GetSelection(&from, &to);
+        start = from + direction;
+    }
+    long hit = direction < 0 ? findBackward(compared.text, compared.needle, start)
+                             : findForward(compared.text, compared.needle, start);
+    if (hit < 0) {
+        panel.SelectNone();
+        hit = direction < 0 ? findBackward(compared.text, compared.needle, -1) : findForward(compared.text, compared.needle, 0);
+        if (hit < 0)
+            panel.SelectNone();
+    }
+    if (hit >= 0) {
+        panel.SetSelection(hit, hit + static_cast<long>(text.length()));
+        panel.ShowPosition(hit);
+    }
+    panel.Refresh();
+    return hit;
+}
+
+void setMarkAll(TextPanel& panel, bool on)
+{
+    panel.setMarkAllFlag(on);
+    panel.Refresh();
+}
+
+long replace(TextPanel& panel, const wxString& replacement, int direction)
+{
+    const wxString last = panel.lastSearchText();
+    if (last.empty())
+        return -1;
+    if (panel.HasSelection()) {
+        long from = 0, to = 0;
+        panel.GetSelection(&from, &to);
+        if (sameText(panel.GetRange(from, to), last, panel.isCaseSensitive())) {
+            const wxRichTextAttr typing = panel.GetDefaultStyleEx();
+            replaceRange(panel, from, to, replacement);
+            panel.SetDefaultStyle(typing);
+            if (!replacement.empty())
+                panel.SetSelection(from, from + static_cast<long>(replacement.length()));
+            else
+                panel.SelectNone();
+        }
+    }
+    return find(panel, last, panel.isCaseSensitive(), direction);
+}
+
+int replaceAll(TextPanel& panel, const wxString& replacement)
+{
+    const wxString last = panel.lastSearchText();
+    if (last.empty())
+        return 0;
+    wxLogMessage("TEXTPANEL => REPLACE STRINGS - START");
+    wxBusyCursor busy;
+    // One copy of the text, every hit found once; the edits run from the end so that the positions
+    // of the hits before stay valid.
+    const std::vector<long> hits = [&] {
+        const Compared compared(panel.GetValue(), last, panel.isCaseSensitive());
+        return allHits(compared.text, compared.needle);
+    }();
+    if (!hits.empty()) {
+        const long length = static_cast<long>(last.length());
+        const long caret = panel.GetInsertionPoint();
+        const wxRichTextAttr typing = panel.GetDefaultStyleEx();
+        panel.SelectNone();
+        panel.Freeze();
+        panel.BeginBatchUndo("REPLACE_ALL");
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+            replaceRange(panel, *it, *it + length, replacement);
+        panel.EndBatchUndo();
+        panel.SetDefaultStyle(typing);
+        panel.Thaw();
+        panel.SelectNone();
+        panel.SetInsertionPoint(shiftedPosition(caret, hits, length, static_cast<long>(replacement.length())));
+        panel.Refresh();
+    }
+    panel.SetFocus();
+    wxLogMessage("TEXTPANEL => REPLACE STRINGS - END");
+    return static_cast<int>(hits.size());
+}
+
+void paintHits(TextPanel& panel, wxDC& dc, long firstVisible, long lastVisible)
+{
+    const wxString search = panel.lastSearchText();
+    if (search.empty())
+        return;
+    const Compared compared(panel.GetValue(), search, panel.isCaseSensitive());
+    const long length = static_cast<long>(search.length());
+    const int right = panel.GetVirtualSize().GetWidth();
+    const wxColour top(250, 227, 0), middle(250, 211, 0), bottom(250, 194, 0);
+    auto lineLeft = [&panel](long position) {
+        wxRichTextLine* line = panel.GetBuffer().GetLineAtPosition(position);
+        return line ? line->GetAbsolutePosition().x : 0;
+    };
+    for (long hit = findForward(compared.text, compared.needle, firstVisible); hit >= 0 && hit <= lastVisible;
+         hit = findForward(compared.text, compared.needle, hit + 1)) {
+        wxRect a, b, c;
+        if (!panel.GetCaretPositionForIndex(hit - 1, a) || !panel.GetCaretPositionForIndex(hit, b)
+            || !panel.GetCaretPositionForIndex(hit + length - 1, c))
+            continue;
+        if (b.y == c.y) {
+            const bool beginsLine = a.y != b.y;
+            const int left = beginsLine ? lineLeft(hit) : a.x;
+            dc.GradientFillLinear(wxRect(left, beginsLine ? b.y : a.y, c.x - left, c.height), top, bottom, wxSOUTH);
+            continue;
+        }
+        dc.GradientFillLinear(wxRect(a.x, a.y, right - a.x, a.height), top, middle, wxSOUTH);
+        const int left = lineLeft(hit);
+        if (a.y + a.height + 1 < c.y) {
+            dc.SetPen(wxPen(middle, 1));
+            dc.SetBrush(wxBrush(middle));
+            dc.DrawRectangle(left, a.y + a.height, right - left, c.y - a.y - a.height);
+        }
+        dc.GradientFillLinear(wxRect(left, c.y, c.x - left, c.height), middle, bottom, wxSOUTH);
+    }
+}
+
+}  // namespace textsearch

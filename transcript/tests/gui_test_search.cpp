@@ -1,0 +1,212 @@
+// The search bar on a shown transcript panel with real clicks and keys: finding overlapping hits in
+// turn, case folding in Cyrillic, replacing one and all hits as one undo step, highlighting all hits,
+// the hotkeys and Escape, and the bar's picture.
+#include <wx/dcclient.h>
+#include <wx/image.h>
+
+#include "transcript/SearchBar.h"
+#include "transcript/tests/PanelTestSupport.h"
+#include "widgets/LvCheckBox.h"
+#include "widgets/LvTextCtrl.h"
+
+using namespace paneltest;
+
+namespace {
+
+// Hands key-down events to the global catchers before any window sees them, as the application does.
+struct CatcherFilter : wxEventFilter {
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_KEY_DOWN && !GlobalEventCatcher::dispatchGlobal(event, nullptr))
+            return Event_Processed;
+        return Event_Skip;
+    }
+};
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearSpeakers();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxEvtHandler::AddFilter(&filter);
+        stores = std::make_unique<PanelStores>();
+        stores->translations.setString("CASE_SENSE_LABEL", wxString::FromUTF8("A ≠ a"));
+        stores->translations.setString("MARK_ALL_LABEL", "Highlight all");
+        stores->translations.setString("REPLACE_LABEL", "Replace ");
+        stores->translations.setString("REPLACE_ALL_LABEL", "Replace all");
+        window = std::make_unique<PanelWindow>();
+        panel = window->panel;
+        bar = new SearchBar(window->frame, nullptr, panel);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(bar, 0, wxEXPAND);
+        column->Add(window->frame->GetSizer(), 1, wxEXPAND);
+        window->frame->SetSizer(column, false);
+        window->frame->Layout();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        wxEvtHandler::RemoveFilter(&filter);
+        clearSpeakers();
+        stores.reset();
+    }
+    void setText(const wxString& text)
+    {
+        panel->SetValue(text);
+        panel->SetInsertionPoint(0);
+        runLoopFor(20);
+    }
+    // A click on a bar control, as its button event.
+    void click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        bar->GetEventHandler()->ProcessEvent(event);
+    }
+    void type(const wxString& text)
+    {
+        bar->showBar(true);
+        ASSERT_TRUE(runLoopUntil([this] { return wxWindow::FindFocus() == bar->searchField()->getTextField(); }, 5000));
+        runLoopFor(100);
+        wxUIActionSimulator sim;
+        sim.Text(text.utf8_str());
+        ASSERT_TRUE(runLoopUntil([this, text] { return bar->searchField()->getValue() == text; }, 5000));
+        runLoopFor(30);
+    }
+    // The search text as the field reports it after an edit (the same text-updated event as typing).
+    void enter(const wxString& text)
+    {
+        bar->showBar(true);
+        bar->searchField()->setValue(text);
+        runLoopFor(30);
+    }
+    long selectionStart()
+    {
+        long from = -1, to = -1;
+        panel->GetSelection(&from, &to);
+        return panel->HasSelection() ? from : -1;
+    }
+
+    CatcherFilter filter;
+    std::unique_ptr<PanelStores> stores;
+    std::unique_ptr<PanelWindow> window;
+    TextPanel* panel = nullptr;
+    SearchBar* bar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SearchTest, NextVisitsOverlappingHitsInTurnAndWraps)
+{
+    setText("aaaa");
+    type("aa");
+    EXPECT_EQ(selectionStart(), 0);
+    std::vector<long> seen;
+    for (int i = 0; i < 3; ++i) {
+        click(SearchBar::NEXT_ID);
+        seen.push_back(selectionStart());
+    }
+    EXPECT_EQ(seen, (std::vector<long>{1, 2, 0}));
+    click(SearchBar::PREVIOUS_ID);  // previous from 0 searches from the end at once
+    EXPECT_EQ(selectionStart(), 2);
+}
+
+TEST_F(SearchTest, FoldsCyrillicCaseUnlessTheCaseBoxIsTicked)
+{
+    setText(wxString::FromUTF8("Первая строка. Вторая СТРОКА."));
+    enter(wxString::FromUTF8("строка"));
+    EXPECT_EQ(selectionStart(), 7);
+    click(SearchBar::NEXT_ID);
+    EXPECT_EQ(selectionStart(), 22);
+    EXPECT_EQ(panel->GetStringSelection(), wxString::FromUTF8("СТРОКА"));
+    bar->caseBox()->setValue(true);
+    click(SearchBar::NEXT_ID);
+    EXPECT_EQ(selectionStart(), 7);
+    click(SearchBar::NEXT_ID);
+    EXPECT_EQ(selectionStart(), 7);  // the capitals no longer match
+}
+
+TEST_F(SearchTest, ReplaceAllReplacesEachOldHitOnceAsOneUndoStep)
+{
+    setText("a b a");
+    enter("a");
+    panel->SetInsertionPoint(3);
+    bar->replaceField()->setValue("aa");
+    click(SearchBar::REPLACE_ALL_ID);
+    EXPECT_EQ(panel->GetValue(), "aa b aa");
+    EXPECT_EQ(panel->GetInsertionPoint(), 4);  // still right after the b
+    panel->Undo();
+    EXPECT_EQ(panel->GetValue(), "a b a");
+
+    // Equal texts do nothing; no hit replaces nothing.
+    bar->replaceField()->setValue("a");
+    click(SearchBar::REPLACE_ALL_ID);
+    EXPECT_EQ(panel->GetValue(), "a b a");
+    enter("q");
+    bar->replaceField()->setValue("z");
+    click(SearchBar::REPLACE_ALL_ID);
+    EXPECT_EQ(panel->GetValue(), "a b a");
+}
+
+TEST_F(SearchTest, ReplaceTakesTheCurrentHitAndSelectsTheNext)
+{
+    setText("one two one two");
+    enter("two");
+    bar->replaceField()->setValue("2");
+    click(SearchBar::REPLACE_ID);
+    EXPECT_EQ(panel->GetValue(), "one 2 one two");
+    EXPECT_EQ(selectionStart(), 10);
+    panel->Undo();
+    EXPECT_EQ(panel->GetValue(), "one two one two");
+}
+
+TEST_F(SearchTest, EscapeAndTheHotkeysActOnlyInsideTheBar)
+{
+    setText("xx yy xx");
+    type("xx");
+    EXPECT_TRUE(bar->IsShown());
+    wxUIActionSimulator sim;
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(runLoopUntil([this] { return !bar->IsShown(); }, 5000));
+    EXPECT_TRUE(runLoopUntil([this] { return wxWindow::FindFocus() == panel; }, 5000));
+    // In the transcript Escape is the editor's key: the hidden bar stays hidden, shown it stays shown.
+    bar->Show();
+    panel->SetFocus();
+    ASSERT_TRUE(runLoopUntil([this] { return wxWindow::FindFocus() == panel; }, 5000));
+    sim.Char(WXK_ESCAPE);
+    runLoopFor(100);
+    EXPECT_TRUE(bar->IsShown());
+}
+
+TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
+{
+    setText("alpha beta alpha gamma alpha");
+    enter("alpha");
+    panel->SelectNone();
+    bar->markAllBox()->setValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, SearchBar::MARK_ALL_ID);
+    bar->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_TRUE(panel->isMarkAll());
+    panel->Refresh();
+    runLoopFor(150);
+
+    const wxImage shot = velloro::test::captureClientArea(window->frame, std::string(VELLORO_GALLERY_DIR) + "/search_bar.png");
+    const wxPoint origin = window->frame->ClientToScreen(wxPoint(0, 0));
+    ASSERT_TRUE(shot.IsOk());
+    auto yellowAt = [&](long position) {
+        wxRect r;
+        if (!panel->GetCaretPositionForIndex(position, r))
+            return false;
+        const wxPoint p = panel->ClientToScreen(panel->GetPhysicalPoint(wxPoint(r.x - 2, r.y + r.height - 3)))
+                          - origin;
+        const wxColour c = velloro::test::pixelAt(shot, p);
+        return c.Red() == 250 && c.Green() > 180 && c.Blue() < 40;
+    };
+    EXPECT_TRUE(yellowAt(2));   // in the first alpha
+    EXPECT_TRUE(yellowAt(13));  // in the second
+    EXPECT_FALSE(yellowAt(8));  // in beta
+    const wxColour barColour = velloro::test::pixelAt(
+        shot, bar->ClientToScreen(wxPoint(10, bar->GetClientSize().y / 2)) - origin);
+    EXPECT_EQ(barColour, wxColour(116, 116, 116));
+}
