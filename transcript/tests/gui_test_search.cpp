@@ -189,11 +189,9 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
     bar->GetEventHandler()->ProcessEvent(tick);
     EXPECT_TRUE(panel->isMarkAll());
     panel->Refresh();
-    runLoopFor(150);
 
-    const wxImage shot = velloro::test::captureClientArea(window->frame, std::string(VELLORO_GALLERY_DIR) + "/search_bar.png");
+    wxImage shot;
     const wxPoint origin = window->frame->ClientToScreen(wxPoint(0, 0));
-    ASSERT_TRUE(shot.IsOk());
     auto yellowAt = [&](long position) {
         wxRect r;
         if (!panel->GetCaretPositionForIndex(position, r))
@@ -203,6 +201,14 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
         const wxColour c = velloro::test::pixelAt(shot, p);
         return c.Red() == 250 && c.Green() > 180 && c.Blue() < 40;
     };
+    // A busy machine may paint late: take the shot again until the first hit shows (or time is up).
+    for (int tries = 0; tries < 50; ++tries) {
+        runLoopFor(100);
+        shot = velloro::test::captureClientArea(window->frame, std::string(VELLORO_GALLERY_DIR) + "/search_bar.png");
+        if (shot.IsOk() && yellowAt(2))
+            break;
+    }
+    ASSERT_TRUE(shot.IsOk());
     EXPECT_TRUE(yellowAt(2));   // in the first alpha
     EXPECT_TRUE(yellowAt(13));  // in the second
     EXPECT_FALSE(yellowAt(8));  // in beta
