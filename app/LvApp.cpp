@@ -1,7 +1,6 @@
 #include "app/LvApp.h"
 
 #include "core/AppFonts.h"
-#include "core/Images.h"
 #include "core/AppPaths.h"
 #include "core/CommonUtil.h"
 #include "core/DefaultPreferences.h"
@@ -21,6 +20,8 @@
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/dialogs/MessageDlg.h"
 
+#include <memory>
+
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -35,6 +36,8 @@ struct StoreState {
     Preferences::LoadResult hotkeys = Preferences::LoadResult::Missing;
 };
 StoreState storeState;
+// Owner of the stores, the shared images and fonts between start-up and shutdown.
+std::unique_ptr<ProcessObjects> processObjects;
 
 // Tells the user about a settings file that was kept aside; a file that could not be read at all is
 // not saved over at exit.
@@ -179,13 +182,14 @@ wxFrame* LvApp::startUp(const StartOptions& options)
     if (!options.file.empty())
         wxLogMessage("Load with File: %s", options.file);
 
-    // The shared images, then the shared fonts.
-    if (!images)
-        images = new Images();
-    AppFonts::init();
+    // The shared images, then the shared fonts, then the stores; shutdown destroys them in reverse.
+    processObjects.reset();
+    processObjects = std::make_unique<ProcessObjects>();
+    processObjects->makeImages();
+    processObjects->makeFonts();
 
     // Preferences: defaults first, then the file, so stored values win.
-    prefsStore = new Preferences(wxFileName(folderPath(userDir), "prefs.pref"));
+    processObjects->makePrefs(wxFileName(folderPath(userDir), "prefs.pref"));
     prefsStore->setDefault(PREFERENCE_PATH, folderPath(userDir), false);
     setDefaultPreferences();
     wxFileName autosave = userDir;
@@ -197,7 +201,7 @@ wxFrame* LvApp::startUp(const StartOptions& options)
     if (!options.proxy.empty())
         prefsStore->setString(PROXY, options.proxy);
 
-    translationStore = new Preferences();
+    processObjects->makeTranslations();
     loadTranslations();
     reportLoad(*prefsStore, storeState.prefs);
 
@@ -206,7 +210,7 @@ wxFrame* LvApp::startUp(const StartOptions& options)
         return nullptr;
     }
 
-    hotkeyStore = new Preferences(wxFileName(prefsStore->getString(PREFERENCE_PATH), "hotkeys.pref"));
+    processObjects->makeHotkeys(wxFileName(prefsStore->getString(PREFERENCE_PATH), "hotkeys.pref"));
     registerHotkeyDefaults(*hotkeyStore, *translationStore);
     storeState.hotkeys = hotkeyStore->load();
     reportLoad(*hotkeyStore, storeState.hotkeys);
@@ -236,15 +240,7 @@ void LvApp::shutDown()
     wxLogMessage("\tsave Prefs");
     saveStore(prefsStore, storeState.prefs);
     wxLogMessage("\tdelete Prefs");
-    delete translationStore;
-    translationStore = nullptr;
-    delete hotkeyStore;
-    hotkeyStore = nullptr;
-    delete prefsStore;
-    prefsStore = nullptr;
+    processObjects.reset();  // the stores, then the fonts, then the images
     storeState = StoreState();
-    AppFonts::release();
-    delete images;
-    images = nullptr;
     wxLogMessage("OnExit() - DONE");
 }

@@ -22,7 +22,7 @@ public:
     // Returns the main window, or null when the program must not run. Callable without an LvApp
     // instance (the window tests drive it on their own application object).
     static wxFrame* startUp(const StartOptions& options);
-    // Saves the stores and deletes them.
+    // Saves the stores, then destroys the stores, the shared fonts and the images.
     static void shutDown();
 
     // Steps of the start-up.

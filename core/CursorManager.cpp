@@ -4,11 +4,11 @@
 #include <wx/cursor.h>
 #include <wx/utils.h>
 
-CursorManager* CursorManager::instance()
+CursorManager& CursorManager::instance()
 {
     // Lives until the process ends; never deleted.
     static CursorManager* manager = new CursorManager;
-    return manager;
+    return *manager;
 }
 
 CursorManager::CursorManager()

@@ -9,7 +9,7 @@
 
 class CursorManager : public wxWindow, public GlobalEventCatcher {
 public:
-    static CursorManager* instance();
+    static CursorManager& instance();
 
     // Each shows one stock cursor: on the window when one is given, otherwise for the whole
     // application. With an owner the cursor is then locked to it.

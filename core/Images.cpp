@@ -8,8 +8,6 @@
 
 #include "core/SharedConstants.h"
 
-Images* images = nullptr;
-
 namespace {
 // The program's own artwork: flat, simple shapes in white (orange when hovered) for the dark
 // surfaces, drawn anti-aliased and then flattened onto the mask colour.

@@ -62,5 +62,6 @@ private:
     std::array<std::unique_ptr<wxImage>, COUNT> pictures;
 };
 
-// The holder of the running program: made at start-up, deleted at exit; none before and after.
-extern Images* images;
+// The holder of the running program, made and destroyed by the ProcessObjects of core/Stores.h; null
+// before and after.
+extern Images* const& images;

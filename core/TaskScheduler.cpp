@@ -21,7 +21,7 @@ std::set<TaskScheduler*>& liveSchedulers()
 
 void TaskHandler::finishTask(int id)
 {
-    TaskScheduler::instance()->clearRunning(this, id);
+    TaskScheduler::instance().clearRunning(this, id);
 }
 
 TaskHandler::~TaskHandler()
@@ -31,11 +31,10 @@ TaskHandler::~TaskHandler()
         scheduler->removeTask(this, -1);
 }
 
-std::shared_ptr<TaskScheduler> TaskScheduler::instance()
+TaskScheduler& TaskScheduler::instance()
 {
     static TaskScheduler* scheduler = new TaskScheduler;
-    static const std::shared_ptr<TaskScheduler> shared(scheduler, NullDeleter());
-    return shared;
+    return *scheduler;
 }
 
 TaskScheduler::TaskScheduler()

@@ -26,12 +26,6 @@ protected:
     ~TaskHandler();
 };
 
-// The do-nothing deleter of shared pointers to process-wide singletons.
-struct NullDeleter {
-    template <typename T>
-    void operator()(T*) const {}
-};
-
 class TaskScheduler : public wxTimer {
 public:
     struct Task {
@@ -46,7 +40,7 @@ public:
     };
 
     // The program's one scheduler, created on first use and never destroyed.
-    static std::shared_ptr<TaskScheduler> instance();
+    static TaskScheduler& instance();
 
     TaskScheduler();
     ~TaskScheduler() override;

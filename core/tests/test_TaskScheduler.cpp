@@ -146,5 +146,5 @@ TEST(TaskSchedulerTest, MonotonicClockAndSingleton)
     const std::int64_t a = TaskScheduler::nowMs();
     const std::int64_t b = TaskScheduler::nowMs();
     EXPECT_LE(a, b);
-    EXPECT_EQ(TaskScheduler::instance().get(), TaskScheduler::instance().get());
+    EXPECT_EQ(&TaskScheduler::instance(), &TaskScheduler::instance());
 }

@@ -19,6 +19,7 @@
 #include "input/Hotkeys.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
+#include "testsupport/TestSupport.h"
 #include "transcript/TimestampCommands.h"
 #include "widgets/ScrollBar.h"
 
@@ -30,7 +31,10 @@ public:
 };
 
 struct Setup {
-    Preferences prefs, hotkeys, translations;
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
     wxCommandProcessor processor{150};
     wxFrame* frame = nullptr;
     TextCtrls* bar = nullptr;
@@ -46,9 +50,6 @@ struct Setup {
         prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
         prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
         registerHotkeyDefaults(hotkeys, translations);
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
         sharedCommandProcessor = &processor;
 
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));
