@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/window.h>
 
+#include "core/AppFonts.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
 
@@ -347,6 +348,17 @@ wxMemoryDC& measureDC()
         return made;
     }();
     return *dc;
+}
+
+void drawTimeBox(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour)
+{
+    dc.SetFont(AppFonts::controlFont);
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y, width, height);
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(text, x + (width - extent.x) / 2, y + (height - extent.y) / 2);
 }
 
 }  // namespace GuiUtil

@@ -69,4 +69,10 @@ bool checkFileReadable(wxWindow* parent, const wxString& path);
 // Process-wide memory dc for measuring texts without a window; the caller sets its font.
 wxMemoryDC& measureDC();
 
+// A time box of the media controls (the time slider's hover box, the waveform's labels): fills the
+// rectangle with the colour (pen and brush) and draws the text in white in the shared 9-point control
+// font, centred in it (integer halving, so a text wider than the box starts left of it). Leaves the
+// dc's font and text colour set.
+void drawTimeBox(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour);
+
 }  // namespace GuiUtil

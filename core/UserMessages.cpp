@@ -1,30 +1,28 @@
 #include "core/UserMessages.h"
 
+#include "core/InstalledHandlers.h"
+
 #include <wx/log.h>
 
 namespace UserMessages {
 namespace {
-Handlers& current()
-{
-    static Handlers handlers;
-    return handlers;
-}
+using Installed = InstalledHandlers<Handlers>;
 }  // namespace
 
 void install(const Handlers& handlers)
 {
-    current() = handlers;
+    Installed::install(handlers);
 }
 
 void reset()
 {
-    current() = Handlers();
+    Installed::reset();
 }
 
 void showMessage(wxWindow* parent, const wxString& text, const wxString& suppressKey)
 {
-    if (current().show) {
-        current().show(parent, text, suppressKey);
+    if (Installed::current().show) {
+        Installed::current().show(parent, text, suppressKey);
         return;
     }
     wxLogMessage("%s", text);
@@ -32,8 +30,8 @@ void showMessage(wxWindow* parent, const wxString& text, const wxString& suppres
 
 bool askYesNo(wxWindow* parent, const wxString& text, bool defaultYes)
 {
-    if (current().askYesNo)
-        return current().askYesNo(parent, text, defaultYes);
+    if (Installed::current().askYesNo)
+        return Installed::current().askYesNo(parent, text, defaultYes);
     wxLogMessage("%s (answered %s)", text, defaultYes ? "yes" : "no");
     return defaultYes;
 }

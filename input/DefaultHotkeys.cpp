@@ -121,7 +121,11 @@ void registerHotkeyDefaults(Preferences& hotkeys, const Preferences& translation
         hotkeys.setDefault(entry.first, entry.second, false);
     for (const auto& entry : hotkeyLabelKeys())
         hotkeys.setLabel(entry.first, translations.getString(entry.second));
-    const wxString autotext = translations.getString("AUTOTEXT_LABEL");
     for (int n = 0; n < 10; ++n)
-        hotkeys.setLabel(Preferences::numberedKey(AUTOTEXTKEY_, n), fillNumber(autotext, n));
+        hotkeys.setLabel(Preferences::numberedKey(AUTOTEXTKEY_, n), autotextHotkeyLabel(translations, n));
+}
+
+wxString autotextHotkeyLabel(const Preferences& translations, int n)
+{
+    return fillNumber(translations.getString("AUTOTEXT_LABEL"), n + 1);
 }

@@ -36,6 +36,9 @@ std::map<wxString, wxString> hotkeyLabelKeys();
 // Registers every default hotkey (not resettable) in the store, then the translated labels of the
 // labelled actions and of the ten autotext keys. Done before "hotkeys.pref" is loaded.
 void registerHotkeyDefaults(Preferences& hotkeys, const Preferences& translations);
+// Label of autotext hotkey n (0..9): AUTOTEXT_LABEL with n + 1, so that the first entry, typed with
+// Alt+1, is "Text 1" wherever it is named (the hotkey store's labels, conflict messages, the hotkey page).
+wxString autotextHotkeyLabel(const Preferences& translations, int n);
 
 // True when the key event is the combination the hotkey string describes: Ctrl, Alt and Shift must
 // agree exactly with the string's words, and the key code must be the string's code or, for a key with

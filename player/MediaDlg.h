@@ -73,8 +73,9 @@ public:
     void skipForward(int ms);
     void resetSkipAcceleration() { skipRepeat_ = 1; }
     void setPosition(int ms);
-    void setVolume(int percent);
-    void setRate(int percent);
+    // Forwarded to the back end; ignored while none exists (the next load applies the stored values).
+    virtual void setVolume(int percent);
+    virtual void setRate(int percent);
 
     // The jump dialog's requests: a position, or a step (0: the accelerating step).
     void jumpToPosition(int ms) override { setPosition(ms); }

@@ -15,3 +15,6 @@ wxDECLARE_EVENT(EVT_PLAYER_TIME, wxCommandEvent);    // extra long: the position
 wxDECLARE_EVENT(EVT_PLAYER_TICK, wxCommandEvent);    // extra long: the position in ms, every 100 ms while VLC plays
 wxDECLARE_EVENT(EVT_PLAYER_LENGTH, wxCommandEvent);  // extra long: the length in ms
 wxDECLARE_EVENT(EVT_PLAYER_STATE, wxCommandEvent);   // int: the player state
+// Raised by the waveform panel (id 122) on itself when its sample source has finished; the media
+// window and the time slider follow it.
+wxDECLARE_EVENT(EVT_WAVEFORM_READY, wxCommandEvent);

@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 namespace velloro::test {
 
-ScopedStores::ScopedStores(int which)
+ScopedStores::ScopedStores(int which, const wxFileName& prefsFile)
 {
     if (which & PREFS)
-        objects_.makePrefs();
+        objects_.makePrefs(prefsFile);
     if (which & HOTKEYS)
         objects_.makeHotkeys();
     if (which & TRANSLATIONS)
@@ -92,8 +92,14 @@ public:
           deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {}
     void Notify() override
     {
-        if ((done_ && done_()) || std::chrono::steady_clock::now() >= deadline_)
+        if (!((done_ && done_()) || std::chrono::steady_clock::now() >= deadline_))
+            return;
+        // A modal loop started inside this one (a message box opened by the events served here)
+        // is the running one: this loop ends once control comes back to it.
+        if (loop_.IsRunning())
             loop_.Exit(0);
+        else
+            loop_.ScheduleExit(0);
     }
 
 private:

@@ -176,7 +176,7 @@ void LvRichTextCtrl::onLeftDown(wxMouseEvent& event) { event.Skip(); }
 
 void LvRichTextCtrl::onContextMenu(wxContextMenuEvent&)
 {
-    GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    // No context menu; the layout stays as it is (laying a long transcript out again takes seconds).
 }
 
 void LvRichTextCtrl::onEraseBackground(wxEraseEvent&) {}

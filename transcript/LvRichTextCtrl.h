@@ -148,6 +148,15 @@ public:
     void scrollToPosition(long position, int offset);
     void forEachTextObject(const std::function<void(wxRichTextObject*)>& function);
     static wxString cutAtMarker(const wxString& text);
+    // The writer's text cut at every "%" into pieces: text to write as it stands, or a placeholder.
+    // One rule for all placeholders: "para", "enter" and "new" in any letter case, alone or between
+    // "%" signs; "time" (any case) only between two "%" signs. Empty pieces are dropped.
+    enum class PieceKind { Text, Para, Enter, NewLine, Time };
+    struct Piece {
+        PieceKind kind;
+        wxString text;
+    };
+    static std::vector<Piece> placeholderPieces(const wxString& text);
     void onFormatCommand(wxCommandEvent& event);
     void replaceMnemonic();
     void onScrollBar(wxCommandEvent& event);
@@ -176,6 +185,8 @@ protected:
     StampEdits rewriteStamps(const wxString& findTemplate, const std::function<long(long)>& newTime,
                              long startPosition, const char* logStart, const char* logEnd);
     void writePieces(const wxString& text);
+    // The placeholder "%enter%": a new paragraph here; the transcript panel runs its Enter steps.
+    virtual void writeEnterPlaceholder();
     void applyPendingToWritten(long start, long styledStart, long styledEnd, const wxFont& font, const wxColour& colour);
     void renewRanges();
     // End of a quiet replacement of stamps (after Freeze and BeginSuppressUndo): undo on again, ranges

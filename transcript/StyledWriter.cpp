@@ -48,25 +48,55 @@ void LvRichTextCtrl::insertText(const wxString& text, const wxFont& font, const 
     writeStyledText(text, font, colour, pad, pad);
 }
 
-void LvRichTextCtrl::writePieces(const wxString& text)
+std::vector<LvRichTextCtrl::Piece> LvRichTextCtrl::placeholderPieces(const wxString& text)
 {
-    // Placeholders stand between two "%": "para" and "enter" start a paragraph, "new" breaks the
-    // line, "time" writes the current media time as a stamp; other pieces are written as they stand.
-    wxStringTokenizer pieces(text, "%", wxTOKEN_RET_EMPTY_ALL);
-    while (pieces.HasMoreTokens()) {
-        const wxString piece = pieces.GetNextToken();
+    std::vector<Piece> pieces;
+    wxStringTokenizer tokens(text, "%", wxTOKEN_RET_EMPTY_ALL);
+    size_t consumed = 0;
+    while (tokens.HasMoreTokens()) {
+        const wxString piece = tokens.GetNextToken();
+        const size_t start = consumed;
+        consumed += piece.length() + 1;
         if (piece.empty())
             continue;
-        if (piece.IsSameAs("para", false) || piece.IsSameAs("enter", false)) {
+        const bool enclosed = start > 0 && start + piece.length() < text.length();
+        if (piece.IsSameAs("para", false))
+            pieces.push_back({PieceKind::Para, wxString()});
+        else if (piece.IsSameAs("enter", false))
+            pieces.push_back({PieceKind::Enter, wxString()});
+        else if (piece.IsSameAs("new", false))
+            pieces.push_back({PieceKind::NewLine, wxString()});
+        else if (enclosed && piece.IsSameAs("time", false))
+            pieces.push_back({PieceKind::Time, wxString()});
+        else
+            pieces.push_back({PieceKind::Text, piece});
+    }
+    return pieces;
+}
+
+void LvRichTextCtrl::writeEnterPlaceholder() { Newline(); }
+
+void LvRichTextCtrl::writePieces(const wxString& text)
+{
+    for (const Piece& piece : placeholderPieces(text)) {
+        switch (piece.kind) {
+        case PieceKind::Para:
             Newline();
-        } else if (piece.IsSameAs("new", false)) {
+            break;
+        case PieceKind::Enter:
+            writeEnterPlaceholder();
+            break;
+        case PieceKind::NewLine:
             LineBreak();
-        } else if (piece == "time") {
-            // The stamp goes in literally: a "%" in the template must not be read as a placeholder.
+            break;
+        case PieceKind::Time:
+            // The time goes in literally: the template is never read as placeholders.
             WriteText(CommonUtil::formatTime(CommonUtil::applyTimeOffset(static_cast<int>(mediaTime)),
                                              prefsStore->getString(TIMESTAMP_FORMAT)));
-        } else {
-            WriteText(piece);
+            break;
+        case PieceKind::Text:
+            WriteText(piece.text);
+            break;
         }
     }
 }

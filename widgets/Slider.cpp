@@ -11,6 +11,8 @@
 wxBEGIN_EVENT_TABLE(Slider, MouseSavePanel)
     EVT_PAINT(Slider::onPaint)
     EVT_LEFT_DOWN(Slider::onLeftDown)
+    // GTK delivers a quick second press as a double click only: it is a press all the same.
+    EVT_LEFT_DCLICK(Slider::onLeftDown)
     EVT_MOTION(Slider::onMotion)
     EVT_ERASE_BACKGROUND(Slider::onEraseBackground)
     EVT_LEAVE_WINDOW(Slider::onMouseLeaveSlider)

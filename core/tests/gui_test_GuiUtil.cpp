@@ -110,6 +110,64 @@ TEST_F(GuiUtilTest, WrappedTextBreaksAtWordsAndLines)
     EXPECT_GE(used.y, 3 * lineHeight);
 }
 
+std::string rgbAt(const wxImage& image, int x, int y)
+{
+    return wxString::Format("%d,%d,%d", image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).ToStdString();
+}
+
+TEST_F(GuiUtilTest, TimeBoxFillsItsRectangleAndCentresWhiteText)
+{
+    // A black sheet; two boxes: a text that fits, and one wider than its box.
+    wxBitmap sheet(200, 60);
+    wxMemoryDC target(sheet);
+    target.SetBackground(*wxBLACK_BRUSH);
+    target.Clear();
+    const wxColour red(239, 8, 8);
+    const std::string redText = "239,8,8", black = "0,0,0";
+    struct Case {
+        wxRect box;
+        wxString text;
+    };
+    for (const Case& c : {Case{{10, 5, 71, 17}, "0:01:05-3"}, Case{{120, 30, 20, 17}, "0:00:00-0"}}) {
+        GuiUtil::drawTimeBox(target, c.text, c.box.x, c.box.y, c.box.width, c.box.height, red);
+        EXPECT_EQ(target.GetFont(), AppFonts::controlFont) << c.text;
+        const wxSize extent = target.GetTextExtent(c.text);
+        target.SelectObject(wxNullBitmap);
+        const wxImage image = sheet.ConvertToImage();
+        target.SelectObject(sheet);
+
+        // The white text lies within its extent centred in the box (integer halving, as drawn).
+        const int textX = c.box.x + (c.box.width - extent.x) / 2;
+        const int textY = c.box.y + (c.box.height - extent.y) / 2;
+        int minX = 1000, maxX = -1, minY = 1000, maxY = -1, redPixels = 0;
+        for (int y = c.box.y; y <= c.box.GetBottom(); ++y)
+            for (int x = c.box.x; x <= c.box.GetRight(); ++x) {
+                if (rgbAt(image, x, y) == redText)
+                    ++redPixels;
+                if (image.GetRed(x, y) > 240 && image.GetGreen(x, y) > 240 && image.GetBlue(x, y) > 240) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+            }
+        ASSERT_GE(maxX, 0) << c.text << ": no white text";
+        EXPECT_GE(minX, std::max(textX, c.box.x)) << c.text;
+        EXPECT_LE(maxX, std::min(textX + extent.x, c.box.GetRight())) << c.text;
+        EXPECT_GE(minY, textY) << c.text;
+        EXPECT_LE(maxY, textY + extent.y) << c.text;
+        // The whole rectangle is filled, corners included (the toolkit smooths the pen's edge a little),
+        // and nothing beyond it.
+        const int rx = c.box.GetRight(), by = c.box.GetBottom();
+        for (const wxPoint corner : {c.box.GetTopLeft(), c.box.GetBottomRight()}) {
+            EXPECT_NEAR(image.GetRed(corner.x, corner.y), 239, 20) << c.text << " " << rgbAt(image, corner.x, corner.y);
+            EXPECT_LE(image.GetGreen(corner.x, corner.y), 10) << c.text << " " << rgbAt(image, corner.x, corner.y);
+        }
+        EXPECT_GT(redPixels, c.box.width * c.box.height / 3) << c.text;
+        EXPECT_EQ(rgbAt(image, rx + 1, by), black) << c.text;
+        EXPECT_EQ(rgbAt(image, rx, by + 1), black) << c.text;
+        EXPECT_EQ(rgbAt(image, c.box.x - 1, c.box.y), black) << c.text;
+    }
+}
+
 TEST(GuiUtilWindows, AncestorsAndRelayout)
 {
     ShownFrame f;

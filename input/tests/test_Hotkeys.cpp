@@ -77,7 +77,9 @@ TEST_F(HotkeyStoreFixture, DisplayTextsLabelsAndOwners)
     EXPECT_EQ(hotkeyOwnerLabel("CTRL+322"), "KEY_COPY2");
     EXPECT_EQ(hotkeyOwnerLabel("348"), "Play");
     EXPECT_EQ(hotkeyOwnerLabel("CTRL+SHIFT+ALT+1"), "");
-    EXPECT_EQ(store.getLabel(Preferences::numberedKey(AUTOTEXTKEY_, 0)), "Text 0");
+    // Numbered from 1 like their keys (Alt+1 .. Alt+0) and the hotkey page.
+    EXPECT_EQ(store.getLabel(Preferences::numberedKey(AUTOTEXTKEY_, 0)), "Text 1");
+    EXPECT_EQ(store.getLabel(Preferences::numberedKey(AUTOTEXTKEY_, 9)), "Text 10");
     EXPECT_EQ(store.getLabel(STATIC_PAGE_WITH_KEY), "Fixed page with");
 }
 

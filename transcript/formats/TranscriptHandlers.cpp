@@ -6,6 +6,8 @@
 
 #include <wx/richtext/richtextxml.h>
 
+#include "transcript/TextPanel.h"
+
 void installTranscriptHandlers()
 {
     wxRichTextBuffer::CleanUpHandlers();
@@ -13,4 +15,16 @@ void installTranscriptHandlers()
     wxRichTextBuffer::AddHandler(new LvRichTextPlainTextHandler);
     wxRichTextBuffer::AddHandler(new wxRichTextSRTHandler);
     wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler);
+}
+
+void registerTranscriptFormats()
+{
+    TranscriptFileHooks& hooks = transcriptFileHooks();
+    hooks.installHandlers = [] { installTranscriptHandlers(); };
+    hooks.setRtfZoomDelta = [](int delta) { wxRichTextRTFHandler::setZoomDelta(delta); };
+    hooks.loadedTimestampFormat = [] {
+        auto* rtf = dynamic_cast<wxRichTextRTFHandler*>(wxRichTextBuffer::FindHandler("RTF"));
+        return rtf ? rtf->loadedTimestampFormat() : wxString();
+    };
+    hooks.smallestFontSize = [] { return wxRichTextRTFHandler::smallestFontSize(); };
 }

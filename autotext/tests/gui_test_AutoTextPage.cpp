@@ -1,0 +1,396 @@
+// The autotext list under a real event loop: rows and the placeholder driven by real keys, the
+// refusal of a taken mnemonic, removing an entry, imports that check the whole file and ask before
+// replacing, exports through a temporary file, the shipped presets, and the page's gallery shot.
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "autotext/AutoTextCtrl.h"
+#include "autotext/AutoTextOptPanel.h"
+#include "autotext/AutoTextRegistry.h"
+#include "autotext/SubstitutionFile.h"
+#include "core/AppFonts.h"
+#include "core/AppPaths.h"
+#include "core/PreferenceKeys.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "core/UserMessages.h"
+#include "testsupport/TestSupport.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/dialogs/LvLastFilesMenuPopup.h"
+#include "widgets/dialogs/ModalEventFilter.h"
+#include "widgets/dialogs/ToolPopup.h"
+
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+namespace {
+
+// Stands in for the application's event filter: the global catchers see every event.
+class TestFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        bool hotkeys = false;
+        return modal.filter(event, nullptr, hotkeys);
+    }
+    ModalEventFilter modal;
+};
+
+wxString tkey(int n) { return Preferences::numberedKey(AUTOTEXT_, n); }
+
+class AutoTextPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wxEvtHandler::AddFilter(&filter);
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        if (!AppFonts::controlFont.IsOk())
+            AppFonts::init();
+        stores.emplace(velloro::test::ScopedStores::PREFS | velloro::test::ScopedStores::TRANSLATIONS);
+        prefs = &stores->prefs();
+        translations = &stores->translations();
+        const char* texts[][2] = {{"AUTOTEXT_PANEL_TITLE", "Predefined text elements"},
+                                  {"AUTOTEXT_NEW", "New text element"},
+                                  {"MNEMONIC", "Abbreviation"},
+                                  {"AUTOTEXT_IMPORT", "Import text elements"},
+                                  {"AUTOTEXT_EXPORT", "Export text elements"},
+                                  {"LAST_OPENED", "Last opened: "},
+                                  {"MNEMONIC_ALREADY_ASSIGNED", "The abbreviation is already assigned."}};
+        for (const auto& t : texts)
+            translations->setString(t[0], t[1]);
+        AutoTextRegistry::instance().load();
+        UserMessages::Handlers handlers;
+        handlers.show = [this](wxWindow*, const wxString& text, const wxString&) { messages.push_back(text); };
+        handlers.askYesNo = [this](wxWindow*, const wxString& text, bool) {
+            questions.push_back(text);
+            return answer;
+        };
+        UserMessages::install(handlers);
+    }
+
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        runLoopFor(40);
+        UserMessages::reset();
+        AutoTextRegistry::instance().clear();
+        stores.reset();
+        wxEvtHandler::RemoveFilter(&filter);
+    }
+
+    AutoTextOptPanel* showPage()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "autotext", wxPoint(30, 30), wxSize(340, 330));
+        auto* back = new wxPanel(frame);
+        back->SetBackgroundColour(DARK_GREY_COLOUR);
+        page = new AutoTextOptPanel(back, wxID_ANY);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND | wxALL, 8);
+        back->SetSizer(sizer);
+        page->loadEntries();
+        frame->Show();
+        frame->Raise();
+        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+        frame->Layout();
+        runLoopFor(100);
+        return page;
+    }
+
+    void setEntries(const std::vector<std::pair<wxString, wxString>>& entries)
+    {
+        for (size_t n = 0; n < entries.size(); ++n) {
+            prefs->setString(tkey(int(n)), entries[n].first);
+            AutoTextRegistry::instance().assign(int(n), entries[n].second);
+        }
+    }
+
+    bool focus(LvTextCtrl* field)
+    {
+        frame->Raise();
+        field->getTextField()->SetFocus();
+        const bool focused = runLoopUntil([field] { return wxWindow::FindFocus() == field->getTextField(); }, 5000);
+        runLoopFor(60);  // the field selects all once it has the focus
+        return focused;
+    }
+
+    void typeText(const char* text)
+    {
+        wxUIActionSimulator sim;
+        sim.Text(text);
+        runLoopFor(120);
+    }
+
+    void pressKey(int key)
+    {
+        wxUIActionSimulator sim;
+        sim.Char(key);
+        runLoopFor(150);
+    }
+
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (int n = 0; prefs->has(tkey(n)); ++n)
+            out.push_back((prefs->getString(tkey(n)) + "|" + AutoTextRegistry::instance().mnemonicFor(n)).utf8_string());
+        return out;
+    }
+
+    TestFilter filter;
+    std::optional<velloro::test::ScopedStores> stores;
+    Preferences* prefs = nullptr;
+    Preferences* translations = nullptr;
+    wxFrame* frame = nullptr;
+    AutoTextOptPanel* page = nullptr;
+    std::vector<wxString> messages, questions;
+    bool answer = true;
+    velloro::test::TempDir dir;
+};
+
+TEST_F(AutoTextPageTest, LoadsUpToTheFirstGapAndTheRowsStoreWhatIsConfirmed)
+{
+    setEntries({{"zero", "z"}, {"one", ""}});
+    prefs->setString(tkey(3), "behind the gap");
+    showPage();
+    ASSERT_EQ(page->entryRows().size(), 2u);
+    EXPECT_FALSE(page->isEmpty());
+    EXPECT_EQ(page->entryRows()[0]->getMnemonic(), "z");
+
+    // Text field: typing alone stores nothing, leaving the field stores the text.
+    AutoTextCtrl* row = page->entryRows()[1];
+    ASSERT_TRUE(focus(row->getTextField()));
+    typeText(" more");
+    EXPECT_EQ(prefs->getString(tkey(1)), "one");
+    pressKey(WXK_RETURN);
+    EXPECT_TRUE(runLoopUntil([&] { return prefs->getString(tkey(1)) != "one"; }, 3000));
+    EXPECT_EQ(prefs->getString(tkey(1)).Last(), 'e');
+    EXPECT_TRUE(prefs->getString(tkey(1)).EndsWith(" more"));
+
+    // Mnemonic field: whitespace is refused, a free mnemonic is assigned and stored in the store.
+    ASSERT_TRUE(focus(row->getMnemonicField()));
+    typeText("o n");
+    pressKey(WXK_RETURN);
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "on"; }, 3000));
+    EXPECT_EQ(prefs->getString(Preferences::numberedKey(AUTOTEXT_MNEMONIC_, 1)), "on");
+}
+
+TEST_F(AutoTextPageTest, TakenMnemonicIsRefusedAndTheEntryKeepsItsOwn)
+{
+    setEntries({{"a", "abc"}, {"b", "own"}});
+    showPage();
+    AutoTextCtrl* row = page->entryRows()[1];
+    ASSERT_TRUE(focus(row->getMnemonicField()));
+    row->getMnemonicField()->getTextField()->SelectAll();
+    typeText("abc");
+    pressKey(WXK_RETURN);
+    ASSERT_TRUE(runLoopUntil([&] { return !messages.empty(); }, 3000));
+    EXPECT_EQ(messages.front(), "The abbreviation is already assigned.");
+    runLoopFor(200);  // the focus leaving for the message changes nothing either
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(row->getMnemonic(), "own");
+    EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(1), "own");
+    EXPECT_EQ(AutoTextRegistry::instance().indexOf("abc"), 0);
+
+    // Another case of the same letters is another mnemonic; an empty field removes it.
+    ASSERT_TRUE(focus(row->getMnemonicField()));
+    row->getMnemonicField()->getTextField()->SelectAll();
+    typeText("ABC");
+    pressKey(WXK_RETURN);
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "ABC"; }, 3000));
+    ASSERT_TRUE(focus(row->getMnemonicField()));
+    row->getMnemonicField()->getTextField()->SelectAll();
+    pressKey(WXK_DELETE);
+    pressKey(WXK_RETURN);
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1).empty(); }, 3000));
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(AutoTextPageTest, TypingIntoThePlaceholderMakesANewEntry)
+{
+    setEntries({{"a", ""}});
+    showPage();
+    ASSERT_TRUE(focus(page->getPlaceholder()->getMnemonicField()));
+    typeText("k");
+    ASSERT_TRUE(runLoopUntil([&] { return page->entryRows().size() == 2; }, 3000));
+    AutoTextCtrl* row = page->entryRows()[1];
+    EXPECT_EQ(row->getIndex(), 1);
+    EXPECT_TRUE(prefs->has(tkey(1)));
+    EXPECT_EQ(row->getMnemonic(), "k");
+    EXPECT_TRUE(page->getPlaceholder()->getMnemonic().empty());
+    EXPECT_EQ(wxWindow::FindFocus(), row->getMnemonicField()->getTextField());
+    typeText("w");
+    pressKey(WXK_TAB);
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "kw"; }, 3000));
+}
+
+TEST_F(AutoTextPageTest, RemovingAnEntryMovesTheLaterOnesDown)
+{
+    setEntries({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+    showPage();
+    page->removeEntry(1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A|a", "C|c"}));
+    EXPECT_FALSE(AutoTextRegistry::instance().hasMnemonic("b"));
+    EXPECT_EQ(AutoTextRegistry::instance().indexOf("c"), 1);
+    EXPECT_FALSE(prefs->has(Preferences::numberedKey(AUTOTEXT_MNEMONIC_, 2)));
+    ASSERT_EQ(page->entryRows().size(), 2u);
+    EXPECT_EQ(page->entryRows()[1]->getText(), "C");
+    EXPECT_EQ(page->spareRowCount(), 1u);
+    page->removeEntry(1);
+    page->removeEntry(0);
+    EXPECT_TRUE(page->isEmpty());
+    EXPECT_TRUE(texts().empty());
+    page->addRow(0, true, 4);  // a parked row comes back first
+    EXPECT_EQ(page->spareRowCount(), 2u);
+}
+
+TEST_F(AutoTextPageTest, ImportChecksTheWholeFileAndAsksBeforeReplacing)
+{
+    setEntries({{"keep", "k"}});
+    showPage();
+    const std::string good = dir.file("good.lvSubstitutions");
+    ASSERT_TRUE(velloro::test::writeFile(good, R"([{"text": "one"}, 5, {"text": "two", "mnemonic": "t"}])"));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } refused[] = {
+        {"broken.lvSubstitutions", R"([{"text": "one"}, {"text": )"},
+        {"object.lvSubstitutions", R"({"text": "one"})"},
+        {"bom.lvSubstitutions", "\xEF\xBB\xBF[]"},
+        {"latin.pre", "AUTOTEXT_0=caf\xE9\n"},
+        {"note.txt", "[]"},
+    };
+    for (const auto& r : refused) {
+        const std::string path = dir.file(r.name);
+        ASSERT_TRUE(velloro::test::writeFile(path, r.bytes));
+        EXPECT_FALSE(page->importChosenFile(wxString::FromUTF8(path))) << r.name;
+        EXPECT_EQ(texts(), std::vector<std::string>{"keep|k"}) << r.name;
+    }
+    EXPECT_EQ(messages.size(), 4u);  // every refused file of a known kind is reported
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(page->getRecentMenu()->getFiles().empty());
+
+    answer = false;
+    EXPECT_FALSE(page->importChosenFile(wxString::FromUTF8(good)));
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(texts(), std::vector<std::string>{"keep|k"});
+
+    answer = true;
+    EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(good)));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"one|", "two|t"}));
+    EXPECT_FALSE(AutoTextRegistry::instance().hasMnemonic("k"));
+    EXPECT_EQ(page->entryRows().size(), 2u);
+    ASSERT_EQ(page->getRecentMenu()->getFiles().size(), 1u);
+
+    const std::string pre = dir.file("old.PRE");
+    ASSERT_TRUE(velloro::test::writeFile(pre, "AUTOTEXT_0=p0\r\nAUTOTEXT_1=p1\r\nAUTOTEXT_3=p3\r\n"));
+    EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(pre)));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"p0|", "p1|"}));
+    EXPECT_EQ(page->getRecentMenu()->getFiles().front(), wxString::FromUTF8(pre));
+
+    ASSERT_TRUE(velloro::test::writeFile(good, "[]"));
+    EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(good)));
+    EXPECT_TRUE(page->isEmpty());
+    EXPECT_FALSE(prefs->has(tkey(0)));
+}
+
+TEST_F(AutoTextPageTest, ExportAddsTheExtensionBeforeAskingAndWritesTheExactFile)
+{
+    setEntries({{"Hello\nworld", "hw"}, {"plain", ""}});
+    showPage();
+    const wxString base = wxString::FromUTF8(dir.file("out"));
+    EXPECT_TRUE(page->exportChosenFile(base));
+    const std::string expected = R"([{"text": "Hello\nworld", "mnemonic": "hw"}, {"text": "plain"}])";
+    EXPECT_EQ(velloro::test::readFile(dir.file("out.lvSubstitutions")), expected);
+    EXPECT_TRUE(questions.empty());
+
+    answer = false;  // the file now exists: asked, kept
+    prefs->setString(tkey(1), "changed");
+    EXPECT_FALSE(page->exportChosenFile(base + ".lvSubstitutions"));
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(velloro::test::readFile(dir.file("out.lvSubstitutions")), expected);
+
+    const struct {
+        const char* chosen;
+        const char* written;
+    } names[] = {{"/a/x.txt", "/a/x.txt.lvSubstitutions"},
+                 {"/a/x.LVSUBSTITUTIONS", "/a/x.LVSUBSTITUTIONS.lvSubstitutions"},
+                 {"/a/x.lvSubstitutions", "/a/x.lvSubstitutions"}};
+    for (const auto& n : names)
+        EXPECT_EQ(AutoTextOptPanel::withSubstitutionExtension(n.chosen), n.written);
+
+    // A folder that cannot be written: reported, nothing left behind, not a recent file.
+    const size_t recent = page->getRecentMenu()->getFiles().size();
+    EXPECT_FALSE(page->exportChosenFile(wxString::FromUTF8(dir.file("missing/dir/out"))));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(page->getRecentMenu()->getFiles().size(), recent);
+}
+
+TEST_F(AutoTextPageTest, ShippedPresetsFillAnEmptyListInTheInterfaceLanguage)
+{
+    for (const char* name : {AutoTextOptPanel::kDefaultPresets, AutoTextOptPanel::kDefaultPresetsGerman}) {
+        // Written in the program's own format: reading and writing again gives the same bytes.
+        const std::string bytes = velloro::test::readFile(std::string(VELLORO_PRESETS_DIR) + "/" + name);
+        const auto read = SubstitutionFile::parseSubstitutions(bytes);
+        ASSERT_TRUE(read.ok()) << name;
+        EXPECT_GE(read.entries.size(), 10u);
+        EXPECT_EQ(SubstitutionFile::formatSubstitutions(read.entries), bytes) << name;
+    }
+    prefs->setString(LANGUAGE, "de");
+    showPage();
+    ASSERT_TRUE(page->importDefaults());
+    EXPECT_EQ(AutoTextRegistry::instance().textFor("zb"), "zum Beispiel");
+    EXPECT_FALSE(page->importDefaults());  // only into an empty list
+    page->clearEntries();
+    prefs->setString(LANGUAGE, "en");
+    ASSERT_TRUE(page->importDefaults());
+    EXPECT_EQ(AutoTextRegistry::instance().textFor("fex"), "for example");
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
+{
+    setEntries({{"with kind regards", "mfg"}, {"[inaudible %time%]", "ina"}, {"Interviewer:", "int"}});
+    showPage();
+    page->onRowHover(*[&] {
+        static wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+        enter.SetEventObject(page->entryRows()[1]);
+        return &enter;
+    }());
+    runLoopFor(150);
+    ASSERT_TRUE(page->getToolPopup()->IsShown());
+    EXPECT_EQ(page->getHoveredRow(), page->entryRows()[1]);
+
+    const wxSize size = frame->GetClientSize();
+    wxBitmap shot(size);
+    {
+        wxMemoryDC memory(shot);
+        wxScreenDC screen;
+        const wxPoint origin = frame->ClientToScreen(wxPoint(0, 0));
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    wxFileName::Mkdir(VELLORO_GALLERY_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/autotext-page.png", wxBITMAP_TYPE_PNG));
+
+    // Rows are striped white and light grey inside their fields.
+    const wxImage image = shot.ConvertToImage();
+    auto fieldColour = [&](AutoTextCtrl* row) {
+        const wxPoint p = frame->ScreenToClient(row->getTextField()->GetScreenPosition()) + wxPoint(row->getTextField()->GetSize().x - 6, 3);
+        return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+    };
+    EXPECT_EQ(fieldColour(page->entryRows()[0]), ROW_EVEN_COLOUR);
+    EXPECT_EQ(fieldColour(page->entryRows()[1]), ROW_ODD_COLOUR);
+}
+
+}  // namespace

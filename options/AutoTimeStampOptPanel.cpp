@@ -1,0 +1,49 @@
+#include "options/AutoTimeStampOptPanel.h"
+
+#include <wx/sizer.h>
+
+#include "options/OptionUtil.h"
+#include "player/MediaDlg.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/ParTimeManager.h"
+#include "widgets/LvButton.h"
+
+using OptionUtil::tr;
+
+AutoTimeStampOptPanel::AutoTimeStampOptPanel(wxWindow* parent, MediaDlg* media)
+    : OptionPanel(parent, wxID_ANY, wxString()), mediaDlg_(media)
+{
+    setTitle(tr("AUTOTIMESTAMP_PANEL_TITLE"));
+    setHint(tr("OPTION_INFO_AUTOTIMESTAMPS"));
+    calculateButton_ = new LvButton(this, kCalculateId, wxDefaultPosition, wxDefaultSize, tr("SET_CALCULATED_TIMESTAMPS"));
+    contentSizer()->Add(calculateButton_, 0, wxEXPAND | wxLEFT, 20);
+    Bind(wxEVT_BUTTON, &AutoTimeStampOptPanel::onCalculate, this, kCalculateId);
+    addNavigable(calculateButton_);
+    Fit();
+}
+
+void AutoTimeStampOptPanel::setTextPanel(LvRichTextCtrl* transcript, Autowriter autowrite)
+{
+    textPanel_ = transcript;
+    autowrite_ = std::move(autowrite);
+}
+
+void AutoTimeStampOptPanel::setButtonEnabled(bool enable)
+{
+    calculateButton_->Enable(enable);
+}
+
+void AutoTimeStampOptPanel::onCalculate(wxCommandEvent& event)
+{
+    if (event.GetId() != kCalculateId || !textPanel_)
+        return;
+    long length = mediaDlg_ ? mediaDlg_->getLength() : 0;
+    if (length <= 0)
+        length = -1;
+    {
+        auto estimator = ParTimeManager::instance();
+        estimator->analyse(textPanel_->GetValue().utf8_string(), static_cast<int>(length));
+    }
+    if (autowrite_)
+        autowrite_();
+}

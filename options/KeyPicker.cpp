@@ -1,0 +1,273 @@
+#include "options/KeyPicker.h"
+
+#include <vector>
+
+#include <wx/dcbuffer.h>
+#include <wx/sizer.h>
+
+#include "core/AppFonts.h"
+#include "core/GuiUtil.h"
+#include "core/HotkeyKeys.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "widgets/dialogs/DialogStores.h"
+#include "widgets/dialogs/MessageDlg.h"
+
+namespace {
+const wxColour kCaptureColour(247, 107, 50);
+const wxColour kDisabledColour(200, 200, 200);
+const wxColour kTextColour(29, 29, 29);
+
+std::vector<wxEventType> captureTypes()
+{
+    return {wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_SET_FOCUS};
+}
+}  // namespace
+
+std::set<wxString>& KeyPicker::pickerKeys()
+{
+    static std::set<wxString> keys;
+    return keys;
+}
+
+bool KeyPicker::isCandidate(int code, bool ctrl, bool shift, bool alt, bool meta)
+{
+    if (meta)
+        return true;
+    if (ctrl && !shift && !alt) {
+        static const int editingKeys[] = {8, 65, 67, 81, 86, 88, 89, 90, 127, 314, 315, 316, 317};
+        for (int k : editingKeys)
+            if (code == k)
+                return false;
+    }
+    if (ctrl || alt)
+        return true;
+    return code >= WXK_F1 && code <= WXK_F12;
+}
+
+KeyPicker::KeyPicker(wxWindow* parent, const wxString& hotkeyKey, const wxPoint& position, const wxSize& size, int id)
+    : MouseSavePanel(parent, id, position, size), hotkeyKey_(hotkeyKey)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetMinSize(size);
+    textCtrl_ = new wxTextCtrl(this, wxID_ANY, hotkeyDisplayText(hotkeyKey), wxDefaultPosition, wxSize(size.x, -1),
+                               wxTE_READONLY | wxNO_BORDER, wxDefaultValidator, "text");
+    pickerKeys().insert(hotkeyKey);
+    textCtrl_->SetToolTip(textCtrl_->GetValue());
+    if (AppFonts::controlFont.IsOk())
+        textCtrl_->SetFont(AppFonts::controlFont);
+    textCtrl_->SetForegroundColour(kTextColour);
+    textCtrl_->SetBackgroundColour(normalColour_);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(6, 6);
+    sizer->Add(textCtrl_, 0, wxEXPAND);
+    SetSizer(sizer);
+    for (wxEventType type : std::vector<wxEventType>{wxEVT_LEFT_UP, wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK})
+        GuiUtil::connectRecursive(this, this, wxID_ANY, type, wxMouseEventHandler(KeyPicker::onMouse));
+    if (hotkeyStore)
+        hotkeyStore->addObserver(this, hotkeyKey_, false);
+    Bind(wxEVT_PAINT, &KeyPicker::onPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &KeyPicker::onEraseBackground, this);
+    wxPanel::SetBackgroundColour(normalColour_);
+    Layout();
+}
+
+KeyPicker::~KeyPicker()
+{
+    if (hotkeyStore)
+        hotkeyStore->removeObserver(this);
+}
+
+void KeyPicker::showHotkey()
+{
+    const wxString text = hotkeyStore ? hotkeyDisplayText(hotkeyKey_) : wxString();
+    if (textCtrl_->GetValue() != text)
+        textCtrl_->ChangeValue(text);
+    textCtrl_->SetToolTip(text);
+}
+
+void KeyPicker::setColours(const wxColour& colour)
+{
+    wxPanel::SetBackgroundColour(colour);
+    textCtrl_->SetBackgroundColour(colour);
+    Refresh();
+}
+
+void KeyPicker::startCapture()
+{
+    capturing_ = true;
+    for (wxEventType type : captureTypes())
+        connectGlobal(this, type, true);
+    setColours(kCaptureColour);
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && !GuiUtil::isAncestorOf(this, focus)) {
+        if (auto* other = dynamic_cast<KeyPicker*>(focus))
+            other->cancelCapture();
+        else if (auto* owner = dynamic_cast<KeyPicker*>(focus->GetParent()))
+            owner->cancelCapture();
+    }
+    wxPanel::SetFocus();
+    Refresh();
+}
+
+void KeyPicker::cancelCapture()
+{
+    for (wxEventType type : captureTypes())
+        disconnectGlobal(this, type);
+    capturing_ = false;
+    keyDownSeen_ = false;
+    setColours(enabled_ ? normalColour_ : kDisabledColour);
+    showHotkey();
+}
+
+void KeyPicker::setHotkeyKey(const wxString& key)
+{
+    if (hotkeyStore)
+        hotkeyStore->removeObserver(this);
+    pickerKeys().erase(hotkeyKey_);
+    hotkeyKey_ = key;
+    pickerKeys().insert(key);
+    showHotkey();
+    if (hotkeyStore)
+        hotkeyStore->addObserver(this, hotkeyKey_, false);
+    Refresh();
+}
+
+void KeyPicker::SetFocus()
+{
+    if (enabled_)
+        startCapture();
+}
+
+bool KeyPicker::SetBackgroundColour(const wxColour& colour)
+{
+    bool changed = false;
+    if (textCtrl_ && textCtrl_->GetBackgroundColour() == normalColour_) {
+        changed = GetBackgroundColour() != colour || textCtrl_->GetBackgroundColour() != colour;
+        setColours(colour);
+    }
+    normalColour_ = colour;
+    return changed;
+}
+
+bool KeyPicker::Enable(bool enable)
+{
+    if (enable == enabled_)
+        return false;
+    enabled_ = enable;
+    // A picker switched off while it listens lets the keyboard go at once.
+    if (!enable && capturing_)
+        cancelCapture();
+    setColours(enable ? normalColour_ : kDisabledColour);
+    return true;
+}
+
+bool KeyPicker::onGlobalEvent(wxEvent& event)
+{
+    if (!capturing_ || !enabled_)
+        return false;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_SET_FOCUS) {
+        if (GuiUtil::isAncestorOf(this, wxWindow::FindFocus()))
+            return false;
+        cancelCapture();
+        return true;
+    }
+    auto& key = static_cast<wxKeyEvent&>(event);
+    if (type == wxEVT_KEY_DOWN)
+        keyDownSeen_ = true;
+    else if (!keyDownSeen_)
+        return false;
+    const int code = key.GetKeyCode();
+    if (code == WXK_TAB)
+        return true;
+    if (code == WXK_ESCAPE) {
+        cancelCapture();
+        return true;
+    }
+    if (code == WXK_DELETE) {
+        if (hotkeyStore)
+            hotkeyStore->setCString(hotkeyKey_, L"");
+        cancelCapture();
+        return true;
+    }
+    if (type == wxEVT_KEY_DOWN || keyName(code).empty())
+        return false;
+    takeCombination(key);
+    return false;
+}
+
+void KeyPicker::takeCombination(const wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    wxString prefix;
+    const wxString display = hotkeyString(code, event.ControlDown(), event.ShiftDown(), event.AltDown(), prefix);
+    const wxString text = prefix + wxString::Format("%d", code);
+    const wxString ownerName = hotkeyOwnerLabel(text);
+    cancelCapture();
+    if (!hotkeyStore || hotkeyStore->getString(hotkeyKey_) == text)
+        return;
+    if (!isCandidate(code, event.ControlDown(), event.ShiftDown(), event.AltDown(), event.MetaDown())) {
+        MessageDlg::showMessage(GetParent(), DialogStores::tr("HOTKEY_UNAVAILABLE"), wxString());
+        SetFocus();
+        return;
+    }
+    if (ownerName.empty()) {
+        hotkeyStore->setString(hotkeyKey_, text);
+        return;
+    }
+    const wxString owner = hotkeyStore->findKeyByValue(text);
+    if (pickerKeys().count(owner) || owner.Contains(SPEAKER_KEY_)) {
+        const wxString question = wxString::Format(DialogStores::tr("ERROR_HOTKEY_IS_USED"), display, ownerName) +
+                                  "\n" + DialogStores::tr("MOVE_HOTKEY_QUESTION");
+        MessageDlg* box = MessageDlg::createYesNo(this, question);
+        if (box->showModal() == MessageDlg::ID_YES) {
+            hotkeyStore->setCString(owner, L"");
+            hotkeyStore->setString(hotkeyKey_, text);
+        }
+        box->Destroy();
+        return;
+    }
+    MessageDlg::showMessage(this, DialogStores::tr("HOTKEY_UNAVAILABLE"), wxString());
+}
+
+void KeyPicker::preferenceChanged(const wxString&, int kind)
+{
+    if (kind != 0 && kind != 1)
+        return;
+    showHotkey();
+    GuiUtil::relayoutParents(this, 2);
+    Layout();
+}
+
+void KeyPicker::onMouse(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
+        pressedInside = true;
+        return;
+    }
+    if (!pressedInside)
+        return;
+    if (capturing_)
+        cancelCapture();
+    else
+        SetFocus();
+    Refresh();
+    pressedInside = false;
+}
+
+void KeyPicker::onPaint(wxPaintEvent&)
+{
+    wxBufferedPaintDC dc(this);
+    const wxColour fill = enabled_ ? textCtrl_->GetBackgroundColour() : kDisabledColour;
+    dc.SetPen(wxPen(fill, 1));
+    dc.SetBrush(wxBrush(fill));
+    dc.DrawRectangle(GetClientRect());
+    wxRect field = textCtrl_->GetRect();
+    field.Inflate(5);
+    const wxColour frame = capturing_ ? kCaptureColour : fill;
+    dc.SetPen(wxPen(frame, 1));
+    dc.SetBrush(wxBrush(frame));
+    dc.DrawRectangle(field);
+}

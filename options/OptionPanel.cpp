@@ -1,0 +1,132 @@
+#include "options/OptionPanel.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/sizer.h>
+
+#include "core/AppFonts.h"
+#include "core/Stores.h"
+#include "widgets/BitmapButton.h"
+#include "widgets/LvCheckBox.h"
+#include "widgets/LvLabel.h"
+#include "widgets/ScrollPanel.h"
+
+namespace {
+
+const wxColour kMask(255, 0, 204);
+
+// The 14 x 14 information icon: a grey disc bearing a white "i", lighter when hovered.
+wxBitmap* infoIcon(bool hover)
+{
+    wxBitmap bitmap(14, 14);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(kMask));
+        dc.Clear();
+        const wxColour disc = hover ? wxColour(190, 190, 190) : wxColour(150, 150, 150);
+        dc.SetPen(wxPen(disc));
+        dc.SetBrush(wxBrush(disc));
+        dc.DrawCircle(7, 7, 6);
+        dc.SetPen(wxPen(*wxWHITE));
+        dc.SetBrush(wxBrush(*wxWHITE));
+        dc.DrawRectangle(6, 3, 2, 2);
+        dc.DrawRectangle(6, 6, 2, 5);
+    }
+    bitmap.SetMask(new wxMask(bitmap, kMask));
+    return new wxBitmap(bitmap);
+}
+
+}  // namespace
+
+OptionPanel::OptionPanel(wxWindow* parent, int id, const wxString& title)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      KeyNavable(false)
+{
+    if (parent)
+        SetBackgroundColour(parent->GetBackgroundColour());
+    content_ = new wxBoxSizer(wxVERTICAL);
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    auto* outer = new wxBoxSizer(wxHORIZONTAL);
+
+    titleLabel_ = new LvLabel(this, title, wxDefaultSize, false);
+    if (AppFonts::controlBoldFont.IsOk())
+        titleLabel_->SetFont(AppFonts::controlBoldFont);
+    titleRow_ = new wxBoxSizer(wxHORIZONTAL);
+    titleRow_->Add(titleLabel_, 0, wxEXPAND);
+
+    infoButton_ = new BitmapButton(this, kInfoButtonId, wxDefaultPosition, wxDefaultSize, infoIcon(false),
+                                   infoIcon(true), false, false);
+    infoButton_->SetBackgroundColour(GetBackgroundColour());
+    titleRow_->Add(7, 7);
+    titleRow_->Add(infoButton_, 0, wxEXPAND);
+    infoButton_->Hide();
+
+    main->Add(13, 13);
+    main->Add(titleRow_, 0, wxEXPAND);
+    main->Add(8, 8);
+    main->Add(content_, 0, wxEXPAND);
+    main->Add(15, 15);
+    outer->Add(28, 28);
+    outer->Add(main, 1, wxEXPAND);
+    outer->Add(27, 27);
+    SetSizer(outer);
+}
+
+OptionPanel::~OptionPanel() = default;
+
+void OptionPanel::setTitle(const wxString& text)
+{
+    titleLabel_->SetLabel(text);
+}
+
+void OptionPanel::setHint(const wxString& text)
+{
+    infoButton_->SetToolTip(text);
+    infoButton_->Show(!text.empty());
+    Layout();
+}
+
+void OptionPanel::SetFocus()
+{
+    FocusRing* ring = getFocusRing();
+    if (ring->isEmpty())
+        return;
+    ring->focusFirst();
+    wxWindow* focused = wxWindow::FindFocus();
+    for (wxWindow* w = focused; w && w->IsShown(); w = w->GetParent()) {
+        if (auto* scroll = dynamic_cast<ScrollPanel*>(w)) {
+            scroll->scrollToFocus(false);
+            return;
+        }
+    }
+}
+
+void OptionPanel::syncCheckBox(const wxString& key, LvCheckBox* box)
+{
+    if (!box || !prefsStore)
+        return;
+    const bool stored = prefsStore->getBool(key);
+    if (stored != box->getValue())
+        box->setValue(stored);
+}
+
+OptionSeparator::OptionSeparator(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 12), wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (parent)
+        SetBackgroundColour(parent->GetBackgroundColour());
+    SetMinSize(wxSize(-1, 12));
+    Bind(wxEVT_PAINT, &OptionSeparator::onPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &OptionSeparator::onEraseBackground, this);
+}
+
+void OptionSeparator::onPaint(wxPaintEvent&)
+{
+    wxBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    dc.SetPen(wxPen(GetBackgroundColour(), 1));
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetPen(wxPen(wxColour(71, 71, 71), 1));
+    dc.DrawLine(6, size.y / 2, size.x - 6, size.y / 2);
+}

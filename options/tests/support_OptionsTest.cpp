@@ -1,0 +1,234 @@
+#include "OptionsTestSupport.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/DefaultPreferences.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "i18n/Translations.h"
+#include "input/Hotkeys.h"
+#include "options/HidingBar.h"
+#include "options/OptionServices.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextCtrls.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvLabel.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/dialogs/LvDialog.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalEventFilter.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+namespace optionstest {
+namespace {
+
+// The application's event filter: modal confinement and the global catchers.
+class TestFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        bool hotkeys = false;
+        return modal.filter(event, wxWindow::FindWindowById(99), hotkeys);
+    }
+    ModalEventFilter modal;
+};
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        AppFonts::init();
+        wxInitAllImageHandlers();
+        wxEvtHandler::AddFilter(&filter);
+    }
+    void TearDown() override { wxEvtHandler::RemoveFilter(&filter); }
+
+private:
+    TestFilter filter;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+bool isMapped(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    return widget && gtk_widget_get_mapped(widget);
+}
+
+}  // namespace
+
+Stores::Stores()
+{
+    translations->putAll(fillEnglishTexts());
+    registerDefaultPreferences(*prefs, CommonUtil::fontToString(AppFonts::largeFont), dir.path());
+    prefs->setDefault(AUTOSAVE_DIR, dir.path(), false);
+    registerHotkeyDefaults(*hotkeys, *translations);
+}
+
+BoxAnswerer::BoxAnswerer(std::vector<int> answers) : answers_(std::move(answers)), timer_(this)
+{
+    Bind(wxEVT_TIMER, &BoxAnswerer::onTimer, this);
+    timer_.Start(40);
+}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    timer_.Stop();
+}
+
+void BoxAnswerer::onTimer(wxTimerEvent&)
+{
+    if (busy_ || LvDialog::shownDialogs().empty())
+        return;
+    auto* box = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().back());
+    if (!box || box == answered_.get() || !box->isModalRunning() || !isMapped(box))
+        return;
+    busy_ = true;
+    answered_ = box;
+    runLoopFor(60);
+    SeenBox record;
+    record.text = box->GetTitle();
+    for (wxWindow* child : box->GetChildren())
+        if (auto* label = dynamic_cast<LvLabel*>(child))
+            record.rows.push_back(label->getFullText());
+    seen.push_back(record);
+    wxUIActionSimulator sim;
+    if (!answers_.empty() && box->findButton(answers_.front())) {
+        // The user's choice: the button focused and Enter pressed.
+        box->focusButton(answers_.front());
+        answers_.erase(answers_.begin());
+        runLoopFor(60);
+        sim.Char(WXK_RETURN);
+    }
+    else {
+        box->cancel();
+    }
+    runLoopFor(40);
+    busy_ = false;
+}
+
+void OptionsTest::SetUp()
+{
+    SpeakerRegistry::instance().removeAllSpeakers();
+    stores = std::make_unique<Stores>();
+    processor = new wxCommandProcessor(150);
+    sharedCommandProcessor = processor;
+    frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(10, 10), wxSize(900, 740));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame);
+    bar->setShowScrollBar(false);
+    bar->SetMinSize(wxSize(320, 100));
+    editorBar = TextCtrls::createForToolbar(frame);
+    auto* textBar = new ScrollBar(frame, LvRichTextCtrl::SCROLLBAR_ID, wxDefaultPosition, wxSize(16, 16));
+    auto* commentBar = new ScrollBar(frame, LvRichTextCtrl::SCROLLBAR_ID, wxDefaultPosition, wxSize(16, 16));
+    text = new LvRichTextCtrl(frame, 206, editorBar, textBar);
+    comment = new LvRichTextCtrl(frame, 207, editorBar, commentBar);
+    textBar->setTarget(text, true);
+    commentBar->setTarget(comment, true);
+    transcriptCtrl = text;
+    commentCtrl = comment;
+    sizer->Add(bar, 0, wxEXPAND);
+    sizer->Add(text, 3, wxEXPAND);
+    sizer->Add(textBar, 0, wxEXPAND);
+    sizer->Add(comment, 1, wxEXPAND);
+    sizer->Add(commentBar, 0, wxEXPAND);
+    frame->SetSizer(sizer);
+    bar->setTextPanel(text, [] {});
+    bar->setTextPanel(comment);
+    frame->Show();
+    frame->Raise();
+    runLoopUntil([this] { return isMapped(frame); }, 5000);
+    bar->Show(true);
+    bar->scrollTo(0, 1);
+    settle(100);
+}
+
+void OptionsTest::TearDown()
+{
+    wxUIActionSimulator().MouseUp();
+    transcriptCtrl = nullptr;
+    commentCtrl = nullptr;
+    wxFrame* closing = frame;
+    closing->Destroy();
+    runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
+    runLoopFor(30);
+    delete editorBar;
+    sharedCommandProcessor = nullptr;
+    delete processor;
+    SpeakerRegistry::instance().removeAllSpeakers();
+    OptionServices::reset();
+    EXPECT_FALSE(hasModalWindow());
+    stores.reset();
+}
+
+void OptionsTest::settle(int ms)
+{
+    runLoopFor(ms);
+}
+
+void OptionsTest::moveTo(const wxPoint& screen)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    settle(50);
+}
+
+void OptionsTest::clickAt(const wxPoint& screen)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    settle(40);
+    sim.MouseDown();
+    settle(40);
+    sim.MouseUp();
+    settle(80);
+}
+
+void OptionsTest::click(wxWindow* window)
+{
+    const wxRect r = window->GetScreenRect();
+    clickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+}
+
+void OptionsTest::key(int keyCode, int modifiers)
+{
+    wxUIActionSimulator sim;
+    sim.Char(keyCode, modifiers);
+    settle(60);
+}
+
+void OptionsTest::type(const wxString& text)
+{
+    wxUIActionSimulator sim;
+    sim.Text(text.utf8_str());
+    settle(80);
+}
+
+bool OptionsTest::focus(wxWindow* window)
+{
+    window->SetFocus();
+    return runLoopUntil([window] { return focusIsIn(window); }, 2000);
+}
+
+bool OptionsTest::focusIsIn(wxWindow* container)
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == container)
+            return true;
+    return false;
+}
+
+}  // namespace optionstest

@@ -1,0 +1,147 @@
+// Loading a transcript into the panel: the zoom around the load, the lowest zoom a file allows, the
+// speaker history, the estimator, and settling the time-stamp template (declared by the file or
+// recognised from its stamps), which is always offered to the user, never adopted silently.
+#include <wx/log.h>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/GuiUtil.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "core/TaskScheduler.h"
+#include "input/Hotkeys.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+#include "transcript/PanelLogic.h"
+#include "transcript/ParTimeManager.h"
+#include "transcript/TextPanel.h"
+
+namespace {
+
+// Size in points that a file naming no font size is read in.
+constexpr int kDefaultFileFontSize = 12;
+// The time-stamp option page's template field.
+constexpr int kTemplateFieldId = 111;
+
+wxString translated(const char* key, const char* english)
+{
+    const wxString text = translationStore ? translationStore->getString(key) : wxString();
+    return text.empty() ? wxString(english) : text;
+}
+
+}  // namespace
+
+bool TextPanel::loadFile(const wxString& path)
+{
+    const int c = getZoomDelta();
+    wxRichTextFileHandler* handler = wxRichTextBuffer::FindHandlerFilenameOrType(path, wxRICHTEXT_TYPE_ANY);
+    templateFromFile_ = false;
+    fileTemplate_.clear();
+    bool loaded = false;
+    if (handler && handler->GetName() == "RTF") {
+        if (c < 0)
+            doZoom(0, true);
+        Freeze();
+        loaded = LoadFile(path, wxRICHTEXT_TYPE_ANY);
+        if (loaded) {
+            const wxString declared =
+                transcriptFileHooks().loadedTimestampFormat ? transcriptFileHooks().loadedTimestampFormat() : wxString();
+            if (!declared.empty()) {
+                if (PanelLogic::isAdoptableTemplate(declared)) {
+                    fileTemplate_ = declared;
+                    templateFromFile_ = true;
+                } else {
+                    wxLogMessage("TEXTPANEL => TEMPLATE OF THE FILE IGNORED: %s", declared);
+                }
+            }
+            int f = transcriptFileHooks().smallestFontSize ? transcriptFileHooks().smallestFontSize() : 0;
+            if (f <= 0)
+                f = kDefaultFileFontSize;
+            minZoomDelta_ = baseMinZoomDelta_;
+            if (f + minZoomDelta_ <= 0) {
+                for (const auto& [step, delta] : zoomSteps_) {
+                    if (f + delta > 0) {
+                        minZoomDelta_ = delta;
+                        break;
+                    }
+                }
+            }
+        }
+        if (c < 0)
+            doZoom(std::max(c, minZoomDelta_), true);
+    } else {
+        doZoom(0, true);
+        Freeze();
+        loaded = handler && LoadFile(path, wxRICHTEXT_TYPE_ANY);
+        doZoom(c, true);
+    }
+    if (loaded && transcriptFileHooks().transcriptLoaded)
+        transcriptFileHooks().transcriptLoaded();
+    Thaw();
+    return loaded;
+}
+
+bool TextPanel::loadTranscript(const wxString& path)
+{
+    const bool loaded = loadFile(path);
+    if (loaded) {
+        SetCaretPosition(-1);
+        SetFocus();
+        pendingArmed = false;
+        updateFormatControls();
+        scanSpeakers();
+        if (templateFromFile_)
+            offerTemplate(fileTemplate_);
+        else
+            recognizeTimestampFormat();
+        ParTimeManager::instance()->update(GetValue(), -1);
+        applySynchroStyle();
+        changeFontSize(0);
+        textChanged_ = false;
+        lastWordParagraph_ = -1;
+    }
+    wxLogMessage("TEXTPANEL => LOAD - END");
+    return loaded;
+}
+
+void TextPanel::recognizeTimestampFormat()
+{
+    const PanelLogic::RecognizedTemplate found = PanelLogic::recognizeTemplate(GetValue().utf8_string());
+    if (found.tmpl.empty())
+        return;
+    if (!found.accepted) {
+        MessageDlg::showMessage(this,
+                                translated("TIMESTAMP_FORMAT_RECOGNITION_ERROR",
+                                           "No meaningful timestamp format was found in this transcript. Please set "
+                                           "the used format in the preferences."),
+                                wxString());
+        return;
+    }
+    offerTemplate(wxString::FromUTF8(found.tmpl));
+}
+
+void TextPanel::offerTemplate(const wxString& tmpl)
+{
+    if (!prefsStore || tmpl == prefsStore->getString(TIMESTAMP_FORMAT))
+        return;
+    wxString question =
+        translated("TIMESTAMP_FORMAT_RECOGNIZED", "The timestamp format %s was recognized. Should this be used?");
+    question.Replace("%s", tmpl);
+    MessageDlg* box = MessageDlg::createYesNo(this, question);
+    const int answer = box->showModal();
+    box->Destroy();
+    if (answer != MessageDlg::ID_YES)
+        return;
+    if (auto* field = dynamic_cast<LvTextCtrl*>(wxWindow::FindWindowById(kTemplateFieldId))) {
+        field->setValue(tmpl);
+        if (wxWindow* page = field->GetParent()) {
+            auto* edited = new wxCommandEvent(wxEVT_TEXT_ENTER, kTemplateFieldId);
+            edited->SetEventObject(field);
+            wxQueueEvent(page->GetEventHandler(), edited);
+        }
+    }
+    prefsStore->setString(TIMESTAMP_FORMAT, tmpl);
+}

@@ -1,0 +1,387 @@
+// Paragraph and speaker automation of the transcript panel: the Enter sequence (end stamp, new
+// paragraph, next speaker, start stamp, in one undo step), the speaker history kept in step with the
+// text, speaker renames and restyles carried into the text, soft tabs and the static page width,
+// the Ctrl + wheel zoom, and emptying the transcript.
+#include <algorithm>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/GuiUtil.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "core/TaskScheduler.h"
+#include "input/Hotkeys.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+#include "transcript/PanelLogic.h"
+#include "transcript/Speaker.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextPanel.h"
+
+namespace {
+
+bool flagOn(const wxString& key) { return prefsStore && prefsStore->getInt(key) == 1; }
+
+// Speaker names are short: the start of a paragraph is enough to match them.
+constexpr size_t kNameWindow = 512;
+
+std::string paragraphStart(const wxString& text, const std::pair<size_t, size_t>& paragraph)
+{
+    return text.Mid(paragraph.first, std::min(paragraph.second - paragraph.first, kNameWindow)).utf8_string();
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Number of non-empty paragraphs of the buffer before the given one.
+int nonEmptyBefore(wxRichTextBuffer& buffer, wxRichTextParagraph* target)
+{
+    int count = 0;
+    for (wxRichTextObjectList::compatibility_iterator node = buffer.GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        if (node->GetData() == target)
+            break;
+        if (node->GetData()->GetRange().GetLength() > 1)
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// ---- keys and wheel -------------------------------------------------------------------------------
+
+void TextPanel::onKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_TAB && staticWidthMode) {
+        writeSoftTab();
+        return;
+    }
+    event.Skip(false);
+    LvRichTextCtrl::onKeyDown(event);
+    if (!event.GetSkipped())
+        return;
+    event.Skip(false);
+    auto matches = [&](const wxString& key) {
+        return hotkeyStore && hotkeyMatches(hotkeyStore->getString(key), event);
+    };
+    const int k = event.GetKeyCode();
+    if (matches(TEXTZOOM_PLUS_KEY)) {
+        zoomIn();
+    } else if (matches(TEXTZOOM_MINUS_KEY)) {
+        zoomOut();
+    } else if (matches(TEXTZOOM_DEFAULT_KEY)) {
+        submitZoom(0);
+    } else if ((k == WXK_RETURN || k == WXK_NUMPAD_ENTER) && !event.ShiftDown()) {
+        textChanged_ = true;
+        Enable(false);
+        BeginBatchUndo("New paragraph");
+        enterSteps(event.AltDown());
+        EndBatchUndo();
+        Enable(true);
+        SetFocus();
+        ShowPosition(GetCaretPosition() + 1);
+    } else {
+        textChanged_ = true;
+        event.Skip();
+    }
+}
+
+void TextPanel::enterSteps(bool altHeld)
+{
+    if (altHeld) {
+        Newline();
+        return;
+    }
+    paragraphEndStamp();
+    Newline();
+    if (insertChangedSpeaker() && flagOn(APPLY_FONT_TO_PARA)) {
+        const long caret = GetCaretPosition();
+        Remove(caret, caret + 1);
+        WriteText(" ");
+    }
+    paragraphStartStamp();
+}
+
+void TextPanel::writeEnterPlaceholder()
+{
+    Enable(false);
+    enterSteps(false);
+    Enable(true);
+    SetFocus();
+}
+
+void TextPanel::onChar(wxKeyEvent& event)
+{
+    LvRichTextCtrl::onChar(event);
+    textChanged_ = true;
+}
+
+void TextPanel::onMouseWheel(wxMouseEvent& event)
+{
+    if (!event.ControlDown()) {
+        LvRichTextCtrl::onMouseWheel(event);
+        return;
+    }
+    if (event.GetWheelRotation() > 0)
+        zoomIn();
+    else if (event.GetWheelRotation() < 0)
+        zoomOut();
+}
+
+void TextPanel::onContentChanged(wxRichTextEvent& event)
+{
+    // The followed word may now stand on another line.
+    lastWordParagraph_ = -1;
+    LvRichTextCtrl::onContentChanged(event);
+}
+
+void TextPanel::writeSoftTab()
+{
+    wxRichTextLine* line = GetVisibleLineForCaretPosition(GetCaretPosition());
+    if (!line)
+        return;
+    const wxRichTextRange range = line->GetAbsoluteRange();
+    const int n = PanelLogic::softTabWidth(range.GetEnd() - range.GetStart() + 1, charsPerLine_);
+    if (n > 0)
+        insertText(wxString(' ', n), wxNullFont, wxNullColour, false);
+}
+
+void TextPanel::writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter)
+{
+    LvRichTextCtrl::writeStyledText(text, font, colour, spaceBefore, spaceAfter);
+    textChanged_ = true;
+}
+
+// ---- stamps and speakers on Enter -----------------------------------------------------------------
+
+void TextPanel::paragraphEndStamp()
+{
+    if (flagOn(TIMESTAMP_ON_PARAEND))
+        insertTimestamp(true, false, -1);
+    if (flagOn(NEWLINE_ON_PARAEND))
+        Newline();
+}
+
+void TextPanel::paragraphStartStamp()
+{
+    if (flagOn(TIMESTAMP_ON_PARASTART))
+        insertTimestamp(false, true, -1);
+}
+
+Speaker* TextPanel::insertChangedSpeaker()
+{
+    if (!flagOn(SPEAKERCHANGE))
+        return nullptr;
+    scanSpeakers();
+    wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(GetCaretPosition());
+    if (!paragraph)
+        return nullptr;
+    const int k = nonEmptyBefore(GetBuffer(), paragraph);
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    Speaker* last = registry.speakerForLine(k);
+    BeginBatchUndo("Insert changed speaker");
+    Speaker* next = nullptr;
+    if (last) {
+        next = registry.nextSpeaker(last);
+    } else {
+        const std::vector<Speaker*> list = registry.speakers();
+        next = list.empty() ? nullptr : list.front();
+    }
+    if (next) {
+        writeLiteralText(wxString::FromUTF8(next->name()), next->font(), next->fontColour(), false, true);
+        textChanged_ = true;
+        registry.addHistory(k, next);
+    }
+    EndBatchUndo();
+    return next;
+}
+
+void TextPanel::scanSpeakers()
+{
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    registry.suspendNotify();
+    registry.clearHistory();
+    const std::vector<Speaker*> list = registry.speakers();
+    if (!list.empty()) {
+        const wxString text = GetValue();
+        const auto paragraphs = PanelLogic::numberedParagraphs(text);
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            const std::string start = paragraphStart(text, paragraphs[i]);
+            Speaker* best = nullptr;
+            size_t bestLength = 0;
+            for (Speaker* speaker : list) {
+                int length = 0;
+                const size_t nameLength = speaker->name().size();
+                if (nameLength > bestLength && speaker->matchPrefix(start, length)) {
+                    best = speaker;
+                    bestLength = nameLength;
+                }
+            }
+            if (best)
+                registry.addHistory(static_cast<int>(i + 1), best);
+        }
+    }
+    registry.setNotify(true);
+}
+
+void TextPanel::speakerChanged(int event, Speaker* speaker)
+{
+    switch (event) {
+    case SPEAKER_RENAMING:
+        if (speaker)
+            oldSpeakerName_ = speaker->name();
+        break;
+    case SPEAKER_RENAMED:
+        renameInText(speaker);
+        break;
+    case SPEAKER_COLOUR:
+        Refresh();
+        break;
+    case SPEAKER_FONT:
+        restyleInText(speaker);
+        break;
+    default:
+        break;
+    }
+}
+
+void TextPanel::renameInText(Speaker* speaker)
+{
+    if (speaker && !SuppressingUndo() && !oldSpeakerName_.empty()) {
+        std::vector<int> keys = SpeakerRegistry::instance().linesOf(speaker);
+        std::sort(keys.begin(), keys.end());
+        if (!keys.empty()) {
+            const wxString text = GetValue();
+            const auto paragraphs = PanelLogic::numberedParagraphs(text);
+            std::vector<long> positions;
+            size_t cursor = 0;
+            for (size_t i = 0; i < paragraphs.size() && cursor < keys.size(); ++i) {
+                if (static_cast<int>(i + 1) != keys[cursor])
+                    continue;
+                if (startsWith(paragraphStart(text, paragraphs[i]), oldSpeakerName_))
+                    positions.push_back(static_cast<long>(paragraphs[i].first));
+                ++cursor;
+            }
+            const long oldLength = CommonUtil::utf8Length(oldSpeakerName_);
+            const wxString newName = wxString::FromUTF8(speaker->name());
+            for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+                const long p = *it;
+                wxRichTextAttr style;
+                GetStyle(p, style);
+                Remove(p, p + oldLength);
+                SetInsertionPoint(p);
+                WriteText(newName);
+                SetStyle(p, p + static_cast<long>(newName.length()), style);
+            }
+            textChanged_ = textChanged_ || !positions.empty();
+        }
+    }
+    oldSpeakerName_.clear();
+    scanSpeakers();
+    Refresh();
+}
+
+void TextPanel::restyleInText(Speaker* speaker)
+{
+    if (!speaker)
+        return;
+    std::vector<int> keys = SpeakerRegistry::instance().linesOf(speaker);
+    std::sort(keys.begin(), keys.end());
+    if (keys.empty())
+        return;
+    wxFont font = speaker->font().IsOk() ? speaker->font() : Speaker::defaultFont();
+    if (staticWidthMode && AppFonts::fixedFont.IsOk()) {
+        font.SetFaceName(AppFonts::fixedFont.GetFaceName());
+        font.SetPointSize(AppFonts::fixedFont.GetPointSize());
+    }
+    font.SetPointSize(std::max(1, font.GetPointSize() + getZoomDelta()));
+    wxRichTextAttr style;
+    style.SetFontFaceName(font.GetFaceName());
+    style.SetFontPointSize(font.GetPointSize());
+    style.SetFontWeight(font.GetWeight() == wxFONTWEIGHT_BOLD ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+    style.SetFontStyle(font.GetStyle());
+    style.SetFontUnderlined(font.GetUnderlined());
+    if (speaker->fontColour().IsOk())
+        style.SetTextColour(speaker->fontColour());
+
+    const std::string name = speaker->name();
+    const long nameLength = CommonUtil::utf8Length(name);
+    const bool wholeParagraph = flagOn(APPLY_FONT_TO_PARA);
+    const wxString text = GetValue();
+    const auto paragraphs = PanelLogic::numberedParagraphs(text);
+    size_t cursor = 0;
+    for (size_t i = 0; i < paragraphs.size() && cursor < keys.size(); ++i) {
+        if (static_cast<int>(i + 1) != keys[cursor])
+            continue;
+        ++cursor;
+        if (!startsWith(paragraphStart(text, paragraphs[i]), name))
+            continue;
+        const long start = static_cast<long>(paragraphs[i].first);
+        long end = start + nameLength;
+        if (wholeParagraph)
+            end = std::min(static_cast<long>(text.length()), static_cast<long>(paragraphs[i].second) + 1);
+        SetStyle(start, end, style);
+    }
+}
+
+// ---- static page width and clearing ---------------------------------------------------------------
+
+void TextPanel::setStaticWidthMode(bool on)
+{
+    if (on) {
+        // Each tab becomes the spaces of a soft tab at its index; the widths are found in one pass over
+        // the text (each replacement shifts the later tabs), and the tabs replaced from the last one.
+        const wxString text = GetValue();
+        std::vector<std::pair<long, int>> tabs;
+        long shift = 0;
+        for (size_t j = 0; j < text.length(); ++j) {
+            if (text[j] != '\t')
+                continue;
+            const int n = PanelLogic::tabReplacementWidth(static_cast<long>(j) + shift, charsPerLine_);
+            tabs.emplace_back(static_cast<long>(j), n);
+            shift += n - 1;
+        }
+        for (auto it = tabs.rbegin(); it != tabs.rend(); ++it) {
+            Remove(it->first, it->first + 1);
+            SetInsertionPoint(it->first);
+            insertText(wxString(' ', it->second), wxNullFont, wxNullColour, false);
+        }
+        const bool wasOn = staticWidthMode;
+        LvRichTextCtrl::setStaticWidthMode(true);
+        if (!wasOn)
+            savedZoomDelta_ = getZoomDelta();
+        fitPage(charsPerLine_);
+    } else {
+        const bool wasOn = staticWidthMode;
+        LvRichTextCtrl::setStaticWidthMode(false);
+        GetBuffer().SetMargins(leftMargin_, rightMargin_, 10, 10);
+        if (wasOn)
+            doZoom(savedZoomDelta_, true);
+    }
+    GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    LayoutContent();
+    if (isEmpty())
+        GetBuffer().Modify(false);
+}
+
+void TextPanel::clearContent()
+{
+    LvRichTextCtrl::clearContent();
+    minZoomDelta_ = baseMinZoomDelta_;
+    int step = zoomStepOf(getZoomDelta());
+    if (step == noZoomStep)
+        step = defaultZoom_;
+    if (prefsStore)
+        prefsStore->setLong(TEXTZOOMLEVEL, step);
+    textChanged_ = false;
+    lastWordParagraph_ = -1;
+    SetFocus();
+    Refresh();
+    changeFontSize(0);
+}

@@ -1,0 +1,217 @@
+#pragma once
+// Shared pieces of the transcript panel's window tests (the editor tests and the file-format tests use
+// them): a shown window with the panel as the main window builds it, the stores it reads, real keys,
+// the answer to the next message box, and a picture of a window.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/cmdproc.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/Preferences.h"
+#include "core/SharedConstants.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextCtrls.h"
+#include "transcript/TextPanel.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvLabel.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+
+namespace paneltest {
+
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+// The stores the panel reads, with the defaults of a fresh installation for its keys.
+struct PanelStores {
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
+    PanelStores()
+    {
+        if (!AppFonts::fixedFont.IsOk())
+            AppFonts::init();
+        static bool logSet = false;
+        if (!logSet) {
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+            logSet = true;
+        }
+        prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+        prefs.setString(TIMESTAMP_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(10).FaceName("Liberation Mono"))));
+        prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
+        prefs.setString(TEXTPANEL_BASIC_FONT,
+                        CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
+        prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
+        for (const char* key : {"OFFSET", "OFFSET_TIME", "OFFSET_NEG", "TIMESTAMP_ON_PARASTART", "APPLY_FONT_TO_PARA",
+                                "STATIC_PAGE_WIDTH", "TEXTZOOMLEVEL"})
+            prefs.setString(key, "0");
+        for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
+            prefs.setString(key, "1");
+        registerHotkeyDefaults(hotkeys, translations);
+        translations.setString("TEXT_ZOOM", "Zoom %d");
+        translations.setString("SAVE_AS_PLAINTEXT", "Plain text");
+        translations.setString("TIMESTAMP_FORMAT_RECOGNIZED", "The timestamp format %s was recognized. Should this be used?");
+        translations.setString("TIMESTAMP_FORMAT_RECOGNITION_ERROR", "No meaningful timestamp format was found.");
+        translations.setString("YES", "Yes");
+        translations.setString("NO", "No");
+        translations.setString("OK", "OK");
+    }
+};
+
+// Empties the speaker registry without telling anyone.
+inline void clearSpeakers()
+{
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    registry.suspendNotify();
+    registry.clearHistory();
+    registry.removeAllSpeakers();
+    registry.setNotify(true);
+}
+
+// A shown frame with the panel, its scroll bar and the format bar, on one shared command processor.
+struct PanelWindow {
+    wxCommandProcessor* processor = nullptr;
+    wxFrame* frame = nullptr;
+    TextCtrls* formatBar = nullptr;
+    ScrollBar* bar = nullptr;
+    TextPanel* panel = nullptr;
+
+    explicit PanelWindow(const wxSize& size = wxSize(760, 460))
+    {
+        processor = new wxCommandProcessor(150);
+        sharedCommandProcessor = processor;
+        frame = new wxFrame(nullptr, wxID_ANY, "Velloro transcript", wxPoint(10, 10), size);
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        formatBar = TextCtrls::createForToolbar(frame);
+        bar = new ScrollBar(frame, LvRichTextCtrl::SCROLLBAR_ID, wxDefaultPosition, wxSize(16, 16));
+        panel = new TextPanel(frame, formatBar, bar);
+        bar->setTarget(panel, true);
+        transcriptCtrl = panel;
+        sizer->Add(panel, 1, wxEXPAND);
+        sizer->Add(bar, 0, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        frame->Raise();
+        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+        runLoopFor(50);
+    }
+    ~PanelWindow()
+    {
+        transcriptCtrl = nullptr;
+        wxFrame* closing = frame;
+        closing->Destroy();
+        runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
+        delete formatBar;
+        sharedCommandProcessor = nullptr;
+        delete processor;
+    }
+    bool focus()
+    {
+        frame->Raise();
+        panel->SetFocus();
+        return runLoopUntil([this] { return wxWindow::FindFocus() == panel; }, 5000);
+    }
+};
+
+// Types a key into the focused window and waits until the window has seen its release.
+inline void pressKey(int key, int modifiers = wxMOD_NONE)
+{
+    wxWindow* focused = wxWindow::FindFocus();
+    ASSERT_NE(focused, nullptr);
+    bool released = false;
+    auto onUp = [&](wxKeyEvent& e) {
+        if (e.GetKeyCode() == key)
+            released = true;
+        e.Skip();
+    };
+    focused->Bind(wxEVT_KEY_UP, onUp);
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    runLoopUntil([&] { return released; }, 5000);
+    focused->Unbind(wxEVT_KEY_UP, onUp);
+    runLoopFor(30);
+}
+
+inline void typeText(const char* text)
+{
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    runLoopFor(80);
+}
+
+// Answers the next message box that opens: records its text and clicks the button with the id (a real
+// click). Records nothing when no box opens.
+class DialogAnswer : public wxEvtHandler {
+public:
+    explicit DialogAnswer(int buttonId) : button_(buttonId), timer_(this)
+    {
+        Bind(wxEVT_TIMER, &DialogAnswer::onTimer, this);
+        timer_.Start(50);
+    }
+    ~DialogAnswer() override { timer_.Stop(); }
+    int shown() const { return shown_; }
+    wxString text() const { return text_; }
+
+private:
+    void onTimer(wxTimerEvent&)
+    {
+        auto* box = dynamic_cast<MessageDlg*>(topModalWindow());
+        if (!box || !box->IsShownOnScreen() || box == answered_)
+            return;
+        answered_ = box;
+        ++shown_;
+        if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
+            text_ = label->getFullText();
+        if (LvButton* button = box->findButton(button_)) {
+            wxUIActionSimulator sim;
+            const wxRect r = button->GetScreenRect();
+            sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+            sim.MouseClick();
+        }
+    }
+    int button_;
+    wxTimer timer_;
+    int shown_ = 0;
+    wxString text_;
+    MessageDlg* answered_ = nullptr;
+};
+
+// What the X server shows of a window, written as a PNG into the folder; false when it fails.
+inline bool capturePng(wxWindow* window, const std::string& folder, const std::string& name)
+{
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    window->Refresh();
+    window->Update();
+    runLoopFor(200);
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow)
+        return false;
+    const wxSize size = window->GetSize();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
+    if (!pixbuf)
+        return false;
+    const std::string path = folder + "/" + name + ".png";
+    const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    return saved;
+}
+
+inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
+
+}  // namespace paneltest
