@@ -438,8 +438,8 @@ Images::Images()
     wxInitAllImageHandlers();
     const std::vector<Picture> all = catalogue();
     wxASSERT(all.size() == COUNT);
-    for (size_t i = 0; i < all.size() && i < pictures.size(); ++i)
-        pictures[i] = std::make_unique<wxImage>(render(all[i]));
+    for (size_t i = 0; i < all.size() && i < pictures_.size(); ++i)
+        pictures_[i] = std::make_unique<wxImage>(render(all[i]));
 }
 
 Images::~Images() = default;

@@ -56,10 +56,10 @@ public:
     Images(const Images&) = delete;
     Images& operator=(const Images&) = delete;
 
-    const wxImage& get(Id id) const { return *pictures[id]; }
+    const wxImage& get(Id id) const { return *pictures_[id]; }
 
 private:
-    std::array<std::unique_ptr<wxImage>, COUNT> pictures;
+    std::array<std::unique_ptr<wxImage>, COUNT> pictures_;
 };
 
 // The holder of the running program, made and destroyed by the ProcessObjects of core/Stores.h; null

@@ -1,4 +1,4 @@
-#include "transcript/tests/support_editor.h"
+#include "transcript/tests/EditorTestSupport.h"
 
 #include <wx/log.h>
 #include <wx/sizer.h>

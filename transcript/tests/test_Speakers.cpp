@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/HotkeyKeys.h"
-#include "transcript/tests/support_speakers.h"
+#include "transcript/tests/SpeakerTestSupport.h"
 
 namespace {
 
