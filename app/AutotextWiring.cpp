@@ -16,7 +16,7 @@
 void installAutotextHooks()
 {
     editorHooks().replaceMnemonic = [](LvRichTextCtrl& editor) {
-        expandMnemonic(editor, *AutoTextRegistry::instance(), [&editor](const wxString& text) {
+        expandMnemonic(editor, AutoTextRegistry::instance(), [&editor](const wxString& text) {
             editor.insertText(text, wxNullFont, wxNullColour, false);
         });
     };

@@ -9,7 +9,6 @@
 #include "app/CrashRecovery.h"
 
 #include "core/AppFonts.h"
-#include "core/Images.h"
 #include "core/AppPaths.h"
 #include "core/CommonUtil.h"
 #include "core/DefaultPreferences.h"
@@ -32,6 +31,8 @@
 #include "widgets/dialogs/MessageDlg.h"
 
 #include <wx/apptrait.h>
+#include <memory>
+
 #include <wx/frame.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -46,6 +47,8 @@ struct StoreState {
     Preferences::LoadResult hotkeys = Preferences::LoadResult::Missing;
 };
 StoreState storeState;
+// Owner of the stores, the shared images and fonts between start-up and shutdown.
+std::unique_ptr<ProcessObjects> processObjects;
 
 // Tells the user about a settings file that was kept aside; a file that could not be read at all is
 // not saved over at exit.
@@ -210,13 +213,14 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     if (!options.file.empty())
         wxLogMessage("Load with File: %s", options.file);
 
-    // The shared images, then the shared fonts.
-    if (!images)
-        images = new Images();
-    AppFonts::init();
+    // The shared images, then the shared fonts, then the stores; shutdown destroys them in reverse.
+    processObjects.reset();
+    processObjects = std::make_unique<ProcessObjects>();
+    processObjects->makeImages();
+    processObjects->makeFonts();
 
     // Preferences: defaults first, then the file, so stored values win.
-    prefsStore = new Preferences(wxFileName(folderPath(userDir), "prefs.pref"));
+    processObjects->makePrefs(wxFileName(folderPath(userDir), "prefs.pref"));
     prefsStore->setDefault(PREFERENCE_PATH, folderPath(userDir), false);
     setDefaultPreferences();
     wxFileName autosave = userDir;
@@ -240,7 +244,7 @@ MainFrame* LvApp::startUp(const StartOptions& options)
         sessionProxyCredentials() = ProxyParts{options.proxy, options.proxyUser, options.proxyPassword};
     }
 
-    translationStore = new Preferences();
+    processObjects->makeTranslations();
     loadTranslations();
     reportLoad(*prefsStore, storeState.prefs);
 
@@ -249,7 +253,7 @@ MainFrame* LvApp::startUp(const StartOptions& options)
         return nullptr;
     }
 
-    hotkeyStore = new Preferences(wxFileName(prefsStore->getString(PREFERENCE_PATH), "hotkeys.pref"));
+    processObjects->makeHotkeys(wxFileName(prefsStore->getString(PREFERENCE_PATH), "hotkeys.pref"));
     registerHotkeyDefaults(*hotkeyStore, *translationStore);
     storeState.hotkeys = hotkeyStore->load();
     reportLoad(*hotkeyStore, storeState.hotkeys);
@@ -300,15 +304,7 @@ void LvApp::shutDown()
     wxLogMessage("\tsave Prefs");
     saveStore(prefsStore, storeState.prefs);
     wxLogMessage("\tdelete Prefs");
-    delete translationStore;
-    translationStore = nullptr;
-    delete hotkeyStore;
-    hotkeyStore = nullptr;
-    delete prefsStore;
-    prefsStore = nullptr;
+    processObjects.reset();  // the stores, then the fonts, then the images
     storeState = StoreState();
-    AppFonts::release();
-    delete images;
-    images = nullptr;
     wxLogMessage("OnExit() - DONE");
 }

@@ -28,7 +28,7 @@ public:
     // Opens the command line's files in the main window: the media (at its start position), the
     // transcript, then the free file by its kind. True when any of them opened.
     static bool openStartFiles(MainFrame& frame, const StartOptions& options);
-    // Saves the stores and deletes them.
+    // Saves the stores, then destroys the stores, the shared fonts and the images.
     static void shutDown();
 
     // Steps of the start-up.

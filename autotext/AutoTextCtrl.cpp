@@ -72,7 +72,7 @@ void AutoTextCtrl::load()
     const wxString text = prefsStore->getString(key);
     textField->setValue(text);
     setFieldTip(textField, text);
-    const wxString mnemonic = AutoTextRegistry::instance()->mnemonicFor(index);
+    const wxString mnemonic = AutoTextRegistry::instance().mnemonicFor(index);
     mnemonicField->setValue(mnemonic);
     setFieldTip(mnemonicField, mnemonic);
     textField->Refresh(true);
@@ -179,7 +179,7 @@ void AutoTextCtrl::onMnemonicChanged(wxCommandEvent& event)
 {
     if (index < 0)
         return;
-    AutoTextRegistry& registry = *AutoTextRegistry::instance();
+    AutoTextRegistry& registry = AutoTextRegistry::instance();
     const wxString old = registry.mnemonicFor(index);
     const wxString typed = mnemonicField->getValue();
     if (typed == old) {

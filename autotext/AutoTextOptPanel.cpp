@@ -173,7 +173,7 @@ void AutoTextOptPanel::clearEntries()
         spareRows_.push_back(row);
     }
     rows_.clear();
-    AutoTextRegistry::instance()->clear();
+    AutoTextRegistry::instance().clear();
 }
 
 AutoTextCtrl* AutoTextOptPanel::addRow(int index) { return addRow(index, false, 0); }
@@ -208,7 +208,7 @@ AutoTextCtrl* AutoTextOptPanel::addRow(int index, bool relayout, int scrollMode)
 
 void AutoTextOptPanel::removeEntry(int k)
 {
-    AutoTextRegistry& registry = *AutoTextRegistry::instance();
+    AutoTextRegistry& registry = AutoTextRegistry::instance();
     AutoTextCtrl* removed = nullptr;
     int next = 0;
     for (AutoTextCtrl* row : rows_) {
@@ -298,9 +298,9 @@ bool AutoTextOptPanel::importFile(const wxString& path)
 
 bool AutoTextOptPanel::importSubstitutions(const wxString& path)
 {
-    CursorManager::instance()->beginBusy(this, this);
+    CursorManager::instance().beginBusy(this, this);
     const SubstitutionFile::ReadResult read = SubstitutionFile::readSubstitutions(path);
-    CursorManager::instance()->restore();
+    CursorManager::instance().restore();
     if (!read.ok()) {
         reportReadFailure(read, path, Source::User);
         return false;
@@ -352,10 +352,10 @@ bool AutoTextOptPanel::importEntries(const SubstitutionFile::ReadResult& read, S
 {
     if (source == Source::User && !isEmpty() && !UserMessages::askYesNo(this, autotextText("AUTOTEXT_IMPORT_REPLACE"), false))
         return false;
-    CursorManager::instance()->beginBusy(this, this);
+    CursorManager::instance().beginBusy(this, this);
     scrollPanel_->Freeze();
     clearEntries();
-    AutoTextRegistry& registry = *AutoTextRegistry::instance();
+    AutoTextRegistry& registry = AutoTextRegistry::instance();
     int n = 0;
     for (const SubstitutionFile::Entry& entry : read.entries) {
         prefsStore->setDefault(Preferences::numberedKey(AUTOTEXT_, n), entry.text, false);
@@ -370,13 +370,13 @@ bool AutoTextOptPanel::importEntries(const SubstitutionFile::ReadResult& read, S
     finishBulkLayout();
     scrollPanel_->Layout();
     GuiUtil::relayoutParents(scrollPanel_, 2);
-    CursorManager::instance()->restore();
+    CursorManager::instance().restore();
     return true;
 }
 
 bool AutoTextOptPanel::exportSubstitutions(const wxString& path)
 {
-    const AutoTextRegistry& registry = *AutoTextRegistry::instance();
+    const AutoTextRegistry& registry = AutoTextRegistry::instance();
     std::vector<SubstitutionFile::Entry> entries;
     entries.reserve(rows_.size());
     for (AutoTextCtrl* row : rows_)

@@ -8,10 +8,10 @@ namespace {
 wxString mnemonicKey(int n) { return Preferences::numberedKey(AUTOTEXT_MNEMONIC_, n); }
 }  // namespace
 
-AutoTextRegistry* AutoTextRegistry::instance()
+AutoTextRegistry& AutoTextRegistry::instance()
 {
     static AutoTextRegistry* registry = new AutoTextRegistry();
-    return registry;
+    return *registry;
 }
 
 AutoTextRegistry::AutoTextRegistry(Preferences* store) : store_(store) {}

@@ -24,7 +24,7 @@ public:
     static constexpr int kMaxEntries = 64000;
 
     // The registry of the program (on prefsStore), created on first use and never destroyed.
-    static AutoTextRegistry* instance();
+    static AutoTextRegistry& instance();
 
     // A registry on the given store (null: prefsStore at each use).
     explicit AutoTextRegistry(Preferences* store = nullptr);

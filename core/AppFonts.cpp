@@ -2,14 +2,25 @@
 
 namespace AppFonts {
 
-wxFont controlFont;
-wxFont controlBoldFont;
-wxFont fixedFont;
-wxFont largeFont;
-wxFont largeBoldFont;
-wxFont titleFont;
-wxFont hintFont;
-wxFont speakerFont;
+namespace {
+wxFont controlFont_;
+wxFont controlBoldFont_;
+wxFont fixedFont_;
+wxFont largeFont_;
+wxFont largeBoldFont_;
+wxFont titleFont_;
+wxFont hintFont_;
+wxFont speakerFont_;
+}  // namespace
+
+const wxFont& controlFont = controlFont_;
+const wxFont& controlBoldFont = controlBoldFont_;
+const wxFont& fixedFont = fixedFont_;
+const wxFont& largeFont = largeFont_;
+const wxFont& largeBoldFont = largeBoldFont_;
+const wxFont& titleFont = titleFont_;
+const wxFont& hintFont = hintFont_;
+const wxFont& speakerFont = speakerFont_;
 
 namespace {
 wxFont make(int points, wxFontFamily family, wxFontWeight weight)
@@ -20,21 +31,21 @@ wxFont make(int points, wxFontFamily family, wxFontWeight weight)
 
 void init()
 {
-    largeFont = make(12, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
-    largeBoldFont = make(12, wxFONTFAMILY_SWISS, wxFONTWEIGHT_BOLD);
-    titleFont = make(14, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
-    hintFont = make(9, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
-    fixedFont = make(12, wxFONTFAMILY_TELETYPE, wxFONTWEIGHT_NORMAL);
-    controlFont = make(9, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
-    controlBoldFont = make(9, wxFONTFAMILY_SWISS, wxFONTWEIGHT_BOLD);
+    largeFont_ = make(12, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
+    largeBoldFont_ = make(12, wxFONTFAMILY_SWISS, wxFONTWEIGHT_BOLD);
+    titleFont_ = make(14, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
+    hintFont_ = make(9, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
+    fixedFont_ = make(12, wxFONTFAMILY_TELETYPE, wxFONTWEIGHT_NORMAL);
+    controlFont_ = make(9, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
+    controlBoldFont_ = make(9, wxFONTFAMILY_SWISS, wxFONTWEIGHT_BOLD);
     // A copy with its own data, so that changing one never changes the other.
-    speakerFont = make(12, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
+    speakerFont_ = make(12, wxFONTFAMILY_SWISS, wxFONTWEIGHT_NORMAL);
 }
 
 void release()
 {
-    for (wxFont* f : {&controlFont, &controlBoldFont, &fixedFont, &largeFont, &largeBoldFont, &titleFont,
-                      &hintFont, &speakerFont})
+    for (wxFont* f : {&controlFont_, &controlBoldFont_, &fixedFont_, &largeFont_, &largeBoldFont_, &titleFont_,
+                      &hintFont_, &speakerFont_})
         *f = wxNullFont;
 }
 

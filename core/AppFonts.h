@@ -1,20 +1,21 @@
 #pragma once
-// The program's shared fonts. They are invalid until init() runs at start-up; custom controls take
-// controlFont (9-point Swiss) unless told otherwise. GUI thread only.
+// The program's shared fonts. They are invalid until init() runs (the ProcessObjects of core/Stores.h
+// calls it at start-up); custom controls take controlFont (9-point Swiss) unless told otherwise. The
+// names only read them. GUI thread only.
 #include <wx/font.h>
 
 namespace AppFonts {
 
-extern wxFont controlFont;      // 9 pt Swiss: buttons, labels, fields, lists, menus, message boxes
-extern wxFont controlBoldFont;  // 9 pt Swiss bold: main window, option pages
-extern wxFont fixedFont;        // 12 pt fixed pitch: editor, text panel, RTF reader
-extern wxFont largeFont;        // 12 pt Swiss: default time-stamp and text fonts, jump dialog
-extern wxFont largeBoldFont;    // 12 pt Swiss bold: waveform panel
-extern wxFont titleFont;        // 14 pt Swiss: media slider panel
-extern wxFont hintFont;         // 9 pt Swiss: news hint
-extern wxFont speakerFont;      // copy of largeFont: default font of new speakers
+extern const wxFont& controlFont;      // 9 pt Swiss: buttons, labels, fields, lists, menus, message boxes
+extern const wxFont& controlBoldFont;  // 9 pt Swiss bold: main window, option pages
+extern const wxFont& fixedFont;        // 12 pt fixed pitch: editor, text panel, RTF reader
+extern const wxFont& largeFont;        // 12 pt Swiss: default time-stamp and text fonts, jump dialog
+extern const wxFont& largeBoldFont;    // 12 pt Swiss bold: waveform panel
+extern const wxFont& titleFont;        // 14 pt Swiss: media slider panel
+extern const wxFont& hintFont;         // 9 pt Swiss: news hint
+extern const wxFont& speakerFont;      // copy of largeFont: default font of new speakers
 
-// Fills the fonts; called once at start-up, after the shared images and before the preferences.
+// Fills the fonts; at start-up after the shared images and before the preferences.
 void init();
 // Empties them again (application exit), so that no font outlives the toolkit.
 void release();

@@ -4,11 +4,11 @@
 #include <wx/cursor.h>
 #include <wx/utils.h>
 
-CursorManager* CursorManager::instance()
+CursorManager& CursorManager::instance()
 {
     // Lives until the process ends; never deleted.
     static CursorManager* manager = new CursorManager;
-    return manager;
+    return *manager;
 }
 
 CursorManager::CursorManager()
@@ -30,25 +30,25 @@ void CursorManager::yieldOnce()
 
 void CursorManager::remember(wxWindow* target)
 {
-    if (window == target)
+    if (window_ == target)
         return;
-    if (window)
-        window->Unbind(wxEVT_DESTROY, &CursorManager::onWindowDestroyed, this);
-    window = target;
-    if (window)
-        window->Bind(wxEVT_DESTROY, &CursorManager::onWindowDestroyed, this);
+    if (window_)
+        window_->Unbind(wxEVT_DESTROY, &CursorManager::onWindowDestroyed, this);
+    window_ = target;
+    if (window_)
+        window_->Bind(wxEVT_DESTROY, &CursorManager::onWindowDestroyed, this);
 }
 
 void CursorManager::onWindowDestroyed(wxWindowDestroyEvent& event)
 {
-    if (event.GetEventObject() == window)
-        window = nullptr;
+    if (event.GetEventObject() == window_)
+        window_ = nullptr;
     event.Skip();
 }
 
 void CursorManager::set(wxStockCursor cursor, wxWindow* target, const void* newOwner)
 {
-    if (owner && owner != newOwner)
+    if (owner_ && owner_ != newOwner)
         return;
     remember(target);
     if (target)
@@ -57,7 +57,7 @@ void CursorManager::set(wxStockCursor cursor, wxWindow* target, const void* newO
         ::wxSetCursor(wxCursor(cursor));
     yieldOnce();
     if (newOwner)
-        owner = newOwner;
+        owner_ = newOwner;
 }
 
 void CursorManager::setSizeWECursor(wxWindow* w, const void* o) { set(wxCURSOR_SIZEWE, w, o); }
@@ -68,25 +68,25 @@ void CursorManager::setArrowCursor(wxWindow* w, const void* o) { set(wxCURSOR_AR
 
 void CursorManager::beginBusy(wxWindow* /*window*/, const void* newOwner)
 {
-    if (owner && owner != newOwner)
+    if (owner_ && owner_ != newOwner)
         return;
-    owner = newOwner;
+    owner_ = newOwner;
     ::wxBeginBusyCursor(wxHOURGLASS_CURSOR);
-    busy = true;
+    busy_ = true;
     yieldOnce();
 }
 
 void CursorManager::restore()
 {
-    owner = nullptr;
-    if (busy) {
+    owner_ = nullptr;
+    if (busy_) {
         ::wxEndBusyCursor();
-        busy = false;
+        busy_ = false;
         yieldOnce();
         return;
     }
-    if (window)
-        window->SetCursor(wxNullCursor);
+    if (window_)
+        window_->SetCursor(wxNullCursor);
     else
         ::wxSetCursor(wxNullCursor);
     yieldOnce();
@@ -94,5 +94,5 @@ void CursorManager::restore()
 
 bool CursorManager::onGlobalEvent(wxEvent& /*event*/)
 {
-    return owner == nullptr;
+    return owner_ == nullptr;
 }

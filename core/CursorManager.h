@@ -9,7 +9,7 @@
 
 class CursorManager : public wxWindow, public GlobalEventCatcher {
 public:
-    static CursorManager* instance();
+    static CursorManager& instance();
 
     // Each shows one stock cursor: on the window when one is given, otherwise for the whole
     // application. With an owner the cursor is then locked to it.
@@ -20,15 +20,15 @@ public:
     void setArrowCursor(wxWindow* window, const void* owner);
     // Starts the application-wide busy cursor, locked to the owner.
     void beginBusy(wxWindow* window, const void* owner);
-    bool isLocked() const { return owner != nullptr; }
-    bool isBusy() const { return busy; }
+    bool isLocked() const { return owner_ != nullptr; }
+    bool isBusy() const { return busy_; }
     // Releases the lock (whoever calls) and undoes the last change.
     void restore();
 
     bool onGlobalEvent(wxEvent& event) override;
 
     // The window that last received a cursor through the manager (none once it was destroyed).
-    wxWindow* lastWindow() const { return window; }
+    wxWindow* lastWindow() const { return window_; }
 
 private:
     CursorManager();
@@ -38,7 +38,7 @@ private:
     void onWindowDestroyed(wxWindowDestroyEvent& event);
     static void yieldOnce();
 
-    wxWindow* window = nullptr;
-    const void* owner = nullptr;
-    bool busy = false;
+    wxWindow* window_ = nullptr;
+    const void* owner_ = nullptr;
+    bool busy_ = false;
 };

@@ -8,8 +8,6 @@
 
 #include "core/SharedConstants.h"
 
-Images* images = nullptr;
-
 namespace {
 // The program's own artwork: flat, simple shapes in white (orange when hovered) for the dark
 // surfaces, drawn anti-aliased and then flattened onto the mask colour.
@@ -440,8 +438,8 @@ Images::Images()
     wxInitAllImageHandlers();
     const std::vector<Picture> all = catalogue();
     wxASSERT(all.size() == COUNT);
-    for (size_t i = 0; i < all.size() && i < pictures.size(); ++i)
-        pictures[i] = std::make_unique<wxImage>(render(all[i]));
+    for (size_t i = 0; i < all.size() && i < pictures_.size(); ++i)
+        pictures_[i] = std::make_unique<wxImage>(render(all[i]));
 }
 
 Images::~Images() = default;

@@ -56,11 +56,12 @@ public:
     Images(const Images&) = delete;
     Images& operator=(const Images&) = delete;
 
-    const wxImage& get(Id id) const { return *pictures[id]; }
+    const wxImage& get(Id id) const { return *pictures_[id]; }
 
 private:
-    std::array<std::unique_ptr<wxImage>, COUNT> pictures;
+    std::array<std::unique_ptr<wxImage>, COUNT> pictures_;
 };
 
-// The holder of the running program: made at start-up, deleted at exit; none before and after.
-extern Images* images;
+// The holder of the running program, made and destroyed by the ProcessObjects of core/Stores.h; null
+// before and after.
+extern Images* const& images;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace {
@@ -184,13 +186,40 @@ bool lessUtf16(const wxString& a, const wxString& b)
 
 }  // namespace
 
+namespace {
+// Every store alive, so that an observer can take itself off all of them when it is destroyed.
+std::mutex& liveStoresMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+std::set<Preferences*>& liveStores()
+{
+    static std::set<Preferences*>* stores = new std::set<Preferences*>;
+    return *stores;
+}
+}  // namespace
+
+PreferenceObserver::~PreferenceObserver()
+{
+    std::lock_guard<std::mutex> lock(liveStoresMutex());
+    for (Preferences* store : liveStores())
+        store->removeObserver(this);
+}
+
 Preferences::Preferences(const wxFileName& file)
     : values_(100), labels_(100), defaults_(100), file_(file)
 {
+    std::lock_guard<std::mutex> lock(liveStoresMutex());
+    liveStores().insert(this);
 }
 
 Preferences::~Preferences()
 {
+    {
+        std::lock_guard<std::mutex> live(liveStoresMutex());
+        liveStores().erase(this);
+    }
     std::lock_guard<std::mutex> lock(observerMutex_);
     values_.clear();
     labels_.clear();
@@ -528,6 +557,15 @@ void Preferences::removeObserver(PreferenceObserver* observer)
                    list.end());
         it = list.empty() ? observers_.erase(it) : std::next(it);
     }
+}
+
+int Preferences::observerCount() const
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    size_t count = 0;
+    for (const auto& entry : observers_)
+        count += entry.second.size();
+    return static_cast<int>(count);
 }
 
 void Preferences::removeObserverForKey(PreferenceObserver* observer, const wxString& key)

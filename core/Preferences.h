@@ -17,10 +17,17 @@
 #include <mutex>
 #include <vector>
 
+// An observer takes itself off every store it is registered with when it is destroyed.
 class PreferenceObserver {
 public:
     // kind: 0 the key was removed, 1 a value was set, 2 a label was set.
     virtual void preferenceChanged(const wxString& key, int kind) = 0;
+
+protected:
+    PreferenceObserver() = default;
+    PreferenceObserver(const PreferenceObserver&) = default;
+    PreferenceObserver& operator=(const PreferenceObserver&) = default;
+    ~PreferenceObserver();
 };
 
 class Preferences {
@@ -86,6 +93,8 @@ public:
     void removeObserver(PreferenceObserver* observer);
     // Removes the first registration of the pair.
     void removeObserverForKey(PreferenceObserver* observer, const wxString& key);
+    // Number of registrations over all keys.
+    int observerCount() const;
     // Calls the key's observers in order, over a copy of the list; an observer removed during the
     // walk is not called afterwards. Observers may add or remove observers from inside the call.
     void notifyObservers(const wxString& key, int kind);

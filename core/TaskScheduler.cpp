@@ -2,25 +2,53 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <set>
+
+namespace {
+// Every scheduler alive, so that a handler can take its tasks off all of them when it is destroyed.
+std::mutex& liveSchedulersMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+std::set<TaskScheduler*>& liveSchedulers()
+{
+    static std::set<TaskScheduler*>* schedulers = new std::set<TaskScheduler*>;
+    return *schedulers;
+}
+}  // namespace
 
 void TaskHandler::finishTask(int id)
 {
-    TaskScheduler::instance()->clearRunning(this, id);
+    TaskScheduler::instance().clearRunning(this, id);
 }
 
-std::shared_ptr<TaskScheduler> TaskScheduler::instance()
+TaskHandler::~TaskHandler()
+{
+    std::lock_guard<std::mutex> lock(liveSchedulersMutex());
+    for (TaskScheduler* scheduler : liveSchedulers())
+        scheduler->removeTask(this, -1);
+}
+
+TaskScheduler& TaskScheduler::instance()
 {
     static TaskScheduler* scheduler = new TaskScheduler;
-    static const std::shared_ptr<TaskScheduler> shared(scheduler, NullDeleter());
-    return shared;
+    return *scheduler;
 }
 
 TaskScheduler::TaskScheduler()
 {
     SetOwner(this);
+    std::lock_guard<std::mutex> lock(liveSchedulersMutex());
+    liveSchedulers().insert(this);
 }
 
-TaskScheduler::~TaskScheduler() = default;
+TaskScheduler::~TaskScheduler()
+{
+    std::lock_guard<std::mutex> lock(liveSchedulersMutex());
+    liveSchedulers().erase(this);
+}
 
 std::int64_t TaskScheduler::nowMs()
 {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+// A handler's tasks are taken off every scheduler when the handler is destroyed.
 class TaskHandler {
 public:
     // Called on the GUI thread when the task is due; do short work or post an event to yourself,
@@ -17,12 +18,12 @@ public:
     virtual void onTask(int id) = 0;
     // Clears the running flag of this handler's task (id -1: of all its tasks).
     void finishTask(int id);
-};
 
-// The do-nothing deleter of shared pointers to process-wide singletons.
-struct NullDeleter {
-    template <typename T>
-    void operator()(T*) const {}
+protected:
+    TaskHandler() = default;
+    TaskHandler(const TaskHandler&) = default;
+    TaskHandler& operator=(const TaskHandler&) = default;
+    ~TaskHandler();
 };
 
 class TaskScheduler : public wxTimer {
@@ -39,7 +40,7 @@ public:
     };
 
     // The program's one scheduler, created on first use and never destroyed.
-    static std::shared_ptr<TaskScheduler> instance();
+    static TaskScheduler& instance();
 
     TaskScheduler();
     ~TaskScheduler() override;

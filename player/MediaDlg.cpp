@@ -109,7 +109,7 @@ MediaDlg::~MediaDlg()
     tickTimer_.Stop();
     fitTimer_.Stop();
     // The scheduler must not call a handler that no longer exists.
-    TaskScheduler::instance()->removeTask(this, -1);
+    TaskScheduler::instance().removeTask(this, -1);
     // Nothing is reported any more: the receiver of the events may be going away with this window.
     if (Player::eventHandler() == this)
         Player::setEventHandler(nullptr);
@@ -242,7 +242,7 @@ bool MediaDlg::loadMedia(const wxString& path)
     player_->stop();
     const std::string utf8 = path.utf8_string();
     const bool ok = player_->load(utf8.c_str());
-    std::shared_ptr<TaskScheduler> scheduler = TaskScheduler::instance();
+    TaskScheduler* scheduler = &TaskScheduler::instance();
     scheduler->removeTask(this, PRIME_TASK_ID);
     if (activeBackendType == Player::TYPE_VLC && ok && path.Lower().EndsWith("mp3"))
         scheduler->addTask(PRIME_INTERVAL_MS, this, PRIME_TASK_ID, -1);
@@ -335,7 +335,7 @@ void MediaDlg::pause(bool)
         tickTimer_.Stop();
         player_->pause();
     }
-    TaskScheduler::instance()->changeInterval(PRIME_INTERVAL_MS, this, PRIME_TASK_ID);
+    TaskScheduler::instance().changeInterval(PRIME_INTERVAL_MS, this, PRIME_TASK_ID);
 }
 
 void MediaDlg::stop()
@@ -495,7 +495,7 @@ void MediaDlg::mediaError()
     loadPending_ = false;
     mediaPath_.clear();
     mediaName_.clear();
-    TaskScheduler::instance()->removeTask(this, PRIME_TASK_ID);
+    TaskScheduler::instance().removeTask(this, PRIME_TASK_ID);
     post(EVT_PLAYER_STATE, Player::STATE_STOPPED);
     wxString text = translated("NO_VALID_MEDIA", "File cannot be played. A relevant codec may be missing on your system. ");
     text.Trim();

@@ -55,6 +55,12 @@ void Player::setEventHandler(MediaEventHandler* handler)
     g_handler.store(handler);
 }
 
+MediaEventHandler::~MediaEventHandler()
+{
+    MediaEventHandler* self = this;
+    g_handler.compare_exchange_strong(self, nullptr);
+}
+
 Player* Player::createVlcPlayer(MediaEventHandler* handler, wxWindow* videoWindow)
 {
     Player* p = new VlcPlayer(videoWindow);

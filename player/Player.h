@@ -14,6 +14,7 @@ namespace lv::player {
 
 // Receives what a back end reports. The media window implements it and lives as long as the process,
 // so no back end ever deletes it.
+// A handler that is destroyed stops being the process-wide one.
 class MediaEventHandler {
 public:
     // The engine knows a (new) length; ask the back end for it.
@@ -30,7 +31,7 @@ public:
     virtual void mediaError() = 0;
 
 protected:
-    ~MediaEventHandler() = default;
+    ~MediaEventHandler();
 };
 
 class Player {

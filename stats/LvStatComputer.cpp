@@ -29,7 +29,7 @@ LvStatComputer& LvStatComputer::instance()
 
 std::shared_ptr<LvStatComputer> LvStatComputer::sharedInstance()
 {
-    static std::shared_ptr<LvStatComputer> pointer(&instance(), NullDeleter());
+    static std::shared_ptr<LvStatComputer> pointer(&instance(), [](LvStatComputer*) {});
     return pointer;
 }
 

@@ -22,6 +22,16 @@ namespace fs = std::filesystem;
 
 namespace velloro::test {
 
+ScopedStores::ScopedStores(int which, const wxFileName& prefsFile)
+{
+    if (which & PREFS)
+        objects_.makePrefs(prefsFile);
+    if (which & HOTKEYS)
+        objects_.makeHotkeys();
+    if (which & TRANSLATIONS)
+        objects_.makeTranslations();
+}
+
 TempDir::TempDir()
 {
     std::string tmpl = (fs::temp_directory_path() / "velloro-test-XXXXXX").string();

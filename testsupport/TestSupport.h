@@ -6,8 +6,30 @@
 #include <wx/image.h>
 
 class wxWindow;
+#include "core/Stores.h"
 
 namespace velloro::test {
+
+// Fresh, empty stores that stand in for the process-wide ones while the fixture lives; when it ends
+// they are destroyed and prefsStore, hotkeyStore and translationStore show again what they showed
+// before. Those left out of `which` are not touched. The preference store has the given file (none by
+// default), read only when the test calls load(). Declare the fixture before anything that uses the
+// stores, so that it outlives them.
+class ScopedStores {
+public:
+    enum Which { PREFS = 1, HOTKEYS = 2, TRANSLATIONS = 4, ALL = 7 };
+    explicit ScopedStores(int which = ALL, const wxFileName& prefsFile = wxFileName());
+    ScopedStores(const ScopedStores&) = delete;
+    ScopedStores& operator=(const ScopedStores&) = delete;
+
+    // The process-wide stores while the fixture lives.
+    Preferences& prefs() const { return *prefsStore; }
+    Preferences& hotkeys() const { return *hotkeyStore; }
+    Preferences& translations() const { return *translationStore; }
+
+private:
+    ProcessObjects objects_;
+};
 
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
 class TempDir {

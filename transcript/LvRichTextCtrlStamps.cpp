@@ -88,7 +88,7 @@ class SchedulerHold {
 public:
     SchedulerHold()
     {
-        auto scheduler = TaskScheduler::instance();
+        auto* scheduler = &TaskScheduler::instance();
         running = scheduler->IsRunning() && scheduler->period() > 0;
         if (running)
             scheduler->Stop();
@@ -96,7 +96,7 @@ public:
     ~SchedulerHold()
     {
         if (running)
-            TaskScheduler::instance()->Start(TaskScheduler::instance()->period(), wxTIMER_CONTINUOUS);
+            TaskScheduler::instance().Start(TaskScheduler::instance().period(), wxTIMER_CONTINUOUS);
     }
 
 private:

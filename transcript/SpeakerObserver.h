@@ -17,7 +17,8 @@ enum SpeakerEvent {
 
 class SpeakerObserver {
 public:
-    virtual ~SpeakerObserver() = default;
+    // Takes every registration of the observer off the registry.
+    virtual ~SpeakerObserver();
     // event: a SpeakerEvent; speaker: null for SPEAKERS_CLEARING.
     virtual void speakerChanged(int event, Speaker* speaker) = 0;
 };

@@ -174,6 +174,25 @@ void SpeakerRegistry::addObserver(SpeakerObserver* observer)
     observers_.push_back({observer, nextRegistration_++});
 }
 
+SpeakerObserver::~SpeakerObserver()
+{
+    SpeakerRegistry::instance().forgetObserver(this);
+}
+
+void SpeakerRegistry::forgetObserver(SpeakerObserver* observer)
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                    [observer](const Registration& r) { return r.observer == observer; }),
+                     observers_.end());
+}
+
+int SpeakerRegistry::observerCount() const
+{
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    return static_cast<int>(observers_.size());
+}
+
 void SpeakerRegistry::removeObserver(SpeakerObserver* observer)
 {
     std::lock_guard<std::mutex> lock(observerMutex_);

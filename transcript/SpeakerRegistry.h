@@ -72,6 +72,10 @@ public:
     void addObserver(SpeakerObserver* observer);
     // Removes the observer's first registration, if any.
     void removeObserver(SpeakerObserver* observer);
+    // Removes every registration of the observer (its destructor does this).
+    void forgetObserver(SpeakerObserver* observer);
+    // Number of registrations.
+    int observerCount() const;
     // Calls every observer with the event unless notification is off (the event is then dropped).
     void notify(int event, Speaker* speaker);
     void setNotify(bool on);

@@ -61,7 +61,7 @@ LvInvisibleSplitter::~LvInvisibleSplitter()
     }
     removePreview();
     if (cursorShown)
-        CursorManager::instance()->restore();
+        CursorManager::instance().restore();
 }
 
 void LvInvisibleSplitter::connectGlobalEvents()
@@ -217,7 +217,7 @@ bool LvInvisibleSplitter::isPastThreshold(int x, int y) const
 
 void LvInvisibleSplitter::updateCursor()
 {
-    CursorManager* cursors = CursorManager::instance();
+    CursorManager* cursors = &CursorManager::instance();
     // The sizing cursor shows while the pointer rests over the gap (button up) and during a drag;
     // never over a cursor someone else holds.
     const bool mine = cursorShown || !cursors->isLocked();

@@ -2,6 +2,7 @@
 // expands in one undo step, an autotext hotkey writes its entry, and both survive a restart of the
 // stores, also when the program ended without its regular shutdown.
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -39,9 +40,9 @@ protected:
         openStores();
         prefs->setString(AUTOTEXT_ + "0", "with kind regards");
         prefs->setString(AUTOTEXT_ + "1", "Doctor <-- the title only");
-        AutoTextRegistry::instance()->load();
-        AutoTextRegistry::instance()->assign(0, "mfg");
-        AutoTextRegistry::instance()->assign(1, "dr");
+        AutoTextRegistry::instance().load();
+        AutoTextRegistry::instance().assign(0, "mfg");
+        AutoTextRegistry::instance().assign(1, "dr");
         installAutotextHooks();
 
         processor = new wxCommandProcessor(150);
@@ -74,15 +75,16 @@ protected:
         runLoopFor(50);
         sharedCommandProcessor = nullptr;
         delete processor;
-        prefsStore = hotkeyStore = translationStore = nullptr;
+        stores.reset();
     }
 
     void openStores()
     {
-        prefsStore = hotkeyStore = translationStore = nullptr;
-        prefs = std::make_unique<Preferences>(wxFileName(wxString::FromUTF8(dir.path()), "prefs.pref"));
-        hotkeys = std::make_unique<Preferences>();
-        translations = std::make_unique<Preferences>();
+        stores.reset();
+        stores.emplace(velloro::test::ScopedStores::ALL, wxFileName(wxString::FromUTF8(dir.path()), "prefs.pref"));
+        prefs = &stores->prefs();
+        hotkeys = &stores->hotkeys();
+        translations = &stores->translations();
         prefs->setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
         prefs->setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
         prefs->setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
@@ -90,9 +92,6 @@ protected:
         translations->setString("ACTION_REPLACE_MNEMONIC", "Replace abbreviation with text element");
         translations->setString("ACTION_SET_CARET", "Position caret");
         registerHotkeyDefaults(*hotkeys, *translations);
-        prefsStore = prefs.get();
-        hotkeyStore = hotkeys.get();
-        translationStore = translations.get();
     }
 
     bool typeAndWait(const char* typed, const wxString& expected)
@@ -109,7 +108,10 @@ protected:
     }
 
     velloro::test::TempDir dir;
-    std::unique_ptr<Preferences> prefs, hotkeys, translations;
+    std::optional<velloro::test::ScopedStores> stores;
+    Preferences* prefs = nullptr;
+    Preferences* hotkeys = nullptr;
+    Preferences* translations = nullptr;
     wxCommandProcessor* processor = nullptr;
     wxFrame* frame = nullptr;
     ScrollBar* bar = nullptr;
@@ -169,14 +171,14 @@ TEST_F(AutotextWiringTest, AutotextHotkeyWritesTheEntryInOneUndoStep)
 // mnemonics with their texts, and after the restart both the mnemonic and the hotkey work.
 TEST_F(AutotextWiringTest, MnemonicsAndHotkeyTextsSurviveARestart)
 {
-    AutoTextRegistry::instance()->assign(0, "gruss");
+    AutoTextRegistry::instance().assign(0, "gruss");
     prefs->setString(AUTOTEXT_ + "0", "Best wishes");
     ASSERT_TRUE(prefs->save());
 
     openStores();
-    AutoTextRegistry::instance()->load();
-    EXPECT_EQ(AutoTextRegistry::instance()->mnemonicFor(0), "gruss");
-    EXPECT_FALSE(AutoTextRegistry::instance()->hasMnemonic("mfg"));
+    AutoTextRegistry::instance().load();
+    EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(0), "gruss");
+    EXPECT_FALSE(AutoTextRegistry::instance().hasMnemonic("mfg"));
     ASSERT_TRUE(typeAndWait("gruss ", "Best wishes "));
     pressKey('1', wxMOD_ALT);
     EXPECT_EQ(editor->GetValue(), "Best wishes Best wishes");

@@ -49,7 +49,7 @@ void BM_RegistryLoad(benchmark::State& state)
 BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
 
 struct Page {
-    Preferences prefs, translations;
+    velloro::test::ScopedStores stores{velloro::test::ScopedStores::PREFS | velloro::test::ScopedStores::TRANSLATIONS};
     velloro::test::TempDir dir;
     wxFrame* frame = nullptr;
     AutoTextOptPanel* page = nullptr;
@@ -57,8 +57,6 @@ struct Page {
     Page()
     {
         AppFonts::init();
-        prefsStore = &prefs;
-        translationStore = &translations;
         UserMessages::Handlers answers;
         answers.askYesNo = [](wxWindow*, const wxString&, bool) { return true; };
         UserMessages::install(answers);

@@ -2,6 +2,7 @@
 // refusal of a taken mnemonic, removing an entry, imports that check the whole file and ask before
 // replacing, exports through a temporary file, the shipped presets, and the page's gallery shot.
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <wx/eventfilter.h>
@@ -55,8 +56,9 @@ protected:
         delete wxLog::SetActiveTarget(new wxLogStderr);
         if (!AppFonts::controlFont.IsOk())
             AppFonts::init();
-        prefs = std::make_unique<Preferences>();
-        translations = std::make_unique<Preferences>();
+        stores.emplace(velloro::test::ScopedStores::PREFS | velloro::test::ScopedStores::TRANSLATIONS);
+        prefs = &stores->prefs();
+        translations = &stores->translations();
         const char* texts[][2] = {{"AUTOTEXT_PANEL_TITLE", "Predefined text elements"},
                                   {"AUTOTEXT_NEW", "New text element"},
                                   {"MNEMONIC", "Abbreviation"},
@@ -66,9 +68,7 @@ protected:
                                   {"MNEMONIC_ALREADY_ASSIGNED", "The abbreviation is already assigned."}};
         for (const auto& t : texts)
             translations->setString(t[0], t[1]);
-        prefsStore = prefs.get();
-        translationStore = translations.get();
-        AutoTextRegistry::instance()->load();
+        AutoTextRegistry::instance().load();
         UserMessages::Handlers handlers;
         handlers.show = [this](wxWindow*, const wxString& text, const wxString&) { messages.push_back(text); };
         handlers.askYesNo = [this](wxWindow*, const wxString& text, bool) {
@@ -84,8 +84,8 @@ protected:
             frame->Destroy();
         runLoopFor(40);
         UserMessages::reset();
-        AutoTextRegistry::instance()->clear();
-        prefsStore = translationStore = nullptr;
+        AutoTextRegistry::instance().clear();
+        stores.reset();
         wxEvtHandler::RemoveFilter(&filter);
     }
 
@@ -111,7 +111,7 @@ protected:
     {
         for (size_t n = 0; n < entries.size(); ++n) {
             prefs->setString(tkey(int(n)), entries[n].first);
-            AutoTextRegistry::instance()->assign(int(n), entries[n].second);
+            AutoTextRegistry::instance().assign(int(n), entries[n].second);
         }
     }
 
@@ -135,12 +135,14 @@ protected:
     {
         std::vector<std::string> out;
         for (int n = 0; prefs->has(tkey(n)); ++n)
-            out.push_back((prefs->getString(tkey(n)) + "|" + AutoTextRegistry::instance()->mnemonicFor(n)).utf8_string());
+            out.push_back((prefs->getString(tkey(n)) + "|" + AutoTextRegistry::instance().mnemonicFor(n)).utf8_string());
         return out;
     }
 
     TestFilter filter;
-    std::unique_ptr<Preferences> prefs, translations;
+    std::optional<velloro::test::ScopedStores> stores;
+    Preferences* prefs = nullptr;
+    Preferences* translations = nullptr;
     wxFrame* frame = nullptr;
     AutoTextOptPanel* page = nullptr;
     std::vector<wxString> messages, questions;
@@ -171,7 +173,7 @@ TEST_F(AutoTextPageTest, LoadsUpToTheFirstGapAndTheRowsStoreWhatIsConfirmed)
     ASSERT_TRUE(focus(row->getMnemonicField()));
     typeText("o n");
     pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance()->mnemonicFor(1) == "on"; }, 3000));
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "on"; }, 3000));
     EXPECT_EQ(prefs->getString(Preferences::numberedKey(AUTOTEXT_MNEMONIC_, 1)), "on");
 }
 
@@ -189,20 +191,20 @@ TEST_F(AutoTextPageTest, TakenMnemonicIsRefusedAndTheEntryKeepsItsOwn)
     runLoopFor(200);  // the focus leaving for the message changes nothing either
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(row->getMnemonic(), "own");
-    EXPECT_EQ(AutoTextRegistry::instance()->mnemonicFor(1), "own");
-    EXPECT_EQ(AutoTextRegistry::instance()->indexOf("abc"), 0);
+    EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(1), "own");
+    EXPECT_EQ(AutoTextRegistry::instance().indexOf("abc"), 0);
 
     // Another case of the same letters is another mnemonic; an empty field removes it.
     ASSERT_TRUE(focus(row->getMnemonicField()));
     row->getMnemonicField()->getTextField()->SelectAll();
     typeText("ABC");
     pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance()->mnemonicFor(1) == "ABC"; }, 3000));
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "ABC"; }, 3000));
     ASSERT_TRUE(focus(row->getMnemonicField()));
     row->getMnemonicField()->getTextField()->SelectAll();
     pressKey(WXK_DELETE);
     pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance()->mnemonicFor(1).empty(); }, 3000));
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1).empty(); }, 3000));
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -221,7 +223,7 @@ TEST_F(AutoTextPageTest, TypingIntoThePlaceholderMakesANewEntry)
     EXPECT_EQ(wxWindow::FindFocus(), row->getMnemonicField()->getTextField());
     typeText("w");
     pressKey(WXK_TAB);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance()->mnemonicFor(1) == "kw"; }, 3000));
+    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "kw"; }, 3000));
 }
 
 TEST_F(AutoTextPageTest, RemovingAnEntryMovesTheLaterOnesDown)
@@ -230,8 +232,8 @@ TEST_F(AutoTextPageTest, RemovingAnEntryMovesTheLaterOnesDown)
     showPage();
     page->removeEntry(1);
     EXPECT_EQ(texts(), (std::vector<std::string>{"A|a", "C|c"}));
-    EXPECT_FALSE(AutoTextRegistry::instance()->hasMnemonic("b"));
-    EXPECT_EQ(AutoTextRegistry::instance()->indexOf("c"), 1);
+    EXPECT_FALSE(AutoTextRegistry::instance().hasMnemonic("b"));
+    EXPECT_EQ(AutoTextRegistry::instance().indexOf("c"), 1);
     EXPECT_FALSE(prefs->has(Preferences::numberedKey(AUTOTEXT_MNEMONIC_, 2)));
     ASSERT_EQ(page->entryRows().size(), 2u);
     EXPECT_EQ(page->entryRows()[1]->getText(), "C");
@@ -278,7 +280,7 @@ TEST_F(AutoTextPageTest, ImportChecksTheWholeFileAndAsksBeforeReplacing)
     answer = true;
     EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(good)));
     EXPECT_EQ(texts(), (std::vector<std::string>{"one|", "two|t"}));
-    EXPECT_FALSE(AutoTextRegistry::instance()->hasMnemonic("k"));
+    EXPECT_FALSE(AutoTextRegistry::instance().hasMnemonic("k"));
     EXPECT_EQ(page->entryRows().size(), 2u);
     ASSERT_EQ(page->getRecentMenu()->getFiles().size(), 1u);
 
@@ -339,12 +341,12 @@ TEST_F(AutoTextPageTest, ShippedPresetsFillAnEmptyListInTheInterfaceLanguage)
     prefs->setString(LANGUAGE, "de");
     showPage();
     ASSERT_TRUE(page->importDefaults());
-    EXPECT_EQ(AutoTextRegistry::instance()->textFor("zb"), "zum Beispiel");
+    EXPECT_EQ(AutoTextRegistry::instance().textFor("zb"), "zum Beispiel");
     EXPECT_FALSE(page->importDefaults());  // only into an empty list
     page->clearEntries();
     prefs->setString(LANGUAGE, "en");
     ASSERT_TRUE(page->importDefaults());
-    EXPECT_EQ(AutoTextRegistry::instance()->textFor("fex"), "for example");
+    EXPECT_EQ(AutoTextRegistry::instance().textFor("fex"), "for example");
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(messages.empty());
 }

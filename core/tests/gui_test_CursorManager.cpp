@@ -18,7 +18,7 @@ protected:
             wxEndBusyCursor();
         manager->restore();
     }
-    CursorManager* manager = CursorManager::instance();
+    CursorManager* manager = &CursorManager::instance();
 };
 
 bool cursorEventPasses()

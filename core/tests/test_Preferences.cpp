@@ -30,6 +30,33 @@ wxFileName fileIn(const TempDir& dir, const char* name)
 
 }  // namespace
 
+TEST(PreferencesTest, DestroyedObserverLeavesEveryStore)
+{
+    Preferences first;
+    Preferences second;
+    Recorder stays;
+    first.addObserver(&stays, "A", false);
+    {
+        Recorder gone;
+        first.addObserver(&gone, "A", true);
+        first.addObserver(&gone, "B", false);
+        second.addObserver(&gone, "A", false);
+        second.addObserver(&gone, "A", false);
+        EXPECT_EQ(first.observerCount(), 3);
+        EXPECT_EQ(second.observerCount(), 2);
+    }
+    EXPECT_EQ(first.observerCount(), 1);
+    EXPECT_EQ(second.observerCount(), 0);
+    first.setString("A", "x");
+    second.setString("A", "x");
+    EXPECT_EQ(stays.calls.size(), 1u);
+
+    // A store destroyed first is simply no longer there to leave.
+    auto* shortLived = new Preferences();
+    shortLived->addObserver(&stays, "A", false);
+    delete shortLived;
+}
+
 TEST(PreferencesTest, SettersNotifyOnlyOnChangeDefaultsAndRemoveAlways)
 {
     Preferences p;

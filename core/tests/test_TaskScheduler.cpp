@@ -117,10 +117,34 @@ TEST(TaskSchedulerTest, HandlersMayChangeTasksDuringTick)
     EXPECT_EQ(s.period(), 50);
 }
 
+TEST(TaskSchedulerTest, DestroyedHandlerLeavesEveryScheduler)
+{
+    TestScheduler first;
+    TestScheduler second;
+    CountingHandler stays(&first);
+    first.addTask(300, &stays, 1, -1);
+    const TaskHandler* address = nullptr;
+    {
+        CountingHandler gone(&first);
+        address = &gone;
+        first.addTask(100, &gone, 1, -1);
+        first.addTask(200, &gone, 2, -1);
+        second.addTask(100, &gone, 1, -1);
+        EXPECT_EQ(first.period(), 100);
+    }
+    EXPECT_FALSE(first.hasTask(const_cast<TaskHandler*>(address), -1));
+    EXPECT_FALSE(second.hasTask(const_cast<TaskHandler*>(address), -1));
+    EXPECT_EQ(first.period(), 300);
+    EXPECT_EQ(second.period(), 0);
+    first.now += 300;
+    first.tick(first.now);
+    EXPECT_EQ(stays.runs, (std::vector<int>{1}));
+}
+
 TEST(TaskSchedulerTest, MonotonicClockAndSingleton)
 {
     const std::int64_t a = TaskScheduler::nowMs();
     const std::int64_t b = TaskScheduler::nowMs();
     EXPECT_LE(a, b);
-    EXPECT_EQ(TaskScheduler::instance().get(), TaskScheduler::instance().get());
+    EXPECT_EQ(&TaskScheduler::instance(), &TaskScheduler::instance());
 }

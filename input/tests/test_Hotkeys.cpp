@@ -2,6 +2,7 @@
 
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/event.h>
@@ -28,10 +29,9 @@ protected:
         translations.setString(PLAY_LABEL, "Play");
         translations.setString(LABEL_STATIC_PAGE_WIDTH, "Fixed page with");
         registerHotkeyDefaults(store, translations);
-        hotkeyStore = &store;
     }
-    void TearDown() override { hotkeyStore = nullptr; }
-    Preferences store;
+    velloro::test::ScopedStores stores{velloro::test::ScopedStores::HOTKEYS};
+    Preferences& store = stores.hotkeys();
 };
 
 }  // namespace

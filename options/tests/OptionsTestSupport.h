@@ -35,11 +35,12 @@ wxImage grabScreen(wxWindow* window);
 class Stores {
 public:
     Stores();
-    ~Stores();
     velloro::test::TempDir dir;
-    std::unique_ptr<Preferences> prefs;
-    std::unique_ptr<Preferences> hotkeys;
-    std::unique_ptr<Preferences> translations;
+    velloro::test::ScopedStores stores{velloro::test::ScopedStores::ALL,
+                                       wxFileName(wxString::FromUTF8(dir.file("prefs.pref")))};
+    Preferences* const prefs = &stores.prefs();
+    Preferences* const hotkeys = &stores.hotkeys();
+    Preferences* const translations = &stores.translations();
 };
 
 // One message box as the user saw it, and the button the answerer chose.

@@ -96,23 +96,10 @@ wxImage grabScreen(wxWindow* window)
 
 Stores::Stores()
 {
-    translations = std::make_unique<Preferences>();
     translations->putAll(fillEnglishTexts());
-    prefs = std::make_unique<Preferences>(wxFileName(dir.file("prefs.pref")));
     registerDefaultPreferences(*prefs, CommonUtil::fontToString(AppFonts::largeFont), dir.path());
     prefs->setDefault(AUTOSAVE_DIR, dir.path(), false);
-    hotkeys = std::make_unique<Preferences>();
     registerHotkeyDefaults(*hotkeys, *translations);
-    prefsStore = prefs.get();
-    hotkeyStore = hotkeys.get();
-    translationStore = translations.get();
-}
-
-Stores::~Stores()
-{
-    prefsStore = nullptr;
-    hotkeyStore = nullptr;
-    translationStore = nullptr;
 }
 
 BoxAnswerer::BoxAnswerer(std::vector<int> answers) : answers_(std::move(answers)), timer_(this)

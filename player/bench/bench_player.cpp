@@ -130,9 +130,8 @@ void BM_PositionReportGuiTime(benchmark::State& state)
         return;
     }
     // The back end as the settings choose it.
-    Preferences prefs;
-    prefs.setDefault(USE_WMP, second ? "1" : "0", true);
-    prefsStore = &prefs;
+    velloro::test::ScopedStores stores(velloro::test::ScopedStores::PREFS);
+    stores.prefs().setDefault(USE_WMP, second ? "1" : "0", true);
     Receiver* receiver = new Receiver();
     MediaDlg* media = new MediaDlg(receiver->content);
     receiver->media = media;
@@ -160,7 +159,6 @@ void BM_PositionReportGuiTime(benchmark::State& state)
     media->Destroy();
     receiver->Destroy();
     velloro::test::runLoopFor(200);
-    prefsStore = nullptr;
 }
 
 BENCHMARK(BM_LoadToLoadedState)->Arg(Player::TYPE_VLC)->Arg(Player::TYPE_GSTREAMER)->UseManualTime()

@@ -23,6 +23,7 @@
 #include "widgets/LvLabel.h"
 #include "widgets/Slider.h"
 #include "widgets/tests/WidgetTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 using namespace widgettest;
 
@@ -119,9 +120,6 @@ protected:
         translations.setString("SLIDER_VOLUME_TITLE", "Volume");
         translations.setString("SLIDER_RATE_TITLE", "Speed");
         translations.setString("SLIDER_SEEK_TITLE", "Rewind");
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
         MediaHotkeys::Installed::install({sameCombination, [](const wxString& key) { return key + " (" + hotkeyStore->getString(key) + ")"; }});
         WidgetTest::SetUp();
     }
@@ -129,9 +127,6 @@ protected:
     {
         WidgetTest::TearDown();
         MediaHotkeys::Installed::reset();
-        prefsStore = nullptr;
-        hotkeyStore = nullptr;
-        translationStore = nullptr;
     }
 
     // A time slider 400 px wide at the top of the test panel, tied to a fake waveform.
@@ -160,9 +155,10 @@ protected:
         return bar;
     }
 
-    Preferences prefs;
-    Preferences hotkeys;
-    Preferences translations;
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
     FakeWaveform* waveform = nullptr;
 };
 

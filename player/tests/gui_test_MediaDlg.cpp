@@ -12,6 +12,8 @@
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -88,13 +90,13 @@ protected:
         if (GetParam().useSecond && !GstPlayer::isAvailable()) {
             GTEST_SKIP() << "GStreamer is not usable here";
         }
-        prefs = std::make_unique<Preferences>();
+        stores.emplace(velloro::test::ScopedStores::PREFS);
+        prefs = &stores->prefs();
         prefs->setDefault(PLAYER_SEEK, "2000", true);
         prefs->setDefault(PLAYER_VOL, "100", true);
         prefs->setDefault(PLAYER_RATE, "100", true);
         prefs->setDefault(VIDEO_ON_TOP, "1", true);
         prefs->setDefault(USE_WMP, GetParam().useSecond ? "1" : "0", true);
-        prefsStore = prefs.get();
         main = new TestMain();
         main->Show();
         media = new MediaDlg(main->content);
@@ -112,7 +114,8 @@ protected:
             main->Destroy();
             runLoopFor(50);
         }
-        prefsStore = nullptr;
+        prefs = nullptr;
+        stores.reset();
     }
     int expectedType() const { return GetParam().useSecond ? Player::TYPE_GSTREAMER : Player::TYPE_VLC; }
     bool vlc() const { return expectedType() == Player::TYPE_VLC; }
@@ -137,7 +140,8 @@ protected:
         runLoopUntil([&] { return steadyMs() >= until; }, 1000);
     }
 
-    std::unique_ptr<Preferences> prefs;
+    std::optional<velloro::test::ScopedStores> stores;
+    Preferences* prefs = nullptr;
     TestMain* main = nullptr;
     MediaDlg* media = nullptr;
     std::vector<wxString> messages;
@@ -338,7 +342,7 @@ TEST_P(MediaDlgTest, AnUndecodableRecordingGivesAClearMessageAndTheProgramGoesOn
     EXPECT_TRUE(messages[0].Contains("notmedia.mp3")) << messages[0];
     EXPECT_FALSE(media->hasMedia());
     EXPECT_GE(main->count(EVT_PLAYER_STATE, Player::STATE_STOPPED), 1);
-    EXPECT_FALSE(TaskScheduler::instance()->hasTask(media, MediaDlg::PRIME_TASK_ID));
+    EXPECT_FALSE(TaskScheduler::instance().hasTask(media, MediaDlg::PRIME_TASK_ID));
 
     // Another recording opens and plays.
     openAndWait(mediaFile("speech.wav"), 1000);
@@ -376,7 +380,7 @@ TEST_P(MediaDlgTest, PositionReportsWhilePlaying)
 
 TEST_P(MediaDlgTest, WarmUpTaskOnlyForMp3WithLibVlcAndItNeverBlocks)
 {
-    std::shared_ptr<TaskScheduler> scheduler = TaskScheduler::instance();
+    TaskScheduler* scheduler = &TaskScheduler::instance();
     openAndWait(mediaFile("speech.wav"), 0);
     EXPECT_FALSE(scheduler->hasTask(media, MediaDlg::PRIME_TASK_ID));
     openAndWait(mediaFile("speech.mp3"), 3000);

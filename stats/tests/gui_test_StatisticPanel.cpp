@@ -3,6 +3,7 @@
 // with a real click, and the gallery shot.
 #include <climits>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -36,7 +37,8 @@ protected:
         delete wxLog::SetActiveTarget(new wxLogStderr);
         if (!AppFonts::controlFont.IsOk())
             AppFonts::init();
-        translations = std::make_unique<Preferences>();
+        stores.emplace(velloro::test::ScopedStores::TRANSLATIONS);
+        Preferences* translations = &stores->translations();
         const char* texts[][2] = {{"STATISTIC_PANEL_TITLE", "Statistic (beta)"},
                                   {"CURRENT", "Current"},
                                   {"STATISTIC_PANEL_WORK_PER_MEDIA", "Processing time per audio minute"},
@@ -45,7 +47,6 @@ protected:
                                   {"COPY_CLIPBOARD", "Copy to clipboard"}};
         for (const auto& t : texts)
             translations->setString(t[0], t[1]);
-        translationStore = translations.get();
         frame = new wxFrame(nullptr, wxID_ANY, "statistics", wxPoint(40, 40), wxSize(300, 150));
         auto* back = new wxPanel(frame);
         back->SetBackgroundColour(DARK_GREY_COLOUR);
@@ -64,10 +65,10 @@ protected:
     {
         frame->Destroy();
         runLoopFor(40);
-        translationStore = nullptr;
+        stores.reset();
     }
 
-    std::unique_ptr<Preferences> translations;
+    std::optional<velloro::test::ScopedStores> stores;
     wxFrame* frame = nullptr;
     StatisticPanel* panel = nullptr;
 };

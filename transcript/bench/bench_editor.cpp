@@ -17,6 +17,7 @@
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
+#include "testsupport/TestSupport.h"
 #include "transcript/TimestampCommands.h"
 #include "transcript/bench/BenchSupport.h"
 #include "widgets/ScrollBar.h"
@@ -24,7 +25,10 @@
 namespace {
 
 struct Setup {
-    Preferences prefs, hotkeys, translations;
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
     wxCommandProcessor processor{150};
     wxFrame* frame = nullptr;
     TextCtrls* bar = nullptr;
@@ -36,9 +40,6 @@ struct Setup {
         AppFonts::init();
         benchsupport::setEditorPreferences(prefs);
         registerHotkeyDefaults(hotkeys, translations);
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
         sharedCommandProcessor = &processor;
 
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));

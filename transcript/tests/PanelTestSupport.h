@@ -38,7 +38,10 @@ using velloro::test::runLoopUntil;
 
 // The stores the panel reads, with the defaults of a fresh installation for its keys.
 struct PanelStores {
-    Preferences prefs, hotkeys, translations;
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
     PanelStores()
     {
         if (!AppFonts::fixedFont.IsOk())
@@ -67,15 +70,6 @@ struct PanelStores {
         translations.setString("YES", "Yes");
         translations.setString("NO", "No");
         translations.setString("OK", "OK");
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
-    }
-    ~PanelStores()
-    {
-        prefsStore = nullptr;
-        hotkeyStore = nullptr;
-        translationStore = nullptr;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/tests/WidgetTestSupport.h"
+#include "testsupport/TestSupport.h"
 
 using namespace widgettest;
 using velloro::test::runLoopUntil;
@@ -153,10 +154,8 @@ TEST_F(FieldTest, CharacterFiltersRefuseWhitespaceAndPunctuation)
 
 TEST_F(FieldTest, NoBreakSpaceHotkeyAppendsAtTheEnd)
 {
-    Preferences hotkeys;
-    hotkeys.setString("KEY_NO_BREAK_SPACE", "CTRL+SHIFT+32");
-    Preferences* saved = hotkeyStore;
-    hotkeyStore = &hotkeys;
+    velloro::test::ScopedStores stores(velloro::test::ScopedStores::HOTKEYS);
+    stores.hotkeys().setString("KEY_NO_BREAK_SPACE", "CTRL+SHIFT+32");
     field->setValue("ab");
     ASSERT_TRUE(focus(field->getTextField()));
     field->getTextField()->SetInsertionPoint(1);
@@ -166,7 +165,6 @@ TEST_F(FieldTest, NoBreakSpaceHotkeyAppendsAtTheEnd)
     field->setAllowSpaces(false);  // a refused key is no hotkey either
     key(WXK_SPACE, wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(field->getValue(), wxString("ab") + wxUniChar(0xA0));
-    hotkeyStore = saved;
 }
 
 TEST_F(FieldTest, AltWithKeypadDigitsTypesTheCharacter)

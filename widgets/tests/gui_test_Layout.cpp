@@ -81,7 +81,7 @@ TEST_F(SplitterTest, PreviewDragAppliesOnReleaseWithACollapsibleSecondSide)
     EXPECT_TRUE(splitter.getPreviewLine()->IsShown());
     EXPECT_EQ(splitter.getPreviewLine()->GetScreenPosition().x, b->GetScreenPosition().x + 100);
     EXPECT_EQ(extent(a), 600);  // nothing moves before the release
-    EXPECT_TRUE(CursorManager::instance()->isLocked());
+    EXPECT_TRUE(CursorManager::instance().isLocked());
     release();
     EXPECT_FALSE(splitter.isDragging());
     EXPECT_EQ(splitter.getPreviewLine(), nullptr);
@@ -99,7 +99,7 @@ TEST_F(SplitterTest, PreviewDragAppliesOnReleaseWithACollapsibleSecondSide)
     EXPECT_EQ(extent(a), 750);
     EXPECT_EQ(extent(b), 150);
     moveTo(panel, wxPoint(300, 400));
-    EXPECT_FALSE(CursorManager::instance()->isLocked());
+    EXPECT_FALSE(CursorManager::instance().isLocked());
 }
 
 TEST_F(SplitterTest, MinimumsStopTheBorder)

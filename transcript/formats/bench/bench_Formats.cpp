@@ -5,6 +5,7 @@
 #include "transcript/formats/HandlerSupport.h"
 #include "transcript/formats/PlainTextHandler.h"
 #include "transcript/formats/RtfHandler.h"
+#include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
@@ -30,7 +31,8 @@ wxRichTextAttr look(const wxString& face, int size, bool bold, const wxColour& c
 
 struct Fixture {
     wxInitializer init;
-    std::unique_ptr<Preferences> prefs = std::make_unique<Preferences>();
+    velloro::test::ScopedStores stores{velloro::test::ScopedStores::PREFS};
+    Preferences* prefs = &stores.prefs();
     wxRichTextBuffer transcript;
     wxRichTextBuffer comment;
     std::string rtf;
@@ -38,7 +40,6 @@ struct Fixture {
 
     Fixture()
     {
-        prefsStore = prefs.get();
         prefs->setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
         prefs->setString(SAVE_WITH_TIMESTAMPS, "1");
         prefs->setString(TEXTPANEL_BASIC_FONT, "Arial:12:0:0:0");

@@ -2,11 +2,13 @@
 // Shared set-up of the file-format tests: a private preference store with the settings the handlers
 // read, a comment buffer standing in for the comment field, and helpers to build and describe buffers.
 #include "core/Preferences.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,7 +60,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<Preferences> prefs;
+    std::optional<velloro::test::ScopedStores> stores;
+    Preferences* prefs = nullptr;
     wxRichTextBuffer transcript;
     wxRichTextBuffer comment;
 };

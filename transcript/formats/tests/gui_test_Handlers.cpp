@@ -14,6 +14,8 @@
 #include "transcript/formats/TranscriptHandlers.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -29,18 +31,14 @@ protected:
     {
         if (!AppFonts::fixedFont.IsOk())
             AppFonts::init();
-        prefs = std::make_unique<Preferences>();
-        hotkeys = std::make_unique<Preferences>();
-        translations = std::make_unique<Preferences>();
+        stores.emplace();
+        prefs = &stores->prefs();
         prefs->setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
         prefs->setString(SAVE_WITH_TIMESTAMPS, "1");
         prefs->setString(TEXTPANEL_BASIC_FONT, "Liberation Sans:12:0:0:0");
         prefs->setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
         prefs->setString(TIMESTAMP_FONT, "Liberation Mono:10:0:0:0");
         prefs->setString(TIMESTAMP_COLOUR, "0,0,255");
-        prefsStore = prefs.get();
-        hotkeyStore = hotkeys.get();
-        translationStore = translations.get();
 
         processor = new wxCommandProcessor(150);
         sharedCommandProcessor = processor;
@@ -68,12 +66,12 @@ protected:
         runLoopFor(50);
         sharedCommandProcessor = nullptr;
         delete processor;
-        prefsStore = nullptr;
-        hotkeyStore = nullptr;
-        translationStore = nullptr;
+        prefs = nullptr;
+        stores.reset();
     }
 
-    std::unique_ptr<Preferences> prefs, hotkeys, translations;
+    std::optional<velloro::test::ScopedStores> stores;
+    Preferences* prefs = nullptr;
     wxCommandProcessor* processor = nullptr;
     wxFrame* frame = nullptr;
     LvRichTextCtrl* text = nullptr;

@@ -109,8 +109,8 @@ size_t FailingInputStream::OnSysRead(void* buffer, size_t size)
 
 void FormatTest::SetUp()
 {
-    prefs = std::make_unique<Preferences>();
-    prefsStore = prefs.get();
+    stores.emplace(velloro::test::ScopedStores::PREFS);
+    prefs = &stores->prefs();
     prefs->setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
     prefs->setString(SAVE_WITH_TIMESTAMPS, "1");
     prefs->setString(STATIC_PAGE_WIDTH, "0");
@@ -129,7 +129,8 @@ void FormatTest::TearDown()
     UserMessages::reset();
     wxRichTextRTFHandler::setZoomDelta(0);
     HandlerSupport::setCommentBuffer(nullptr);
-    prefsStore = nullptr;
+    prefs = nullptr;
+    stores.reset();
 }
 
 }  // namespace formats_test

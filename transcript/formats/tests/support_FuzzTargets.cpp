@@ -18,11 +18,9 @@ namespace formats_fuzz {
 
 namespace {
 
-// The settings and the comment field the readers need; made once per process. The test programs keep
-// their own store: then it is borrowed for the call and given back.
+// The toolkit and the comment field the readers need; made once per process.
 struct Environment {
     std::unique_ptr<wxInitializer> init;
-    Preferences prefs;
     wxRichTextBuffer comment;
 
     Environment()
@@ -30,10 +28,6 @@ struct Environment {
         if (!wxTheApp)
             init = std::make_unique<wxInitializer>();
         wxLog::EnableLogging(false);
-        prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
-        prefs.setString(SAVE_WITH_TIMESTAMPS, "1");
-        prefs.setString(STATIC_PAGE_WIDTH, "0");
-        prefs.setString(TEXTPANEL_BASIC_FONT, "Arial:12:0:0:0");
     }
 };
 
@@ -43,26 +37,28 @@ Environment& environment()
     return env;
 }
 
+// Every input starts from the same settings, in a store of its own that stands in for the process-wide
+// one during the call (the test programs keep theirs, which shows again afterwards).
 class Borrow {
 public:
-    Borrow()
-        : env_(environment()), savedPrefs_(prefsStore), logging_(wxLog::EnableLogging(false))
+    Borrow() : env_(environment()), logging_(wxLog::EnableLogging(false))
     {
-        prefsStore = &env_.prefs;
-        // Every input starts from the same settings (a page-width answer may have changed them).
-        env_.prefs.setString(STATIC_PAGE_WIDTH, "0");
+        Preferences& prefs = objects_.makePrefs();
+        prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+        prefs.setString(SAVE_WITH_TIMESTAMPS, "1");
+        prefs.setString(STATIC_PAGE_WIDTH, "0");
+        prefs.setString(TEXTPANEL_BASIC_FONT, "Arial:12:0:0:0");
         savedComment_ = HandlerSupport::setCommentBuffer(&env_.comment);
     }
     ~Borrow()
     {
-        prefsStore = savedPrefs_;
         HandlerSupport::setCommentBuffer(savedComment_);
         wxLog::EnableLogging(logging_);
     }
 
 private:
     Environment& env_;
-    Preferences* savedPrefs_;
+    ProcessObjects objects_;
     wxRichTextBuffer* savedComment_ = nullptr;
     bool logging_;
 };

@@ -1,5 +1,7 @@
 #include "DialogTestSupport.h"
 
+#include <memory>
+
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
@@ -42,6 +44,9 @@ void settle()
 {
     velloro::test::runLoopFor(60);
 }
+
+// The current test's stores; the next test's replace them.
+std::unique_ptr<velloro::test::ScopedStores> stores;
 }  // namespace
 
 void resetStores()
@@ -54,10 +59,9 @@ void resetStores()
     }
     if (!AppFonts::controlFont.IsOk())
         AppFonts::init();
-    delete prefsStore;
-    delete translationStore;
-    prefsStore = new Preferences();
-    translationStore = new Preferences();
+    stores.reset();
+    stores = std::make_unique<velloro::test::ScopedStores>(velloro::test::ScopedStores::PREFS |
+                                                           velloro::test::ScopedStores::TRANSLATIONS);
     const char* texts[][2] = {{"OK", "OK"},
                               {"CANCEL", "Cancel"},
                               {"YES", "Yes"},

@@ -10,6 +10,7 @@
 #include "core/Preferences.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
+#include "testsupport/TestSupport.h"
 
 class ScrollBar;
 
@@ -37,11 +38,11 @@ public:
 class EditorStores {
 public:
     EditorStores();
-    ~EditorStores();
 
-    std::unique_ptr<Preferences> prefs;
-    std::unique_ptr<Preferences> hotkeys;
-    std::unique_ptr<Preferences> translations;
+    velloro::test::ScopedStores stores;
+    Preferences* const prefs = &stores.prefs();
+    Preferences* const hotkeys = &stores.hotkeys();
+    Preferences* const translations = &stores.translations();
 };
 
 // Test base: fresh stores and a fresh editor window for every test.

@@ -7,7 +7,7 @@
 #include "core/Stores.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/TimestampCommands.h"
-#include "transcript/tests/support_editor.h"
+#include "transcript/tests/EditorTestSupport.h"
 
 using velloro::test::runLoopFor;
 using velloro::test::pressKey;

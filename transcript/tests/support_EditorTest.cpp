@@ -1,4 +1,4 @@
-#include "transcript/tests/support_editor.h"
+#include "transcript/tests/EditorTestSupport.h"
 
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -15,9 +15,6 @@ using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
 
 EditorStores::EditorStores()
-    : prefs(std::make_unique<Preferences>()),
-      hotkeys(std::make_unique<Preferences>()),
-      translations(std::make_unique<Preferences>())
 {
     if (!AppFonts::fixedFont.IsOk())
         AppFonts::init();
@@ -36,16 +33,6 @@ EditorStores::EditorStores()
     prefs->setString(OFFSET_TIME, "0");
     prefs->setString(OFFSET_NEG, "0");
     registerHotkeyDefaults(*hotkeys, *translations);
-    prefsStore = prefs.get();
-    hotkeyStore = hotkeys.get();
-    translationStore = translations.get();
-}
-
-EditorStores::~EditorStores()
-{
-    prefsStore = nullptr;
-    hotkeyStore = nullptr;
-    translationStore = nullptr;
 }
 
 EditorWindow::EditorWindow()

@@ -16,7 +16,7 @@
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerCommands.h"
 #include "transcript/SpeakerRegistry.h"
-#include "transcript/tests/support_editor.h"
+#include "transcript/tests/EditorTestSupport.h"
 #include "core/GlobalEventCatcher.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"

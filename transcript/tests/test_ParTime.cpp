@@ -9,6 +9,7 @@
 #include "core/Stores.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/SpeakerRegistry.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 
@@ -238,7 +239,6 @@ protected:
     void SetUp() override
     {
         prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
-        prefsStore = &prefs;
         SpeakerRegistry::instance().setNotify(false);
         SpeakerRegistry::instance().removeAllSpeakers();
         SpeakerRegistry::instance().setNotify(true);
@@ -247,12 +247,12 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        prefsStore = nullptr;
         SpeakerRegistry::instance().setNotify(false);
         SpeakerRegistry::instance().removeAllSpeakers();
         SpeakerRegistry::instance().setNotify(true);
     }
-    Preferences prefs;
+    velloro::test::ScopedStores stores{velloro::test::ScopedStores::PREFS};
+    Preferences& prefs = stores.prefs();
     std::shared_ptr<ParTimeManager> manager;
 };
 

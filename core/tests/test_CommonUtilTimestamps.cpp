@@ -257,13 +257,14 @@ TEST(ApplyTimeOffset, AddsOrSubtractsAndSaturates)
 
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "testsupport/TestSupport.h"
 
 namespace {
 
 TEST(ApplyTimeOffset, ReadsTheOffsetFromThePreferences)
 {
-    Preferences prefs;
-    prefsStore = &prefs;
+    velloro::test::ScopedStores stores(velloro::test::ScopedStores::PREFS);
+    Preferences& prefs = stores.prefs();
     EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);  // nothing stored: no offset
     prefs.setString(OFFSET, "1");
     prefs.setString(OFFSET_TIME, "1500");
@@ -277,7 +278,6 @@ TEST(ApplyTimeOffset, ReadsTheOffsetFromThePreferences)
     EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);
     prefs.setString(OFFSET, "yes");
     EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);
-    prefsStore = nullptr;
     EXPECT_EQ(CommonUtil::applyTimeOffset(1000), 1000);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/Preferences.h"
 #include "core/Stores.h"
+#include "testsupport/TestSupport.h"
 #include "transcript/SpeakerRegistry.h"
 
 namespace velloro::test {
@@ -30,16 +31,10 @@ protected:
     void SetUp() override
     {
         clear();
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
     }
     void TearDown() override
     {
         clear();
-        prefsStore = nullptr;
-        hotkeyStore = nullptr;
-        translationStore = nullptr;
     }
     static void clear()
     {
@@ -50,9 +45,10 @@ protected:
     }
     SpeakerRegistry& reg() { return SpeakerRegistry::instance(); }
 
-    Preferences prefs;
-    Preferences hotkeys;
-    Preferences translations;
+    ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
 };
 
 }  // namespace velloro::test

@@ -7,7 +7,7 @@
 
 #include "core/PreferenceKeys.h"
 #include "core/UserMessages.h"
-#include "transcript/tests/support_speakers.h"
+#include "transcript/tests/SpeakerTestSupport.h"
 
 namespace {
 

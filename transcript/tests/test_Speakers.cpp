@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/HotkeyKeys.h"
-#include "transcript/tests/support_speakers.h"
+#include "transcript/tests/SpeakerTestSupport.h"
 
 namespace {
 
@@ -115,6 +115,24 @@ TEST_F(SpeakerTest, SettersSendTheirEventsEvenWithoutChange)
     EXPECT_EQ(names.names, (std::vector<std::string>{"Anna", "Anna", "Anna", "Berta"}));
     EXPECT_EQ(s->colourText(), "#010203");
     EXPECT_EQ(s->fontColour(), *wxBLUE);
+}
+
+TEST_F(SpeakerTest, DestroyedObserverIsNoLongerCalled)
+{
+    Speaker* s = reg().addSpeaker("Anna");
+    EventRecorder stays;
+    reg().addObserver(&stays);
+    const int before = reg().observerCount();
+    {
+        EventRecorder gone;
+        reg().addObserver(&gone);
+        reg().addObserver(&gone);  // twice: both registrations go
+        EXPECT_EQ(reg().observerCount(), before + 2);
+    }
+    EXPECT_EQ(reg().observerCount(), before);
+    s->setName("Berta");
+    reg().removeObserver(&stays);
+    EXPECT_EQ(stays.codes(), (std::vector<int>{3, 4}));
 }
 
 TEST_F(SpeakerTest, NextSpeaker)
