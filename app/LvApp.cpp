@@ -228,7 +228,7 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     SafeFile::makeOwnerOnlyDir(folderPath(autosave));
     prefsStore->setDefault(AUTOSAVE_DIR, folderPath(autosave), false);
     storeState.prefs = prefsStore->load();
-    AutoTextRegistry::instance()->load();
+    AutoTextRegistry::instance().load();
     copyPresetsOnce(userDir);
     // Only host and port are stored; a user name and password (from the command line, or stored by an
     // older version) are kept for this run only.
@@ -300,7 +300,7 @@ void LvApp::shutDown()
     }
     saveStore(hotkeyStore, storeState.hotkeys);
     if (prefsStore)
-        AutoTextRegistry::instance()->save();
+        AutoTextRegistry::instance().save();
     wxLogMessage("\tsave Prefs");
     saveStore(prefsStore, storeState.prefs);
     wxLogMessage("\tdelete Prefs");

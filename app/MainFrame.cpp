@@ -166,8 +166,8 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     // Periodic work: the text-to-time analysis and the typing statistics.
     installAutotextHooks();
     installStatisticsHooks(media_);
-    TaskScheduler::instance()->addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
-    TaskScheduler::instance()->addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
+    TaskScheduler::instance().addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
+    TaskScheduler::instance().addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
 
     wxLogVerbose("Connect Panels");
     connectEvents();
@@ -239,9 +239,9 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
 MainFrame::~MainFrame()
 {
     LvTextCtrl::setReturnFocusProvider(nullptr);
-    TaskScheduler::instance()->removeTask(this, AUTOSAVE_TASK);
-    TaskScheduler::instance()->removeTask(this, ANALYSIS_TASK);
-    TaskScheduler::instance()->removeTask(LvStatComputer::sharedInstance().get(), -1);
+    TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
+    TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
+    TaskScheduler::instance().removeTask(LvStatComputer::sharedInstance().get(), -1);
     if (prefsStore)
         prefsStore->removeObserver(this);
     if (hotkeyStore)

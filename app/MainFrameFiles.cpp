@@ -309,9 +309,9 @@ void MainFrame::onQuit(wxCloseEvent& event)
     MediaAssoc::instance().save();
     wxLogMessage("\tsave Windowsize");
     saveWindowSize();
-    TaskScheduler::instance()->removeTask(this, AUTOSAVE_TASK);
-    TaskScheduler::instance()->removeTask(LvStatComputer::sharedInstance().get(), -1);
-    TaskScheduler::instance()->removeTask(this, ANALYSIS_TASK);
+    TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
+    TaskScheduler::instance().removeTask(LvStatComputer::sharedInstance().get(), -1);
+    TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
     wxLogMessage("=> MAINFRAME::ONQUIT() - DONE");
     Destroy();
 }

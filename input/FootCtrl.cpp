@@ -18,7 +18,7 @@ const std::uint8_t kClewareRequest[1] = {3};
 
 FootCtrl::FootCtrl(wxEvtHandler* owner, std::unique_ptr<HidBackend> backend, std::shared_ptr<TaskScheduler> scheduler)
     : owner_(owner), backend_(backend ? std::move(backend) : makeHidrawBackend()),
-      scheduler_(scheduler ? std::move(scheduler) : TaskScheduler::instance())
+      scheduler_(scheduler ? std::move(scheduler) : std::shared_ptr<TaskScheduler>(&TaskScheduler::instance(), [](TaskScheduler*) {}))
 {
     Bind(EVT_FOOTSWITCH_POLL, &FootCtrl::onPoll, this);
 }

@@ -16,9 +16,8 @@ using velloro::test::TempDir;
 
 TEST(AutosaveBuffer, CopiesKeepStampsAndHandlersEndAsTheyWere)
 {
-    Preferences prefs;
-    Preferences* const savedPrefs = prefsStore;
-    prefsStore = &prefs;
+    velloro::test::ScopedStores stores(velloro::test::ScopedStores::PREFS);
+    Preferences& prefs = stores.prefs();
     prefs.setString(SAVE_WITH_TIMESTAMPS, "0");
     prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
     installTranscriptHandlers();
@@ -48,5 +47,4 @@ TEST(AutosaveBuffer, CopiesKeepStampsAndHandlersEndAsTheyWere)
     EXPECT_FALSE(text->savesWithTimestamps());
     EXPECT_FALSE(rtf->savesWithTimestamps());
     frame->Destroy();
-    prefsStore = savedPrefs;
 }

@@ -56,7 +56,10 @@ protected:
 
 class InputWiringTest : public ::testing::Test {
 protected:
-    Preferences prefs, hotkeys, translations;
+    velloro::test::ScopedStores stores_;
+    Preferences& prefs = stores_.prefs();
+    Preferences& hotkeys = stores_.hotkeys();
+    Preferences& translations = stores_.translations();
     wxFrame* frame = nullptr;
     std::vector<std::string> calls;
     std::vector<int> keys;
@@ -69,9 +72,6 @@ protected:
         prefs.setString(FS_FUNCTION01, PLAY_HOTKEY);
         prefs.setString(FS_FUNCTION03, REWIND_HOTKEY);
         prefs.setString(FS_FUNCTION04, TIMESTAMP_HOTKEY);
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
         frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(20, 20), wxSize(300, 200));
         frame->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
             if (hotkeyMatches(hotkeys.getString(TIMESTAMP_HOTKEY), e))
@@ -83,7 +83,6 @@ protected:
     {
         frame->Destroy();
         runLoopFor(50);
-        prefsStore = hotkeyStore = translationStore = nullptr;
     }
     InputWiring::Actions recorder()
     {

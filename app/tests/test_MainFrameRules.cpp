@@ -1,4 +1,7 @@
 #include "app/MainFrameRules.h"
+#include "testsupport/TestSupport.h"
+
+#include <memory>
 
 #include "core/HotkeyKeys.h"
 #include "core/Stores.h"
@@ -18,11 +21,10 @@ class HotkeyStoreFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = hotkeyStore;
-        hotkeyStore = &store_;
-        registerHotkeyDefaults(store_, translations_);
+        stores_ = std::make_unique<velloro::test::ScopedStores>(velloro::test::ScopedStores::HOTKEYS);
+        registerHotkeyDefaults(*hotkeyStore, translations_);
     }
-    void TearDown() override { hotkeyStore = saved_; }
+    void TearDown() override { stores_.reset(); }
 
     static wxKeyEvent key(int code, bool ctrl = false, bool shift = false, bool alt = false)
     {
@@ -34,9 +36,8 @@ protected:
         return event;
     }
 
-    Preferences store_;
+    std::unique_ptr<velloro::test::ScopedStores> stores_;
     Preferences translations_;
-    Preferences* saved_ = nullptr;
 };
 
 }  // namespace
@@ -188,9 +189,9 @@ TEST_F(HotkeyStoreFixture, DefaultKeysFindTheirActions)
 
 TEST_F(HotkeyStoreFixture, AKeyBoundTwiceRunsTheFirstActionOfTheTable)
 {
-    store_.setString(JUMP_KEY, "348");  // F9, also the play key
+    hotkeyStore->setString(JUMP_KEY, "348");  // F9, also the play key
     EXPECT_EQ(matchAction(key(WXK_F9)), Action::Jump);
-    store_.setString(JUMP_KEY, "");  // an empty hotkey matches nothing
+    hotkeyStore->setString(JUMP_KEY, "");  // an empty hotkey matches nothing
     EXPECT_EQ(matchAction(key(WXK_F9)), Action::Play);
     // Every key of the filter reaches an action of the table.
     for (const wxString* name : filterKeys())

@@ -7,6 +7,8 @@
 #include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
@@ -61,21 +63,22 @@ struct OtherClient {
 
 class GlobalHotkeyTest : public ::testing::Test {
 protected:
-    Preferences hotkeys, translations;
+    std::unique_ptr<velloro::test::ScopedStores> stores_;
     Receiver receiver;
     void SetUp() override
     {
+        stores_ = std::make_unique<velloro::test::ScopedStores>(velloro::test::ScopedStores::HOTKEYS |
+                                                                velloro::test::ScopedStores::TRANSLATIONS);
+        Preferences& hotkeys = *hotkeyStore;
+        Preferences& translations = *translationStore;
         translations.setString("ERROR_GLOBAL_HOTKEY_REGISTERED", "Taken by others:\n\n");
         registerHotkeyDefaults(hotkeys, translations);
         hotkeys.setLabel(REWIND_HOTKEY, "Rewind");
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
     }
     void TearDown() override
     {
         unregisterGlobalHotkeys();
-        hotkeyStore = nullptr;
-        translationStore = nullptr;
+        stores_.reset();
     }
     bool send(const char* keys)
     {
@@ -100,7 +103,7 @@ TEST_F(GlobalHotkeyTest, KeysReachUsWhileAnotherProgramHasTheFocus)
     EXPECT_EQ(other.focus(), other.window);  // the focus stays where it was
 
     // The lock keys do not matter, modifiers do; a changed hotkey follows at once.
-    hotkeys.setString(PLAY_HOTKEY, "CTRL+SHIFT+80");
+    hotkeyStore->setString(PLAY_HOTKEY, "CTRL+SHIFT+80");
     EXPECT_TRUE(registerGlobalHotkey(&receiver, GLOBAL_HOTKEY_PLAY));
     receiver.ids.clear();
     ASSERT_TRUE(send("Caps_Lock F9 ctrl+shift+p Caps_Lock F4 ctrl+p"));
@@ -123,7 +126,7 @@ TEST_F(GlobalHotkeyTest, AHotkeyHeldByAnotherProgramFailsWithItsName)
     OtherClient other;
     ASSERT_NE(other.dpy, nullptr);
     other.grab(XK_F10);
-    hotkeys.setString(REWIND_HOTKEY, "349");
+    hotkeyStore->setString(REWIND_HOTKEY, "349");
     EXPECT_FALSE(registerGlobalHotkey(&receiver, GLOBAL_HOTKEY_REWIND));
     EXPECT_EQ(globalHotkeyFailureMessage({GLOBAL_HOTKEY_REWIND}), "Taken by others:\n\nRewind (F10)\n");
     // Nothing of the refused grab stays: the key still reaches the other program, not us.

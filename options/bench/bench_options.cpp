@@ -32,18 +32,12 @@ struct BenchStores {
         translations.putAll(fillEnglishTexts());
         registerDefaultPreferences(prefs, CommonUtil::fontToString(AppFonts::largeFont), dir.path());
         registerHotkeyDefaults(hotkeys, translations);
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
-    }
-    ~BenchStores()
-    {
-        prefsStore = hotkeyStore = translationStore = nullptr;
     }
     velloro::test::TempDir dir;
-    Preferences prefs;
-    Preferences hotkeys;
-    Preferences translations;
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
 };
 
 void BM_ResetAllHotkeys(benchmark::State& state)

@@ -1,6 +1,7 @@
 // The search bar on a shown transcript panel with real clicks and keys: finding overlapping hits in
 // turn, case folding in Cyrillic, replacing one and all hits as one undo step, highlighting all hits,
 // the hotkeys and Escape, and the bar's picture.
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
@@ -190,29 +191,51 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
     EXPECT_TRUE(panel->isMarkAll());
     panel->Refresh();
 
+    // What a window shows, read from its own X window (a grab of the whole screen may still show what
+    // an earlier test's window left there).
+    auto grab = [](wxWindow* w) {
+        const wxSize size = w->GetClientSize();
+        wxImage image;
+        GdkWindow* gdkWindow = gtk_widget_get_window(w->GetHandle());
+        GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y) : nullptr;
+        if (!pixbuf)
+            return image;
+        image.Create(size.x, size.y, false);
+        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const guchar* px = pixels + y * stride + x * channels;
+                image.SetRGB(x, y, px[0], px[1], px[2]);
+            }
+        g_object_unref(pixbuf);
+        return image;
+    };
     wxImage shot;
-    const wxPoint origin = window->frame->ClientToScreen(wxPoint(0, 0));
     auto yellowAt = [&](long position) {
         wxRect r;
         if (!panel->GetCaretPositionForIndex(position, r))
             return false;
-        const wxPoint p = panel->ClientToScreen(panel->GetPhysicalPoint(wxPoint(r.x - 2, r.y + r.height - 3)))
-                          - origin;
+        const wxPoint p = panel->GetPhysicalPoint(wxPoint(r.x - 2, r.y + r.height - 3));
+        if (p.x < 0 || p.y < 0 || p.x >= shot.GetWidth() || p.y >= shot.GetHeight())
+            return false;
         const wxColour c = velloro::test::pixelAt(shot, p);
         return c.Red() == 250 && c.Green() > 180 && c.Blue() < 40;
     };
-    // A busy machine may paint late: take the shot again until the first hit shows (or time is up).
+    // A busy machine may paint late: read the editor again until the first hit shows (or time is up).
     for (int tries = 0; tries < 50; ++tries) {
         runLoopFor(100);
-        shot = velloro::test::captureClientArea(window->frame, std::string(VELLORO_GALLERY_DIR) + "/search_bar.png");
+        shot = grab(panel);
         if (shot.IsOk() && yellowAt(2))
             break;
     }
     ASSERT_TRUE(shot.IsOk());
+    velloro::test::captureClientArea(window->frame, std::string(VELLORO_GALLERY_DIR) + "/search_bar.png");
     EXPECT_TRUE(yellowAt(2));   // in the first alpha
     EXPECT_TRUE(yellowAt(13));  // in the second
     EXPECT_FALSE(yellowAt(8));  // in beta
-    const wxColour barColour = velloro::test::pixelAt(
-        shot, bar->ClientToScreen(wxPoint(10, bar->GetClientSize().y / 2)) - origin);
-    EXPECT_EQ(barColour, wxColour(116, 116, 116));
+    const wxImage barShot = grab(bar);
+    ASSERT_TRUE(barShot.IsOk());
+    EXPECT_EQ(velloro::test::pixelAt(barShot, wxPoint(10, bar->GetClientSize().y / 2)), wxColour(116, 116, 116));
 }

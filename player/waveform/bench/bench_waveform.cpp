@@ -281,12 +281,12 @@ int main(int argc, char** argv)
         return 2;
     AppFonts::init();
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    Preferences prefs;
-    prefs.setString(SPEAKERMARK, "1");
-    prefsStore = &prefs;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    prefsStore = nullptr;
+    {
+        velloro::test::ScopedStores stores(velloro::test::ScopedStores::PREFS);
+        stores.prefs().setString(SPEAKERMARK, "1");
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;

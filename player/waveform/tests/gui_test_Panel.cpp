@@ -14,6 +14,8 @@
 #include "transcript/SpeakerRegistry.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
@@ -46,10 +48,10 @@ protected:
             AppFonts::init();
         // The panel's diagnostics go to the toolkit log; here to the console, not to a message box.
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        prefs = std::make_unique<Preferences>();
+        stores.emplace(velloro::test::ScopedStores::PREFS);
+        prefs = &stores->prefs();
         prefs->setString(SPEAKERMARK, "1");
         prefs->setString(OFFSET, "0");
-        prefsStore = prefs.get();
         activeBackendType = GetBackend();
         frame = new wxFrame(nullptr, wxID_ANY, "waveform", wxPoint(30, 30), wxSize(640, 140));
         host = new wxPanel(frame);
@@ -75,7 +77,8 @@ protected:
         sim.MouseUp();
         frame->Destroy();
         runLoopFor(30);
-        prefsStore = nullptr;
+        prefs = nullptr;
+        stores.reset();
         activeBackendType = lv::player::Player::TYPE_VLC;
     }
     virtual int GetBackend() const { return lv::player::Player::TYPE_VLC; }
@@ -102,7 +105,8 @@ protected:
         runLoopFor(80);
     }
 
-    std::unique_ptr<Preferences> prefs;
+    std::optional<velloro::test::ScopedStores> stores;
+    Preferences* prefs = nullptr;
     wxFrame* frame = nullptr;
     wxPanel* host = nullptr;
     Waveform* wave = nullptr;
