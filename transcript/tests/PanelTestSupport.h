@@ -131,20 +131,8 @@ struct PanelWindow {
 // Types a key into the focused window and waits until the window has seen its release.
 inline void pressKey(int key, int modifiers = wxMOD_NONE)
 {
-    wxWindow* focused = wxWindow::FindFocus();
-    ASSERT_NE(focused, nullptr);
-    bool released = false;
-    auto onUp = [&](wxKeyEvent& e) {
-        if (e.GetKeyCode() == key)
-            released = true;
-        e.Skip();
-    };
-    focused->Bind(wxEVT_KEY_UP, onUp);
-    wxUIActionSimulator sim;
-    sim.Char(key, modifiers);
-    runLoopUntil([&] { return released; }, 5000);
-    focused->Unbind(wxEVT_KEY_UP, onUp);
-    runLoopFor(30);
+    ASSERT_NE(wxWindow::FindFocus(), nullptr);
+    velloro::test::pressKey(key, modifiers);
 }
 
 inline void typeText(const char* text)
