@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "app/InputWiring.h"
 
 #include "app/AutotextWiring.h"
 #include "autotext/AutoTextOptPanel.h"
@@ -233,11 +234,26 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
 
     // Where Enter in a field sends the focus back to.
     LvTextCtrl::setReturnFocusProvider([] { return static_cast<wxWindow*>(lastFocusedTextCtrl()); });
+
+    // The system-wide hotkeys and the foot switch.
+    InputWiring::Actions input;
+    input.play = [this] { media_->play(); };
+    input.pause = [this] { media_->pause(); };
+    input.stop = [this] { media_->stop(); };
+    input.skipBack = [this] { media_->skipBack(0); };
+    input.skipForward = [this] { media_->skipForward(0); };
+    input.globalHotkey = [this](int id) { onGlobalHotkey(id); };
+    input.showFootSwitch = [this](const FootSwitchDevice* device, bool notSupported) {
+        if (sideBar_)
+            sideBar_->setFootSwitch(device, notSupported);
+    };
+    input_ = std::make_unique<InputWiring>(this, std::move(input));
     ready_ = true;
 }
 
 MainFrame::~MainFrame()
 {
+    input_.reset();  // lets go of the key grabs and the pedal before the windows go
     LvTextCtrl::setReturnFocusProvider(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);

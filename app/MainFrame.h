@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The program's one main window: the tool bar, the transcript and comment editors, the media area,
 // the side bar and the right column; it opens, saves and closes transcripts, turns hotkeys, buttons
 // and player reports into actions, and keeps the title. Window-free rules are in MainFrameRules.h.
@@ -17,6 +18,7 @@
 class AutoTextOptPanel;
 class BitmapButton;
 class HidingBar;
+class InputWiring;
 class JumpDlg;
 class LvLastFilesMenuPopup;
 class LvInvisibleSplitter;
@@ -177,6 +179,7 @@ private:
     wxPanel* rightColumnPanel_ = nullptr;
     wxPanel* lowerRightPanel_ = nullptr;
     HidingBar* sideBar_ = nullptr;
+    std::unique_ptr<InputWiring> input_;  // system-wide hotkeys and the foot switch
     MediaSliderPanel* mediaSliderPanel_ = nullptr;
     wxPanel* searchBar_ = nullptr;
     MediaSettingsPanel* mediaSettingsPanel_ = nullptr;
