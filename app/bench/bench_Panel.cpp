@@ -35,7 +35,10 @@
 namespace {
 
 struct PanelSetup {
-    Preferences prefs, hotkeys, translations;
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    Preferences& hotkeys = stores.hotkeys();
+    Preferences& translations = stores.translations();
     wxCommandProcessor processor{150};
     wxFrame* frame = nullptr;
     TextCtrls* bar = nullptr;
@@ -50,9 +53,6 @@ struct PanelSetup {
         prefs.setString(SAVE_WITH_TIMESTAMPS, "1");
         for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
             prefs.setString(key, "1");
-        prefsStore = &prefs;
-        hotkeyStore = &hotkeys;
-        translationStore = &translations;
         sharedCommandProcessor = &processor;
         registerTranscriptFormats();
         SpeakerRegistry::instance().addSpeaker("Maria Lopez")->setColour(200, 40, 40);

@@ -3,6 +3,7 @@
 #include "core/Stores.h"
 #include "input/FootCtrl.h"
 #include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
@@ -56,9 +57,10 @@ BENCHMARK(BM_PedalReadPoll)->Unit(benchmark::kMicrosecond);
 void BM_MatchKeyAgainstAllHotkeys(benchmark::State& state)
 {
     wxInitializer init;
-    Preferences store, translations;
+    velloro::test::ScopedStores stores(velloro::test::ScopedStores::HOTKEYS);
+    Preferences& store = stores.hotkeys();
+    Preferences translations;
     registerHotkeyDefaults(store, translations);
-    hotkeyStore = &store;
     std::vector<wxString> values;
     for (const auto& entry : defaultHotkeys())
         values.push_back(store.getString(entry.first));
@@ -71,7 +73,6 @@ void BM_MatchKeyAgainstAllHotkeys(benchmark::State& state)
         for (const wxString& value : values)
             matches += hotkeyMatches(value, event) ? 1 : 0;
     benchmark::DoNotOptimize(matches);
-    hotkeyStore = nullptr;
 }
 BENCHMARK(BM_MatchKeyAgainstAllHotkeys)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
