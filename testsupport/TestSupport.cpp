@@ -1,5 +1,11 @@
 #include "testsupport/TestSupport.h"
 
+#include <cstdio>
+
+#include <vector>
+
+#include <unistd.h>
+
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -195,6 +201,22 @@ bool startToolkitOnDisplay(int& argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_Warning);
     return true;
+}
+
+void runUnderXvfbIfNoDisplay(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY"))
+        return;
+    std::vector<char*> args;
+    std::string shell = "bash", script = VELLORO_XVFB;
+    args.push_back(shell.data());
+    args.push_back(script.data());
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("bash", args.data());
+    std::perror("cannot start Xvfb");
+    std::exit(2);
 }
 
 void stopToolkit()

@@ -75,6 +75,9 @@ wxColour pixelAt(const wxImage& image, const wxPoint& point);
 // For programs without the window test main (benchmarks): starts the toolkit on the X display with
 // an application object of its own. False when there is no display or the toolkit cannot start.
 bool startToolkitOnDisplay(int& argc, char** argv);
+// Without a display, starts this program again on a private Xvfb server (scripts/with-xvfb.sh) and
+// does not return (exits with status 2 when that cannot be done); with a display it returns at once.
+void runUnderXvfbIfNoDisplay(int argc, char** argv);
 // Ends what startToolkitOnDisplay started.
 void stopToolkit();
 

@@ -166,37 +166,17 @@ BENCHMARK(BM_LoadToLoadedState)->Arg(Player::TYPE_VLC)->Arg(Player::TYPE_GSTREAM
 BENCHMARK(BM_PositionReportGuiTime)->Arg(Player::TYPE_VLC)->Arg(Player::TYPE_GSTREAMER)
     ->Unit(benchmark::kMicrosecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        // A display of our own: start again under a private Xvfb server.
-        std::vector<char*> args;
-        std::string shell = "bash", script = VELLORO_XVFB_SCRIPT;
-        args.push_back(shell.data());
-        args.push_back(script.data());
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("bash", args.data());
-        std::perror("cannot start Xvfb");
-        return 2;
-    }
+    velloro::test::runUnderXvfbIfNoDisplay(argc, argv);
     Player::setNullOutput(true);
     benchmark::Initialize(&argc, argv);
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!velloro::test::startToolkitOnDisplay(argc, argv))
         return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    velloro::test::stopToolkit();
     return 0;
 }

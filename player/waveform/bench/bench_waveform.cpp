@@ -252,42 +252,21 @@ BENCHMARK(BM_OpenHourMp3InPanel)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform:
 BENCHMARK(BM_PaintThreeHours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStepThreeHours)->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("DISPLAY")) {
-        // A display of our own: start again under a private Xvfb server.
-        std::vector<char*> args;
-        std::string shell = "bash", script = VELLORO_XVFB_SCRIPT;
-        args.push_back(shell.data());
-        args.push_back(script.data());
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("bash", args.data());
-        std::perror("cannot start Xvfb");
-        return 2;
-    }
+    velloro::test::runUnderXvfbIfNoDisplay(argc, argv);
     benchmark::Initialize(&argc, argv);
-    gdk_set_allowed_backends("x11");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!velloro::test::startToolkitOnDisplay(argc, argv))
         return 2;
     AppFonts::init();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     {
         velloro::test::ScopedStores stores(velloro::test::ScopedStores::PREFS);
         stores.prefs().setString(SPEAKERMARK, "1");
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    velloro::test::stopToolkit();
     return 0;
 }
