@@ -1,5 +1,7 @@
 #include "i18n/Translations.h"
 
+#include "core/SharedConstants.h"
+
 namespace {
 struct Entry {
     const char* key;
@@ -13,7 +15,6 @@ const Entry kEnglish[] = {
         {"ADD", "Add"},
         {"ADD_SPEAKER", "Add new Speaker"},
         {"APPLY_FONT_ON_NEXT_TRANSCRIPT", "This setting will be used for the next transcript."},
-        {"AUDIO_FILES", "Audio files"},
         {"AUTOSAVE_CB_LABEL", "Automatically every"},
         {"AUTOSAVE_DIR", "Backup folder"},
         {"AUTOSAVE_DIRBUT_LABEL", "Change folder"},
@@ -237,13 +238,11 @@ const Entry kEnglish[] = {
         {"TOOLTIP_WAVE_PLUS", "Zoom waveform in"},
         {"TO_STANDARD", "To standard"},
         {"TRANSCRIPT", "Transcript"},
-        {"TXT_NOT_UTF8", "This file is not valid UTF-8: some of its characters were read as Windows-1252. Please check the text before you save it."},
         {"UNDERLINE_LABEL", "Underline"},
         {"UNSUPPORTED_OS_VERSION", "You need at least Windows Vista to run Velloro!"},
         {"UPDATE_IS_LOADING", "Update is loading"},
         {"UPDATE_OFFSET", "You have changed the offset for timestamps. Refresh all existing timestamps?"},
         {"UPDATE_TIMESTAMPS", "You have changed the format for timestamps. Convert all existing timestamps to the new format?"},
-        {"VIDEO_FILES", "Video files"},
         {"VIEW", "View"},
         {"VIEWMODE_KEYLABEL", "Distraction free/ Fullscreen"},
         {"VLC3_WAVEFORM_MESSAGE", "The waveform cannot be generated on your system at the moment because you are using VLC-3.* and important functions for this are no longer provided.  We are working on an alternative solution which we will provide in one of the upcoming updates."},
@@ -281,8 +280,6 @@ const Entry kEnglish[] = {
          "data formats that Velloro can use.\n"
          "You find the pack with suitable presets at\n"
          "https://www.velloro.org/en/codecs"},
-        {"ERROR_NO_MEDIA_MEMORANDUM", "This file is an unreadable transcript or media file. \n\nA relevant codec may be missing on your system."},
-        {"ERROR_SETTINGS_KEPT_ASIDE", "Your settings could not be read and were kept aside as:\n%s\n\nVelloro starts with the default settings."},
 };
 }  // namespace
 
@@ -291,5 +288,7 @@ StringMap fillEnglishTexts()
     StringMap table(300);
     for (const Entry& e : kEnglish)
         table[wxString::FromAscii(e.key)] = wxString::FromUTF8(e.text);
+    for (const auto& [key, text] : fillProgramTexts(LANGUAGE_CODE_EN))
+        table[key] = text;
     return table;
 }

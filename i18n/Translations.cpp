@@ -21,7 +21,9 @@ void mergeTranslations(const wxString& languageCode, Preferences& store)
 {
     store.putAll(fillEnglishTexts());
     for (const Overlay& o : kOverlays) {
-        if (o.build && languageCode == o.code)
+        if (o.build && languageCode == o.code) {
             store.putAll(o.build());
+            store.putAll(fillProgramTexts(languageCode));
+        }
     }
 }

@@ -153,13 +153,16 @@ KeySet keysOf(const StringMap& table)
     return keys;
 }
 
-// The reference keys: the English table without the messages that are the program's own additions
-// (they show in English in every language until the tables are given them).
+// The program's own messages: English keys beyond the tables' key sets, translated in a table of their own.
+const KeySet kProgramKeys = {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_ASIDE", "TXT_NOT_UTF8", "AUDIO_FILES",
+                             "VIDEO_FILES", "AUTOTEXT_IMPORT_REPLACE", "AUTOTEXT_IMPORT_FAILED",
+                             "AUTOTEXT_IMPORT_TOO_LARGE", "AUTOTEXT_EXPORT_FAILED"};
+
+// The reference keys: the English table without the program's own messages.
 KeySet englishKeys()
 {
     KeySet keys = keysOf(fillEnglishTexts());
-    for (const char* own : {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_ASIDE", "TXT_NOT_UTF8", "AUDIO_FILES",
-                            "VIDEO_FILES"})
+    for (const std::string& own : kProgramKeys)
         keys.erase(own);
     return keys;
 }
@@ -259,8 +262,27 @@ TEST(LanguageTablesTest, ChosenLanguageOverEnglish)
         if (s.lackedKey) {
             EXPECT_EQ(store.getString(s.lackedKey), en.find(s.lackedKey)->second) << s.code << " " << s.lackedKey;
         }
-        // The program's own messages are English in every language.
-        EXPECT_EQ(store.getString("ERROR_SETTINGS_KEPT_ASIDE"), en.find("ERROR_SETTINGS_KEPT_ASIDE")->second) << s.code;
+    }
+}
+
+// The program's own messages: every language has each of them, shaped like English, and shows it.
+TEST(LanguageTablesTest, ProgramTextsInEveryLanguage)
+{
+    const StringMap english = fillProgramTexts("en");
+    EXPECT_EQ(keysOf(english), kProgramKeys);
+    EXPECT_TRUE(fillProgramTexts("xx").empty());
+    for (const Language& lang : kLanguages) {
+        const StringMap table = fillProgramTexts(lang.code);
+        EXPECT_EQ(keysOf(table), kProgramKeys) << lang.code;
+        Preferences store;
+        mergeTranslations(lang.code, store);
+        for (const auto& [key, text] : table) {
+            const wxString& en = english.find(key)->second;
+            EXPECT_NE(text, en) << lang.code << " " << key << " is not translated";
+            EXPECT_EQ(shapeOf(text), shapeOf(en)) << lang.code << " " << key;
+            EXPECT_EQ(text.EndsWith(" "), en.EndsWith(" ")) << lang.code << " " << key;
+            EXPECT_EQ(store.getString(key), text) << lang.code << " " << key;
+        }
     }
 }
 
