@@ -521,6 +521,7 @@ void MainFrame::connectEvents()
         Bind(wxEVT_CHECKBOX, &MainFrame::onButton, this, id);
     Bind(wxEVT_BUTTON, &MainFrame::onRecentFile, this, RECENT_TRANSCRIPTS);
     Bind(wxEVT_BUTTON, &MainFrame::onRecentFile, this, RECENT_MEDIA);
+    Bind(wxEVT_BUTTON, &MainFrame::onSupportMail, this, SUPPORT_MAIL_BUTTON);
     transcript_->Bind(wxEVT_KILL_FOCUS, &MainFrame::onTextFocus, this, TRANSCRIPT_ID);
     comment_->Bind(wxEVT_KILL_FOCUS, &MainFrame::onTextFocus, this, COMMENT_ID);
     // The five system-wide player hotkeys are registered by the hotkey service once it is built in;
@@ -543,13 +544,11 @@ void MainFrame::observePreferences()
 
 void MainFrame::setWindowIcons()
 {
-    if (!images)
-        return;
+    // The logo drawn at each size with its own transparency, as the installed icon files are.
     wxIconBundle icons;
-    const wxImage& logo = images->get(Images::LOGO);
     for (int size : {16, 32, 48, 64, 128, 256}) {
         wxIcon icon;
-        icon.CopyFromBitmap(wxBitmap(logo.Scale(size, size, wxIMAGE_QUALITY_HIGH)));
+        icon.CopyFromBitmap(wxBitmap(Images::programIcon(size)));
         icons.AddIcon(icon);
     }
     SetIcons(icons);

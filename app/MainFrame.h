@@ -28,6 +28,7 @@ class MediaDlg;
 class MediaSettingsPanel;
 class MediaSliderPanel;
 class StatisticPanel;
+struct SupportFacts;
 class TextPanel;
 class ScrollBar;
 class TextCtrls;
@@ -60,7 +61,7 @@ public:
         FILE_DROP = 167, SIDE_BAR = 183, REWIND_BUTTON = 186, PLAYPAUSE_BUTTON = 187, FORWARD_BUTTON = 188,
         TEXTZOOM_IN_BUTTON = 192, TEXTZOOM_OUT_BUTTON = 193, RECENT_TRANSCRIPTS = 194, RECENT_MEDIA = 195,
         WAVE_ZOOM_IN_BUTTON = 200, WAVE_ZOOM_OUT_BUTTON = 201, TRANSCRIPT_ID = 206, COMMENT_ID = 207,
-        STATISTICS_PANEL = 262, SCROLL_BAR = 7777,
+        SUPPORT_MAIL_BUTTON = 242, STATISTICS_PANEL = 262, SCROLL_BAR = 7777,
     };
     static constexpr int AUTOSAVE_TASK = 1;
     static constexpr int ANALYSIS_TASK = 2;
@@ -139,6 +140,9 @@ public:
     void onFilesDropped(wxCommandEvent& event);
     void onQuit(wxCloseEvent& event);
     void onSideBarShow(wxShowEvent& event);
+    // The support-mail button of the information page: the mail program opens with the support mail,
+    // or the user is told that none was found.
+    void onSupportMail(wxCommandEvent& event);
 
 private:
     void createPanels();
@@ -161,6 +165,7 @@ private:
     void onActivate(wxActivateEvent& event);
     void onViewRestoreTimer(wxTimerEvent& event);
     void showLoadFailure(const wxString& path);
+    SupportFacts supportFacts() const;
 
     bool ready_ = false;
     int lastShownPosition_ = 0;

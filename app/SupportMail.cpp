@@ -2,9 +2,13 @@
 
 #include "core/SharedConstants.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/process.h>
 #include <wx/utils.h>
 
 #include <cstring>
+#include <utility>
 
 const wxString SUPPORT_MAIL_ADDRESS = wxS("support@velloro.org");
 
@@ -86,8 +90,55 @@ Mail composeSupportMailFrom(const SupportFacts& facts, const Preferences& transl
     return mail;
 }
 
+namespace {
+
+// Reports a mail tool that ended with a failure; deletes itself when the tool has ended.
+class MailToolProcess : public wxProcess {
+public:
+    explicit MailToolProcess(std::function<void()> failed) : failed_(std::move(failed)) {}
+    void OnTerminate(int, int status) override
+    {
+        if (status != 0 && failed_)
+            failed_();
+        delete this;
+    }
+
+private:
+    std::function<void()> failed_;
+};
+
+wxString findMailTool()
+{
+    wxPathList path;
+    path.AddEnvList("PATH");
+    for (const char* name : {"xdg-email", "xdg-open"}) {
+        const wxString tool = path.FindAbsoluteValidPath(name);
+        if (!tool.empty() && wxFileName::IsFileExecutable(tool))
+            return tool;
+    }
+    return wxString();
+}
+
+}  // namespace
+
+bool launchMailLink(const wxString& link, std::function<void()> failedLater)
+{
+    const wxString tool = findMailTool();
+    if (tool.empty() || !link.StartsWith("mailto:"))
+        return false;
+    const wxScopedCharBuffer toolPath = tool.utf8_str();
+    const wxScopedCharBuffer linkText = link.utf8_str();
+    const char* const argv[] = {toolPath.data(), linkText.data(), nullptr};
+    auto* process = new MailToolProcess(std::move(failedLater));
+    if (wxExecute(argv, wxEXEC_ASYNC, process) == 0) {
+        delete process;
+        return false;
+    }
+    return true;
+}
+
 bool openMail(const Mail& mail, const std::function<bool(const wxString&)>& launcher)
 {
     const wxString link = mail.url();
-    return launcher ? launcher(link) : wxLaunchDefaultBrowser(link);
+    return launcher ? launcher(link) : launchMailLink(link);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The support mail: a "mailto:" link to the program's support address with subject and body filled in,
 // handed to the system so that the user's mail program opens it. The program sends nothing itself.
+#include "core/InstalledHandlers.h"
 #include "core/Preferences.h"
 
 #include <wx/string.h>
@@ -46,6 +47,18 @@ struct SupportFacts {
 
 Mail composeSupportMailFrom(const SupportFacts& facts, const Preferences& translations);
 
-// Hands the link to the system (wxLaunchDefaultBrowser unless a launcher is given); false when no
-// program took it, so that the caller can say that no mail program was found.
+// Hands a "mailto:" link to the desktop's mail handler (xdg-email, else xdg-open, found on PATH and
+// started without a shell) without waiting for it. False when neither tool could be started; when the
+// tool ends later with a failure (no mail program configured), failedLater runs on the GUI thread.
+bool launchMailLink(const wxString& link, std::function<void()> failedLater = {});
+
+// Hands the link to the launcher (launchMailLink when none is given); false when no program took it,
+// so that the caller can say that no mail program was found.
 bool openMail(const Mail& mail, const std::function<bool(const wxString&)>& launcher = {});
+
+// The mail opener of the main window's support command; empty: the desktop's (launchMailLink).
+// Tests install a fake one.
+struct MailOpenerHandlers {
+    std::function<bool(const wxString& link)> open;
+};
+using MailOpener = InstalledHandlers<MailOpenerHandlers>;

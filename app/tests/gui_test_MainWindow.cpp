@@ -3,13 +3,16 @@
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
+#include "app/SupportMail.h"
 
 #include "core/CommonUtil.h"
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "core/AppPaths.h"
 #include "options/HidingBar.h"
+#include "options/InfoOptPanel.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
 #include "testsupport/TestSupport.h"
@@ -71,6 +74,7 @@ protected:
             LvApp::shutDown();
         wxEvtHandler::RemoveFilter(&filter);
         UserMessages::reset();
+        MailOpener::reset();
         ::unsetenv("XDG_DATA_HOME");
     }
 
@@ -267,6 +271,47 @@ TEST_F(MainWindowTest, TitleBeforeAndAfterLoadingMedia)
     // A new transcript leaves the title alone.
     frame->newTranscript();
     EXPECT_TRUE(frame->GetTitle().Contains("speech.wav"));
+}
+
+// The information page's support-mail button: the mail opener gets the support mail of the work at
+// hand; when no mail program takes it the user is told so.
+TEST_F(MainWindowTest, SupportMailButtonOpensTheMailOrSaysNoneWasFound)
+{
+    std::vector<wxString> links;
+    bool accepted = true;
+    MailOpener::install({[&](const wxString& link) {
+        links.push_back(link);
+        return accepted;
+    }});
+    start();
+    std::vector<wxString> messages;
+    UserMessages::Handlers handlers;
+    handlers.show = [&](wxWindow*, const wxString& text, const wxString&) { messages.push_back(text); };
+    UserMessages::install(handlers);
+    frame->setTranscriptPath(wxString::FromUTF8("/t/Überblick & Co.rtf"));
+    LvButton* mailButton = frame->sideBar()->infoPage()->button(InfoOptPanel::MAIL_ID);
+    ASSERT_NE(mailButton, nullptr);
+
+    mailButton->click();  // its click event travels up from the page to the main window
+    ASSERT_TRUE(runLoopUntil([&] { return !links.empty(); }, 3000));
+    ASSERT_EQ(links.size(), 1u);
+    const wxString& link = links[0];
+    EXPECT_TRUE(link.StartsWith("mailto:support@velloro.org?subject=Velloro%20-%20support%20request&body="
+                                "Dear%20Sir%20or%20Madam%2C%0A%0AYour%20request%20")) << link;
+    EXPECT_TRUE(link.Contains("%0AActual%20transcript:%20/t/%C3%9Cberblick%20%26%20Co.rtf%0AExecution%20directory:%20" +
+                              urlEncodeUtf8(AppPaths::instance().programDir()) + "%0A")) << link;
+    EXPECT_TRUE(link.Contains("%0APlayer:%20" + urlEncodeUtf8(frame->mediaDlg()->getPlayerName()) + "%0A")) << link;
+    EXPECT_FALSE(link.Contains("Actual%20media")) << link;
+    EXPECT_TRUE(link.EndsWith("%0APreference%20directory:%20" + urlEncodeUtf8(wxString::FromUTF8(data.path())) + "/velloro"))
+        << link;
+    EXPECT_TRUE(messages.empty());
+
+    accepted = false;
+    mailButton->click();
+    EXPECT_TRUE(runLoopUntil([&] { return !messages.empty(); }, 3000));
+    EXPECT_EQ(links.size(), 2u);
+    EXPECT_EQ(messages, std::vector<wxString>{translationStore->getString("MAIL_CLIENT_NOT_FOUND")});
+    EXPECT_FALSE(messages[0].empty());
 }
 
 TEST_F(MainWindowTest, QuitWithUnsavedWorkAsksAndCancelKeepsTheWindow)

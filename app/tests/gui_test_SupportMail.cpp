@@ -1,0 +1,65 @@
+// The desktop's mail handler as the support mail reaches it: the tool found on PATH gets the link as
+// its one argument, and a tool that is missing or ends with a failure is reported.
+#include "app/SupportMail.h"
+
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+using velloro::test::TempDir;
+using velloro::test::readFile;
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+using velloro::test::writeFile;
+
+namespace {
+
+TEST(MailLauncherTest, HandsTheLinkToTheDesktopsMailTool)
+{
+    const struct {
+        const char* tool;  // the one tool on PATH, or none
+        int exitStatus;
+        const char* link;
+        bool started;
+        bool failedLater;
+    } cases[] = {
+        {"xdg-email", 0, "mailto:support@velloro.org?subject=a%20b&body=c%26d", true, false},
+        {"xdg-open", 0, "mailto:support@velloro.org?body=x", true, false},
+        {"xdg-email", 3, "mailto:support@velloro.org", true, true},  // no mail program configured
+        {nullptr, 0, "mailto:support@velloro.org", false, false},
+        {"xdg-open", 0, "https://example.org/", false, false},  // only mail links
+    };
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    for (const auto& c : cases) {
+        TempDir bin;
+        if (c.tool) {
+            const std::string script = bin.file(c.tool);
+            writeFile(script, "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$#\" > \"" + bin.file("got") + ".tmp\"\n/bin/mv \"" +
+                                  bin.file("got") + ".tmp\" \"" + bin.file("got") + "\"\nexit " +
+                                  std::to_string(c.exitStatus) + "\n");
+            ::chmod(script.c_str(), 0755);
+        }
+        ::setenv("PATH", bin.path().c_str(), 1);
+        bool failed = false;
+        const bool started = launchMailLink(c.link, [&] { failed = true; });
+        ::setenv("PATH", savedPath.c_str(), 1);
+        EXPECT_EQ(started, c.started) << c.link;
+        if (!started)
+            continue;
+        EXPECT_TRUE(runLoopUntil([&] { return !readFile(bin.file("got")).empty(); }, 5000)) << c.link;
+        EXPECT_EQ(readFile(bin.file("got")), std::string(c.link) + "|1");
+        if (c.failedLater)
+            EXPECT_TRUE(runLoopUntil([&] { return failed; }, 5000)) << c.link;
+        else {
+            runLoopFor(300);  // the tool's end has been seen
+            EXPECT_FALSE(failed) << c.link;
+        }
+    }
+}
+
+}  // namespace
