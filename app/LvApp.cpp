@@ -229,6 +229,7 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     prefsStore->setDefault(AUTOSAVE_DIR, folderPath(autosave), false);
     storeState.prefs = prefsStore->load();
     AutoTextRegistry::instance().load();
+    wxLogMessage("Program data: %s", folderPath(paths.resourcesDir()));
     copyPresetsOnce(userDir);
     // Only host and port are stored; a user name and password (from the command line, or stored by an
     // older version) are kept for this run only.

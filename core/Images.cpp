@@ -398,7 +398,8 @@ std::vector<Picture> catalogue()
     return all;
 }
 
-wxImage render(const Picture& picture)
+// The picture anti-aliased on a transparent canvas.
+wxImage paintTransparent(const Picture& picture)
 {
     wxImage canvas(picture.w, picture.h);
     canvas.InitAlpha();
@@ -408,6 +409,12 @@ wxImage render(const Picture& picture)
         gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
         picture.paint(*gc, picture.w, picture.h, picture.hover);
     }
+    return canvas;
+}
+
+wxImage render(const Picture& picture)
+{
+    const wxImage canvas = paintTransparent(picture);
     // Flatten: mostly transparent pixels take the mask colour, the others are blended over the dark
     // grey the pictures are shown on.
     wxImage out(picture.w, picture.h);
@@ -443,3 +450,8 @@ Images::Images()
 }
 
 Images::~Images() = default;
+
+wxImage Images::programIcon(int size)
+{
+    return paintTransparent({size, size, false, logo});
+}

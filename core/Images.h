@@ -58,6 +58,10 @@ public:
 
     const wxImage& get(Id id) const { return *pictures_[id]; }
 
+    // The program's icon (the logo) drawn at size x size pixels with a transparent background, for the
+    // window icons and the icon files of an install. Needs no holder and no display.
+    static wxImage programIcon(int size);
+
 private:
     std::array<std::unique_ptr<wxImage>, COUNT> pictures_;
 };

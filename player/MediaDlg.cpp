@@ -79,7 +79,7 @@ MediaDlg::MediaDlg(wxWindow* parent)
     if (images) {
         // The program's logo as the window's 32 x 32 icon.
         wxIcon icon;
-        icon.CopyFromBitmap(wxBitmap(images->get(Images::LOGO).Scale(32, 32, wxIMAGE_QUALITY_HIGH)));
+        icon.CopyFromBitmap(wxBitmap(Images::programIcon(32)));
         SetIcon(icon);
     }
 

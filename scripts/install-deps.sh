@@ -14,10 +14,12 @@ PKGS=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-x gstreamer1.0-alsa
+  # the desktop's mail handler for the support mail
+  xdg-utils
   # fonts
   fonts-liberation2 fonts-noto-core
   # tests
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sox espeak-ng ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils desktop-file-utils sox espeak-ng ffmpeg
 )
 # Only for the tests (never needed to build or run the program).
 TEST_PKGS=(libreoffice-writer-nogui)

@@ -44,3 +44,20 @@ TEST(ImagesTest, CreatingTheHolderRegistersTheImageHandlers)
     for (wxBitmapType type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_GIF, wxBITMAP_TYPE_XPM})
         EXPECT_NE(wxImage::FindHandler(type), nullptr) << type;
 }
+
+TEST(ImagesTest, ProgramIconAtEverySizeWithItsOwnTransparency)
+{
+    for (int size : {16, 48, 256}) {
+        const wxImage icon = Images::programIcon(size);
+        ASSERT_TRUE(icon.IsOk()) << size;
+        EXPECT_EQ(icon.GetSize(), wxSize(size, size));
+        ASSERT_TRUE(icon.HasAlpha()) << size;
+        EXPECT_FALSE(icon.HasMask()) << size;  // no mask colour to fringe the edges
+        EXPECT_EQ(icon.GetAlpha(0, 0), 0) << size;
+        // Inside the disc, left of the "V": opaque orange.
+        const int x = size / 4, y = size / 2;
+        EXPECT_EQ(icon.GetAlpha(x, y), 255) << size;
+        EXPECT_GT(icon.GetRed(x, y), 200) << size;
+        EXPECT_LT(icon.GetBlue(x, y), 120) << size;
+    }
+}
