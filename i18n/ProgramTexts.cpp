@@ -131,6 +131,38 @@ const ProgramText kProgramTexts[] = {
      "Nie można zapisać elementów tekstowych. Sprawdź folder i jego uprawnienia.",
      "ཡི་གེའི་ཆ་ཤས་ཉར་ཚགས་བྱེད་ཐབས་མ་བྱུང་། ཡིག་སྣོད་དང་དེའི་ཆོག་མཆན་ཞིབ་བཤེར་གནང་རོགས།",
      "Не удалось сохранить текстовые блоки. Проверьте папку и права доступа к ней."},
+    {"ERROR_AUTOSAVE_FAILED",
+     "The backup copy of your work could not be written:\n%s\nUntil this is fixed, a crash would lose what you type.",
+     "Die Sicherungskopie Ihrer Arbeit konnte nicht geschrieben werden:\n%s\nSolange dies nicht behoben ist, ginge "
+     "bei einem Absturz verloren, was Sie tippen.",
+     "No se pudo escribir la copia de seguridad de su trabajo:\n%s\nMientras no se solucione, un cierre inesperado "
+     "haría perder lo que escriba.",
+     "Impossibile scrivere la copia di backup del tuo lavoro:\n%s\nFinché il problema non sarà risolto, un arresto "
+     "anomalo farebbe perdere ciò che scrivi.",
+     "Não foi possível escrever a cópia de segurança do seu trabalho:\n%s\nEnquanto isto não for resolvido, uma "
+     "falha faria perder o que escrever.",
+     "نسخه پشتیبان کار شما نوشته نشد:\n%s\nتا این مشکل برطرف نشود، اگر برنامه از کار بیفتد آنچه تایپ می‌کنید از "
+     "دست می‌رود.",
+     "La copie de sauvegarde de votre travail n'a pas pu être écrite :\n%s\nTant que ce problème n'est pas résolu, "
+     "un plantage ferait perdre ce que vous tapez.",
+     "De reservekopie van uw werk kon niet worden geschreven:\n%s\nZolang dit niet is opgelost, gaat bij een crash "
+     "verloren wat u typt.",
+     "Nie można zapisać kopii zapasowej Twojej pracy:\n%s\nDopóki nie zostanie to naprawione, awaria programu "
+     "spowodowałaby utratę tego, co piszesz.",
+     "ཁྱེད་ཀྱི་ལས་ཀའི་གྲབས་ཉར་འདྲ་བཤུས་འབྲི་ཐབས་མ་བྱུང་།\n%s\nདཀའ་ངལ་འདི་མ་སེལ་བར་དུ་མ་ལག་ཐོར་ན་ཁྱེད་ཀྱིས་བྲིས་པ་རྣམས་བརླག་སྲིད།",
+     "Не удалось записать резервную копию вашей работы:\n%s\nПока это не исправлено, при сбое будет потеряно то, "
+     "что вы набираете."},
+    {"NEW_VERSION_AVAILABLE", "Velloro %s is available. You can download it from our website:",
+     "Velloro %s ist verfügbar. Sie können es von unserer Website herunterladen:",
+     "Velloro %s está disponible. Puede descargarlo desde nuestro sitio web:",
+     "Velloro %s è disponibile. Puoi scaricarlo dal nostro sito web:",
+     "O Velloro %s está disponível. Pode transferi-lo a partir do nosso site:",
+     "Velloro %s در دسترس است. می‌توانید آن را از وب‌سایت ما بارگیری کنید:",
+     "Velloro %s est disponible. Vous pouvez le télécharger sur notre site web :",
+     "Velloro %s is beschikbaar. U kunt het downloaden van onze website:",
+     "Dostępna jest wersja Velloro %s. Możesz ją pobrać z naszej strony internetowej:",
+     "Velloro %s ད་ལྟ་ཐོབ་ཐུབ། ང་ཚོའི་དྲ་ཚིགས་ནས་ཕབ་ལེན་བྱེད་ཆོག:",
+     "Доступна версия Velloro %s. Её можно загрузить с нашего сайта:"},
 };
 
 // The column of a language code; null for a code without one.
