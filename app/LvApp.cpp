@@ -1,5 +1,6 @@
 #include "app/LvApp.h"
 #include "app/NewsHint.h"
+#include "app/UpdateNotice.h"
 
 #include "app/MainFrame.h"
 
@@ -134,11 +135,13 @@ bool LvApp::OnInit()
     const bool fileOpened = !options_.transcript.empty() || !options_.file.empty() || !options_.media.empty();
     CrashRecovery::recoverCrashedWork(frame, fileOpened);
     showNewsHint(frame, *prefsStore, *translationStore, prefsStore->getString(LANGUAGE));
+    startUpdateCheck(frame, options_.testUrls);  // in the background: the start never waits for it
     return true;
 }
 
 int LvApp::OnExit()
 {
+    stopUpdateCheck();  // returns at once, also while the update server hangs
     shutDown();
     return wxApp::OnExit();
 }

@@ -282,6 +282,7 @@ const Entry kEnglish[] = {
          "You find the pack with suitable presets at\n"
          "https://www.velloro.org/en/codecs"},
         {"ERROR_NO_MEDIA_MEMORANDUM", "This file is an unreadable transcript or media file. \n\nA relevant codec may be missing on your system."},
+        {"NEW_VERSION_AVAILABLE", "Velloro %s is available. You can download it from our website:"},
         {"ERROR_SETTINGS_KEPT_ASIDE", "Your settings could not be read and were kept aside as:\n%s\n\nVelloro starts with the default settings."},
 };
 }  // namespace
