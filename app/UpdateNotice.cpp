@@ -6,6 +6,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
+#include "widgets/LvLabel.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
@@ -136,14 +137,16 @@ void showUpdateNotice(wxWindow* parent, const wxString& version, const wxString&
 {
     wxString text = translationStore ? translationStore->getString("NEW_VERSION_AVAILABLE") : wxString();
     text.Replace("%s", version);
-    MessageDlg* box = MessageDlg::createOk(parent, text);
+    // The look of the program's other box with links (the news hint): dark text on white.
+    MessageDlg* box = MessageDlg::createOk(parent, wxEmptyString);
+    box->SetBackgroundColour(*wxWHITE);
+    box->addText(text, 0, false)->SetForegroundColour(wxColour(98, 98, 98));
     const wxString link = updateDownloadLink(languageCode);
     auto* control = new wxHyperlinkCtrl(box, wxID_ANY, link, link, wxDefaultPosition, wxDefaultSize,
                                         wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxNO_BORDER);
     control->SetFont(AppFonts::hintFont);
     control->SetBackgroundColour(box->GetBackgroundColour());
     box->addControl(control, box->getBorder());
-    box->centreOn(parent);
     box->fitLayout();
     box->showModal();
     box->Destroy();
