@@ -25,8 +25,9 @@ struct AutosaveResult {
     wxString error;  // why the copies or the lock file could not be written
 };
 // Writes the two copies of the document (each atomically, owner-only) into the guard's folder, then,
-// only when both were written, lets the lock file name the RTF copy together with the recording and its
-// raw position (one write), and prunes the document's old copies. A failure leaves the lock file and
+// only when both were written, lets the lock file name the RTF copy together with the document's own
+// file (LAST_PROJECT; removed for a document without one), the recording and its raw position (one
+// write), and prunes the document's old copies. A failure leaves the lock file and
 // every earlier copy as they were.
 AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, const std::tm& localTime,
                            const std::string& plainText, const std::string& rtf, const wxString& mediaFile,
