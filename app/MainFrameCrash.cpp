@@ -81,8 +81,10 @@ void MainFrame::autosave()
         if (!autosaveFailing_ && !guard.folder().empty()) {
             wxString text = translationStore ? translationStore->getString("ERROR_AUTOSAVE_FAILED") : wxString();
             if (text.empty())
-                text = "The backup copy of your work could not be written (%s).";
-            text.Replace("%s", result.error);
+                text = "The backup copy of your work could not be written:\n%s";
+            // The system's reason ("No space left on device"); the paths are in the log.
+            const std::size_t colon = result.error.rfind(": ");
+            text.Replace("%s", colon == wxString::npos ? result.error : result.error.Mid(colon + 2));
             transcript_->showHintFor(text, kFailureHintMs);
         }
         autosaveFailing_ = true;

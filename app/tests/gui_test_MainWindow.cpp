@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -602,8 +603,12 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
     LvAutoToolTip* hint = frame->transcript()->hintTip();
     EXPECT_EQ(hint->getText(), "unable to save");
     frame->autosave();
-    EXPECT_TRUE(hint->getText().StartsWith("The backup copy of your work could not be written (")) << hint->getText();
+    EXPECT_EQ(hint->getText(), "The backup copy of your work could not be written:\n" + wxString(std::strerror(ENOSPC)) +
+                                   "\nUntil this is fixed, a crash would lose what you type.");
     EXPECT_TRUE(hint->IsShown());
+    frame->Raise();
+    runLoopFor(300);
+    EXPECT_TRUE(velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autosave-failed.png").IsOk());
     EXPECT_EQ(readFile(file.utf8_string()), saved);
     EXPECT_EQ(readFile(copy), copied);
     EXPECT_EQ(readFile(ownLock()), lock);
