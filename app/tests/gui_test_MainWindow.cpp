@@ -615,6 +615,21 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
     EXPECT_TRUE(isWorkModified());
     EXPECT_EQ(frame->transcriptPath(), file);
     ::unlink((disk + "/filler").c_str());
+
+    // The same file seen through a read-only mount: the save says so and the file stays.
+    const std::string readOnly = data.path() + "/readonly";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0700), 0);
+    ASSERT_EQ(::mount(disk.c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr), 0);
+    const Unmount unmountReadOnly{readOnly};
+    ASSERT_EQ(::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    frame->setTranscriptPath(wxString::FromUTF8(readOnly + "/talk.rtf"));
+    hint->Hide();
+    ASSERT_TRUE(focus(frame->transcript()));
+    pressKey('S', wxMOD_CONTROL);
+    EXPECT_EQ(hint->getText(), "unable to save");
+    EXPECT_TRUE(hint->IsShown());
+    EXPECT_EQ(readFile(file.utf8_string()), saved);
+    EXPECT_TRUE(isWorkModified());
 }
 
 // A close that cannot be refused leaves the lock file, marked dirty and naming a copy of the unsaved
