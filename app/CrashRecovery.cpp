@@ -103,6 +103,11 @@ bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& me
                            error);
 }
 
+bool forgetDocument(CrashGuard& guard, wxString* error)
+{
+    return guard.update({{"DIRTY_STATE", "CLEAN"}}, {"LAST_PROJECT", "LAST_SAVE"}, error);
+}
+
 void endSession(CrashGuard& guard, bool unsavedWork)
 {
     if (!unsavedWork) {

@@ -174,7 +174,9 @@ private:
     void showLoadFailure(const wxString& path);
     void installCrashSafety();
     void releaseCrashSafety();
-    void recordSave(const wxString& path);
+    // The lock file follows the document: the user's file as it stands on disk, or no file at all.
+    void recordOnDisk(const wxString& path);
+    void recordNewDocument();
 
     bool ready_ = false;
     int lastShownPosition_ = 0;

@@ -92,11 +92,20 @@ void MainFrame::autosave()
     wxLogMessage("TEXTPANEL => AUTOSAVE - END");
 }
 
-void MainFrame::recordSave(const wxString& path)
+void MainFrame::recordOnDisk(const wxString& path)
 {
     wxString error;
     if (!CrashRecovery::recordSave(CrashGuard::instance(), path, media_->getMediaPath(), media_->getPosition(),
                                    isWorkModified(), &error))
+        wxLogMessage("\tLOCK FILE NOT WRITTEN: %s", error);
+}
+
+void MainFrame::recordNewDocument()
+{
+    // Copies of the work replaced stay in the folder; the next start does not offer them as the
+    // last work.
+    wxString error;
+    if (!CrashRecovery::forgetDocument(CrashGuard::instance(), &error))
         wxLogMessage("\tLOCK FILE NOT WRITTEN: %s", error);
 }
 

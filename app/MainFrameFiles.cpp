@@ -89,6 +89,7 @@ bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
             loadAssociatedMedia();
         transcript_->GetBuffer().Modify(false);
         comment_->GetBuffer().Modify(false);
+        recordOnDisk(path);
         return true;
     }
     if (media_->openMedia(path, 0)) {
@@ -208,6 +209,7 @@ void MainFrame::newTranscript()
     }
     commandProcessor_->ClearCommands();
     LvStatComputer::instance().reset();
+    recordNewDocument();
 }
 
 // ---- saving ----
@@ -274,7 +276,7 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
         MediaAssoc::instance().set(path, media_->getMediaPath(), media_->getPosition());
     transcript_->GetBuffer().Modify(false);
     comment_->GetBuffer().Modify(false);
-    recordSave(path);
+    recordOnDisk(path);
     wxLogInfo("MainFrame::saveTranscript: Transcript saved to %s", path);
     return true;
 }

@@ -516,6 +516,18 @@ TEST_F(MainWindowTest, PeriodicAutosaveFollowsThePreferencesAndLeavesTheDocument
     EXPECT_TRUE(isWorkModified());
     EXPECT_EQ(frame->transcriptPath(), file);
     EXPECT_EQ(wxWindow::FindFocus(), frame->transcript());
+
+    // A new document replaces the work: the copies stay, the lock file names no work; an opened file
+    // is the work again.
+    answerNextBox(MessageDlg::ID_NO);
+    frame->newTranscript();
+    EXPECT_EQ(boxesSeen, 1);
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), "");
+    EXPECT_EQ(guard.ownValue("LAST_PROJECT"), "");
+    EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(copy)));
+    ASSERT_TRUE(frame->onOpenFile(file, false));
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "CLEAN");
 }
 
 // The work an earlier instance left: the copy's text comes back bound to the user's own file and
