@@ -344,7 +344,10 @@ TEST(ProgramCrash, KilledAtRandomMomentsKeepsSavedFilesWholeAndLosesAtMostOneAut
 {
     if (std::system("command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
-    const unsigned seed = static_cast<unsigned>(std::random_device{}());
+    // A failed run is repeated with VELLORO_CRASH_SEED set to its seed.
+    const char* given = std::getenv("VELLORO_CRASH_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                : static_cast<unsigned>(std::random_device{}());
     RecordProperty("seed", std::to_string(seed));
     std::printf("[ crash runs ] seed %u\n", seed);
     CrashRuns runs;
