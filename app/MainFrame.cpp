@@ -248,12 +248,14 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
             sideBar_->setFootSwitch(device, notSupported);
     };
     input_ = std::make_unique<InputWiring>(this, std::move(input));
+    installCrashSafety();
     ready_ = true;
 }
 
 MainFrame::~MainFrame()
 {
     input_.reset();  // lets go of the key grabs and the pedal before the windows go
+    releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
@@ -489,7 +491,7 @@ void MainFrame::createMenus()
 
 void MainFrame::connectEvents()
 {
-    Bind(EVT_AUTOSAVE_DUE, [this](wxCommandEvent&) { finishTask(AUTOSAVE_TASK); });
+    Bind(EVT_AUTOSAVE_DUE, &MainFrame::onAutosaveDue, this);
     Bind(EVT_TIME_ANALYSIS_DUE, &MainFrame::onTimeAnalysisDue, this);
     // The frame's own player handlers first: the receivers bound after them run before them.
     for (const auto& type : {EVT_PLAYER_FILE, EVT_PLAYER_END, EVT_PLAYER_STATE})
@@ -730,8 +732,10 @@ void MainFrame::onTimeAnalysisDue(wxCommandEvent&)
 void MainFrame::preferenceChanged(const wxString& key, int kind)
 {
     updateCommandToolTips();
-    if ((key == AUTOSAVE || key == AUTOSAVE_TIME) && kind == 1)
-        return;  // the autosave task follows these once autosave is built in
+    if ((key == AUTOSAVE || key == AUTOSAVE_TIME) && kind == 1) {
+        scheduleAutosave();
+        return;
+    }
     if (key == SAVE_WITH_TIMESTAMPS && kind == 1) {
         saveMenu_->setItemChecked(STAMPS_ITEM, prefsStore->getBool(SAVE_WITH_TIMESTAMPS));
         return;

@@ -16,6 +16,7 @@
 #include <array>
 
 class AutoTextOptPanel;
+struct CrashRecord;
 class BitmapButton;
 class HidingBar;
 class InputWiring;
@@ -92,6 +93,16 @@ public:
     bool save(bool askPath);
     bool saveTranscript(const wxString& path, wxWindow* focusWindow);
     bool askSaveChanges();
+
+    // ---- never losing work (MainFrameCrash.cpp) ----
+    // Brings the periodic autosave in line with AUTOSAVE and AUTOSAVE_TIME.
+    void scheduleAutosave();
+    void onAutosaveDue(wxCommandEvent& event);
+    // Writes the autosave copies of modified work and lets the lock file name them; a failure is
+    // shown once (a hint over the editor) until an autosave succeeds again.
+    void autosave();
+    // Reopens the work an earlier instance left behind (its lock file's record).
+    void restoreLastWork(const CrashRecord& record);
     void setTranscriptPath(const wxString& path) { transcriptPath_ = path; }
     const wxString& transcriptPath() const { return transcriptPath_; }
 
@@ -161,6 +172,11 @@ private:
     void onActivate(wxActivateEvent& event);
     void onViewRestoreTimer(wxTimerEvent& event);
     void showLoadFailure(const wxString& path);
+    void installCrashSafety();
+    void releaseCrashSafety();
+    // The lock file follows the document: the user's file as it stands on disk, or no file at all.
+    void recordOnDisk(const wxString& path);
+    void recordNewDocument();
 
     bool ready_ = false;
     int lastShownPosition_ = 0;
@@ -169,6 +185,8 @@ private:
     long savedTopPosition_ = -1;
     int savedTopOffset_ = -1;
     wxString transcriptPath_;
+    bool autosaveFailing_ = false;  // the last autosave failed and that was shown
+    bool closeSettled_ = false;     // the user answered the question at close
     MainFrameRules::OpenFilters filters_;
 
     wxCommandProcessor* commandProcessor_ = nullptr;

@@ -1,6 +1,7 @@
 // The whole transcription loop at the main window, started as the program starts (the command line,
 // the stores, the event filter) and driven with real keys and mouse clicks on a private display.
 #include "app/CommandLine.h"
+#include "app/CrashRecovery.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
@@ -8,6 +9,7 @@
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "core/TaskScheduler.h"
 #include "core/UserMessages.h"
 #include "options/HidingBar.h"
 #include "player/MediaDlg.h"
@@ -17,7 +19,9 @@
 #include "transcript/TextPanel.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
+#include "widgets/LvAutoToolTip.h"
 #include "widgets/LvButton.h"
+#include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
@@ -28,8 +32,12 @@
 #include <wx/uiaction.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +69,10 @@ protected:
 
     void TearDown() override
     {
+        if (guardInUse) {
+            CrashGuard::instance().removeOwnLock();
+            CrashGuard::instance().setFolder(wxString());
+        }
         if (frame && !frame->IsBeingDeleted()) {
             frame->transcript()->GetBuffer().Modify(false);
             frame->comment()->GetBuffer().Modify(false);
@@ -91,6 +103,26 @@ protected:
         frame->Raise();
         focus(frame->transcript());
         return frame;
+    }
+
+    // The process's crash guard keeps its lock file and copies in the folder (the start of the real
+    // program points it at the autosave folder).
+    void guardFolder(const std::string& folder)
+    {
+        ASSERT_TRUE(CrashGuard::instance().init(wxString::FromUTF8(folder))) << folder;
+        guardInUse = true;
+    }
+
+    std::string ownLock() const { return CrashGuard::instance().lockFilePath().utf8_string(); }
+
+    // Closes the window (forced or as the user does), then ends the session as the program does.
+    void closeAndEndSession(bool forced)
+    {
+        frame->Close(forced);
+        ASSERT_TRUE(runLoopUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 5000));
+        frame = nullptr;
+        LvApp::shutDown();
+        started = false;
     }
 
     bool focus(wxWindow* window)
@@ -172,6 +204,7 @@ protected:
     bool started = false;
     std::unique_ptr<wxTimer> answerTimer;
     int boxesSeen = 0;
+    bool guardInUse = false;
 };
 
 }  // namespace
@@ -451,6 +484,193 @@ TEST_F(MainWindowTest, Gallery)
     ASSERT_TRUE(dark.IsOk());
     EXPECT_EQ(pixelAt(dark, text, wxPoint(text->GetSize().x - 4, text->GetSize().y - 4)), wxColour(60, 60, 60));
     frame->cycleViewMode(true);
+}
+
+// The periodic autosave follows AUTOSAVE and AUTOSAVE_TIME; its copies carry the modified work and the
+// lock file names them, while the document stays modified, bound to its file and focused.
+TEST_F(MainWindowTest, PeriodicAutosaveFollowsThePreferencesAndLeavesTheDocumentAsItWas)
+{
+    start();
+    guardFolder(data.path() + "/velloro/autosave");
+    TaskScheduler& tasks = TaskScheduler::instance();
+    EXPECT_TRUE(tasks.hasTask(frame, MainFrame::AUTOSAVE_TASK));  // on by default
+    prefsStore->setString(AUTOSAVE, "0");
+    EXPECT_FALSE(tasks.hasTask(frame, MainFrame::AUTOSAVE_TASK));
+    prefsStore->setString(AUTOSAVE_TIME, "0.02");
+    prefsStore->setString(AUTOSAVE, "1");
+    EXPECT_TRUE(tasks.hasTask(frame, MainFrame::AUTOSAVE_TASK));
+
+    const wxString file = wxString::FromUTF8(docs + "/talk.rtf");
+    type("first words");
+    ASSERT_TRUE(frame->saveTranscript(file, nullptr));
+    CrashGuard& guard = CrashGuard::instance();
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "CLEAN");
+    type(" and more");
+    // Every 1.2 s now.
+    ASSERT_TRUE(runLoopUntil([&] { return guard.ownValue("LAST_SAVE") != file.utf8_string(); }, 10000));
+    const std::string copy = guard.ownValue("LAST_SAVE");
+    EXPECT_NE(readFile(copy).find("first words and more"), std::string::npos) << copy;
+    EXPECT_EQ(guard.ownValue("LAST_PROJECT"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "DIRTY");
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_EQ(frame->transcriptPath(), file);
+    EXPECT_EQ(wxWindow::FindFocus(), frame->transcript());
+
+    // A new document replaces the work: the copies stay, the lock file names no work; an opened file
+    // is the work again.
+    answerNextBox(MessageDlg::ID_NO);
+    frame->newTranscript();
+    EXPECT_EQ(boxesSeen, 1);
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), "");
+    EXPECT_EQ(guard.ownValue("LAST_PROJECT"), "");
+    EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(copy)));
+    ASSERT_TRUE(frame->onOpenFile(file, false));
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "CLEAN");
+}
+
+// The work an earlier instance left: the copy's text comes back bound to the user's own file and
+// modified, and a plain save writes that file; a copy that cannot be opened binds nothing.
+TEST_F(MainWindowTest, RestoreBindsTheCopyToTheUsersFileAndAFailedOneBindsNothing)
+{
+    start();
+    guardFolder(data.path() + "/velloro/autosave");
+    CrashGuard& guard = CrashGuard::instance();
+    const wxString file = wxString::FromUTF8(docs + "/talk.rtf");
+    type("saved words");
+    ASSERT_TRUE(frame->saveTranscript(file, nullptr));
+    type(" and typed ones");
+    frame->autosave();
+    CrashRecord record;
+    record.lastSave = guard.ownValue("LAST_SAVE");
+    record.lastProject = file.utf8_string();
+    record.dirty = true;
+    ASSERT_NE(record.lastSave, record.lastProject);
+    frame->transcript()->GetBuffer().Modify(false);
+    frame->newTranscript();
+    ASSERT_TRUE(frame->transcript()->GetValue().empty());
+
+    ASSERT_TRUE(CrashRecovery::restorer());
+    CrashRecovery::restorer()(record);
+    EXPECT_EQ(frame->transcript()->GetValue(), "saved words and typed ones");
+    EXPECT_EQ(frame->transcriptPath(), file);
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_EQ(frame->recentTranscripts()->getFiles().front(), file);
+    EXPECT_EQ(prefsStore->getString(LAST_PATH), wxString::FromUTF8(docs));  // not the autosave folder
+    EXPECT_EQ(guard.ownValue("LAST_PROJECT"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), record.lastSave);
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "DIRTY");
+    ASSERT_TRUE(focus(frame->transcript()));
+    pressKey('S', wxMOD_CONTROL);  // no dialog: straight into the user's file
+    EXPECT_FALSE(isWorkModified());
+    EXPECT_NE(readFile(file.utf8_string()).find("and typed ones"), std::string::npos);
+
+    // The copy is gone: its message shows, and the empty document is bound to no file.
+    frame->newTranscript();
+    record.lastSave = docs + "/gone.rtf";
+    answerNextBox(MessageDlg::ID_OK);
+    CrashRecovery::restorer()(record);
+    EXPECT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(frame->transcriptPath().empty());
+    EXPECT_FALSE(isWorkModified());
+}
+
+// A full disk: the save the user asks for and the autosave both say so, every file on the disk stays as
+// it was, and the work stays modified.
+TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
+{
+    const std::string disk = data.path() + "/small";
+    ASSERT_EQ(::mkdir(disk.c_str(), 0700), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    start();
+    ASSERT_EQ(::mkdir((disk + "/autosave").c_str(), 0700), 0);
+    guardFolder(disk + "/autosave");
+    const wxString file = wxString::FromUTF8(disk + "/talk.rtf");
+    type("old words");
+    ASSERT_TRUE(frame->saveTranscript(file, nullptr));
+    type(" autosaved");
+    frame->autosave();
+    const std::string copy = CrashGuard::instance().ownValue("LAST_SAVE");
+    ASSERT_NE(copy, file.utf8_string());
+    const std::string saved = readFile(file.utf8_string());
+    const std::string copied = readFile(copy);
+    const std::string lock = readFile(ownLock());
+
+    const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+    type(" new words");
+    ASSERT_TRUE(focus(frame->transcript()));
+    pressKey('S', wxMOD_CONTROL);
+    LvAutoToolTip* hint = frame->transcript()->hintTip();
+    EXPECT_EQ(hint->getText(), "unable to save");
+    frame->autosave();
+    EXPECT_EQ(hint->getText(), "The backup copy of your work could not be written:\n" + wxString(std::strerror(ENOSPC)) +
+                                   "\nUntil this is fixed, a crash would lose what you type.");
+    EXPECT_TRUE(hint->IsShown());
+    frame->Raise();
+    runLoopFor(300);
+    EXPECT_TRUE(velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autosave-failed.png").IsOk());
+    EXPECT_EQ(readFile(file.utf8_string()), saved);
+    EXPECT_EQ(readFile(copy), copied);
+    EXPECT_EQ(readFile(ownLock()), lock);
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_EQ(frame->transcriptPath(), file);
+    ::unlink((disk + "/filler").c_str());
+
+    // The same file seen through a read-only mount: the save says so and the file stays.
+    const std::string readOnly = data.path() + "/readonly";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0700), 0);
+    ASSERT_EQ(::mount(disk.c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr), 0);
+    const Unmount unmountReadOnly{readOnly};
+    ASSERT_EQ(::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    frame->setTranscriptPath(wxString::FromUTF8(readOnly + "/talk.rtf"));
+    hint->Hide();
+    ASSERT_TRUE(focus(frame->transcript()));
+    pressKey('S', wxMOD_CONTROL);
+    EXPECT_EQ(hint->getText(), "unable to save");
+    EXPECT_TRUE(hint->IsShown());
+    EXPECT_EQ(readFile(file.utf8_string()), saved);
+    EXPECT_TRUE(isWorkModified());
+}
+
+// A close that cannot be refused leaves the lock file, marked dirty and naming a copy of the unsaved
+// work, for the next start; when the user chose not to save, the copy stays but the lock goes.
+TEST_F(MainWindowTest, OnlyACloseThatCannotBeRefusedLeavesTheWorkForTheNextStart)
+{
+    const std::string folder = data.path() + "/velloro/autosave";
+    for (const bool forced : {true, false}) {
+        SCOPED_TRACE(forced ? "forced close" : "user chose not to save");
+        const std::string words = forced ? "forced close" : "declined close";
+        start();
+        guardFolder(folder);
+        type(words.c_str());
+        ASSERT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == words; }, 5000));
+        ASSERT_TRUE(isWorkModified());
+        const std::string lock = ownLock();
+        if (!forced)
+            answerNextBox(MessageDlg::ID_NO);
+        closeAndEndSession(forced);
+        bool copied = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            copied = copied || (entry.path().extension() == ".rtf" && readFile(entry.path()).find(words) != std::string::npos);
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(::access(lock.c_str(), F_OK) == 0, forced);
+        if (forced) {
+            EXPECT_EQ(CrashGuard::valueIn("DIRTY_STATE", wxString::FromUTF8(lock)), "DIRTY");
+            EXPECT_NE(readFile(CrashGuard::valueIn("LAST_SAVE", wxString::FromUTF8(lock))).find(words), std::string::npos);
+        }
+    }
 }
 
 // The real program, as a user starts it: the recording of -M stands at the -J position, and the play
