@@ -131,11 +131,12 @@ bool LvApp::OnInit()
     filter_.setMainWindow(frame);
     if (!frame)
         return false;
+    // In the background, now that the main window is shown; its answer waits for the dialogs below.
+    startUpdateCheck(frame, options_.testUrls);
     CrashRecovery::installLockFolderService();
     const bool fileOpened = !options_.transcript.empty() || !options_.file.empty() || !options_.media.empty();
     CrashRecovery::recoverCrashedWork(frame, fileOpened);
     showNewsHint(frame, *prefsStore, *translationStore, prefsStore->getString(LANGUAGE));
-    startUpdateCheck(frame, options_.testUrls);  // in the background: the start never waits for it
     return true;
 }
 
