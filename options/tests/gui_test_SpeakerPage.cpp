@@ -1,6 +1,7 @@
 // The speakers page and its rows with real input: default Alt+letter keys and their labels, the
 // pop-up's waste bin, rows removed after the registry's notification, keys that survive a list
-// replaced by a transcript's, fonts over whole paragraphs as one undo step, renames and key capture.
+// replaced by a transcript's, fonts over whole paragraphs as one undo step, renames and key capture, and
+// the shared font chooser with its format bar.
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -17,6 +18,10 @@
 #include "widgets/LvButton.h"
 #include "widgets/LvCheckBox.h"
 #include "widgets/LvTextCtrl.h"
+#include "core/SharedConstants.h"
+#include "transcript/TextCtrls.h"
+#include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/FontDlg.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ToolPopup.h"
 
@@ -239,3 +244,54 @@ TEST_F(SpeakerPageTest, RowRenamesUndoablyAndCapturesItsKey)
 }
 
 }  // namespace
+
+// The row's font button opens the shared chooser with the speaker's font; each control of its format bar
+// restyles the speaker as one undo step, and a face half typed into its list is never taken. Shots of
+// the chooser as it opens and with its three toggles on.
+TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
+{
+    FontDlg::setBarFactory(FormatBarHolder::factory());
+    Speaker* a = add("A:");
+    ASSERT_EQ(page->rows().size(), 1u);
+    const wxFont before = a->font();
+    processor->ClearCommands();
+    click(page->rows()[0]->fontButton());
+    FontDlg* chooser = FontDlg::instance();
+    ASSERT_TRUE(waitFor([&] { return chooser->IsShownOnScreen(); }));
+    auto* holder = dynamic_cast<FormatBarHolder*>(chooser->getFormatBar());
+    ASSERT_NE(holder, nullptr);
+    TextCtrls* formatBar = holder->bar();
+    EXPECT_EQ(formatBar->getFont().GetPointSize(), before.GetPointSize());
+    EXPECT_FALSE(formatBar->isBold());
+
+    auto shot = [&](const char* name) {
+        settle(250);
+        return velloro::test::captureClientArea(chooser, std::string(VELLORO_GALLERY_DIR) + "/" + name);
+    };
+    auto at = [&](wxWindow* w, wxPoint offset) { return chooser->ScreenToClient(w->GetScreenPosition()) + offset; };
+    const wxImage plain = shot("font-chooser.png");
+    EXPECT_EQ(velloro::test::pixelAt(plain, at(chooser->getPanel(), wxPoint(1, 1))), PANEL_COLOUR);
+    EXPECT_EQ(velloro::test::pixelAt(plain, wxPoint(2, plain.GetHeight() - 3)), wxColour(255, 255, 255));
+    EXPECT_EQ(velloro::test::pixelAt(plain, at(formatBar->boldButton(), wxPoint(1, 1))), wxColour(113, 113, 113));
+
+    click(formatBar->boldButton());
+    EXPECT_TRUE(waitFor([&] { return a->font().GetWeight() == wxFONTWEIGHT_BOLD; }));
+    ASSERT_TRUE(processor->CanUndo());
+    EXPECT_EQ(processor->GetCurrentCommand()->GetName(), "Set Speaker-Font");
+
+    // Half a face typed, then another control: the speaker keeps its face.
+    click(formatBar->faceList()->getTextCtrl());
+    type("DejaV");
+    ASSERT_TRUE(formatBar->faceList()->getValue().StartsWith("DejaV"));
+    click(formatBar->italicButton());
+    EXPECT_TRUE(waitFor([&] { return a->font().GetStyle() == wxFONTSTYLE_ITALIC; }));
+    EXPECT_EQ(a->font().GetFaceName(), before.GetFaceName());
+    click(formatBar->underlineButton());
+    EXPECT_TRUE(waitFor([&] { return a->font().GetUnderlined(); }));
+    EXPECT_TRUE(chooser->IsShown());
+
+    const wxImage toggled = shot("font-chooser-toggled.png");
+    EXPECT_EQ(velloro::test::pixelAt(toggled, at(formatBar->boldButton(), wxPoint(1, 1))), wxColour(71, 71, 71));
+    chooser->Hide();
+    FontDlg::setBarFactory(nullptr);
+}
