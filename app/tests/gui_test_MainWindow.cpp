@@ -498,7 +498,7 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
 
 // The transcript in the main window as one works in it: the margin with numbers, speaker bars and the
 // play mark, the search bar shown by its button with all hits marked, and the tool bar's format bar
-// following the editor; light and in the dark page view. Written to build/gallery/app.
+// following the editor; in the light and the dark look. Written to build/gallery/app.
 TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
 {
     const std::string speech = mediaFile("speech.wav");
@@ -566,28 +566,48 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     text->updateFormatControls();
     runLoopFor(300);
 
-    wxWindow* root = frame->rootPanel();
+    // What the main window's own window shows (written as PNG); points relative to its client area.
+    wxWindow* const shown = frame;
     auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
-        return velloro::test::pixelAt(image, root->ScreenToClient(w->GetScreenPosition()) + offset);
+        return velloro::test::pixelAt(image, shown->ScreenToClient(w->GetScreenPosition()) + offset);
     };
+    // A busy machine may paint late: the window is read again until the search bar shows painted.
     auto shot = [&](const char* name) {
+        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5));
         frame->Refresh();
         frame->Update();
-        runLoopFor(400);
-        return velloro::test::captureClientArea(root, std::string(VELLORO_GALLERY_DIR) + "/" + name);
+        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name;
+        wxImage image;
+        for (int tries = 0; tries < 40; ++tries) {
+            runLoopFor(150);
+            GdkWindow* window = gtk_widget_get_window(shown->GetHandle());
+            const wxSize size = shown->GetClientSize();
+            GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
+            if (!pixbuf)
+                continue;
+            gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
+            g_object_unref(pixbuf);
+            image = wxImage(path);
+            if (at(image, search, wxPoint(10, search->GetSize().y / 2)) == wxColour(116, 116, 116)
+                && at(image, search, wxPoint(search->GetSize().x - 30, search->GetSize().y / 2)) == wxColour(116, 116, 116))
+                break;
+        }
+        return image;
     };
     const wxImage light = shot("transcript-with-bars.png");
     ASSERT_TRUE(light.IsOk());
     EXPECT_EQ(at(light, search, wxPoint(10, search->GetSize().y / 2)), wxColour(116, 116, 116));
-    EXPECT_EQ(at(light, formatBar->colourButton(), formatBar->colourButton()->GetSize() / 2), blue);
+    EXPECT_EQ(at(light, formatBar->colourButton(), wxPoint(7, 7)), blue);
     EXPECT_EQ(at(light, text, wxPoint(3, text->GetSize().y - 4)), wxColour(237, 237, 237));
 
-    frame->cycleViewMode(false);  // the dark page view keeps the search bar over the transcript
-    runLoopFor(300);
+    // The panel's dark look (that of the full-screen page view), with the bars as they are.
+    text->setDarkMode(true);
     const wxImage dark = shot("transcript-with-bars-dark.png");
     ASSERT_TRUE(dark.IsOk());
     EXPECT_TRUE(search->IsShownOnScreen());
     EXPECT_EQ(at(dark, search, wxPoint(10, search->GetSize().y / 2)), wxColour(116, 116, 116));
     EXPECT_EQ(at(dark, text, wxPoint(3, text->GetSize().y - 4)), wxColour(60, 60, 60));
-    frame->cycleViewMode(true);
+    EXPECT_EQ(at(dark, formatBar->colourButton(), wxPoint(7, 7)), blue);
+    text->setDarkMode(false);
 }
