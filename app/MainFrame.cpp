@@ -15,6 +15,7 @@
 #include "input/Hotkeys.h"
 #include "player/MediaAssoc.h"
 #include "options/HidingBar.h"
+#include "options/SpeakerRow.h"
 #include "player/MediaDlg.h"
 #include "player/MediaSettingsPanel.h"
 #include "player/MediaSliderPanel.h"
@@ -24,6 +25,7 @@
 #include "player/PlayerEvents.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/SearchBar.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
@@ -33,6 +35,7 @@
 #include "widgets/LvLabel.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
+#include "widgets/dialogs/FontDlg.h"
 #include "widgets/dialogs/JumpDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/LvMenuPopup.h"
@@ -158,6 +161,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     createRightColumnParts();
 
     createButtons();
+    createEditingBars();
     layoutToolBar();
     layoutEditorArea();
     layoutRightColumn();
@@ -320,10 +324,6 @@ void MainFrame::createPanels()
     edgeStrip_->SetBackgroundColour(kWindowColour);
     mainRowSizer_ = new wxBoxSizer(wxHORIZONTAL);
 
-    // Place of the search bar (hidden until the search button shows it).
-    searchBar_ = new wxPanel(editorAreaPanel_, wxID_ANY, wxDefaultPosition, wxSize(-1, 36), wxBORDER_NONE);
-    searchBar_->SetBackgroundColour(kWindowColour);
-    searchBar_->Hide();
 }
 
 void MainFrame::createSideBar()
@@ -366,6 +366,16 @@ void MainFrame::createButtons()
     button(PREFERENCES_BUTTON)->setHighlighted(prefsStore && prefsStore->getBool(SHOW_BAR_LEFT));
     button(TEXTZOOM_IN_BUTTON)->setInactiveBitmap(inactiveZoomBitmap(Images::PLUS));
     button(TEXTZOOM_OUT_BUTTON)->setInactiveBitmap(inactiveZoomBitmap(Images::MINUS));
+}
+
+// The search bar above the transcript (hidden until the search button or key shows it), the format bar
+// of the tool bar, and the format bar that the shared font chooser carries.
+void MainFrame::createEditingBars()
+{
+    searchBar_ = new SearchBar(editorAreaPanel_, button(SEARCH_BUTTON), transcript_);
+    // A click into the bar's face or size field keeps the editor's selection for the choice that follows.
+    formatBar_->setEditorFocusFlag(false);
+    FontDlg::setBarFactory(FormatBarHolder::factory());
 }
 
 void MainFrame::layoutToolBar()

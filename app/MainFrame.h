@@ -3,8 +3,6 @@
 // The program's one main window: the tool bar, the transcript and comment editors, the media area,
 // the side bar and the right column; it opens, saves and closes transcripts, turns hotkeys, buttons
 // and player reports into actions, and keeps the title. Window-free rules are in MainFrameRules.h.
-//
-// The search bar has its place here (searchBar_) until it is built.
 #include "app/MainFrameRules.h"
 #include "core/GlobalEventCatcher.h"
 #include "core/Preferences.h"
@@ -31,6 +29,7 @@ class MediaSliderPanel;
 class StatisticPanel;
 class TextPanel;
 class ScrollBar;
+class SearchBar;
 class TextCtrls;
 class wxBoxSizer;
 class wxCommandProcessor;
@@ -137,6 +136,8 @@ public:
     AutoTextOptPanel* autotextPage() const { return autotextPage_; }
     BitmapButton* button(int id) const;
     LvMenuPopup* saveMenu() const { return saveMenu_; }
+    SearchBar* searchBar() const { return searchBar_; }
+    TextCtrls* formatBar() const { return formatBar_; }
     LvLastFilesMenuPopup* recentTranscripts() const { return recentTranscripts_; }
     LvLastFilesMenuPopup* recentMedia() const { return recentMedia_; }
     int lastShownPosition() const { return lastShownPosition_; }
@@ -156,6 +157,7 @@ private:
     void createSideBar();
     void createRightColumnParts();
     void createButtons();
+    void createEditingBars();
     void layoutToolBar();
     void layoutEditorArea();
     void layoutRightColumn();
@@ -199,7 +201,7 @@ private:
     HidingBar* sideBar_ = nullptr;
     std::unique_ptr<InputWiring> input_;  // system-wide hotkeys and the foot switch
     MediaSliderPanel* mediaSliderPanel_ = nullptr;
-    wxPanel* searchBar_ = nullptr;
+    SearchBar* searchBar_ = nullptr;
     MediaSettingsPanel* mediaSettingsPanel_ = nullptr;
     StatisticPanel* statisticPanel_ = nullptr;
     AutoTextOptPanel* autotextPage_ = nullptr;

@@ -149,6 +149,11 @@ void FormatOptPanel::onFormatCommand(wxCommandEvent& event)
 {
     if (!prefsStore)
         return;
+    if (event.GetEventType() == EVT_DROPDOWN_CANCEL) {
+        // Escape in a list: the stored font shows again, nothing is chosen.
+        updateControls();
+        return;
+    }
     const wxFont shown = formatBar_->getFont();
     wxFont stored = CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT));
     switch (event.GetId()) {

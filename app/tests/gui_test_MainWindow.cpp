@@ -16,11 +16,17 @@
 #include "player/Player.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
+#include "transcript/SearchBar.h"
+#include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
+#include "widgets/BitmapButton.h"
 #include "widgets/LvAutoToolTip.h"
 #include "widgets/LvButton.h"
+#include "widgets/LvCheckBox.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/dialogs/ColourDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
@@ -708,4 +714,120 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
+}
+
+// The transcript in the main window as one works in it: the margin with numbers, speaker bars and the
+// play mark, the search bar shown by its button with all hits marked, and the tool bar's format bar
+// following the editor; in the light and the dark look. Written to build/gallery/app.
+TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
+{
+    const std::string speech = mediaFile("speech.wav");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    start({"-M", speech});
+    prefsStore->setBool(SPEAKERMARK, true);
+    TextPanel* text = frame->transcript();
+    TextCtrls* formatBar = frame->formatBar();
+    for (int i = 0; i < 6; ++i) {
+        Speaker* speaker = SpeakerRegistry::instance().speakers().at(i % 2);
+        text->writeLiteralText(wxString::FromUTF8(speaker->name()), speaker->font(), speaker->fontColour(), false, true);
+        text->insertTimestamp(false, true, 4000 * i + 1200);
+        text->WriteText(i % 2 ? " Yes, the recording plays while I type, and the stamps take me back."
+                              : " How does the work go with the new program?");
+        text->Newline();
+    }
+    text->scanSpeakers();
+    ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000));
+
+    // The format bar belongs to the focused editor: the comment field's bold text shows in it, and
+    // its colour pop-up colours the transcript's selection once the transcript has the focus again.
+    LvRichTextCtrl* comment = frame->comment();
+    ASSERT_TRUE(focus(comment));
+    pressKey('B', wxMOD_CONTROL);
+    type("Interview 3");
+    EXPECT_TRUE(runLoopUntil([&] { return comment->GetValue() == "Interview 3"; }, 3000));
+    wxRichTextAttr commentStyle;
+    comment->GetStyle(1, commentStyle);
+    EXPECT_EQ(commentStyle.GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_FALSE(text->GetValue().Contains("Interview"));
+    ASSERT_TRUE(focus(text));
+    const long start = text->GetValue().Find("recording");
+    ASSERT_GE(start, 0);
+    text->SetSelection(start, start + 9);
+    text->updateFormatControls();
+    EXPECT_FALSE(formatBar->isBold());
+    clickAt(formatBar->colourButton()->GetScreenRect().GetPosition() + formatBar->colourButton()->GetSize() / 2);
+    ColourDlg* popup = formatBar->colourPopup();
+    ASSERT_TRUE(runLoopUntil([&] { return popup->IsShownOnScreen(); }, 3000));
+    runLoopFor(150);
+    const wxRect swatch = popup->swatchRect(9);
+    clickAt(popup->ClientToScreen(swatch.GetPosition() + swatch.GetSize() / 2));
+    const wxColour blue(73, 147, 199);
+    EXPECT_TRUE(runLoopUntil([&] {
+        wxRichTextAttr style;
+        text->GetStyle(start + 2, style);
+        return style.GetTextColour() == blue;
+    }, 3000));
+
+    // The search button shows the search bar above the transcript; every hit is marked.
+    clickAt(frame->button(MainFrame::SEARCH_BUTTON)->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    SearchBar* search = frame->searchBar();
+    ASSERT_TRUE(runLoopUntil([&] { return search->IsShownOnScreen(); }, 3000));
+    EXPECT_TRUE(frame->button(MainFrame::SEARCH_BUTTON)->isHighlighted());
+    EXPECT_LT(search->GetScreenPosition().y, text->GetScreenPosition().y);
+    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 3000));
+    type("the");
+    clickAt(search->markAllBox()->GetScreenRect().GetPosition() + search->markAllBox()->GetSize() / 2);
+    EXPECT_TRUE(runLoopUntil([&] { return search->markAllBox()->getValue(); }, 3000));
+
+    // Synchro mode draws the play mark beside the line being played.
+    clickAt(frame->button(MainFrame::SYNCHRO_BUTTON)->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    text->SetSelection(start, start + 9);
+    text->updateFormatControls();
+    runLoopFor(300);
+
+    // What the main window's own window shows (written as PNG); points relative to its client area.
+    wxWindow* const shown = frame;
+    auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
+        return velloro::test::pixelAt(image, shown->ScreenToClient(w->GetScreenPosition()) + offset);
+    };
+    // A busy machine may paint late: the window is read again until the search bar shows painted.
+    auto shot = [&](const char* name) {
+        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5));
+        frame->Refresh();
+        frame->Update();
+        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name;
+        wxImage image;
+        for (int tries = 0; tries < 40; ++tries) {
+            runLoopFor(150);
+            GdkWindow* window = gtk_widget_get_window(shown->GetHandle());
+            const wxSize size = shown->GetClientSize();
+            GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
+            if (!pixbuf)
+                continue;
+            gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
+            g_object_unref(pixbuf);
+            image = wxImage(path);
+            if (at(image, search, wxPoint(10, search->GetSize().y / 2)) == wxColour(116, 116, 116)
+                && at(image, search, wxPoint(search->GetSize().x - 30, search->GetSize().y / 2)) == wxColour(116, 116, 116))
+                break;
+        }
+        return image;
+    };
+    const wxImage light = shot("transcript-with-bars.png");
+    ASSERT_TRUE(light.IsOk());
+    EXPECT_EQ(at(light, search, wxPoint(10, search->GetSize().y / 2)), wxColour(116, 116, 116));
+    EXPECT_EQ(at(light, formatBar->colourButton(), wxPoint(7, 7)), blue);
+    EXPECT_EQ(at(light, text, wxPoint(3, text->GetSize().y - 4)), wxColour(237, 237, 237));
+
+    // The panel's dark look (that of the full-screen page view), with the bars as they are.
+    text->setDarkMode(true);
+    const wxImage dark = shot("transcript-with-bars-dark.png");
+    ASSERT_TRUE(dark.IsOk());
+    EXPECT_TRUE(search->IsShownOnScreen());
+    EXPECT_EQ(at(dark, search, wxPoint(10, search->GetSize().y / 2)), wxColour(116, 116, 116));
+    EXPECT_EQ(at(dark, text, wxPoint(3, text->GetSize().y - 4)), wxColour(60, 60, 60));
+    EXPECT_EQ(at(dark, formatBar->colourButton(), wxPoint(7, 7)), blue);
+    text->setDarkMode(false);
 }

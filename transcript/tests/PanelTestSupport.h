@@ -104,7 +104,10 @@ struct PanelWindow {
         transcriptCtrl = panel;
         sizer->Add(panel, 1, wxEXPAND);
         sizer->Add(bar, 0, wxEXPAND);
-        frame->SetSizer(sizer);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(sizer, 1, wxEXPAND);
+        column->Add(formatBar->getSizer(), 0, wxEXPAND | wxALL, 4);
+        frame->SetSizer(column);
         frame->Show();
         frame->Raise();
         runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
@@ -113,6 +116,8 @@ struct PanelWindow {
     ~PanelWindow()
     {
         transcriptCtrl = nullptr;
+        // The format bar keeps its sizer (and deletes it itself).
+        frame->GetSizer()->Detach(formatBar->getSizer());
         wxFrame* closing = frame;
         closing->Destroy();
         runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
