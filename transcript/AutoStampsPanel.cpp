@@ -16,14 +16,11 @@
 
 namespace {
 
-// One planned stamp with what it is written in: the padded stamp text, the look of the text at its
-// place (for the leading space and the stamp) and the look the trailing space gets.
+// One planned stamp: its place, its time and its text.
 struct StampWrite {
     long position;
     long ms;
     wxString stamp;
-    wxRichTextAttr style;
-    wxRichTextAttr look;
 };
 
 wxRichTextAttr characterLook(const wxRichTextAttr& style)
@@ -57,17 +54,14 @@ void TextPanel::autowriteTimestamps()
     long caret = GetInsertionPoint();
     const long caretBefore = caret;
     for (const autostamps::Insertion& stamp : plan) {
-        StampWrite w{stamp.position, stamp.ms,
-                     CommonUtil::formatTime(CommonUtil::applyTimeOffset(static_cast<int>(stamp.ms)), templ), {}, {}};
-        GetStyle(stamp.position, w.style);
-        w.look = characterLook(w.style);
-        if (stamp.position <= caretBefore)
-            caret += static_cast<long>(w.stamp.length()) + 2;
+        writes.push_back({stamp.position, stamp.ms,
+                          CommonUtil::formatTime(CommonUtil::applyTimeOffset(static_cast<int>(stamp.ms)), templ)});
         positions.push_back(stamp.position);
-        writes.push_back(std::move(w));
+        if (stamp.position <= caretBefore)
+            caret += static_cast<long>(writes.back().stamp.length()) + 2;
     }
 
-    const bool quick = editParagraphs(*this, "Autowrite timestamps", positions, [&](long start, ParagraphRuns& runs) {
+    auto write = [&](const wxRichTextParagraph& paragraph, long start, ParagraphRuns& runs) {
         const long end = start + runs.length();
         // This paragraph's stamps from the last to the first (for one place: the end stamp first).
         auto first = std::lower_bound(writes.begin(), writes.end(), start,
@@ -76,22 +70,26 @@ void TextPanel::autowriteTimestamps()
         for (auto it = last; it != first;) {
             --it;
             const long at = it->position - start;
-            // The trailing space is written in the look that typing there would have: that of the
-            // character before, or of the first one at the paragraph's start.
+            // The space before and the stamp take the look of the text at the place; the space after
+            // the look that typing there would have: that of the character before, or of the first one
+            // at the paragraph's start.
+            const wxRichTextAttr look = characterLook(paragraph.GetCombinedAttributes(runs.lookAt(at)));
             const wxRichTextAttr after = runs.lookAt(at > 0 ? at - 1 : 0);
-            runs.insert(at, " " + it->stamp, it->look);
+            runs.insert(at, " " + it->stamp, look);
             runs.insert(at + 1 + static_cast<long>(it->stamp.length()), " ", after);
         }
-    }, caret);
-    if (!quick) {
+    };
+    if (!editParagraphs(*this, "Autowrite timestamps", positions, write, caret)) {
         // The toolkit's way (a paragraph with a picture or a field, or inside an open undo batch): each
         // padded stamp through the writer, the space before and the stamp then in the look of the place.
         Freeze();
         BeginBatchUndo("Autowrite timestamps");
         for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+            wxRichTextAttr style;
+            GetStyle(it->position, style);
             SetInsertionPoint(it->position);
             const long n = insertPaddedTimestamp(true, it->ms);
-            SetStyle(it->position, it->position + n + 1, it->style);
+            SetStyle(it->position, it->position + n + 1, style);
         }
         EndBatchUndo();
         Thaw();

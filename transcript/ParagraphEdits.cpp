@@ -120,13 +120,8 @@ void ParagraphRuns::insert(long offset, const wxString& text, const wxRichTextAt
 
 namespace {
 
-std::unique_ptr<wxRichTextParagraph> copyOf(const wxRichTextParagraph& paragraph)
-{
-    return std::unique_ptr<wxRichTextParagraph>(static_cast<wxRichTextParagraph*>(paragraph.Clone()));
-}
-
-// After the paragraphs from first to last were changed in place: numbers renewed, the changed part
-// laid out again (once), the caret placed, and the editor told, as after any edit.
+// After the paragraphs from first to last were put in place: numbers renewed, the changed part laid
+// out again (once), the caret placed, and the editor told, as after any edit.
 void finishEdit(LvRichTextCtrl& editor, wxRichTextParagraph* first, wxRichTextParagraph* last, long insertionPoint)
 {
     wxRichTextBuffer& buffer = editor.GetBuffer();
@@ -151,7 +146,7 @@ void finishEdit(LvRichTextCtrl& editor, wxRichTextParagraph* first, wxRichTextPa
 }  // namespace
 
 bool editParagraphs(LvRichTextCtrl& editor, const wxString& undoName, const std::vector<long>& positions,
-                    const std::function<void(long paragraphStart, ParagraphRuns& runs)>& edit, long caretAfter)
+                    const ParagraphEditor& edit, long caretAfter)
 {
     if (positions.empty())
         return true;
@@ -161,6 +156,7 @@ bool editParagraphs(LvRichTextCtrl& editor, const wxString& undoName, const std:
     buffer.UpdateRanges();
 
     struct Touched {
+        wxRichTextObjectList::compatibility_iterator node;
         wxRichTextParagraph* paragraph;
         long start;
         ParagraphRuns runs;
@@ -176,7 +172,7 @@ bool editParagraphs(LvRichTextCtrl& editor, const wxString& undoName, const std:
         const wxRichTextRange range = paragraph->GetRange();
         if (positions[next] > range.GetEnd())
             continue;
-        Touched t{paragraph, range.GetStart(), {}};
+        Touched t{node, paragraph, range.GetStart(), {}};
         if (!ParagraphRuns::read(*paragraph, t.runs))
             return false;
         touched.push_back(std::move(t));
@@ -187,56 +183,51 @@ bool editParagraphs(LvRichTextCtrl& editor, const wxString& undoName, const std:
     if (touched.empty())
         return true;
 
-    auto command = std::make_unique<ParagraphEditCommand>(editor, undoName, indices);
-    command->keepBefore(editor.GetInsertionPoint());
+    const long caretBefore = editor.GetInsertionPoint();
     editor.SelectNone();
     editor.Freeze();
-    for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
-        edit(it->start, it->runs);
-        it->runs.writeTo(*it->paragraph);
+    // Each edited paragraph is a new one in the old one's place; the old ones go to the undo step as
+    // they are, so that nothing is copied.
+    std::vector<wxRichTextParagraph*> old(touched.size(), nullptr);
+    wxRichTextParagraph* first = nullptr;
+    wxRichTextParagraph* last = nullptr;
+    for (size_t i = touched.size(); i-- > 0;) {
+        Touched& t = touched[i];
+        edit(*t.paragraph, t.start, t.runs);
+        wxRichTextAttr look(t.paragraph->GetAttributes());
+        auto* fresh = new wxRichTextParagraph(&buffer, &look);
+        fresh->SetProperties(t.paragraph->GetProperties());
+        fresh->Show(t.paragraph->IsShown());
+        t.runs.writeTo(*fresh);
+        t.node->SetData(fresh);
+        old[i] = t.paragraph;
+        first = fresh;
+        if (!last)
+            last = fresh;
     }
-    finishEdit(editor, touched.front().paragraph, touched.back().paragraph, caretAfter);
-    command->keepAfter(editor.GetInsertionPoint());
-    editor.GetCommandProcessor()->Store(command.release());
+    finishEdit(editor, first, last, caretAfter);
+    editor.GetCommandProcessor()->Store(
+        new ParagraphEditCommand(editor, undoName, indices, std::move(old), caretBefore, editor.GetInsertionPoint()));
     return true;
 }
 
-ParagraphEditCommand::ParagraphEditCommand(LvRichTextCtrl& editor, const wxString& name, std::vector<size_t> indices)
-    : wxCommand(true, name), editor_(editor), indices_(std::move(indices))
+ParagraphEditCommand::ParagraphEditCommand(LvRichTextCtrl& editor, const wxString& name, std::vector<size_t> indices,
+                                           std::vector<wxRichTextParagraph*> held, long caretBefore, long caretAfter)
+    : wxCommand(true, name), editor_(editor), indices_(std::move(indices)), held_(std::move(held)),
+      caretBefore_(caretBefore), caretAfter_(caretAfter)
 {
 }
 
-ParagraphEditCommand::Paragraphs ParagraphEditCommand::copyTouched() const
+ParagraphEditCommand::~ParagraphEditCommand()
 {
-    Paragraphs copies;
-    size_t index = 0, next = 0;
-    for (wxRichTextObjectList::compatibility_iterator node = editor_.GetBuffer().GetChildren().GetFirst();
-         node && next < indices_.size(); node = node->GetNext(), ++index) {
-        if (index != indices_[next])
-            continue;
-        copies.push_back(copyOf(*static_cast<wxRichTextParagraph*>(node->GetData())));
-        ++next;
-    }
-    return copies;
+    for (wxRichTextParagraph* paragraph : held_)
+        if (paragraph)
+            paragraph->Dereference();
 }
 
-void ParagraphEditCommand::keepBefore(long caret)
-{
-    before_ = copyTouched();
-    caretBefore_ = caret;
-}
-
-void ParagraphEditCommand::keepAfter(long caret)
-{
-    after_ = copyTouched();
-    caretAfter_ = caret;
-}
-
-void ParagraphEditCommand::putBack(const Paragraphs& paragraphs, long caret)
+void ParagraphEditCommand::swap(long caret)
 {
     wxRichTextBuffer& buffer = editor_.GetBuffer();
-    if (paragraphs.size() != indices_.size())
-        return;
     editor_.SelectNone();
     editor_.Freeze();
     wxRichTextParagraph* first = nullptr;
@@ -246,15 +237,14 @@ void ParagraphEditCommand::putBack(const Paragraphs& paragraphs, long caret)
          node && next < indices_.size(); node = node->GetNext(), ++index) {
         if (index != indices_[next])
             continue;
-        wxRichTextParagraph* copy = copyOf(*paragraphs[next]).release();
-        copy->SetParent(&buffer);
-        wxRichTextObject* old = node->GetData();
-        node->SetData(copy);
-        old->Dereference();
-        copy->Invalidate(wxRICHTEXT_ALL);
+        wxRichTextParagraph* in = held_[next];
+        held_[next] = static_cast<wxRichTextParagraph*>(node->GetData());
+        in->SetParent(&buffer);
+        in->Invalidate(wxRICHTEXT_ALL);
+        node->SetData(in);
         if (!first)
-            first = copy;
-        last = copy;
+            first = in;
+        last = in;
         ++next;
     }
     if (!first) {
@@ -266,12 +256,12 @@ void ParagraphEditCommand::putBack(const Paragraphs& paragraphs, long caret)
 
 bool ParagraphEditCommand::Do()
 {
-    putBack(after_, caretAfter_);
+    swap(caretAfter_);
     return true;
 }
 
 bool ParagraphEditCommand::Undo()
 {
-    putBack(before_, caretBefore_);
+    swap(caretBefore_);
     return true;
 }

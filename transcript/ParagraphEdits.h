@@ -49,33 +49,34 @@ private:
 };
 
 // Edits the paragraphs that hold the given positions (ascending; a position at a paragraph's end
-// belongs to it): for each of them, from the last to the first, edit is called with the paragraph's
-// first position and its runs. Undo is suppressed and the editor frozen meanwhile; afterwards the
-// buffer is marked modified and laid out once, the caret set to caretAfter (clamped to the text), and
-// the before and after of the touched paragraphs stored as one undo step named undoName. False, with
-// nothing changed, when a touched paragraph holds anything but plain text, or when an undo batch of
-// the toolkit is open (the edit must then join it the toolkit's way).
+// belongs to it): for each of them, from the last to the first, edit is called with the paragraph (as
+// it is), its first position and its runs, which then become a new paragraph of the same paragraph
+// look in its place. Undo is suppressed and the editor frozen meanwhile; afterwards the buffer is
+// marked modified and laid out once, the caret set to caretAfter (clamped to the text), and the old and
+// new paragraphs kept as one undo step named undoName. False, with nothing changed, when a touched
+// paragraph holds anything but plain text, or when an undo batch of the toolkit is open (the edit must
+// then join it the toolkit's way).
+using ParagraphEditor = std::function<void(const wxRichTextParagraph& paragraph, long start, ParagraphRuns& runs)>;
 bool editParagraphs(LvRichTextCtrl& editor, const wxString& undoName, const std::vector<long>& positions,
-                    const std::function<void(long paragraphStart, ParagraphRuns& runs)>& edit, long caretAfter);
+                    const ParagraphEditor& edit, long caretAfter);
 
-// The undo step of editParagraphs: the touched paragraphs (by index) as they were and as they became.
-// The editor's count of paragraphs is the same before and after.
+// The undo step of editParagraphs. It holds the paragraphs (by index) that are not in the buffer: the
+// old ones after the edit, the new ones after an undo; undo and redo swap them with those in the
+// buffer. The editor's count of paragraphs is the same before and after.
 class ParagraphEditCommand : public wxCommand {
 public:
-    ParagraphEditCommand(LvRichTextCtrl& editor, const wxString& name, std::vector<size_t> indices);
-    // Copies the touched paragraphs as they are now, as the before or the after state.
-    void keepBefore(long caret);
-    void keepAfter(long caret);
+    // held: the paragraphs taken out of the buffer at the indices (ascending); the command owns them.
+    ParagraphEditCommand(LvRichTextCtrl& editor, const wxString& name, std::vector<size_t> indices,
+                         std::vector<wxRichTextParagraph*> held, long caretBefore, long caretAfter);
+    ~ParagraphEditCommand() override;
     bool Do() override;
     bool Undo() override;
 
 private:
-    using Paragraphs = std::vector<std::unique_ptr<wxRichTextParagraph>>;
-    Paragraphs copyTouched() const;
-    void putBack(const Paragraphs& paragraphs, long caret);
+    void swap(long caret);
 
     LvRichTextCtrl& editor_;
     std::vector<size_t> indices_;
-    Paragraphs before_, after_;
-    long caretBefore_ = -1, caretAfter_ = -1;
+    std::vector<wxRichTextParagraph*> held_;
+    long caretBefore_, caretAfter_;
 };

@@ -122,7 +122,7 @@ int replaceAll(TextPanel& panel, const wxString& replacement)
         // Each paragraph with hits is rewritten once, its hits from the last to the first. A hit never
         // spans two paragraphs unless the search text holds a line end.
         const bool oneLine = last.find_first_of("\r\n") == wxString::npos;
-        const bool quick = oneLine && editParagraphs(panel, "REPLACE_ALL", hits, [&](long start, ParagraphRuns& runs) {
+        const bool quick = oneLine && editParagraphs(panel, "REPLACE_ALL", hits, [&](const wxRichTextParagraph&, long start, ParagraphRuns& runs) {
             const long end = start + runs.length();
             auto from = std::lower_bound(hits.begin(), hits.end(), start);
             auto to = std::upper_bound(from, hits.end(), end);
