@@ -84,6 +84,12 @@ wxBitmap* inactiveZoomBitmap(Images::Id id)
     return &slot;
 }
 
+// The automatic time-stamp page's button writes the paragraph stamps into the transcript panel.
+AutoTimeStampOptPanel::Autowriter paragraphStampWriter(TextPanel* transcript)
+{
+    return [transcript] { transcript->autowriteTimestamps(); };
+}
+
 }  // namespace
 
 LvRichTextCtrl* lastFocusedTextCtrl() { return lastFocused; }
@@ -148,7 +154,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     transcript_ = new TextPanel(editorAreaPanel_, formatBar_, editorScrollBar_);
     transcriptCtrl = transcript_;
     editorScrollBar_->setTarget(transcript_, true);
-    sideBar_->setTextPanel(transcript_);
+    sideBar_->setTextPanel(transcript_, paragraphStampWriter(transcript_));
 
     commentScrollBar_ = new ScrollBar(rightColumnPanel_, SCROLL_BAR);
     commentScrollBar_->setBarSize(16, 16);

@@ -11,6 +11,7 @@
 #include "core/Stores.h"
 #include "core/TaskScheduler.h"
 #include "core/UserMessages.h"
+#include "options/AutoTimeStampOptPanel.h"
 #include "options/HidingBar.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
@@ -438,6 +439,19 @@ TEST_F(MainWindowTest, ViewModesAndMinimumSize)
 }
 
 // The main window with a transcript, speakers, a recording and the side bar, light and dark.
+TEST_F(MainWindowTest, TheAutomaticStampsButtonStampsTheTranscriptInOneUndoStep)
+{
+    start();
+    TextPanel* text = frame->transcript();
+    text->SetValue("one two\nthree four");
+    // The page's button, as its click reports it: the estimate of the text as it is now, then the stamps.
+    wxCommandEvent click(wxEVT_BUTTON, AutoTimeStampOptPanel::kCalculateId);
+    frame->sideBar()->autoTimeStampPage()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(text->GetValue(), "one two #00:00:00-7# \nthree four #00:00:01-4# ");  // no recording: 370 ms a word
+    text->Undo();
+    EXPECT_EQ(text->GetValue(), "one two\nthree four");
+}
+
 TEST_F(MainWindowTest, Gallery)
 {
     const std::string speech = mediaFile("speech.wav");

@@ -4,6 +4,7 @@
 // the answer to the next message box, and a picture of a window.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -209,6 +210,25 @@ inline bool capturePng(wxWindow* window, const std::string& folder, const std::s
     const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
     g_object_unref(pixbuf);
     return saved;
+}
+
+// The text of a panel with the look of every character (face, size, weight, slant, underline, colour),
+// one entry a character, so that two states compare and a difference names its position.
+inline std::vector<std::string> looksOf(LvRichTextCtrl* ctrl)
+{
+    std::vector<std::string> out;
+    const wxString text = ctrl->GetValue();
+    for (long p = 0; p < static_cast<long>(text.length()); ++p) {
+        wxRichTextAttr style;
+        ctrl->GetStyle(p, style);
+        const wxFont font = style.GetFont();
+        out.push_back(wxString::Format("%ld '%s' %s %d %d %d %d %s", p, wxString(text[p]), font.GetFaceName(),
+                                       font.GetPointSize(), static_cast<int>(font.GetWeight()),
+                                       static_cast<int>(font.GetStyle()), font.GetUnderlined() ? 1 : 0,
+                                       style.GetTextColour().GetAsString(wxC2S_CSS_SYNTAX))
+                          .utf8_string());
+    }
+    return out;
 }
 
 inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
