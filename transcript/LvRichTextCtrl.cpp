@@ -15,6 +15,7 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/dialogs/DropDownCtrl.h"
+#include "transcript/CaretPainter.h"
 #include "transcript/TextCtrls.h"
 
 wxDEFINE_EVENT(EVT_PLAY_FROM_TIME, wxCommandEvent);
@@ -70,6 +71,7 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
 
     SetBackgroundColour(wxColour(255, 255, 255));
     SetForegroundColour(*wxBLACK);
+    caretPainter_ = std::make_unique<CaretPainter>(this);
     SetFocus();
     zoomDelta = 0;
     mediaTime = 0;
@@ -98,6 +100,7 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
         if (formatBar)
             formatBar->attach(this, [this](wxCommandEvent& c) { onFormatCommand(c); });
+        caretPainter_->restart();
         e.Skip();
     });
     // Idle events go on to the base control: its delayed layout of large texts runs there.
