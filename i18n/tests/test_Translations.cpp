@@ -8,8 +8,8 @@ TEST(TranslationsTest, EnglishTable)
 {
     StringMap en = fillEnglishTexts();
     // The reference keys, the one text the table lacked, the message for settings kept aside and the
-    // announcement of a newer version.
-    EXPECT_EQ(en.size(), 255u);
+    // announcement of a newer version and the failed autosave.
+    EXPECT_EQ(en.size(), 256u);
     EXPECT_EQ(en["REPLACE_LABEL"], "Replace ");
     EXPECT_TRUE(en["ERROR_GLOBAL_HOTKEY_REGISTERED"].EndsWith("\n\n"));
     EXPECT_EQ(en["CASE_SENSE_LABEL"], wxString(L"A \u2260 a"));
