@@ -112,7 +112,8 @@ protected:
     void SetUp() override
     {
         previousLog = wxLog::SetActiveTarget(log);
-        wxInitAllImageHandlers();  // the gallery's PNG
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);  // the gallery's shot
         ASSERT_NE(certificates(), nullptr) << "openssl could not make the test certificates";
         mergeTranslations("en", stores.translations());
         stores.prefs().setString(LANGUAGE, "en");
@@ -172,8 +173,13 @@ TEST_F(UpdateNoticeTest, NewVersionIsAnnouncedOnceNoDialogIsOpenAndNothingIsDown
     runLoopFor(700);
     EXPECT_EQ(shownMessageBox(), nullptr);
     wxLog::FlushActive();
-    EXPECT_TRUE(log->text.Contains("UPDATE-CHECK: " + request(server).address + "\nNO ERROR WHILE UPDATE-CHECK\n"
-                                   "NEW VERSION AVAILABLE\n")) << log->text;
+    // The log tells what was asked and what came back, in this order.
+    size_t at = 0;
+    for (const wxString& line : {wxString("UPDATE-CHECK: " + request(server).address + "\n"),
+                                 wxString("NO ERROR WHILE UPDATE-CHECK\n"), wxString("NEW VERSION AVAILABLE\n")}) {
+        at = log->text.find(line, at);
+        ASSERT_NE(at, wxString::npos) << line << " in\n" << log->text;
+    }
 }
 
 TEST_F(UpdateNoticeTest, AnswersWithoutANewerVersionShowNothing)

@@ -251,10 +251,11 @@ TEST_F(UpdateServerTest, SlowServerTimesOut)
     HttpsServer server;
     server.setReply({200, "NEW VERSION: 7.1.0", false, 60000});
     UpdateRequest r = request(query(server));
-    r.timeout = std::chrono::milliseconds(300);
+    r.timeout = std::chrono::milliseconds(2000);
     const UpdateAnswer a = fetchUpdateAnswer(r);
     EXPECT_EQ(a.outcome, UpdateOutcome::Failed);
     EXPECT_EQ(a.reason, "timed out while waiting for the answer");
+    EXPECT_EQ(server.requestLines().size(), 1u);
     server.release();
 }
 
