@@ -3,6 +3,7 @@
 // the query is ever requested; stopping while the server hangs returns and shows nothing.
 #include "app/UpdateNotice.h"
 
+#include "CatcherFilter.h"
 #include "TestHttpsServer.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -11,12 +12,10 @@
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
 #include "widgets/dialogs/MessageDlg.h"
-#include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/image.h>
@@ -83,19 +82,6 @@ public:
 private:
     std::optional<SeenBox>& seen_;
     int ticks_ = 0;
-};
-
-// Stands in for the application's event filter: the box's buttons act through the global catchers.
-class CatcherFilter : public wxEventFilter {
-public:
-    CatcherFilter() { wxEvtHandler::AddFilter(this); }
-    ~CatcherFilter() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        bool hotkeys = false;
-        return modal.filter(event, wxWindow::FindWindowById(99), hotkeys);
-    }
-    ModalEventFilter modal;
 };
 
 // Collects the toolkit log of the test, in place of the log window of a plain application.
