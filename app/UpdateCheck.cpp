@@ -164,6 +164,8 @@ bool parseAuthority(const std::string& authority, unsigned defaultPort, Target& 
         target.host = authority.substr(0, colon);
         if (colon != std::string::npos)
             portText = authority.substr(colon + 1);
+        if (target.host.find(':') != std::string::npos)
+            return false;  // an IPv6 address needs its brackets
     }
     if (target.host.empty())
         return false;

@@ -352,7 +352,8 @@ TEST_F(UpdateServerTest, ProxyGetsItsCredentialsAndTheServerNone)
         r.proxy = proxy.address();
         EXPECT_EQ(fetchUpdateAnswer(r).reason, "the proxy answered 407");
     }
-    for (const char* bad : {"proxy.example", "proxy.example:", "a@proxy.example:80", "proxy.example:http"}) {
+    for (const char* bad : {"proxy.example", "proxy.example:", "a@proxy.example:80", "proxy.example:http", "::1:8080",
+                            "[::1:8080", "proxy example:80"}) {
         UpdateRequest r = request(query(server));
         r.proxy = bad;
         const UpdateAnswer a = fetchUpdateAnswer(r);
