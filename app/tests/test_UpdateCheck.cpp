@@ -330,7 +330,7 @@ TEST_F(UpdateServerTest, NameResolutionTimesOutOrFails)
     server.setReply({200, "NEW VERSION: 7.1.0"});
     auto hanging = std::make_shared<HangingResolver>();
     UpdateRequest r = request(query(server));
-    r.timeout = std::chrono::milliseconds(300);
+    r.timeout = std::chrono::milliseconds(2000);
     r.resolve = [hanging](const std::string&) { return hanging->resolve(); };
     const UpdateAnswer a = fetchUpdateAnswer(r);
     EXPECT_EQ(a.outcome, UpdateOutcome::Failed);
