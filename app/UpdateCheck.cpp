@@ -164,6 +164,8 @@ bool parseAuthority(const std::string& authority, unsigned defaultPort, Target& 
         target.host = authority.substr(0, colon);
         if (colon != std::string::npos)
             portText = authority.substr(colon + 1);
+        if (target.host.find(':') != std::string::npos)
+            return false;  // an IPv6 address needs its brackets
     }
     if (target.host.empty())
         return false;
@@ -403,6 +405,7 @@ UpdateAnswer exchange(State& state, const UpdateRequest& request, const Target& 
 
     if (!state.enter("TLS handshake"))
         return kAbandoned;
+    initialiseTls();
     SecureStreamSocket tls = SecureStreamSocket::attach(tcp, target.host, makeContext(request.caFile, target.host));
 
     if (!state.enter("waiting for the answer"))
@@ -442,7 +445,6 @@ void runExchange(std::shared_ptr<State> state, UpdateRequest request, Target tar
 {
     UpdateAnswer answer;
     try {
-        initialiseTls();
         answer = exchange(*state, request, target, proxy ? &*proxy : nullptr);
     } catch (const Poco::Exception& e) {
         answer = failed(std::string(state->phase) + ": " + e.displayText());

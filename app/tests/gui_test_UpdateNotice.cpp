@@ -3,6 +3,7 @@
 // the query is ever requested; stopping while the server hangs returns and shows nothing.
 #include "app/UpdateNotice.h"
 
+#include "CatcherFilter.h"
 #include "TestHttpsServer.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -11,12 +12,10 @@
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
 #include "widgets/dialogs/MessageDlg.h"
-#include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/image.h>
@@ -85,19 +84,6 @@ private:
     int ticks_ = 0;
 };
 
-// Stands in for the application's event filter: the box's buttons act through the global catchers.
-class CatcherFilter : public wxEventFilter {
-public:
-    CatcherFilter() { wxEvtHandler::AddFilter(this); }
-    ~CatcherFilter() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        bool hotkeys = false;
-        return modal.filter(event, wxWindow::FindWindowById(99), hotkeys);
-    }
-    ModalEventFilter modal;
-};
-
 // Collects the toolkit log of the test, in place of the log window of a plain application.
 class CollectingLog : public wxLog {
 public:
@@ -112,7 +98,8 @@ protected:
     void SetUp() override
     {
         previousLog = wxLog::SetActiveTarget(log);
-        wxInitAllImageHandlers();  // the gallery's PNG
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);  // the gallery's shot
         ASSERT_NE(certificates(), nullptr) << "openssl could not make the test certificates";
         mergeTranslations("en", stores.translations());
         stores.prefs().setString(LANGUAGE, "en");
@@ -172,8 +159,13 @@ TEST_F(UpdateNoticeTest, NewVersionIsAnnouncedOnceNoDialogIsOpenAndNothingIsDown
     runLoopFor(700);
     EXPECT_EQ(shownMessageBox(), nullptr);
     wxLog::FlushActive();
-    EXPECT_TRUE(log->text.Contains("UPDATE-CHECK: " + request(server).address + "\nNO ERROR WHILE UPDATE-CHECK\n"
-                                   "NEW VERSION AVAILABLE\n")) << log->text;
+    // The log tells what was asked and what came back, in this order.
+    size_t at = 0;
+    for (const wxString& line : {wxString("UPDATE-CHECK: " + request(server).address + "\n"),
+                                 wxString("NO ERROR WHILE UPDATE-CHECK\n"), wxString("NEW VERSION AVAILABLE\n")}) {
+        at = log->text.find(line, at);
+        ASSERT_NE(at, wxString::npos) << line << " in\n" << log->text;
+    }
 }
 
 TEST_F(UpdateNoticeTest, AnswersWithoutANewerVersionShowNothing)

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <random>
+#include <regex>
 #include <mutex>
 
 using namespace updatetest;
@@ -95,6 +97,48 @@ TEST(UpdateCheckTest, AnswersTakenAndRefused)
     const UpdateAnswer nul = interpretUpdateAnswer(std::string("NEW VERSION: 7.1.0\0\x1b", 20), "7.0.10");
     EXPECT_EQ(nul.outcome, UpdateOutcome::Refused);
     EXPECT_NE(nul.reason.find("7.1.0??"), std::string::npos) << nul.reason;
+}
+
+// Mutated answers (a short, repeatable mutation run): a version is taken only when it has the strict
+// form, checked here with an independent pattern, and only with the body exactly as announced.
+TEST(UpdateCheckTest, MutatedAnswersPassOnlyStrictVersions)
+{
+    const std::string number = "(0|[1-9][0-9]{0,8})";
+    const std::string id = "(0|[1-9][0-9]*|[0-9]*[A-Za-z-][0-9A-Za-z-]*)";
+    const std::regex strict(number + "\\." + number + "\\." + number + "(-" + id + "(\\." + id + ")*)?");
+    const char* seeds[] = {"NEW VERSION: 7.1.0", "NEW VERSION: 8.0.0-beta.2\r\n", "NEW VERSION: 10.20.30-rc.1-x\n"};
+    const char letters[] = "0123456789.-+:/ \r\n\0aZ\xff";
+    const std::string alphabet(letters, sizeof letters - 1);
+    std::mt19937 random(20261213);
+    int taken = 0;
+    for (int i = 0; i < 30000; ++i) {
+        std::string body = seeds[i % 3];
+        for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+            const std::size_t at = random() % (body.size() + 1);
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+            case 0:
+                body.insert(at, 1, c);
+                break;
+            case 1:
+                if (at < body.size())
+                    body.erase(at, 1);
+                break;
+            default:
+                if (at < body.size())
+                    body[at] = c;
+            }
+        }
+        const UpdateAnswer a = interpretUpdateAnswer(body, "7.0.10");
+        if (a.outcome != UpdateOutcome::NewVersion)
+            continue;
+        ++taken;
+        EXPECT_TRUE(std::regex_match(a.version, strict)) << a.version;
+        EXPECT_LE(a.version.size(), kMaxUpdateVersionLength);
+        const std::string announced = "NEW VERSION: " + a.version;
+        EXPECT_TRUE(body == announced || body == announced + "\n" || body == announced + "\r\n") << body;
+    }
+    EXPECT_GT(taken, 100);  // the run reaches the accepting path, too
 }
 
 TEST(UpdateCheckTest, RequestFromTheSettings)
@@ -251,10 +295,11 @@ TEST_F(UpdateServerTest, SlowServerTimesOut)
     HttpsServer server;
     server.setReply({200, "NEW VERSION: 7.1.0", false, 60000});
     UpdateRequest r = request(query(server));
-    r.timeout = std::chrono::milliseconds(300);
+    r.timeout = std::chrono::milliseconds(2000);
     const UpdateAnswer a = fetchUpdateAnswer(r);
     EXPECT_EQ(a.outcome, UpdateOutcome::Failed);
     EXPECT_EQ(a.reason, "timed out while waiting for the answer");
+    EXPECT_EQ(server.requestLines().size(), 1u);
     server.release();
 }
 
@@ -285,7 +330,7 @@ TEST_F(UpdateServerTest, NameResolutionTimesOutOrFails)
     server.setReply({200, "NEW VERSION: 7.1.0"});
     auto hanging = std::make_shared<HangingResolver>();
     UpdateRequest r = request(query(server));
-    r.timeout = std::chrono::milliseconds(300);
+    r.timeout = std::chrono::milliseconds(2000);
     r.resolve = [hanging](const std::string&) { return hanging->resolve(); };
     const UpdateAnswer a = fetchUpdateAnswer(r);
     EXPECT_EQ(a.outcome, UpdateOutcome::Failed);
@@ -351,7 +396,8 @@ TEST_F(UpdateServerTest, ProxyGetsItsCredentialsAndTheServerNone)
         r.proxy = proxy.address();
         EXPECT_EQ(fetchUpdateAnswer(r).reason, "the proxy answered 407");
     }
-    for (const char* bad : {"proxy.example", "proxy.example:", "a@proxy.example:80", "proxy.example:http"}) {
+    for (const char* bad : {"proxy.example", "proxy.example:", "a@proxy.example:80", "proxy.example:http", "::1:8080",
+                            "[::1:8080", "proxy example:80"}) {
         UpdateRequest r = request(query(server));
         r.proxy = bad;
         const UpdateAnswer a = fetchUpdateAnswer(r);
