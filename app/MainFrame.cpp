@@ -329,7 +329,6 @@ void MainFrame::createPanels()
     edgeStrip_ = new wxPanel(normalViewPanel_, wxID_ANY, wxDefaultPosition, wxSize(kEdgeMargin, -1), wxBORDER_NONE | wxTAB_TRAVERSAL);
     edgeStrip_->SetBackgroundColour(kWindowColour);
     mainRowSizer_ = new wxBoxSizer(wxHORIZONTAL);
-
 }
 
 void MainFrame::createSideBar()

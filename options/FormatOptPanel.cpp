@@ -85,6 +85,7 @@ FormatOptPanel::FormatOptPanel(wxWindow* parent) : OptionPanel(parent, wxID_ANY,
         for (const wxString& key : {NEWLINE_ON_PARAEND, PAGE_FORMAT, TEXTPANEL_BASIC_FONT, TEXTPANEL_BASIC_COLOUR})
             prefsStore->addObserver(this, key, false);
     }
+    addChildNavigable(formatBar_);
     addChildNavigable(newlineBox_);
     addChildNavigable(staticWidthBox_);
     addNavigable(pageFormatChoice_->getTextCtrl());

@@ -101,8 +101,8 @@ SpeakerCtrl::~SpeakerCtrl()
 {
     keyPicker_->cancelCapture();
     SpeakerRegistry::instance().removeObserver(this);
-    // The shared chooser must not report to a row that is gone.
-    if (FontDlg* chooser = FontDlg::instance()) {
+    // The shared chooser must not report to a row that is gone (and is not made for this).
+    if (FontDlg* chooser = FontDlg::existing()) {
         if (auto* holder = dynamic_cast<FormatBarHolder*>(chooser->getFormatBar())) {
             if (holder->bar()->getTarget() == this)
                 holder->detach();

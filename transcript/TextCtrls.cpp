@@ -113,18 +113,7 @@ TextCtrls::TextCtrls(wxWindow* parentWindow, bool dialogVariant)
     colourPopup_->addFriendWindow(colourButton_);
     setColour(*wxBLACK);
 
-    // The bar's own handling comes first; what a target must see is routed from there (route()).
-    parent->Bind(wxEVT_TEXT, &TextCtrls::onFaceChosen, this, FACE_ID);
-    parent->Bind(wxEVT_TEXT, &TextCtrls::onSizeChosen, this, SIZE_ID);
-    parent->Bind(wxEVT_BUTTON, &TextCtrls::route, this, BOLD_ID, UNDERLINE_ID);
-    parent->Bind(EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, this, FACE_ID);
-    parent->Bind(EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, this, SIZE_ID);
-    parent->Bind(wxEVT_CHOICE, &TextCtrls::route, this, COLOUR_ID);
-    parent->Bind(wxEVT_BUTTON, &TextCtrls::onColourButton, this, COLOUR_BUTTON_ID);
-    colourPopup_->Bind(wxEVT_SHOW, &TextCtrls::onColourPopupShow, this);
-    // A field left after an edit: the size counts as entered, a half-typed face is dropped.
-    faceList_->getTextCtrl()->getTextField()->Bind(wxEVT_KILL_FOCUS, &TextCtrls::onFaceFieldLeft, this);
-    sizeList_->getTextCtrl()->getTextField()->Bind(wxEVT_KILL_FOCUS, &TextCtrls::onSizeFieldLeft, this);
+    connectControls(true);
 
     if (prefsStore)
         prefsStore->addObserver(this, STATIC_PAGE_WIDTH, false);
@@ -136,21 +125,33 @@ TextCtrls::~TextCtrls()
     detach();
     if (prefsStore)
         prefsStore->removeObserver(this);
-    if (alive) {
-        // The controls outlive the bar: their events must no longer reach it.
-        parent->Unbind(wxEVT_TEXT, &TextCtrls::onFaceChosen, this, FACE_ID);
-        parent->Unbind(wxEVT_TEXT, &TextCtrls::onSizeChosen, this, SIZE_ID);
-        parent->Unbind(wxEVT_BUTTON, &TextCtrls::route, this, BOLD_ID, UNDERLINE_ID);
-        parent->Unbind(EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, this, FACE_ID);
-        parent->Unbind(EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, this, SIZE_ID);
-        parent->Unbind(wxEVT_CHOICE, &TextCtrls::route, this, COLOUR_ID);
-        parent->Unbind(wxEVT_BUTTON, &TextCtrls::onColourButton, this, COLOUR_BUTTON_ID);
-        colourPopup_->Unbind(wxEVT_SHOW, &TextCtrls::onColourPopupShow, this);
-        faceList_->getTextCtrl()->getTextField()->Unbind(wxEVT_KILL_FOCUS, &TextCtrls::onFaceFieldLeft, this);
-        sizeList_->getTextCtrl()->getTextField()->Unbind(wxEVT_KILL_FOCUS, &TextCtrls::onSizeFieldLeft, this);
-    }
+    // The controls outlive the bar: their events must no longer reach it.
+    if (alive)
+        connectControls(false);
     if (sizer && !sizer->GetContainingWindow())
         delete sizer;
+}
+
+// The bar's own handling comes first; what a target must see is routed from there (route()).
+void TextCtrls::connectControls(bool on)
+{
+    auto link = [this, on](wxEvtHandler* source, const auto& type, auto method, int id = wxID_ANY, int last = wxID_ANY) {
+        if (on)
+            source->Bind(type, method, this, id, last);
+        else
+            source->Unbind(type, method, this, id, last);
+    };
+    link(parent, wxEVT_TEXT, &TextCtrls::onFaceChosen, FACE_ID);
+    link(parent, wxEVT_TEXT, &TextCtrls::onSizeChosen, SIZE_ID);
+    link(parent, wxEVT_BUTTON, &TextCtrls::route, BOLD_ID, UNDERLINE_ID);
+    link(parent, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, FACE_ID);
+    link(parent, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, SIZE_ID);
+    link(parent, wxEVT_CHOICE, &TextCtrls::route, COLOUR_ID);
+    link(parent, wxEVT_BUTTON, &TextCtrls::onColourButton, COLOUR_BUTTON_ID);
+    link(colourPopup_, wxEVT_SHOW, &TextCtrls::onColourPopupShow);
+    // A field left after an edit: the size counts as entered, a half-typed face is dropped.
+    link(faceList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onFaceFieldLeft);
+    link(sizeList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onSizeFieldLeft);
 }
 
 TextCtrls* TextCtrls::createForDialog(wxWindow* parentWindow)

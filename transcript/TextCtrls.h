@@ -100,6 +100,7 @@ public:
     static int acceptedSize(const wxString& text, int minZoomDelta);
 
 private:
+    void connectControls(bool on);
     void post(wxEventType type, int id);
     void route(wxCommandEvent& event);
     void onFaceChosen(wxCommandEvent& event);

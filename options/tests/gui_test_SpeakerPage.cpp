@@ -21,6 +21,7 @@
 #include "widgets/LvTextCtrl.h"
 #include "core/SharedConstants.h"
 #include "transcript/TextCtrls.h"
+#include "widgets/dialogs/ColourDlg.h"
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/FontDlg.h"
 #include "widgets/dialogs/MessageDlg.h"
@@ -307,6 +308,14 @@ TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
     EXPECT_EQ(a->font().GetFaceName(), before.GetFaceName());
     click(formatBar->underlineButton());
     EXPECT_TRUE(waitFor([&] { return a->font().GetUnderlined(); }));
+    // The colour pop-up of the chooser's bar gives the speaker its font colour; the chooser stays.
+    click(formatBar->colourButton());
+    ColourDlg* colours = formatBar->colourPopup();
+    ASSERT_TRUE(waitFor([&] { return colours->IsShownOnScreen(); }));
+    settle(100);
+    const wxRect swatch = colours->swatchRect(9);
+    clickAt(colours->ClientToScreen(swatch.GetPosition() + swatch.GetSize() / 2));
+    EXPECT_TRUE(waitFor([&] { return a->fontColour() == wxColour(73, 147, 199); }));
     EXPECT_TRUE(chooser->IsShown());
 
     const wxImage toggled = shot("font-chooser-toggled.png");
