@@ -157,16 +157,23 @@ void paintHits(TextPanel& panel, wxDC& dc, long firstVisible, long lastVisible)
     const wxString search = panel.lastSearchText();
     if (search.empty())
         return;
-    const Compared compared(panel.GetValue(), search, panel.isCaseSensitive());
+    // Only the visible part of the text is read and searched: hits that begin from the first visible
+    // position up to the last one.
     const long length = static_cast<long>(search.length());
+    const long from = std::max(0L, firstVisible);
+    const long to = std::min(panel.GetLastPosition(), lastVisible + length);
+    if (to <= from)
+        return;
+    const Compared compared(panel.GetRange(from, to), search, panel.isCaseSensitive());
     const int right = panel.GetVirtualSize().GetWidth();
     const wxColour top(250, 227, 0), middle(250, 211, 0), bottom(250, 194, 0);
     auto lineLeft = [&panel](long position) {
         wxRichTextLine* line = panel.GetBuffer().GetLineAtPosition(position);
         return line ? line->GetAbsolutePosition().x : 0;
     };
-    for (long hit = findForward(compared.text, compared.needle, firstVisible); hit >= 0 && hit <= lastVisible;
-         hit = findForward(compared.text, compared.needle, hit + 1)) {
+    for (long at = findForward(compared.text, compared.needle, 0); at >= 0 && from + at <= lastVisible;
+         at = findForward(compared.text, compared.needle, at + 1)) {
+        const long hit = from + at;
         wxRect a, b, c;
         if (!panel.GetCaretPositionForIndex(hit - 1, a) || !panel.GetCaretPositionForIndex(hit, b)
             || !panel.GetCaretPositionForIndex(hit + length - 1, c))

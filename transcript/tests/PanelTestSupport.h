@@ -134,6 +134,28 @@ struct PanelWindow {
     }
 };
 
+// A test with the stores and a shown panel, made afresh for each test, and no speakers.
+class PanelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearSpeakers();
+        stores = std::make_unique<PanelStores>();
+        window = std::make_unique<PanelWindow>();
+        panel = window->panel;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        clearSpeakers();
+        stores.reset();
+    }
+
+    std::unique_ptr<PanelStores> stores;
+    std::unique_ptr<PanelWindow> window;
+    TextPanel* panel = nullptr;
+};
+
 // Types a key into the focused window and waits until the window has seen its release.
 inline void pressKey(int key, int modifiers = wxMOD_NONE)
 {

@@ -9,28 +9,15 @@ using namespace paneltest;
 
 namespace {
 
-class AutoStampsTest : public ::testing::Test {
+class AutoStampsTest : public PanelFixture {
 protected:
     void SetUp() override
     {
-        clearSpeakers();
-        stores = std::make_unique<PanelStores>();
+        PanelFixture::SetUp();
         stores->prefs.setString("TIMESTAMP_ON_PARASTART", "1");
         stores->prefs.setString("TIMESTAMP_ON_PARAEND", "1");
-        window = std::make_unique<PanelWindow>();
-        panel = window->panel;
-    }
-    void TearDown() override
-    {
-        window.reset();
-        clearSpeakers();
-        stores.reset();
     }
     void analyse(int mediaLength) { ParTimeManager::instance()->analyse(panel->GetValue().utf8_string(), mediaLength); }
-
-    std::unique_ptr<PanelStores> stores;
-    std::unique_ptr<PanelWindow> window;
-    TextPanel* panel = nullptr;
 };
 
 }  // namespace
