@@ -57,6 +57,7 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     : wxRichTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                      wxBORDER_NONE | wxWANTS_CHARS | wxTE_CHARWRAP, wxDefaultValidator, "text")
 {
+    caretPainter_ = std::make_unique<CaretPainter>(this);
     scrollBar = bar2;
     formatBar = bar;
     darkMode = false;
@@ -71,7 +72,6 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
 
     SetBackgroundColour(wxColour(255, 255, 255));
     SetForegroundColour(*wxBLACK);
-    caretPainter_ = std::make_unique<CaretPainter>(this);
     SetFocus();
     zoomDelta = 0;
     mediaTime = 0;

@@ -188,7 +188,6 @@ public:
     bool isInFocusParagraphs(const wxRichTextRange& paragraph) const;
     // True while the paint draws the selected text again over the selection background.
     bool isPaintingSelection() const { return paintingSelection_; }
-    const CaretPainter& caretPainter() const { return *caretPainter_; }
 
 protected:
     // Replaces the text of [from, to) by the text, keeping the style of the first replaced character.
@@ -214,7 +213,7 @@ protected:
     void paintSelection(wxDC& dc, wxRichTextDrawingContext& context, const wxRect& area, int flags);
 
     bool darkMode = false;
-    // The characters drawn in the focus colour at the last caret placement (dark look).
+    // The paragraphs drawn in the focus colour at the last caret placement (dark look).
     wxRichTextRange lookRange_{-2, -2};
     bool paintingSelection_ = false;
     // Draws and blinks the caret; caretAt_ is where it stood at the last placement.
