@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/image.h>
@@ -49,6 +50,20 @@ struct SeenBox {
     wxColour backgroundOnScreen;
 };
 
+// The top-level window's own contents as the X server holds them, saved as PNG; invalid when unread.
+wxImage readWindow(wxWindow* window, const char* pngPath)
+{
+    GdkWindow* gdk = gtk_widget_get_window(window->GetHandle());
+    const wxSize size = window->GetSize();
+    GdkPixbuf* pixbuf = gdk ? gdk_pixbuf_get_from_window(gdk, 0, 0, size.x, size.y) : nullptr;
+    if (!pixbuf)
+        return wxImage();
+    wxFileName::Mkdir(wxFileName(pngPath).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    gdk_pixbuf_save(pixbuf, pngPath, "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    return wxImage(pngPath);
+}
+
 class BoxReader : public wxTimer {
 public:
     explicit BoxReader(std::optional<SeenBox>& seen) : seen_(seen) { Start(50); }
@@ -56,6 +71,12 @@ public:
     {
         MessageDlg* box = shownMessageBox();
         if (!box || !box->GetHandle() || !gtk_widget_get_mapped(box->GetHandle()) || ++ticks_ < 4)
+            return;
+        // The box is read once it has painted itself (or after two seconds, and the test says so).
+        box->Raise();
+        const wxImage shot = readWindow(box, VELLORO_GALLERY_DIR "/update-notice.png");
+        const wxColour corner = shot.IsOk() ? velloro::test::pixelAt(shot, wxPoint(3, 3)) : wxColour();
+        if (corner != box->GetBackgroundColour() && ticks_ < 44)
             return;
         Stop();
         SeenBox s;
@@ -68,9 +89,7 @@ public:
             }
         }
         s.background = box->GetBackgroundColour();
-        const wxImage shot = velloro::test::captureClientArea(box, VELLORO_GALLERY_DIR "/update-notice.png");
-        if (shot.IsOk())
-            s.backgroundOnScreen = velloro::test::pixelAt(shot, wxPoint(3, 3));
+        s.backgroundOnScreen = corner;
         seen_ = s;
         // Closed with a real click on its OK button.
         const wxRect r = static_cast<wxWindow*>(box->findButton(MessageDlg::ID_OK))->GetScreenRect();
