@@ -96,7 +96,10 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     Bind(wxEVT_RICHTEXT_CONTENT_DELETED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { onMouseWheel(e); });
+    // However the focus comes (a click, Tab, the program), the format bar then works on this editor.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (formatBar)
+            formatBar->attach(this, [this](wxCommandEvent& c) { onFormatCommand(c); });
         caretPainter_->restart();
         e.Skip();
     });

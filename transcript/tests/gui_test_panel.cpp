@@ -13,21 +13,8 @@ using namespace paneltest;
 
 namespace {
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public PanelFixture {
 protected:
-    void SetUp() override
-    {
-        clearSpeakers();
-        stores = std::make_unique<PanelStores>();
-        window = std::make_unique<PanelWindow>();
-        panel = window->panel;
-    }
-    void TearDown() override
-    {
-        window.reset();
-        clearSpeakers();
-        stores.reset();
-    }
     // Puts a text into the panel as a loaded transcript would be, the caret at its end.
     void setText(const wxString& text)
     {
@@ -41,10 +28,6 @@ protected:
         s->setColour(r, g, b);
         return s;
     }
-
-    std::unique_ptr<PanelStores> stores;
-    std::unique_ptr<PanelWindow> window;
-    TextPanel* panel = nullptr;
 };
 
 // A picture of a top-level window and the colours in it at client points of one of its children.

@@ -55,7 +55,11 @@ EditorWindow::EditorWindow()
     sizer->AddSpacer(6);
     sizer->Add(comment, 1, wxEXPAND);
     sizer->Add(commentBar, 0, wxEXPAND);
-    frame->SetSizer(sizer);
+    // The format bar's controls under the editors, as a tool bar row.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(sizer, 1, wxEXPAND);
+    column->Add(formatBar->getSizer(), 0, wxEXPAND | wxALL, 4);
+    frame->SetSizer(column);
     frame->Show();
     frame->Raise();
     runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
@@ -66,6 +70,8 @@ EditorWindow::~EditorWindow()
 {
     transcriptCtrl = nullptr;
     commentCtrl = nullptr;
+    // The format bar keeps its sizer (and deletes it itself).
+    frame->GetSizer()->Detach(formatBar->getSizer());
     wxFrame* closing = frame;
     closing->Destroy();
     runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
