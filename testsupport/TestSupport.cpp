@@ -178,6 +178,28 @@ wxImage captureClientArea(wxWindow* window, const std::string& pngPath)
     return image;
 }
 
+wxImage windowPixels(wxWindow* window, const wxRect& area)
+{
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    const wxRect part = area.IsEmpty() ? wxRect(window->GetClientSize()) : area;
+    GdkPixbuf* pixbuf =
+        gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, part.x, part.y, part.width, part.height) : nullptr;
+    if (!pixbuf)
+        return wxImage();
+    wxImage image(part.width, part.height, false);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
 wxColour pixelAt(const wxImage& image, const wxPoint& point)
 {
     return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y), image.GetBlue(point.x, point.y));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 
 class wxWindow;
@@ -69,6 +70,10 @@ void pressKey(int key, int modifiers = 0);
 // What the window's client area shows on the screen, as an image; saved as PNG when a path is given
 // (its folder is made). Needs a display; the window must be shown and on top.
 wxImage captureClientArea(wxWindow* window, const std::string& pngPath = std::string());
+// What the X server holds of a window's own drawing area, read back from its GdkWindow, so that other
+// windows on top do not matter: the whole client area, or a part of it (client coordinates; keep it
+// small where it is read again and again while the loop waits). An invalid image when it cannot be read.
+wxImage windowPixels(wxWindow* window, const wxRect& area = wxRect());
 // The pixel's colour of an image as a wxColour (tests compare them with the program's colours).
 wxColour pixelAt(const wxImage& image, const wxPoint& point);
 

@@ -22,6 +22,7 @@ using velloro::test::pixelAt;
 using velloro::test::pressKey;
 using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
+using velloro::test::windowPixels;
 
 namespace {
 
@@ -514,10 +515,12 @@ TEST_F(EditorTest, CaretIsDrawnInTheLookColourAndBlinks)
     };
     wxCaret* caret = text->GetCaret();
     ASSERT_NE(caret, nullptr);
+    // Read again and again while the loop waits: one pixel, so that the reading leaves the loop time to
+    // paint.
     auto caretPixel = [&] {
-        const wxImage pixels = windowPixels(text);
         const wxPoint middle = caret->GetPosition() + wxPoint(caret->GetSize().x / 2, caret->GetSize().y / 2);
-        return pixels.IsOk() ? pixelAt(pixels, middle) : wxColour();
+        const wxImage pixel = windowPixels(text, wxRect(middle, wxSize(1, 1)));
+        return pixel.IsOk() ? pixelAt(pixel, wxPoint(0, 0)) : wxColour();
     };
     for (const Case& c : cases) {
         text->setDarkMode(c.dark);

@@ -1,7 +1,6 @@
 // The search bar on a shown transcript panel with real clicks and keys: finding overlapping hits in
 // turn, case folding in Cyrillic, replacing one and all hits as one undo step, highlighting all hits,
 // the hotkeys and Escape, and the bar's picture.
-#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
@@ -231,27 +230,8 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
     EXPECT_TRUE(panel->isMarkAll());
     panel->Refresh();
 
-    // What a window shows, read from its own X window (a grab of the whole screen may still show what
-    // an earlier test's window left there).
-    auto grab = [](wxWindow* w) {
-        const wxSize size = w->GetClientSize();
-        wxImage image;
-        GdkWindow* gdkWindow = gtk_widget_get_window(w->GetHandle());
-        GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y) : nullptr;
-        if (!pixbuf)
-            return image;
-        image.Create(size.x, size.y, false);
-        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x) {
-                const guchar* px = pixels + y * stride + x * channels;
-                image.SetRGB(x, y, px[0], px[1], px[2]);
-            }
-        g_object_unref(pixbuf);
-        return image;
-    };
+    // The editor is read from its own X window (a grab of the whole screen may still show what an
+    // earlier test's window left there).
     wxImage shot;
     auto yellowAt = [&](long position) {
         wxRect r;
@@ -266,7 +246,7 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
     // A busy machine may paint late: read the editor again until the first hit shows (or time is up).
     for (int tries = 0; tries < 50; ++tries) {
         runLoopFor(100);
-        shot = grab(panel);
+        shot = velloro::test::windowPixels(panel);
         if (shot.IsOk() && yellowAt(2))
             break;
     }
@@ -275,7 +255,7 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
     EXPECT_TRUE(yellowAt(2));   // in the first alpha
     EXPECT_TRUE(yellowAt(13));  // in the second
     EXPECT_FALSE(yellowAt(8));  // in beta
-    const wxImage barShot = grab(bar);
+    const wxImage barShot = velloro::test::windowPixels(bar);
     ASSERT_TRUE(barShot.IsOk());
     EXPECT_EQ(velloro::test::pixelAt(barShot, wxPoint(10, bar->GetClientSize().y / 2)), wxColour(116, 116, 116));
 }

@@ -1,6 +1,5 @@
 #include "transcript/tests/EditorTestSupport.h"
 
-#include <gtk/gtk.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 
@@ -113,27 +112,6 @@ void EditorTest::TearDown()
 {
     window.reset();
     stores.reset();
-}
-
-wxImage windowPixels(wxWindow* window)
-{
-    GtkWidget* widget = window->GetHandle();
-    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-    const wxSize size = window->GetClientSize();
-    GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y) : nullptr;
-    if (!pixbuf)
-        return wxImage();
-    wxImage image(size.x, size.y, false);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
 }
 
 wxRichTextAttr styleAt(LvRichTextCtrl* editor, long position)
