@@ -94,7 +94,9 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     Bind(wxEVT_RICHTEXT_CONTENT_DELETED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { onMouseWheel(e); });
-    // Idle events go on to the base control: its delayed layout of large texts runs there.
+    // Idle events go on to the base control: its delayed layout of large texts runs there. The program
+    // sends idle events only to windows that ask for them.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
 
     if (scrollBar) {
         scrollBarAlive = scrollBar;
