@@ -217,6 +217,11 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     if (!options.file.empty())
         wxLogMessage("Load with File: %s", options.file);
 
+    // Idle and update-UI events go only to the windows that ask for them (the editors' delayed layout):
+    // the toolkit would otherwise walk every window of the program after each timer tick and event.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+
     // The shared images, then the shared fonts, then the stores; shutdown destroys them in reverse.
     processObjects.reset();
     processObjects = std::make_unique<ProcessObjects>();
@@ -311,5 +316,7 @@ void LvApp::shutDown()
     wxLogMessage("\tdelete Prefs");
     processObjects.reset();  // the stores, then the fonts, then the images
     storeState = StoreState();
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);
     wxLogMessage("OnExit() - DONE");
 }

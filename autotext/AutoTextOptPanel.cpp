@@ -136,6 +136,16 @@ AutoTextOptPanel::AutoTextOptPanel(wxWindow* parent, wxWindowID id) : KeyNavable
     Bind(EVT_AUTOTEXT_NEW_ROW, &AutoTextOptPanel::onNewRow, this);
     scrollPanel_->getContentPanel()->Bind(EVT_AUTOTEXT_NEW_ROW, &AutoTextOptPanel::onNewRow, this);
     Bind(wxEVT_MOTION, &AutoTextOptPanel::onRowHover, this, GetId());
+    // Rows coming into view are built; the panel's own handler moves the content after this one.
+    ScrollBar* bar = scrollPanel_->getScrollBar();
+    bar->Bind(wxEVT_COMMAND_SCROLLBAR_UPDATED, [this](wxCommandEvent& event) {
+        event.Skip();
+        buildVisibleRows();
+    }, bar->GetId());
+    scrollPanel_->getViewport()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter(&AutoTextOptPanel::buildVisibleRows);
+    });
 
     SetSizer(sizer);
     GuiUtil::relayoutParents(this, 2);
@@ -152,11 +162,12 @@ AutoTextOptPanel::~AutoTextOptPanel()
 
 void AutoTextOptPanel::loadEntries()
 {
-    for (int n = 0; n < int(SubstitutionFile::kMaxEntries) && prefsStore->has(Preferences::numberedKey(AUTOTEXT_, n));
-         ++n)
-        addRow(n);
+    for (int n = int(rows_.size());
+         n < int(SubstitutionFile::kMaxEntries) && prefsStore->has(Preferences::numberedKey(AUTOTEXT_, n)); ++n)
+        addSlot();
     finishBulkLayout();
     GuiUtil::relayoutParents(this, 2);
+    buildVisibleRows();
 }
 
 bool AutoTextOptPanel::isEmpty() const { return scrollPanel_->getContentPanel()->GetSizer()->GetItemCount() <= 1; }
@@ -165,20 +176,100 @@ void AutoTextOptPanel::clearEntries()
 {
     hideToolPopup();
     wxSizer* content = scrollPanel_->getContentPanel()->GetSizer();
-    for (AutoTextCtrl* row : rows_) {
-        prefsStore->remove(row->getKey());
-        removeChildNavigable(row);
-        content->Detach(row);
-        row->deactivate();
-        spareRows_.push_back(row);
+    for (size_t n = 0; n < rows_.size(); ++n) {
+        prefsStore->remove(Preferences::numberedKey(AUTOTEXT_, int(n)));
+        if (AutoTextCtrl* row = rows_[n]) {
+            removeChildNavigable(row);
+            row->deactivate();
+            spareRows_.push_back(row);
+        }
     }
+    // Every entry's item goes (rows are kept as spares, blanks deleted); the placeholder stays.
+    for (size_t n = rows_.size(); n > 0; --n)
+        content->Detach(int(n - 1));
     rows_.clear();
     AutoTextRegistry::instance().clear();
 }
 
+size_t AutoTextOptPanel::builtRowCount() const
+{
+    return size_t(std::count_if(rows_.begin(), rows_.end(), [](AutoTextCtrl* row) { return row != nullptr; }));
+}
+
+int AutoTextOptPanel::rowHeight()
+{
+    // Every row has the placeholder's layout, so the placeholder's height is every row's height.
+    if (rowHeight_ <= 0) {
+        wxSizerItem* item = scrollPanel_->getContentPanel()->GetSizer()->GetItem(placeholderRow_);
+        rowHeight_ = item ? item->GetMinSize().y : 0;
+        if (rowHeight_ <= 0)
+            rowHeight_ = placeholderRow_->GetBestSize().y;
+    }
+    return std::max(rowHeight_, 1);
+}
+
+void AutoTextOptPanel::addSlot()
+{
+    wxSizer* content = scrollPanel_->getContentPanel()->GetSizer();
+    content->Insert(rows_.size(), 0, rowHeight(), 0, wxEXPAND);
+    rows_.push_back(nullptr);
+}
+
+AutoTextCtrl* AutoTextOptPanel::rowFor(int index)
+{
+    if (index < 0 || index >= int(rows_.size()))
+        return nullptr;
+    if (rows_[size_t(index)])
+        return rows_[size_t(index)];
+    AutoTextCtrl* row = takeRow(index);
+    row->setFieldColour(index % 2 == 0 ? ROW_EVEN_COLOUR : ROW_ODD_COLOUR);
+    wxSizer* content = scrollPanel_->getContentPanel()->GetSizer();
+    const wxRect blank = content->GetItem(size_t(index))->GetRect();
+    content->Detach(index);
+    content->Insert(size_t(index), row, 0, wxEXPAND | wxFIXED_MINSIZE);
+    if (blank.width > 0)
+        row->SetSize(blank);
+    // In the key ring before the next built row (or the placeholder), so that Tab follows the list.
+    AutoTextCtrl* next = placeholderRow_;
+    for (size_t k = size_t(index) + 1; k < rows_.size(); ++k) {
+        if (rows_[k]) {
+            next = rows_[k];
+            break;
+        }
+    }
+    insertChildNavigable(row, next->getMnemonicField()->getTextField());
+    rows_[size_t(index)] = row;
+    return row;
+}
+
+void AutoTextOptPanel::buildVisibleRows()
+{
+    const int count = int(rows_.size());
+    if (count == 0)
+        return;
+    const int height = rowHeight();
+    const int top = scrollPanel_->getScrollBar()->getPosition();
+    const int shown = scrollPanel_->getViewport()->GetSize().y;
+    const int first = std::max(0, top / height - 1);
+    const int last = std::min(count - 1, (top + std::max(shown, 0)) / height + 1);
+    bool built = false;
+    auto build = [&](int n) {
+        if (rows_[size_t(n)])
+            return;
+        rowFor(n);
+        built = true;
+    };
+    build(0);
+    build(count - 1);
+    for (int n = first; n <= last; ++n)
+        build(n);
+    if (built)
+        scrollPanel_->getContentPanel()->Layout();
+}
+
 AutoTextCtrl* AutoTextOptPanel::addRow(int index) { return addRow(index, false, 0); }
 
-AutoTextCtrl* AutoTextOptPanel::addRow(int index, bool relayout, int scrollMode)
+AutoTextCtrl* AutoTextOptPanel::takeRow(int index)
 {
     AutoTextCtrl* row = nullptr;
     if (!spareRows_.empty()) {
@@ -197,6 +288,12 @@ AutoTextCtrl* AutoTextOptPanel::addRow(int index, bool relayout, int scrollMode)
         };
         connect(row);
     }
+    return row;
+}
+
+AutoTextCtrl* AutoTextOptPanel::addRow(int index, bool relayout, int scrollMode)
+{
+    AutoTextCtrl* row = takeRow(index);
     wxSizer* content = scrollPanel_->getContentPanel()->GetSizer();
     content->Insert(content->GetItemCount() - 1, row, 0, wxEXPAND | wxFIXED_MINSIZE);
     if (relayout)
@@ -208,40 +305,36 @@ AutoTextCtrl* AutoTextOptPanel::addRow(int index, bool relayout, int scrollMode)
 
 void AutoTextOptPanel::removeEntry(int k)
 {
-    AutoTextRegistry& registry = AutoTextRegistry::instance();
-    AutoTextCtrl* removed = nullptr;
-    int next = 0;
-    for (AutoTextCtrl* row : rows_) {
-        const int old = row->getIndex();
-        if (old == k) {
-            removed = row;
-            continue;
-        }
-        if (old != next) {
-            // Entry old moves down to next; the removed entry's text travels to the end.
-            registry.assign(next, registry.mnemonicFor(old));
-            const wxString oldKey = Preferences::numberedKey(AUTOTEXT_, old);
-            const wxString newKey = Preferences::numberedKey(AUTOTEXT_, next);
-            const wxString oldText = prefsStore->getString(oldKey);
-            const wxString newText = prefsStore->getString(newKey);
-            prefsStore->setString(oldKey, newText);
-            prefsStore->setString(newKey, oldText);
-            row->setIndex(next);
-        }
-        ++next;
-    }
-    if (!removed)
+    const int count = int(rows_.size());
+    if (k < 0 || k >= count)
         return;
-    if (removed == hoveredRow_)
-        hideToolPopup();
-    removed->deactivate();
-    removeChildNavigable(removed);
-    rows_.erase(std::find(rows_.begin(), rows_.end(), removed));
-    scrollPanel_->getContentPanel()->GetSizer()->Detach(removed);
+    AutoTextRegistry& registry = AutoTextRegistry::instance();
+    for (int old = k + 1; old < count; ++old) {
+        // Entry old moves down to next; the removed entry's text travels to the end.
+        const int next = old - 1;
+        registry.assign(next, registry.mnemonicFor(old));
+        const wxString oldKey = Preferences::numberedKey(AUTOTEXT_, old);
+        const wxString newKey = Preferences::numberedKey(AUTOTEXT_, next);
+        const wxString oldText = prefsStore->getString(oldKey);
+        const wxString newText = prefsStore->getString(newKey);
+        prefsStore->setString(oldKey, newText);
+        prefsStore->setString(newKey, oldText);
+    }
+    const int next = count - 1;
+    AutoTextCtrl* removed = rows_[size_t(k)];
+    if (removed) {
+        if (removed == hoveredRow_)
+            hideToolPopup();
+        removed->deactivate();
+        removeChildNavigable(removed);
+        spareRows_.push_back(removed);
+    }
+    rows_.erase(rows_.begin() + k);
+    scrollPanel_->getContentPanel()->GetSizer()->Detach(k);
     scrollPanel_->getContentPanel()->Layout();
-    spareRows_.push_back(removed);
-    for (AutoTextCtrl* row : rows_)
-        row->setIndex(row->getIndex());
+    for (size_t n = 0; n < rows_.size(); ++n)
+        if (rows_[n])
+            rows_[n]->setIndex(int(n));
     recolourRows();
     for (int i = next; prefsStore->has(Preferences::numberedKey(AUTOTEXT_, i)); ++i) {
         prefsStore->remove(Preferences::numberedKey(AUTOTEXT_, i));
@@ -251,6 +344,7 @@ void AutoTextOptPanel::removeEntry(int k)
     GuiUtil::relayoutParents(scrollPanel_->getContentPanel(), 3);
     scrollPanel_->scrollBy(0);
     scrollPanel_->relayout();
+    buildVisibleRows();
 }
 
 void AutoTextOptPanel::recolourRows()
@@ -352,7 +446,11 @@ bool AutoTextOptPanel::importEntries(const SubstitutionFile::ReadResult& read, S
 {
     if (source == Source::User && !isEmpty() && !UserMessages::askYesNo(this, autotextText("AUTOTEXT_IMPORT_REPLACE"), false))
         return false;
-    CursorManager::instance().beginBusy(this, this);
+    // The shipped list is filled in while the main window is built, before anything is shown: no busy
+    // pointer (and none of the event processing that shows it).
+    const bool busy = source == Source::User;
+    if (busy)
+        CursorManager::instance().beginBusy(this, this);
     scrollPanel_->Freeze();
     clearEntries();
     AutoTextRegistry& registry = AutoTextRegistry::instance();
@@ -360,7 +458,7 @@ bool AutoTextOptPanel::importEntries(const SubstitutionFile::ReadResult& read, S
     for (const SubstitutionFile::Entry& entry : read.entries) {
         prefsStore->setDefault(Preferences::numberedKey(AUTOTEXT_, n), entry.text, false);
         registry.assign(n, entry.mnemonic);
-        addRow(n);
+        addSlot();
         ++n;
     }
     // Texts left further up (behind an earlier gap) would join the list at the next start.
@@ -370,7 +468,9 @@ bool AutoTextOptPanel::importEntries(const SubstitutionFile::ReadResult& read, S
     finishBulkLayout();
     scrollPanel_->Layout();
     GuiUtil::relayoutParents(scrollPanel_, 2);
-    CursorManager::instance().restore();
+    buildVisibleRows();
+    if (busy)
+        CursorManager::instance().restore();
     return true;
 }
 
@@ -379,8 +479,8 @@ bool AutoTextOptPanel::exportSubstitutions(const wxString& path)
     const AutoTextRegistry& registry = AutoTextRegistry::instance();
     std::vector<SubstitutionFile::Entry> entries;
     entries.reserve(rows_.size());
-    for (AutoTextCtrl* row : rows_)
-        entries.push_back({prefsStore->getString(row->getKey()), registry.mnemonicFor(row->getIndex())});
+    for (size_t n = 0; n < rows_.size(); ++n)
+        entries.push_back({prefsStore->getString(Preferences::numberedKey(AUTOTEXT_, int(n))), registry.mnemonicFor(int(n))});
     wxString error;
     if (SafeFile::writeAtomically(path, SubstitutionFile::formatSubstitutions(entries), &error))
         return true;
@@ -550,6 +650,8 @@ void AutoTextOptPanel::onRowHover(wxMouseEvent& event)
     const int yc = scrollPanel_->getContentPanel()->GetPosition().y;
     const int y = event.GetPosition().y;
     for (AutoTextCtrl* row : rows_) {
+        if (!row)
+            continue;  // never in view yet
         const int top = viewport.y + yc + row->GetPosition().y;
         if (y >= top && y <= top + row->GetSize().y - 1 && y >= viewport.y && y < viewport.y + hs) {
             showToolPopup(row);

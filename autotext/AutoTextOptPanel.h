@@ -6,6 +6,11 @@
 // The page keeps no entry data of its own: entry n's text is AUTOTEXT_n in prefsStore, its mnemonic
 // is held by the AutoTextRegistry; the rows carry the numbers 0 .. count-1 without a gap.
 //
+// Rows are built as they are needed: an entry that has never been in view holds a blank of a row's
+// height in the list, and gets its row when it scrolls into view (with one row beyond each edge, so
+// that Tab reaches the next entry), or when it is the first or the last entry. A list of thousands of
+// entries so loads at once; a row once built stays.
+//
 // Imports read and check the whole file before anything is replaced and ask before a non-empty list
 // is replaced; a refused or failed import changes nothing and is reported. Exports are written
 // through a temporary file; a failed export is reported.
@@ -51,8 +56,13 @@ public:
     // True when the list holds no entry row besides the placeholder.
     bool isEmpty() const;
     void clearEntries();
+    // Appends entry index with its row built.
     AutoTextCtrl* addRow(int index);
     AutoTextCtrl* addRow(int index, bool relayout, int scrollMode);
+    // The row of entry index, built now if it was not yet; null for an index out of the list.
+    AutoTextCtrl* rowFor(int index);
+    // Builds the rows of the entries in view (and one beyond each edge) and of the first and last entry.
+    void buildVisibleRows();
     void removeEntry(int index);
     void recolourRows();
     void relayoutRows(int scrollMode);
@@ -80,8 +90,9 @@ public:
     void onRowHover(wxMouseEvent& event);
     bool onGlobalEvent(wxEvent& event) override;
 
-    // For tests and the main window.
+    // For tests and the main window. One slot per entry, in order; a slot is null until its row is built.
     const std::vector<AutoTextCtrl*>& entryRows() const { return rows_; }
+    size_t builtRowCount() const;
     DummyAutoTextCtrl* getPlaceholder() const { return placeholderRow_; }
     ToolPopup* getToolPopup() const { return toolPopup_; }
     AutoTextCtrl* getHoveredRow() const { return hoveredRow_; }
@@ -95,6 +106,9 @@ private:
     bool importEntries(const SubstitutionFile::ReadResult& read, Source source);
     void reportReadFailure(const SubstitutionFile::ReadResult& read, const wxString& path, Source source);
     void finishBulkLayout();
+    void addSlot();
+    AutoTextCtrl* takeRow(int index);
+    int rowHeight();
     void showToolPopup(AutoTextCtrl* row);
     void hideToolPopup();
     bool rowWhollyVisible(AutoTextCtrl* row) const;
@@ -104,6 +118,7 @@ private:
 
     std::vector<AutoTextCtrl*> rows_;
     std::deque<AutoTextCtrl*> spareRows_;
+    int rowHeight_ = 0;
     ScrollPanel* scrollPanel_ = nullptr;
     ToolPopup* toolPopup_ = nullptr;
     AutoTextCtrl* hoveredRow_ = nullptr;

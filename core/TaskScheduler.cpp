@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -152,9 +153,32 @@ void TaskScheduler::clearRunning(TaskHandler* handler, int id)
             t.running = false;
 }
 
+int TaskScheduler::delayToNextDue(std::int64_t now) const
+{
+    std::lock_guard<std::recursive_mutex> list(listMutex_);
+    if (tasks_.empty() || period_ <= 0)
+        return 0;
+    std::int64_t next = tasks_.front().nextDue;
+    for (const Task& t : tasks_)
+        next = std::min(next, t.nextDue);
+    return static_cast<int>(std::clamp<std::int64_t>(next - now, 1, std::numeric_limits<int>::max()));
+}
+
+void TaskScheduler::startTimer(int)
+{
+    const int delay = delayToNextDue(clock());
+    if (delay > 0)
+        StartOnce(delay);
+}
+
 void TaskScheduler::Notify()
 {
     tick(clock());
+    // Armed again for the next due time (a handler that changed the tasks may have armed it already:
+    // arming again only computes the same delay).
+    std::lock_guard<std::recursive_mutex> list(listMutex_);
+    if (period_ > 0)
+        startTimer(period_);
 }
 
 void TaskScheduler::tick(std::int64_t now)

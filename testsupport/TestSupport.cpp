@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtk/gtk.h>
+#include <wx/imagpng.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -173,6 +174,9 @@ wxImage captureClientArea(wxWindow* window, const std::string& pngPath)
     if (!pngPath.empty()) {
         std::error_code ec;
         fs::create_directories(fs::path(pngPath).parent_path(), ec);
+        // Tests that never made the program's images have no PNG writer yet.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
         image.SaveFile(wxString::FromUTF8(pngPath), wxBITMAP_TYPE_PNG);
     }
     return image;

@@ -1,5 +1,7 @@
 #include "transcript/CaretPainter.h"
 
+#include <algorithm>
+
 #include <wx/caret.h>
 #include <wx/dc.h>
 #include <wx/window.h>
@@ -22,8 +24,10 @@ void CaretPainter::restart()
 {
     shown_ = true;
     const int blink = wxCaret::GetBlinkTime();
-    if (blink > 0)
+    if (blink > 0) {
+        blinksLeft_ = std::max(1, kBlinkTimeoutMs / (2 * blink));
         timer_.Start(blink);
+    }
     refresh();
 }
 
@@ -43,6 +47,8 @@ void CaretPainter::toggle()
     }
     shown_ = !shown_;
     refresh();
+    if (shown_ && --blinksLeft_ <= 0)
+        timer_.Stop();
 }
 
 void CaretPainter::draw(wxDC& dc, const wxPoint& logicalPosition) const

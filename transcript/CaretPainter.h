@@ -21,8 +21,10 @@ public:
     // Shows the caret at once and blinks from now: after a move and when the focus comes.
     void restart();
     // One blink: a shown caret is hidden and a hidden one shown. The blinking stops while the window
-    // has no focus.
+    // has no focus, and (as in the desktop's own fields) once the caret has not moved for
+    // kBlinkTimeoutMs: it then stays shown, and the program is not woken for it any more.
     void toggle();
+    static constexpr int kBlinkTimeoutMs = 10000;
     bool isShown() const { return shown_; }
     bool isBlinking() const { return timer_.IsRunning(); }
     // Draws the window's caret, while it is visible and not blinked out, at a logical position of a
@@ -36,5 +38,6 @@ private:
     wxWindow* window_;
     wxColour colour_{0, 0, 0};
     bool shown_ = true;
+    int blinksLeft_ = 0;  // hide-and-show cycles left before the caret stays shown
     wxTimer timer_;
 };

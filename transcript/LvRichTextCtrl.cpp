@@ -103,7 +103,9 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
         caretPainter_->restart();
         e.Skip();
     });
-    // Idle events go on to the base control: its delayed layout of large texts runs there.
+    // Idle events go on to the base control: its delayed layout of large texts runs there. The program
+    // sends idle events only to windows that ask for them.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
 
     if (scrollBar) {
         scrollBarAlive = scrollBar;

@@ -42,6 +42,14 @@ using lv::player::Player;
 
 namespace {
 
+// The program started by the process benchmarks: VELLORO_BENCH_PROGRAM when set (to compare another
+// build under the same conditions), else the program of this tree.
+std::string programPath()
+{
+    const char* other = std::getenv("VELLORO_BENCH_PROGRAM");
+    return other && *other ? other : VELLORO_PROGRAM;
+}
+
 double nowMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -148,7 +156,7 @@ double startToShown(const std::vector<std::string>& args, const char* title)
 void BM_StartToMainWindowShown(benchmark::State& state)
 {
     const bool bare = state.range(0) == 0;
-    const std::vector<std::string> args = {bare ? VELLORO_BARE_FRAME : VELLORO_PROGRAM};
+    const std::vector<std::string> args = {bare ? std::string(VELLORO_BARE_FRAME) : programPath()};
     for (auto _ : state) {
         const double ms = startToShown(args, bare ? "bare frame" : "Velloro v");
         if (ms < 0) {
@@ -199,7 +207,7 @@ void BM_MemoryAndIdleCpu(benchmark::State& state)
     }
     const std::string transcript = threeHourTranscript(userFolder());
     for (auto _ : state) {
-        const pid_t pid = launch({VELLORO_PROGRAM, "-M", media, "-T", transcript});
+        const pid_t pid = launch({programPath(), "-M", media, "-T", transcript});
         ::sleep(25);  // start, load, waveform
         const long rss = rssKb(pid);
         const long before = cpuTicks(pid);

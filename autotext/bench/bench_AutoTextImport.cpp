@@ -83,7 +83,8 @@ void BM_ImportThousandEntriesIntoTheList(benchmark::State& state)
             state.SkipWithError("import failed");
         wxTheApp->ProcessPendingEvents();
     }
-    state.counters["rows"] = double(page->page->entryRows().size());
+    state.counters["entries"] = double(page->page->entryRows().size());
+    state.counters["built_rows"] = double(page->page->builtRowCount());
 }
 BENCHMARK(BM_ImportThousandEntriesIntoTheList)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -25,6 +25,7 @@
 #include "core/UserMessages.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvTextCtrl.h"
+#include "widgets/ScrollPanel.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/ToolPopup.h"
@@ -349,6 +350,66 @@ TEST_F(AutoTextPageTest, ShippedPresetsFillAnEmptyListInTheInterfaceLanguage)
     EXPECT_EQ(AutoTextRegistry::instance().textFor("fex"), "for example");
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(messages.empty());
+}
+
+// A long list loads without a row for every entry: the rows in view (with one beyond each edge) and
+// the first and last rows are built; scrolling builds the rows coming into view, in their place and
+// stripes; Tab goes on to the next entry at the edge of the view; entries without a row are exported
+// and removed like the others.
+TEST_F(AutoTextPageTest, LongListBuildsTheRowsAsTheyComeIntoView)
+{
+    std::vector<std::pair<wxString, wxString>> entries;
+    for (int n = 0; n < 160; ++n)
+        entries.push_back({wxString::Format("text %d", n), wxString::Format("m%d", n)});
+    setEntries(entries);
+    showPage();
+    const std::vector<AutoTextCtrl*>& rows = page->entryRows();
+    ASSERT_EQ(rows.size(), 160u);
+    EXPECT_LT(page->builtRowCount(), 30u);
+    ASSERT_NE(rows[0], nullptr);
+    ASSERT_NE(rows[159], nullptr);
+    EXPECT_EQ(rows[159]->getText(), "text 159");
+    EXPECT_EQ(rows[70], nullptr);
+
+    const int height = rows[0]->GetSize().y;
+    page->getScrollPanel()->scrollTo(70 * height, SCROLL_TO_TOP);
+    ASSERT_TRUE(runLoopUntil([&] { return rows[71] != nullptr; }, 3000));
+    runLoopFor(100);
+    EXPECT_EQ(rows[71]->getText(), "text 71");
+    EXPECT_EQ(rows[71]->getMnemonic(), "m71");
+    EXPECT_EQ(rows[71]->GetPosition().y, 71 * height);
+    EXPECT_EQ(rows[71]->getTextField()->GetBackgroundColour(), ROW_ODD_COLOUR);
+    EXPECT_EQ(rows[72]->getTextField()->GetBackgroundColour(), ROW_EVEN_COLOUR);
+
+    // The last row wholly in view; the one after it is built already, and Tab goes there.
+    const wxRect view = page->getScrollPanel()->getViewport()->GetScreenRect();
+    int last = 70;
+    while (rows[size_t(last + 1)] && rows[size_t(last + 1)]->GetScreenRect().GetBottom() <= view.GetBottom())
+        ++last;
+    ASSERT_NE(rows[size_t(last + 1)], nullptr);
+    ASSERT_TRUE(focus(rows[size_t(last)]->getTextField()));
+    pressKey(WXK_TAB);
+    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == rows[size_t(last + 1)]->getMnemonicField()->getTextField(); }, 3000));
+    EXPECT_TRUE(runLoopUntil([&] { return rows[size_t(last + 2)] != nullptr; }, 3000));
+
+    const wxString file = wxString::FromUTF8(dir.file("long.lvSubstitutions"));
+    ASSERT_EQ(rows[120], nullptr);
+    EXPECT_TRUE(page->exportSubstitutions(file));
+    const auto written = SubstitutionFile::parseSubstitutions(velloro::test::readFile(dir.file("long.lvSubstitutions")));
+    ASSERT_EQ(written.entries.size(), 160u);
+    EXPECT_EQ(written.entries[120].text, "text 120");
+    EXPECT_EQ(written.entries[120].mnemonic, "m120");
+
+    page->removeEntry(120);
+    ASSERT_EQ(rows.size(), 159u);
+    const std::vector<std::string> left = texts();
+    ASSERT_EQ(left.size(), 159u);
+    EXPECT_EQ(left[119], "text 119|m119");
+    EXPECT_EQ(left[120], "text 121|m121");
+    EXPECT_FALSE(AutoTextRegistry::instance().hasMnemonic("m120"));
+    ASSERT_NE(rows[158], nullptr);
+    EXPECT_EQ(rows[158]->getText(), "text 159");
+    EXPECT_EQ(rows[71]->getText(), "text 71");
 }
 
 TEST_F(AutoTextPageTest, PointerOverARowOffersTheDeleteButton)

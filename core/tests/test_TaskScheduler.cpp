@@ -148,3 +148,26 @@ TEST(TaskSchedulerTest, MonotonicClockAndSingleton)
     EXPECT_LE(a, b);
     EXPECT_EQ(&TaskScheduler::instance(), &TaskScheduler::instance());
 }
+
+// The timer sleeps until the earliest due time, not for the shared period: with tasks of 1 s and 2.5 s
+// nothing is due at the 500 ms ticks in between.
+TEST(TaskSchedulerTest, TimerSleepsUntilTheEarliestDueTime)
+{
+    TestScheduler s;
+    CountingHandler h(&s);
+    EXPECT_EQ(s.delayToNextDue(s.now), 0);
+    s.addTask(1000, &h, 1, -1);
+    s.addTask(2500, &h, 2, -1);
+    const struct {
+        std::int64_t after;
+        int delay;
+    } steps[] = {{0, 1000}, {999, 1}, {1000, 1000}, {2000, 500}, {2500, 500}, {3000, 1000}, {4000, 1000}, {4990, 10}};
+    for (const auto& step : steps) {
+        s.tick(s.now + step.after);  // due tasks run and get their next due times
+        EXPECT_EQ(s.delayToNextDue(s.now + step.after), step.delay) << "at +" << step.after;
+    }
+    EXPECT_EQ(h.runs, (std::vector<int>{1, 1, 2, 1, 1}));
+    EXPECT_EQ(s.delayToNextDue(s.now + 99999), 1);  // late: at once
+    s.removeTask(&h, -1);
+    EXPECT_EQ(s.delayToNextDue(s.now), 0);
+}

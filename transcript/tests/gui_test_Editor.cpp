@@ -1,11 +1,13 @@
 // The editor under a real event loop: real key and mouse events, the shared undo history of the
 // transcript and the comment field, pending formats, Alt + numpad, stamps and their rewrite.
+#include <wx/caret.h>
 #include <wx/uiaction.h>
 
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "testsupport/TestSupport.h"
+#include "transcript/CaretPainter.h"
 #include "transcript/TimestampCommands.h"
 #include "transcript/tests/EditorTestSupport.h"
 
@@ -397,4 +399,28 @@ TEST_F(EditorTest, UndoSpansTheTranscriptAndTheCommentField)
     comment->WriteText("x");
     text->clearContent();
     EXPECT_FALSE(window->processor->CanUndo());
+}
+
+// The caret blinks after a move or when the focus comes, and stays shown once it has been left alone
+// for a while, so that an editor nobody types into does not wake the program twice a second.
+TEST_F(EditorTest, CaretStopsBlinkingAndStaysShownWhenLeftAlone)
+{
+    ASSERT_TRUE(window->focus(text));
+    const int blink = wxCaret::GetBlinkTime();
+    if (blink <= 0)
+        GTEST_SKIP() << "the desktop does not blink carets";
+    ASSERT_TRUE(text->GetCaret() && text->GetCaret()->IsVisible());
+    CaretPainter painter(text);
+    painter.restart();
+    ASSERT_TRUE(painter.isBlinking());
+    const int cycles = std::max(1, CaretPainter::kBlinkTimeoutMs / (2 * blink));
+    for (int i = 0; i < 2 * cycles - 1; ++i)
+        painter.toggle();
+    EXPECT_TRUE(painter.isBlinking());
+    EXPECT_FALSE(painter.isShown());
+    painter.toggle();
+    EXPECT_FALSE(painter.isBlinking());
+    EXPECT_TRUE(painter.isShown());
+    painter.restart();  // the caret moved
+    EXPECT_TRUE(painter.isBlinking());
 }
