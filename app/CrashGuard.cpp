@@ -147,15 +147,21 @@ wxString CrashGuard::lockFilePath() const { return joinPath(folder_, wxString::F
 bool CrashGuard::holdOwnCompanion()
 {
     const std::string path = toUtf8(joinPath(folder_, wxString::Format("%d.live", pid_)));
-    companionFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (companionFd_ < 0)
-        return false;
-    if (::flock(companionFd_, LOCK_EX | LOCK_NB) != 0) {
+    // Another instance may remove a companion nobody holds between its creation here and the lock:
+    // the lock counts only on the file that still stands under the name.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        companionFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (companionFd_ < 0)
+            return false;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(companionFd_, LOCK_EX | LOCK_NB) == 0 && ::fstat(companionFd_, &held) == 0 &&
+            ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+            return true;
         ::close(companionFd_);
         companionFd_ = -1;
-        return false;
     }
-    return true;
+    return false;
 }
 
 void CrashGuard::releaseOwnCompanion(bool remove)
@@ -240,11 +246,18 @@ bool CrashGuard::write(const Map& map, wxString* error)
 
 bool CrashGuard::setValues(const Map& values, wxString* error)
 {
+    return update(values, {}, error);
+}
+
+bool CrashGuard::update(const Map& values, const std::vector<std::string>& removed, wxString* error)
+{
     // A file with this process's id that this process has not written was left by an earlier
     // process: its keys are not taken over.
     Map map = wroteOwn_ ? read(lockFilePath()) : Map();
     for (const auto& [key, value] : values)
         map[key] = value;
+    for (const std::string& key : removed)
+        map.erase(key);
     return write(map, error);
 }
 
@@ -385,8 +398,30 @@ void CrashGuard::removeStaleLocks(const std::vector<int>& running)
             if (claims_.count(id))
                 ::unlink(toUtf8(joinPath(folder_, wxString::Format("%ld.live", id))).c_str());
         }
+        removeOrphanCompanions();
     }
     releaseClaims();
+}
+
+void CrashGuard::removeOrphanCompanions()
+{
+    // Left by instances that ended before they wrote a lock file; one still held belongs to a living
+    // instance (perhaps one that is starting) and stays.
+    for (const FileEntry& e : listFolder(folder_)) {
+        if (e.name.length() <= 5 || !e.name.EndsWith(".live"))
+            continue;
+        const wxString stem = e.name.Left(e.name.length() - 5);
+        const long id = leadingNumber(toUtf8(stem));
+        if (id == pid_ || claims_.count(id) || wxFileName::FileExists(joinPath(folder_, stem + ".lock")))
+            continue;
+        const std::string path = toUtf8(joinPath(folder_, e.name));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 wxString CrashGuard::copyBaseName(const wxString& transcriptPath, const std::tm& localTime, int pid)

@@ -68,6 +68,8 @@ public:
     bool setValue(const std::string& key, const std::string& value, wxString* error = nullptr);
     bool setIntValue(const std::string& key, int value, wxString* error = nullptr);
     bool setValues(const Map& values, wxString* error = nullptr);
+    // Sets some keys and removes others in one write.
+    bool update(const Map& values, const std::vector<std::string>& removed, wxString* error = nullptr);
     static std::string valueIn(const std::string& key, const wxString& path);
     std::string ownValue(const std::string& key) const;
 
@@ -109,6 +111,7 @@ private:
     bool holdOwnCompanion();
     void releaseOwnCompanion(bool remove);
     void releaseClaims();
+    void removeOrphanCompanions();
 
     wxString folder_;
     int pid_;

@@ -31,12 +31,19 @@ AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, co
     if (!SafeFile::writeAtomically(result.textPath, plainText, &result.error) ||
         !SafeFile::writeAtomically(result.rtfPath, rtf, &result.error))
         return result;
-    // Only now that the copy exists may the lock file name it.
-    if (!guard.setValues({{"LAST_SAVE", result.rtfPath.utf8_string()},
-                          {"MEDIA_FILE", mediaFile.utf8_string()},
-                          {"MEDIA_POS", std::to_string(rawMediaMs)},
-                          {"DIRTY_STATE", "DIRTY"}},
-                         &result.error))
+    // Only now that the copy exists may the lock file name it. LAST_PROJECT follows the document the
+    // copy was made of: a restore binds the copy to that file, and a new document to none, never to the
+    // file of a document worked on before.
+    CrashGuard::Map values{{"LAST_SAVE", result.rtfPath.utf8_string()},
+                           {"MEDIA_FILE", mediaFile.utf8_string()},
+                           {"MEDIA_POS", std::to_string(rawMediaMs)},
+                           {"DIRTY_STATE", "DIRTY"}};
+    std::vector<std::string> removed;
+    if (transcriptPath.empty())
+        removed.push_back("LAST_PROJECT");
+    else
+        values["LAST_PROJECT"] = transcriptPath.utf8_string();
+    if (!guard.update(values, removed, &result.error))
         return result;
     guard.pruneCopies(transcriptPath, kCopiesKept);
     result.ok = true;
@@ -94,6 +101,11 @@ bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& me
                             {"MEDIA_FILE", mediaFile.utf8_string()},
                             {"MEDIA_POS", std::to_string(rawMediaMs)}},
                            error);
+}
+
+bool forgetDocument(CrashGuard& guard, wxString* error)
+{
+    return guard.update({{"DIRTY_STATE", "CLEAN"}}, {"LAST_PROJECT", "LAST_SAVE"}, error);
 }
 
 void endSession(CrashGuard& guard, bool unsavedWork)
@@ -169,13 +181,14 @@ Outcome recoverCrashedWork(wxWindow* mainWindow, bool fileOpened)
         return yes;
     };
     steps.restore = restorer();
-    return recover(CrashGuard::instance(), DialogStores::pref(AUTOSAVE_DIR),
-                   fileOpened, steps);
+    const Outcome outcome = recover(CrashGuard::instance(), DialogStores::pref(AUTOSAVE_DIR), fileOpened, steps);
+    wxLogMessage("INIT CRASHGUARD - DONE");
+    return outcome;
 }
 
 void installLockFolderService()
 {
-    OptionServices::Handlers handlers;
+    OptionServices::Handlers handlers = OptionServices::installed();  // the others stay
     handlers.moveLockFolder = [](const wxString& folder, wxString& error) {
         if (CrashGuard::instance().setFolder(folder, &error))
             return true;

@@ -25,8 +25,9 @@ struct AutosaveResult {
     wxString error;  // why the copies or the lock file could not be written
 };
 // Writes the two copies of the document (each atomically, owner-only) into the guard's folder, then,
-// only when both were written, lets the lock file name the RTF copy together with the recording and its
-// raw position (one write), and prunes the document's old copies. A failure leaves the lock file and
+// only when both were written, lets the lock file name the RTF copy together with the document's own
+// file (LAST_PROJECT; removed for a document without one), the recording and its raw position (one
+// write), and prunes the document's old copies. A failure leaves the lock file and
 // every earlier copy as they were.
 AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, const std::tm& localTime,
                            const std::string& plainText, const std::string& rtf, const wxString& mediaFile,
@@ -37,9 +38,13 @@ AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, co
 AutosaveResult autosaveBuffer(CrashGuard& guard, wxRichTextBuffer& buffer, const wxString& transcriptPath,
                               const std::tm& localTime, const wxString& mediaFile, long rawMediaMs);
 
-// Records a save of the user's file (the file itself has been written): one write of the lock file.
+// Records that the document is the user's file as it stands on disk (it was just saved, or opened):
+// one write of the lock file.
 bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& mediaFile, long rawMediaMs,
                 bool dirty, wxString* error = nullptr);
+
+// A new, empty document replaced the work: the lock file names no work any more (the copies stay).
+bool forgetDocument(CrashGuard& guard, wxString* error = nullptr);
 
 // The process ends. With no unsaved work the lock file goes; otherwise (a close that could not be
 // refused) it stays, marked dirty, so the work is offered at the next start.

@@ -1,5 +1,6 @@
 #include "app/LvApp.h"
 #include "app/NewsHint.h"
+#include "app/UpdateNotice.h"
 
 #include "app/MainFrame.h"
 
@@ -130,6 +131,8 @@ bool LvApp::OnInit()
     filter_.setMainWindow(frame);
     if (!frame)
         return false;
+    // In the background, now that the main window is shown; its answer waits for the dialogs below.
+    startUpdateCheck(frame, options_.testUrls);
     CrashRecovery::installLockFolderService();
     const bool fileOpened = !options_.transcript.empty() || !options_.file.empty() || !options_.media.empty();
     CrashRecovery::recoverCrashedWork(frame, fileOpened);
@@ -139,6 +142,7 @@ bool LvApp::OnInit()
 
 int LvApp::OnExit()
 {
+    stopUpdateCheck();  // returns at once, also while the update server hangs
     shutDown();
     return wxApp::OnExit();
 }

@@ -15,6 +15,7 @@
 #include "input/Hotkeys.h"
 #include "player/MediaAssoc.h"
 #include "options/HidingBar.h"
+#include "options/SpeakerRow.h"
 #include "player/MediaDlg.h"
 #include "player/MediaSettingsPanel.h"
 #include "player/MediaSliderPanel.h"
@@ -24,6 +25,7 @@
 #include "player/PlayerEvents.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/SearchBar.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
@@ -33,6 +35,7 @@
 #include "widgets/LvLabel.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
+#include "widgets/dialogs/FontDlg.h"
 #include "widgets/dialogs/JumpDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/LvMenuPopup.h"
@@ -79,6 +82,12 @@ wxBitmap* inactiveZoomBitmap(Images::Id id)
     if (!slot.IsOk() && images)
         slot = wxBitmap(images->get(id).ConvertToGreyscale().ConvertToDisabled());
     return &slot;
+}
+
+// The automatic time-stamp page's button writes the paragraph stamps into the transcript panel.
+AutoTimeStampOptPanel::Autowriter paragraphStampWriter(TextPanel* transcript)
+{
+    return [transcript] { transcript->autowriteTimestamps(); };
 }
 
 }  // namespace
@@ -145,7 +154,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     transcript_ = new TextPanel(editorAreaPanel_, formatBar_, editorScrollBar_);
     transcriptCtrl = transcript_;
     editorScrollBar_->setTarget(transcript_, true);
-    sideBar_->setTextPanel(transcript_);
+    sideBar_->setTextPanel(transcript_, paragraphStampWriter(transcript_));
 
     commentScrollBar_ = new ScrollBar(rightColumnPanel_, SCROLL_BAR);
     commentScrollBar_->setBarSize(16, 16);
@@ -158,6 +167,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     createRightColumnParts();
 
     createButtons();
+    createEditingBars();
     layoutToolBar();
     layoutEditorArea();
     layoutRightColumn();
@@ -248,12 +258,14 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
             sideBar_->setFootSwitch(device, notSupported);
     };
     input_ = std::make_unique<InputWiring>(this, std::move(input));
+    installCrashSafety();
     ready_ = true;
 }
 
 MainFrame::~MainFrame()
 {
     input_.reset();  // lets go of the key grabs and the pedal before the windows go
+    releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
@@ -317,11 +329,6 @@ void MainFrame::createPanels()
     edgeStrip_ = new wxPanel(normalViewPanel_, wxID_ANY, wxDefaultPosition, wxSize(kEdgeMargin, -1), wxBORDER_NONE | wxTAB_TRAVERSAL);
     edgeStrip_->SetBackgroundColour(kWindowColour);
     mainRowSizer_ = new wxBoxSizer(wxHORIZONTAL);
-
-    // Place of the search bar (hidden until the search button shows it).
-    searchBar_ = new wxPanel(editorAreaPanel_, wxID_ANY, wxDefaultPosition, wxSize(-1, 36), wxBORDER_NONE);
-    searchBar_->SetBackgroundColour(kWindowColour);
-    searchBar_->Hide();
 }
 
 void MainFrame::createSideBar()
@@ -364,6 +371,16 @@ void MainFrame::createButtons()
     button(PREFERENCES_BUTTON)->setHighlighted(prefsStore && prefsStore->getBool(SHOW_BAR_LEFT));
     button(TEXTZOOM_IN_BUTTON)->setInactiveBitmap(inactiveZoomBitmap(Images::PLUS));
     button(TEXTZOOM_OUT_BUTTON)->setInactiveBitmap(inactiveZoomBitmap(Images::MINUS));
+}
+
+// The search bar above the transcript (hidden until the search button or key shows it), the format bar
+// of the tool bar, and the format bar that the shared font chooser carries.
+void MainFrame::createEditingBars()
+{
+    searchBar_ = new SearchBar(editorAreaPanel_, button(SEARCH_BUTTON), transcript_);
+    // A click into the bar's face or size field keeps the editor's selection for the choice that follows.
+    formatBar_->setEditorFocusFlag(false);
+    FontDlg::setBarFactory(FormatBarHolder::factory());
 }
 
 void MainFrame::layoutToolBar()
@@ -489,7 +506,7 @@ void MainFrame::createMenus()
 
 void MainFrame::connectEvents()
 {
-    Bind(EVT_AUTOSAVE_DUE, [this](wxCommandEvent&) { finishTask(AUTOSAVE_TASK); });
+    Bind(EVT_AUTOSAVE_DUE, &MainFrame::onAutosaveDue, this);
     Bind(EVT_TIME_ANALYSIS_DUE, &MainFrame::onTimeAnalysisDue, this);
     // The frame's own player handlers first: the receivers bound after them run before them.
     for (const auto& type : {EVT_PLAYER_FILE, EVT_PLAYER_END, EVT_PLAYER_STATE})
@@ -730,8 +747,10 @@ void MainFrame::onTimeAnalysisDue(wxCommandEvent&)
 void MainFrame::preferenceChanged(const wxString& key, int kind)
 {
     updateCommandToolTips();
-    if ((key == AUTOSAVE || key == AUTOSAVE_TIME) && kind == 1)
-        return;  // the autosave task follows these once autosave is built in
+    if ((key == AUTOSAVE || key == AUTOSAVE_TIME) && kind == 1) {
+        scheduleAutosave();
+        return;
+    }
     if (key == SAVE_WITH_TIMESTAMPS && kind == 1) {
         saveMenu_->setItemChecked(STAMPS_ITEM, prefsStore->getBool(SAVE_WITH_TIMESTAMPS));
         return;

@@ -3,8 +3,6 @@
 // The program's one main window: the tool bar, the transcript and comment editors, the media area,
 // the side bar and the right column; it opens, saves and closes transcripts, turns hotkeys, buttons
 // and player reports into actions, and keeps the title. Window-free rules are in MainFrameRules.h.
-//
-// The search bar has its place here (searchBar_) until it is built.
 #include "app/MainFrameRules.h"
 #include "core/GlobalEventCatcher.h"
 #include "core/Preferences.h"
@@ -16,6 +14,7 @@
 #include <array>
 
 class AutoTextOptPanel;
+struct CrashRecord;
 class BitmapButton;
 class HidingBar;
 class InputWiring;
@@ -30,6 +29,7 @@ class MediaSliderPanel;
 class StatisticPanel;
 class TextPanel;
 class ScrollBar;
+class SearchBar;
 class TextCtrls;
 class wxBoxSizer;
 class wxCommandProcessor;
@@ -92,6 +92,16 @@ public:
     bool save(bool askPath);
     bool saveTranscript(const wxString& path, wxWindow* focusWindow);
     bool askSaveChanges();
+
+    // ---- never losing work (MainFrameCrash.cpp) ----
+    // Brings the periodic autosave in line with AUTOSAVE and AUTOSAVE_TIME.
+    void scheduleAutosave();
+    void onAutosaveDue(wxCommandEvent& event);
+    // Writes the autosave copies of modified work and lets the lock file name them; a failure is
+    // shown once (a hint over the editor) until an autosave succeeds again.
+    void autosave();
+    // Reopens the work an earlier instance left behind (its lock file's record).
+    void restoreLastWork(const CrashRecord& record);
     void setTranscriptPath(const wxString& path) { transcriptPath_ = path; }
     const wxString& transcriptPath() const { return transcriptPath_; }
 
@@ -126,6 +136,8 @@ public:
     AutoTextOptPanel* autotextPage() const { return autotextPage_; }
     BitmapButton* button(int id) const;
     LvMenuPopup* saveMenu() const { return saveMenu_; }
+    SearchBar* searchBar() const { return searchBar_; }
+    TextCtrls* formatBar() const { return formatBar_; }
     LvLastFilesMenuPopup* recentTranscripts() const { return recentTranscripts_; }
     LvLastFilesMenuPopup* recentMedia() const { return recentMedia_; }
     int lastShownPosition() const { return lastShownPosition_; }
@@ -145,6 +157,7 @@ private:
     void createSideBar();
     void createRightColumnParts();
     void createButtons();
+    void createEditingBars();
     void layoutToolBar();
     void layoutEditorArea();
     void layoutRightColumn();
@@ -161,6 +174,11 @@ private:
     void onActivate(wxActivateEvent& event);
     void onViewRestoreTimer(wxTimerEvent& event);
     void showLoadFailure(const wxString& path);
+    void installCrashSafety();
+    void releaseCrashSafety();
+    // The lock file follows the document: the user's file as it stands on disk, or no file at all.
+    void recordOnDisk(const wxString& path);
+    void recordNewDocument();
 
     bool ready_ = false;
     int lastShownPosition_ = 0;
@@ -169,6 +187,8 @@ private:
     long savedTopPosition_ = -1;
     int savedTopOffset_ = -1;
     wxString transcriptPath_;
+    bool autosaveFailing_ = false;  // the last autosave failed and that was shown
+    bool closeSettled_ = false;     // the user answered the question at close
     MainFrameRules::OpenFilters filters_;
 
     wxCommandProcessor* commandProcessor_ = nullptr;
@@ -181,7 +201,7 @@ private:
     HidingBar* sideBar_ = nullptr;
     std::unique_ptr<InputWiring> input_;  // system-wide hotkeys and the foot switch
     MediaSliderPanel* mediaSliderPanel_ = nullptr;
-    wxPanel* searchBar_ = nullptr;
+    SearchBar* searchBar_ = nullptr;
     MediaSettingsPanel* mediaSettingsPanel_ = nullptr;
     StatisticPanel* statisticPanel_ = nullptr;
     AutoTextOptPanel* autotextPage_ = nullptr;

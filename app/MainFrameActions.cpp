@@ -14,6 +14,7 @@
 #include "player/PlayerEvents.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/SearchBar.h"
 #include "transcript/TextPanel.h"
 #include "widgets/BitmapButton.h"
 #include "widgets/dialogs/JumpDlg.h"
@@ -190,8 +191,7 @@ void MainFrame::onButton(wxCommandEvent& event)
 {
     switch (event.GetId()) {
     case SEARCH_BUTTON:
-        searchBar_->Show(button(SEARCH_BUTTON)->isHighlighted());
-        editorAreaPanel_->Layout();
+        searchBar_->showBar(button(SEARCH_BUTTON)->isHighlighted());
         break;
     case SAVE_BUTTON:
         save(false);

@@ -81,6 +81,7 @@ bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
     if (MainFrameRules::isTranscriptPath(path)) {
         if (!askSaveChanges())
             return false;
+        autosave();  // what the user did not save stays as copies
         if (!loadTranscript(path))
             return false;
         storeLastPath(path);
@@ -88,6 +89,7 @@ bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
             loadAssociatedMedia();
         transcript_->GetBuffer().Modify(false);
         comment_->GetBuffer().Modify(false);
+        recordOnDisk(path);
         return true;
     }
     if (media_->openMedia(path, 0)) {
@@ -199,6 +201,7 @@ void MainFrame::newTranscript()
 {
     if (!askSaveChanges())
         return;
+    autosave();
     transcriptPath_.clear();
     for (LvRichTextCtrl* editor : {static_cast<LvRichTextCtrl*>(transcript_), comment_}) {
         editor->clearContent();
@@ -206,6 +209,7 @@ void MainFrame::newTranscript()
     }
     commandProcessor_->ClearCommands();
     LvStatComputer::instance().reset();
+    recordNewDocument();
 }
 
 // ---- saving ----
@@ -272,6 +276,7 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
         MediaAssoc::instance().set(path, media_->getMediaPath(), media_->getPosition());
     transcript_->GetBuffer().Modify(false);
     comment_->GetBuffer().Modify(false);
+    recordOnDisk(path);
     wxLogInfo("MainFrame::saveTranscript: Transcript saved to %s", path);
     return true;
 }
@@ -305,6 +310,10 @@ void MainFrame::onQuit(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // The user has decided about the changes; a close that could not be refused has asked nothing,
+    // and its unsaved work is offered at the next start. Either way copies are written first.
+    closeSettled_ = event.CanVeto();
+    autosave();
     transcript_->stopSynchro();
     MediaAssoc::instance().save();
     wxLogMessage("\tsave Windowsize");

@@ -11,6 +11,7 @@
 #include <wx/richtext/richtextbuffer.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace MainFrameRules {
 
@@ -110,6 +111,31 @@ wxString titleText(int positionMs, int lengthMs, const wxString& mediaName)
 }
 
 int positionStep(long ms) { return static_cast<int>(ms / 100 * 100); }
+
+int autosaveIntervalMs(const wxString& minutes)
+{
+    const std::string text = minutes.utf8_string();
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return 0;
+    if (text[i] == '+')
+        ++i;
+    // Minutes as thousandths, saturating well beyond what an int of milliseconds holds.
+    constexpr long long kCap = 1000LL * INT_MAX;
+    long long thousandths = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true)
+        thousandths = std::min(kCap, thousandths * 10 + (text[i] - '0') * 1000LL);
+    if (i < text.size() && text[i] == '.') {
+        long long scale = 100;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true, scale /= 10)
+            thousandths += (text[i] - '0') * scale;
+    }
+    if (!digits || thousandths <= 0)
+        return 0;
+    const long long ms = thousandths * 60;  // 60000 ms a minute over 1000
+    return static_cast<int>(std::clamp<long long>(ms, 1000, INT_MAX));
+}
 
 MinimumSizes minimumSizes(bool staticPageWidth, int editorMinWidth)
 {

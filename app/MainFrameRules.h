@@ -50,6 +50,13 @@ wxString titleText(int positionMs, int lengthMs, const wxString& mediaName);
 // A position cut down to its whole 100 ms step (toward zero).
 int positionStep(long ms);
 
+// ---- autosave ----
+
+// The autosave interval in ms for the stored number of minutes: a decimal number, a fraction allowed
+// ("0.5" is 30 s); at least 1 s, at most what an int holds. 0 (no periodic autosave) for a value that
+// is not positive or not a number.
+int autosaveIntervalMs(const wxString& minutes);
+
 // ---- layout ----
 
 constexpr int kMinWindowWidth = 1024;

@@ -48,6 +48,7 @@ const Entry kEnglish[] = {
         {"DURATION_LABEL_TOOLTIP", "Insert waveform-selection as duration"},
         {"EDITOR", "Editor"},
         {"EDIT_TEXT", "Edit text"},
+        {"ERROR_AUTOSAVE_FAILED", "The backup copy of your work could not be written:\n%s\nUntil this is fixed, a crash would lose what you type."},
         {"ERROR_AUTOSAVE_INVALID", "The folder for the backup copies was not found or permissions are missing. An automatic backup of your work is not possible."},
         {"ERROR_CANT_SET_HOTKEY", "A hotkey is not available for global use: "},
         {"ERROR_FILE_NOT_EXISTS", "File does not exist at specified location!"},
@@ -282,6 +283,7 @@ const Entry kEnglish[] = {
          "You find the pack with suitable presets at\n"
          "https://www.velloro.org/en/codecs"},
         {"ERROR_NO_MEDIA_MEMORANDUM", "This file is an unreadable transcript or media file. \n\nA relevant codec may be missing on your system."},
+        {"NEW_VERSION_AVAILABLE", "Velloro %s is available. You can download it from our website:"},
         {"ERROR_SETTINGS_KEPT_ASIDE", "Your settings could not be read and were kept aside as:\n%s\n\nVelloro starts with the default settings."},
 };
 }  // namespace

@@ -85,6 +85,7 @@ FormatOptPanel::FormatOptPanel(wxWindow* parent) : OptionPanel(parent, wxID_ANY,
         for (const wxString& key : {NEWLINE_ON_PARAEND, PAGE_FORMAT, TEXTPANEL_BASIC_FONT, TEXTPANEL_BASIC_COLOUR})
             prefsStore->addObserver(this, key, false);
     }
+    addChildNavigable(formatBar_);
     addChildNavigable(newlineBox_);
     addChildNavigable(staticWidthBox_);
     addNavigable(pageFormatChoice_->getTextCtrl());
@@ -149,6 +150,11 @@ void FormatOptPanel::onFormatCommand(wxCommandEvent& event)
 {
     if (!prefsStore)
         return;
+    if (event.GetEventType() == EVT_DROPDOWN_CANCEL) {
+        // Escape in a list: the stored font shows again, nothing is chosen.
+        updateControls();
+        return;
+    }
     const wxFont shown = formatBar_->getFont();
     wxFont stored = CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT));
     switch (event.GetId()) {

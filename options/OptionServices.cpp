@@ -24,6 +24,11 @@ void install(const Handlers& h)
     handlers() = h;
 }
 
+const Handlers& installed()
+{
+    return handlers();
+}
+
 void reset()
 {
     handlers() = Handlers();

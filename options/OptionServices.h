@@ -25,8 +25,10 @@ struct Handlers {
     std::function<wxString(const wxString& message, const wxString& start)> chooseFolder;
 };
 
-// Replaces the handlers; an empty member falls back as described above.
+// Replaces the handlers; an empty member falls back as described above. To add one handler, start
+// from installed() so that the others stay.
 void install(const Handlers& handlers);
+const Handlers& installed();
 void reset();
 
 bool moveLockFolder(const wxString& folder, wxString& error);

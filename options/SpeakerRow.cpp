@@ -16,6 +16,7 @@
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/ColourDlg.h"
+#include "widgets/dialogs/DropDownCtrl.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ SpeakerCtrl::~SpeakerCtrl()
 {
     keyPicker_->cancelCapture();
     SpeakerRegistry::instance().removeObserver(this);
-    // The shared chooser must not report to a row that is gone.
-    if (FontDlg* chooser = FontDlg::instance()) {
+    // The shared chooser must not report to a row that is gone (and is not made for this).
+    if (FontDlg* chooser = FontDlg::existing()) {
         if (auto* holder = dynamic_cast<FormatBarHolder*>(chooser->getFormatBar())) {
             if (holder->bar()->getTarget() == this)
                 holder->detach();
@@ -176,14 +177,17 @@ void SpeakerCtrl::onFontButton(wxCommandEvent&)
     chooser->Show();
 }
 
-void SpeakerCtrl::onFontChanged(wxCommandEvent&)
+void SpeakerCtrl::onFontChanged(wxCommandEvent& event)
 {
     FontDlg* chooser = FontDlg::instance();
     auto* holder = chooser ? dynamic_cast<FormatBarHolder*>(chooser->getFormatBar()) : nullptr;
-    if (!holder)
+    // Escape in a list chooses nothing.
+    if (!holder || !speaker_ || event.GetEventType() == EVT_DROPDOWN_CANCEL)
         return;
     const wxFont font = holder->bar()->getFont();
-    const wxColour colour = holder->bar()->getColour();
+    const wxColour colour = holder->bar()->getColour().IsOk() ? holder->bar()->getColour() : speaker_->fontColour();
+    if (font == speaker_->font() && colour == speaker_->fontColour())
+        return;
     setNameFont(font);
     const bool whole = prefsStore && prefsStore->getBool("APPLY_FONT_TO_PARA");
     OptionUtil::submitCommand(new SpeakerFontCommand(speaker_, font, colour, whole));
@@ -254,6 +258,16 @@ wxSizer* FormatBarHolder::getSizer()
 void FormatBarHolder::detach()
 {
     bar_->detach();
+}
+
+wxWindow* FormatBarHolder::getFaceField()
+{
+    return bar_->faceList();
+}
+
+wxWindow* FormatBarHolder::getSizeField()
+{
+    return bar_->sizeList();
 }
 
 FontDlg::BarFactory FormatBarHolder::factory()

@@ -64,6 +64,8 @@ public:
     ~FormatBarHolder() override;
     wxSizer* getSizer() override;
     void detach() override;
+    wxWindow* getFaceField() override;
+    wxWindow* getSizeField() override;
     TextCtrls* bar() const { return bar_; }
     static FontDlg::BarFactory factory();
 

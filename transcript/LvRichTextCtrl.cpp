@@ -15,6 +15,7 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/dialogs/DropDownCtrl.h"
+#include "transcript/CaretPainter.h"
 #include "transcript/TextCtrls.h"
 
 wxDEFINE_EVENT(EVT_PLAY_FROM_TIME, wxCommandEvent);
@@ -56,6 +57,7 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     : wxRichTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                      wxBORDER_NONE | wxWANTS_CHARS | wxTE_CHARWRAP, wxDefaultValidator, "text")
 {
+    caretPainter_ = std::make_unique<CaretPainter>(this);
     scrollBar = bar2;
     formatBar = bar;
     darkMode = false;
@@ -94,6 +96,13 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     Bind(wxEVT_RICHTEXT_CONTENT_DELETED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { onMouseWheel(e); });
+    // However the focus comes (a click, Tab, the program), the format bar then works on this editor.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        if (formatBar)
+            formatBar->attach(this, [this](wxCommandEvent& c) { onFormatCommand(c); });
+        caretPainter_->restart();
+        e.Skip();
+    });
     // Idle events go on to the base control: its delayed layout of large texts runs there.
 
     if (scrollBar) {

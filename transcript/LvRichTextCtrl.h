@@ -6,6 +6,7 @@
 // the insertion point, -1 before the first character; every paragraph ends with one newline in the
 // buffer's text, so text indices and buffer positions agree.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/cmdproc.h>
@@ -15,6 +16,7 @@
 #include "core/GlobalEventCatcher.h"
 #include "widgets/Scrollable.h"
 
+class CaretPainter;
 class ScrollBar;
 class TextCtrls;
 class LvRichTextCtrl;
@@ -181,6 +183,11 @@ public:
         wxColour focusText, dimText, selectionText, selectionBackground;
     };
     const LookColours& lookColours() const { return look; }
+    // Whether a paragraph (its range) is drawn in the focus colour: it holds the caret or overlaps the
+    // selection.
+    bool isInFocusParagraphs(const wxRichTextRange& paragraph) const;
+    // True while the paint draws the selected text again over the selection background.
+    bool isPaintingSelection() const { return paintingSelection_; }
 
 protected:
     // Replaces the text of [from, to) by the text, keeping the style of the first replaced character.
@@ -197,10 +204,21 @@ protected:
     // End of a quiet replacement of stamps (after Freeze and BeginSuppressUndo): undo on again, ranges
     // renewed, the buffer marked changed and laid out, the caret at the given position (or the end).
     void finishQuietEdits(long caret);
+    // The paragraphs drawn in the focus colour: from the first to the last that holds the caret or
+    // overlaps the selection; (-2, -2) when there is none.
+    wxRichTextRange focusParagraphs();
+    // Asks for the repaint of the band of lines from the first to the last paragraph of a range.
+    void refreshParagraphs(const wxRichTextRange& range);
+    // Draws the selection in the look's colours over text drawn without it.
+    void paintSelection(wxDC& dc, wxRichTextDrawingContext& context, const wxRect& area, int flags);
 
     bool darkMode = false;
-    // The characters drawn in the focus colour at the last caret placement (dark look).
+    // The paragraphs drawn in the focus colour at the last caret placement (dark look).
     wxRichTextRange lookRange_{-2, -2};
+    bool paintingSelection_ = false;
+    // Draws and blinks the caret; caretAt_ is where it stood at the last placement.
+    std::unique_ptr<CaretPainter> caretPainter_;
+    wxPoint caretAt_{-1, -1};
     ScrollBar* scrollBar = nullptr;
     bool staticWidthMode = false;
     int zoomDelta = 0;

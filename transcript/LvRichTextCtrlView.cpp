@@ -1,12 +1,17 @@
 // The editor's look: the basic style, the static page width, the dark look, scrolling through the
 // external scroll bar, and painting.
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include <wx/dcbuffer.h>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "widgets/ScrollBar.h"
+#include "transcript/CaretPainter.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
 
@@ -37,20 +42,20 @@ public:
         if (!editor || !wxDynamicCast(obj, wxRichTextPlainText))
             return false;
         const LvRichTextCtrl::LookColours& look = editor->lookColours();
+        if (editor->isPaintingSelection()) {
+            // The selected stretch is drawn over the selection background, runs of their own
+            // background included.
+            if (!look.selectionText.IsOk())
+                return false;
+            attr.SetTextColour(look.selectionText);
+            if (look.selectionBackground.IsOk())
+                attr.SetBackgroundColour(look.selectionBackground);
+            return true;
+        }
         wxRichTextObject* paragraph = obj->GetParent();
         if (!paragraph)
             return false;
-        const wxRichTextRange range = paragraph->GetRange();
-        // The caret stands before the character after it: that character's paragraph holds it (at the
-        // very end of the text, the last character's).
-        const long after = editor->GetCaretPosition() + 1;
-        const bool pastEnd = !obj->GetBuffer()->GetOwnRange().Contains(after);
-        bool focused = range.Contains(after) || (pastEnd && range.Contains(after - 1));
-        if (!focused && editor->HasSelection()) {
-            const wxRichTextRange selection = editor->GetSelectionRange();
-            focused = !(selection.GetEnd() < range.GetStart() || selection.GetStart() > range.GetEnd());
-        }
-        const wxColour& colour = focused ? look.focusText : look.dimText;
+        const wxColour& colour = editor->isInFocusParagraphs(paragraph->GetRange()) ? look.focusText : look.dimText;
         if (!colour.IsOk())
             return false;
         attr.SetTextColour(colour);
@@ -177,39 +182,80 @@ void LvRichTextCtrl::setDarkMode(bool dark)
         look = LookColours();
     }
     SetBackgroundColour(dark ? wxColour(60, 60, 60) : wxColour(255, 255, 255));
+    // The caret follows the look: light on the dark background, black on white.
+    caretPainter_->setColour(dark ? look.focusText : *wxBLACK);
+    lookRange_ = wxRichTextRange(-2, -2);
     Refresh(true);
 }
 
-void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
+bool LvRichTextCtrl::isInFocusParagraphs(const wxRichTextRange& paragraph) const
 {
-    wxRichTextCtrl::PositionCaret(container);
-    if (!darkMode)
-        return;
-    // The focus colour follows the caret: the paragraphs that held it and those that hold it now are
-    // drawn again (the control itself repaints only the caret).
+    // The caret stands before the character after it: that character's paragraph holds it (at the very
+    // end of the text, the last character's).
+    const long after = GetCaretPosition() + 1;
+    const bool pastEnd = !GetBuffer().GetOwnRange().Contains(after);
+    if (paragraph.Contains(after) || (pastEnd && paragraph.Contains(after - 1)))
+        return true;
+    if (!HasSelection())
+        return false;
+    const wxRichTextRange selection = GetInternalSelectionRange();
+    return !(selection.GetEnd() < paragraph.GetStart() || selection.GetStart() > paragraph.GetEnd());
+}
+
+wxRichTextRange LvRichTextCtrl::focusParagraphs()
+{
     wxRichTextBuffer& buffer = GetBuffer();
     const long after = GetCaretPosition() + 1;
     wxRichTextParagraph* holder = buffer.GetParagraphAtPosition(after);
     if (!holder)
         holder = buffer.GetParagraphAtPosition(std::max(0L, after - 1));
-    const wxRichTextRange now = holder ? holder->GetRange() : wxRichTextRange(-2, -2);
-    if (now == lookRange_)
-        return;
-    const wxRichTextRange old = lookRange_;
-    lookRange_ = now;
-    const int width = GetClientSize().x;
-    for (const wxRichTextRange& range : {old, now}) {
-        if (range.GetStart() < 0)
-            continue;
-        for (long p : {range.GetStart(), range.GetEnd()}) {
-            wxRichTextParagraph* paragraph = buffer.GetParagraphAtPosition(p);
-            if (!paragraph)
-                continue;
-            const wxRect r = paragraph->GetRect();
-            const wxPoint top = GetPhysicalPoint(r.GetTopLeft());
-            RefreshRect(wxRect(0, top.y, width, r.height), false);
+    if (!holder)
+        return wxRichTextRange(-2, -2);
+    wxRichTextRange range = holder->GetRange();
+    if (HasSelection()) {
+        const wxRichTextRange selection = GetInternalSelectionRange();
+        for (long p : {selection.GetStart(), selection.GetEnd()}) {
+            if (wxRichTextParagraph* paragraph = buffer.GetParagraphAtPosition(p)) {
+                range.SetStart(std::min(range.GetStart(), paragraph->GetRange().GetStart()));
+                range.SetEnd(std::max(range.GetEnd(), paragraph->GetRange().GetEnd()));
+            }
         }
     }
+    return range;
+}
+
+void LvRichTextCtrl::refreshParagraphs(const wxRichTextRange& range)
+{
+    if (range.GetStart() < 0)
+        return;
+    wxRichTextParagraph* first = GetBuffer().GetParagraphAtPosition(range.GetStart());
+    wxRichTextParagraph* last = GetBuffer().GetParagraphAtPosition(range.GetEnd());
+    if (!first || !last)
+        return;
+    const int top = GetPhysicalPoint(first->GetRect().GetTopLeft()).y;
+    const int bottom = GetPhysicalPoint(last->GetRect().GetBottomLeft()).y;
+    RefreshRect(wxRect(0, top, GetClientSize().x, bottom - top + 1), false);
+}
+
+void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
+{
+    wxRichTextCtrl::PositionCaret(container);
+    // A moved caret shows at once and blinks from its new place.
+    if (GetCaret() && GetCaret()->GetPosition() != caretAt_) {
+        caretAt_ = GetCaret()->GetPosition();
+        caretPainter_->restart();
+    }
+    if (!darkMode)
+        return;
+    // The focus colour follows the caret and the selection: the paragraphs that had it and those
+    // that have it now are drawn again (the control itself repaints only the caret and what changed
+    // in the selection).
+    const wxRichTextRange now = focusParagraphs();
+    if (now == lookRange_)
+        return;
+    refreshParagraphs(lookRange_);
+    refreshParagraphs(now);
+    lookRange_ = now;
 }
 
 // ---- scrolling ----------------------------------------------------------------------------------
@@ -316,9 +362,106 @@ void LvRichTextCtrl::scrollToPosition(long position, int offset)
 
 // ---- painting -----------------------------------------------------------------------------------
 
-void LvRichTextCtrl::onPaint(wxPaintEvent& event)
+void LvRichTextCtrl::onPaint(wxPaintEvent&)
 {
-    // The toolkit's own paint stays: it lays out what is pending, draws the text through a buffered
-    // context, calls PaintBackground (where the transcript panel draws its margins) and draws the caret.
-    event.Skip();
+    // The whole paint is the editor's own (the toolkit's would draw its caret in black and the selection
+    // in the system's colours): lay out what is pending, paint the background (the transcript panel
+    // draws its margin there), the text, the selection in the look's colours when it has them, and the
+    // caret.
+    wxAutoBufferedPaintDC dc(this);
+    PrepareDC(dc);
+    if (IsFrozen())
+        return;
+    dc.SetFont(GetFont());
+    wxRect area(GetUpdateRegion().GetBox());
+    area.SetPosition(GetLogicalPoint(area.GetPosition()));
+    const wxRect available(GetClientSize());
+    wxRichTextBuffer& buffer = GetBuffer();
+    wxRichTextDrawingContext context(&buffer);
+    if (buffer.IsDirty()) {
+        buffer.Defragment(context);
+        buffer.UpdateRanges();
+        DoLayoutBuffer(buffer, dc, context, available, available, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+        buffer.Invalidate(wxRICHTEXT_NONE);
+        SetupScrollbars(false, true);
+    }
+    PaintBackground(dc);
+
+    wxRect clip(available);
+    clip.x += buffer.GetLeftMargin();
+    clip.y += buffer.GetTopMargin();
+    clip.width -= buffer.GetLeftMargin() + buffer.GetRightMargin();
+    clip.height -= buffer.GetTopMargin() + buffer.GetBottomMargin();
+    clip.SetPosition(GetLogicalPoint(clip.GetPosition()));
+    const int flags = (GetExtraStyle() & wxRICHTEXT_EX_NO_GUIDELINES) ? 0 : wxRICHTEXT_DRAW_GUIDELINES;
+    const bool ownSelection =
+        look.selectionBackground.IsOk() && HasSelection() && GetSelection().GetContainer() == &buffer;
+    dc.SetClippingRegion(clip);
+    buffer.Draw(dc, context, buffer.GetOwnRange(), ownSelection ? wxRichTextSelection() : GetSelection(), area, 0,
+                flags);
+    dc.DestroyClippingRegion();
+    if (ownSelection)
+        paintSelection(dc, context, clip.Intersect(area), flags);
+    PaintAboveContent(dc);
+    if (GetCaret() && GetCaret()->IsVisible()) {
+        PositionCaret();
+        caretPainter_->draw(dc, GetLogicalPoint(GetCaret()->GetPosition()));
+    }
+}
+
+void LvRichTextCtrl::paintSelection(wxDC& dc, wxRichTextDrawingContext& context, const wxRect& area, int flags)
+{
+    if (area.IsEmpty())
+        return;
+    // Each visual line's selected stretch is filled with the selection background over the line's
+    // height, and the text is drawn again inside it in the selected text colour.
+    wxRichTextBuffer& buffer = GetBuffer();
+    std::vector<wxRect> stretches;
+    const wxRichTextRangeArray& ranges = GetSelection().GetRanges();
+    for (size_t i = 0; i < ranges.GetCount(); ++i) {
+        const wxRichTextRange& selected = ranges[i];
+        for (wxRichTextObjectList::compatibility_iterator node = buffer.GetChildren().GetFirst(); node;
+             node = node->GetNext()) {
+            auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+            if (!paragraph)
+                continue;
+            const wxRichTextRange range = paragraph->GetRange();
+            if (range.GetStart() > selected.GetEnd())
+                break;
+            if (range.GetEnd() < selected.GetStart() || !paragraph->GetRect().Intersects(area))
+                continue;
+            for (const wxRichTextLine* line : paragraph->GetLines()) {
+                const wxRichTextRange lineRange = line->GetAbsoluteRange();
+                const long from = std::max(lineRange.GetStart(), selected.GetStart());
+                const long to = std::min(lineRange.GetEnd(), selected.GetEnd());
+                const wxRect lineRect = line->GetRect();
+                if (from > to || !lineRect.Intersects(area))
+                    continue;
+                // A character's position is that of the caret after it, that is its right edge.
+                int left = lineRect.x, right = lineRect.GetRight() + 1;
+                wxPoint edge;
+                int height = 0;
+                if (from > lineRange.GetStart() && paragraph->FindPosition(dc, context, from - 1, edge, &height, false))
+                    left = edge.x;
+                if (to < lineRange.GetEnd() && paragraph->FindPosition(dc, context, to, edge, &height, false))
+                    right = edge.x;
+                const wxRect stretch = wxRect(left, lineRect.y, right - left, lineRect.height).Intersect(area);
+                if (!stretch.IsEmpty())
+                    stretches.push_back(stretch);
+            }
+        }
+    }
+    if (stretches.empty())
+        return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(look.selectionBackground, wxBRUSHSTYLE_SOLID));
+    for (const wxRect& stretch : stretches)
+        dc.DrawRectangle(stretch);
+    paintingSelection_ = true;
+    for (const wxRect& stretch : stretches) {
+        dc.SetClippingRegion(stretch);
+        buffer.Draw(dc, context, buffer.GetOwnRange(), wxRichTextSelection(), stretch, 0, flags);
+        dc.DestroyClippingRegion();
+    }
+    paintingSelection_ = false;
 }

@@ -125,6 +125,7 @@ SearchBar::SearchBar(wxWindow* parent, BitmapButton* searchButton, TextPanel* tr
     for (int id : {CLOSE_ID, PREVIOUS_ID, NEXT_ID, REPLACE_ID, REPLACE_ALL_ID})
         Bind(wxEVT_BUTTON, &SearchBar::onButton, this, id);
     Bind(wxEVT_SIZE, &SearchBar::onSize, this);
+    panelAlive_ = transcriptPanel_;
     if (transcriptPanel_)
         transcriptPanel_->setHitPainter([panel = transcriptPanel_](wxDC& dc, long first, long last) {
             textsearch::paintHits(*panel, dc, first, last);
@@ -134,7 +135,7 @@ SearchBar::SearchBar(wxWindow* parent, BitmapButton* searchButton, TextPanel* tr
 
 SearchBar::~SearchBar()
 {
-    if (transcriptPanel_)
+    if (transcriptPanel_ && panelAlive_)
         transcriptPanel_->setHitPainter(nullptr);
 }
 
@@ -198,7 +199,7 @@ bool SearchBar::onGlobalEvent(wxEvent& event)
 
 void SearchBar::onButton(wxCommandEvent& event)
 {
-    if (!transcriptPanel_)
+    if (!transcriptPanel_ || !panelAlive_)
         return;
     TextPanel& panel = *transcriptPanel_;
     const wxString text = searchField_->getValue();

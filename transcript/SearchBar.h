@@ -7,6 +7,7 @@
 // The search operations on the panel are free functions here too (the bar is their only user).
 // GUI thread only.
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include "core/GlobalEventCatcher.h"
 
@@ -43,6 +44,8 @@ private:
     bool focusInside() const;
 
     TextPanel* transcriptPanel_;
+    // Empties itself when the panel is destroyed first (siblings die in any order).
+    wxWeakRef<wxWindow> panelAlive_;
     BitmapButton* searchButton_;
     LvTextCtrl* searchField_ = nullptr;
     LvTextCtrl* replaceField_ = nullptr;

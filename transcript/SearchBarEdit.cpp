@@ -3,9 +3,13 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
+#include "transcript/ParagraphEdits.h"
 #include "transcript/SearchBar.h"
 #include "transcript/SearchBarLogic.h"
 #include "transcript/TextPanel.h"
+#include "widgets/dialogs/ModalWindowStack.h"
 
 namespace textsearch {
 
@@ -101,27 +105,46 @@ int replaceAll(TextPanel& panel, const wxString& replacement)
     if (last.empty())
         return 0;
     wxLogMessage("TEXTPANEL => REPLACE STRINGS - START");
+    // No hotkey acts while the text is rewritten.
+    ModalSlotGuard noHotkeys;
     wxBusyCursor busy;
-    // One copy of the text, every hit found once; the edits run from the end so that the positions
-    // of the hits before stay valid.
+    // One copy of the text, every hit found once.
     const std::vector<long> hits = [&] {
         const Compared compared(panel.GetValue(), last, panel.isCaseSensitive());
         return allHits(compared.text, compared.needle);
     }();
     if (!hits.empty()) {
         const long length = static_cast<long>(last.length());
-        const long caret = panel.GetInsertionPoint();
+        const long replacementLength = static_cast<long>(replacement.length());
+        const long caret = shiftedPosition(panel.GetInsertionPoint(), hits, length, replacementLength);
         const wxRichTextAttr typing = panel.GetDefaultStyleEx();
         panel.SelectNone();
-        panel.Freeze();
-        panel.BeginBatchUndo("REPLACE_ALL");
-        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-            replaceRange(panel, *it, *it + length, replacement);
-        panel.EndBatchUndo();
+        // Each paragraph with hits is rewritten once, its hits from the last to the first. A hit never
+        // spans two paragraphs unless the search text holds a line end.
+        const bool oneLine = last.find_first_of("\r\n") == wxString::npos;
+        const bool quick = oneLine && editParagraphs(panel, "REPLACE_ALL", hits, [&](const wxRichTextParagraph&, long start, ParagraphRuns& runs) {
+            const long end = start + runs.length();
+            auto from = std::lower_bound(hits.begin(), hits.end(), start);
+            auto to = std::upper_bound(from, hits.end(), end);
+            for (auto it = to; it != from;) {
+                --it;
+                runs.replace(*it - start, length, replacement);
+            }
+        }, caret);
+        if (!quick) {
+            // The toolkit's way (a paragraph with a picture or a field): from the end, so that the
+            // positions of the hits before stay valid.
+            panel.Freeze();
+            panel.BeginBatchUndo("REPLACE_ALL");
+            for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+                replaceRange(panel, *it, *it + length, replacement);
+            panel.EndBatchUndo();
+            panel.Thaw();
+            panel.SelectNone();
+            panel.SetInsertionPoint(caret);
+        }
         panel.SetDefaultStyle(typing);
-        panel.Thaw();
-        panel.SelectNone();
-        panel.SetInsertionPoint(shiftedPosition(caret, hits, length, static_cast<long>(replacement.length())));
+        panel.setTextChanged(true);
         panel.Refresh();
     }
     panel.SetFocus();
@@ -134,16 +157,23 @@ void paintHits(TextPanel& panel, wxDC& dc, long firstVisible, long lastVisible)
     const wxString search = panel.lastSearchText();
     if (search.empty())
         return;
-    const Compared compared(panel.GetValue(), search, panel.isCaseSensitive());
+    // Only the visible part of the text is read and searched: hits that begin from the first visible
+    // position up to the last one.
     const long length = static_cast<long>(search.length());
+    const long from = std::max(0L, firstVisible);
+    const long to = std::min(panel.GetLastPosition(), lastVisible + length);
+    if (to <= from)
+        return;
+    const Compared compared(panel.GetRange(from, to), search, panel.isCaseSensitive());
     const int right = panel.GetVirtualSize().GetWidth();
     const wxColour top(250, 227, 0), middle(250, 211, 0), bottom(250, 194, 0);
     auto lineLeft = [&panel](long position) {
         wxRichTextLine* line = panel.GetBuffer().GetLineAtPosition(position);
         return line ? line->GetAbsolutePosition().x : 0;
     };
-    for (long hit = findForward(compared.text, compared.needle, firstVisible); hit >= 0 && hit <= lastVisible;
-         hit = findForward(compared.text, compared.needle, hit + 1)) {
+    for (long at = findForward(compared.text, compared.needle, 0); at >= 0 && from + at <= lastVisible;
+         at = findForward(compared.text, compared.needle, at + 1)) {
+        const long hit = from + at;
         wxRect a, b, c;
         if (!panel.GetCaretPositionForIndex(hit - 1, a) || !panel.GetCaretPositionForIndex(hit, b)
             || !panel.GetCaretPositionForIndex(hit + length - 1, c))

@@ -1,27 +1,203 @@
 #include "transcript/TextCtrls.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <wx/dcmemory.h>
+#include <wx/fontenum.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/sizer.h>
+#include <wx/valtext.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "core/GuiUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "transcript/LvRichTextCtrl.h"
+#include "transcript/TextPanel.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/dialogs/ColourDlg.h"
 #include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/PopupCtrl.h"
 
-TextCtrls::TextCtrls(wxWindow* parentWindow, bool /*dialogVariant*/)
-    : parent(parentWindow), sizer(new wxBoxSizer(wxHORIZONTAL))
+namespace {
+
+const wxColour kDialogGround(113, 113, 113);
+const wxColour kToolbarGround(71, 71, 71);
+const wxColour kToolbarToggledLetter(150, 150, 150);
+const wxColour kSwatchHoverBorder(202, 202, 202);
+constexpr int kImageWidth = 20;
+constexpr int kImageHeight = 23;
+
+// The installed faces, in the order of their character codes (upper case first); read once.
+const wxArrayString& installedFaces()
 {
+    static const wxArrayString faces = [] {
+        std::vector<wxString> names;
+        for (const wxString& name : wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false))
+            names.push_back(name);
+        std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        wxArrayString list;
+        for (const wxString& name : names)
+            list.Add(name);
+        return list;
+    }();
+    return faces;
+}
+
+// One image of a toggle: the letter drawn bold (B), italic (I) or underlined (U) on the ground.
+wxBitmap letterImage(char letter, const wxColour& ink, const wxColour& ground)
+{
+    wxBitmap bitmap(kImageWidth, kImageHeight, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(ground, wxBRUSHSTYLE_SOLID));
+    dc.Clear();
+    wxFontInfo info(11);
+    info.Family(wxFONTFAMILY_SWISS);
+    if (letter == 'B')
+        info.Bold();
+    else if (letter == 'I')
+        info.Family(wxFONTFAMILY_ROMAN).Italic();
+    else
+        info.Underlined();
+    dc.SetFont(wxFont(info));
+    dc.SetTextForeground(ink);
+    wxCoord w = 0, h = 0;
+    const wxString text(letter);
+    dc.GetTextExtent(text, &w, &h);
+    dc.DrawText(text, (kImageWidth - w) / 2, (kImageHeight - h) / 2);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+LvButton* makeToggle(wxWindow* parent, int id, char letter, bool dialogVariant)
+{
+    auto* button = new LvButton(parent, id, wxDefaultPosition, wxSize(20, 24));
+    button->setToggleMode(true);
+    button->setBitmapAlignment(0x3);
+    const wxBitmap normal = letterImage(letter, *wxWHITE, dialogVariant ? kDialogGround : kToolbarGround);
+    const wxBitmap marked = dialogVariant ? letterImage(letter, *wxWHITE, kToolbarGround)
+                                          : letterImage(letter, kToolbarToggledLetter, kToolbarGround);
+    button->setBitmaps(normal, marked, marked);
+    button->SetMinSize(wxSize(20, 24));
+    return button;
+}
+
+}  // namespace
+
+TextCtrls::TextCtrls(wxWindow* parentWindow, bool dialogVariant)
+    : KeyNavable(false), parent(parentWindow), alive(parentWindow), sizer(new wxBoxSizer(wxHORIZONTAL))
+{
+    faceList_ = new DropDownCtrl(parent, FACE_ID, wxString(), installedFaces(), wxDefaultPosition, wxSize(-1, 23));
+
+    wxArrayString sizes;
+    for (const char* s : {"8", "10", "12", "14", "18", "24", "30"})
+        sizes.Add(s);
+    sizeList_ = new DropDownCtrl(parent, SIZE_ID, "12", sizes, wxDefaultPosition, wxSize(40, 23));
+    sizeList_->setEditable(true);
+    sizeList_->setNumericSort(true);
+    sizeList_->getTextCtrl()->getTextField()->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+    sizeList_->setValue("12");
+
+    boldButton_ = makeToggle(parent, BOLD_ID, 'B', dialogVariant);
+    italicButton_ = makeToggle(parent, ITALIC_ID, 'I', dialogVariant);
+    underlineButton_ = makeToggle(parent, UNDERLINE_ID, 'U', dialogVariant);
+
+    colourButton_ = new LvButton(parent, COLOUR_BUTTON_ID, wxDefaultPosition, wxSize(15, 15));
+    colourButton_->setMouseOverBorderColour(kSwatchHoverBorder);
+    colourButton_->SetMinSize(wxSize(15, 15));
+    colourPopup_ = new ColourDlg(parent, -1, -1, 229, 94);
+    colourPopup_->addFriendWindow(colourButton_);
     setColour(*wxBLACK);
+
+    connectControls(true);
+
+    if (prefsStore)
+        prefsStore->addObserver(this, STATIC_PAGE_WIDTH, false);
+    applyStaticWidthRule();
 }
 
 TextCtrls::~TextCtrls()
 {
     detach();
+    if (prefsStore)
+        prefsStore->removeObserver(this);
+    // The controls outlive the bar: their events must no longer reach it.
+    if (alive)
+        connectControls(false);
     if (sizer && !sizer->GetContainingWindow())
         delete sizer;
 }
 
-TextCtrls* TextCtrls::createForDialog(wxWindow* parentWindow) { return new TextCtrls(parentWindow, true); }
+// The bar's own handling comes first; what a target must see is routed from there (route()).
+void TextCtrls::connectControls(bool on)
+{
+    auto link = [this, on](wxEvtHandler* source, const auto& type, auto method, int id = wxID_ANY, int last = wxID_ANY) {
+        if (on)
+            source->Bind(type, method, this, id, last);
+        else
+            source->Unbind(type, method, this, id, last);
+    };
+    link(parent, wxEVT_TEXT, &TextCtrls::onFaceChosen, FACE_ID);
+    link(parent, wxEVT_TEXT, &TextCtrls::onSizeChosen, SIZE_ID);
+    link(parent, wxEVT_BUTTON, &TextCtrls::route, BOLD_ID, UNDERLINE_ID);
+    link(parent, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, FACE_ID);
+    link(parent, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, SIZE_ID);
+    link(parent, wxEVT_CHOICE, &TextCtrls::route, COLOUR_ID);
+    link(parent, wxEVT_BUTTON, &TextCtrls::onColourButton, COLOUR_BUTTON_ID);
+    link(colourPopup_, wxEVT_SHOW, &TextCtrls::onColourPopupShow);
+    // A field left after an edit: the size counts as entered, a half-typed face is dropped.
+    link(faceList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onFaceFieldLeft);
+    link(sizeList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onSizeFieldLeft);
+}
 
-TextCtrls* TextCtrls::createForToolbar(wxWindow* parentWindow) { return new TextCtrls(parentWindow, false); }
+TextCtrls* TextCtrls::createForDialog(wxWindow* parentWindow)
+{
+    auto* bar = new TextCtrls(parentWindow, true);
+    wxBoxSizer* s = bar->sizer;
+    s->Add(bar->faceList_, 1, wxEXPAND);
+    s->Add(1, 1);
+    s->Add(bar->sizeList_, 0, wxEXPAND);
+    for (LvButton* button : {bar->boldButton_, bar->italicButton_, bar->underlineButton_, bar->colourButton_}) {
+        s->Add(1, 1);
+        s->Add(button, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL);
+    }
+    bar->sizeList_->Layout();
+    bar->addNavigable(bar->faceList_->getTextCtrl());
+    bar->addNavigable(bar->sizeList_->getTextCtrl());
+    for (LvButton* button : {bar->boldButton_, bar->italicButton_, bar->underlineButton_, bar->colourButton_})
+        bar->addNavigable(button);
+    return bar;
+}
+
+TextCtrls* TextCtrls::createForToolbar(wxWindow* parentWindow)
+{
+    auto* bar = new TextCtrls(parentWindow, false);
+    bar->faceList_->SetMinSize(wxSize(140, 23));
+    wxBoxSizer* s = bar->sizer;
+    s->Add(bar->boldButton_, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL);
+    s->Add(4, 4);
+    s->Add(bar->italicButton_, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL);
+    s->Add(4, 4);
+    s->Add(bar->underlineButton_, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL);
+    s->Add(8, 8);
+    s->Add(bar->colourButton_, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL);
+    s->Add(10, 10);
+    s->Add(bar->sizeList_, 0, wxEXPAND);
+    s->Add(8, 8);
+    s->Add(bar->faceList_, 1, wxEXPAND);
+    bar->sizeList_->Layout();
+    for (LvButton* button : {bar->boldButton_, bar->italicButton_, bar->underlineButton_, bar->colourButton_})
+        bar->addNavigable(button);
+    bar->addNavigable(bar->sizeList_->getTextCtrl());
+    bar->addNavigable(bar->faceList_->getTextCtrl());
+    return bar;
+}
+
+// ---- routing ------------------------------------------------------------------------------------
 
 void TextCtrls::attach(wxWindow* newTarget, Handler handler)
 {
@@ -30,38 +206,18 @@ void TextCtrls::attach(wxWindow* newTarget, Handler handler)
     detach();
     target = newTarget;
     targetHandler = std::move(handler);
-    if (!parent)
-        return;
-    parent->Bind(wxEVT_TEXT, &TextCtrls::route, this, FACE_ID);
-    parent->Bind(wxEVT_TEXT, &TextCtrls::route, this, SIZE_ID);
-    parent->Bind(wxEVT_BUTTON, &TextCtrls::route, this, BOLD_ID, UNDERLINE_ID);
-    parent->Bind(EVT_DROPDOWN_CANCEL, &TextCtrls::route, this, FACE_ID);
-    parent->Bind(EVT_DROPDOWN_CANCEL, &TextCtrls::route, this, SIZE_ID);
-    parent->Bind(wxEVT_CHOICE, &TextCtrls::route, this, COLOUR_ID);
 }
 
 void TextCtrls::detach()
 {
-    if (!target)
-        return;
-    if (parent) {
-        parent->Unbind(wxEVT_TEXT, &TextCtrls::route, this, FACE_ID);
-        parent->Unbind(wxEVT_TEXT, &TextCtrls::route, this, SIZE_ID);
-        parent->Unbind(wxEVT_BUTTON, &TextCtrls::route, this, BOLD_ID, UNDERLINE_ID);
-        parent->Unbind(EVT_DROPDOWN_CANCEL, &TextCtrls::route, this, FACE_ID);
-        parent->Unbind(EVT_DROPDOWN_CANCEL, &TextCtrls::route, this, SIZE_ID);
-        parent->Unbind(wxEVT_CHOICE, &TextCtrls::route, this, COLOUR_ID);
-    }
     target = nullptr;
     targetHandler = nullptr;
 }
 
 void TextCtrls::route(wxCommandEvent& event)
 {
-    if (!target || !targetHandler) {
-        event.Skip();
+    if (!target || !targetHandler)
         return;
-    }
     event.SetEventObject(target);
     // A copy: the handler may detach (and so drop) the routed handler while it runs.
     Handler handler = targetHandler;
@@ -70,93 +226,239 @@ void TextCtrls::route(wxCommandEvent& event)
 
 void TextCtrls::post(wxEventType type, int id)
 {
-    if (!parent)
-        return;
     auto* event = new wxCommandEvent(type, id);
     event->SetEventObject(parent);
     wxQueueEvent(parent->GetEventHandler(), event);
+}
+
+void TextCtrls::onFaceChosen(wxCommandEvent& event)
+{
+    face = faceList_->getValue();
+    route(event);
+}
+
+void TextCtrls::onSizeChosen(wxCommandEvent& event)
+{
+    const wxString text = sizeText();
+    if (acceptedSize(text, lowestZoomDelta()) == 0) {
+        // Refused: the field shows the size it showed before, and nothing changes.
+        showSize(shownSize);
+        return;
+    }
+    shownSize = text;
+    lastValidSize = text;
+    route(event);
+}
+
+void TextCtrls::onListCancel(wxCommandEvent& event)
+{
+    if (event.GetId() == FACE_ID)
+        showFace();
+    else
+        showSize(shownSize);
+    route(event);
+}
+
+void TextCtrls::onFaceFieldLeft(wxFocusEvent& event)
+{
+    event.Skip();
+    // Once the focus has gone elsewhere than the list (Enter or a click on a row has chosen by then).
+    CallAfter([this] {
+        if (alive && !GuiUtil::isAncestorOf(faceList_, wxWindow::FindFocus()) && faceList_->getValue() != face)
+            showFace();
+    });
+}
+
+void TextCtrls::onSizeFieldLeft(wxFocusEvent& event)
+{
+    event.Skip();
+    CallAfter([this] {
+        if (alive && !GuiUtil::isAncestorOf(sizeList_, wxWindow::FindFocus()) && sizeText() != shownSize)
+            post(wxEVT_TEXT, SIZE_ID);
+    });
+}
+
+void TextCtrls::chooseSize(const wxString& text)
+{
+    sizeList_->getTextCtrl()->getTextField()->ChangeValue(text);
+    post(wxEVT_TEXT, SIZE_ID);
+    // What the field shows already follows the rule; the posted event applies it.
+    if (acceptedSize(text, lowestZoomDelta()) == 0)
+        showSize(shownSize);
+}
+
+// ---- the colour swatch --------------------------------------------------------------------------
+
+void TextCtrls::onColourButton(wxCommandEvent&)
+{
+    if (!target)
+        return;
+    if (colourPopup_->IsShown()) {
+        colourPopup_->endModal();
+        return;
+    }
+    colourPopup_->setColour(colour);
+    const wxRect swatch = colourButton_->GetScreenRect();
+    colourPopup_->moveOnDisplay(wxPoint(swatch.x + 12, swatch.GetBottom()));
+    colourPopup_->Show();
+}
+
+void TextCtrls::onColourPopupShow(wxShowEvent& event)
+{
+    event.Skip();
+    if (event.IsShown())
+        return;
+    // Closed without a swatch chosen: nothing was chosen, whatever the swatch shows.
+    const wxColour chosen = colourPopup_->getColour();
+    if (!chosen.IsOk() || (colour.IsOk() && chosen == colour))
+        return;
+    setColour(chosen);
+    post(wxEVT_CHOICE, COLOUR_ID);
+}
+
+// ---- showing and reading ------------------------------------------------------------------------
+
+void TextCtrls::setColour(const wxColour& newColour)
+{
+    colour = newColour;
+    const wxColour fill = newColour.IsOk() ? newColour : parent->GetBackgroundColour();
+    colourButton_->setFillColour(fill);
+    colourButton_->setMouseOverFillColour(fill);
+    colourButton_->setFocusFillColour(fill);
+    colourButton_->setBorderColour(*wxWHITE);
+    colourButton_->setFocusBorderColour(*wxWHITE);
+    colourButton_->Refresh();
+}
+
+void TextCtrls::showFace()
+{
+    const int index = faceList_->getChoices().Index(face, false);
+    faceList_->setSelection(face.empty() ? -1 : index);
+}
+
+void TextCtrls::showSize(const wxString& text)
+{
+    if (sizeText() != text)
+        sizeList_->setValue(text);
+    if (text.empty())
+        sizeList_->getTextCtrl()->getTextField()->ChangeValue(wxString());
+    sizeList_->getTextCtrl()->Refresh();
 }
 
 void TextCtrls::setFont(const wxFont& font)
 {
     if (!font.IsOk())
         return;
-    underline = font.GetUnderlined();
-    bold = font.GetWeight() == wxFONTWEIGHT_BOLD;
-    italic = font.GetStyle() == wxFONTSTYLE_ITALIC;
+    underlineButton_->setToggled(font.GetUnderlined());
+    boldButton_->setToggled(font.GetWeight() == wxFONTWEIGHT_BOLD);
+    italicButton_->setToggled(font.GetStyle() == wxFONTSTYLE_ITALIC);
     face = font.GetFaceName();
-    size = wxString::Format("%d", font.GetPointSize());
-    lastSizeChoice = size;
+    showFace();
+    shownSize = wxString::Format("%d", font.GetPointSize());
+    if (acceptedSize(shownSize, lowestZoomDelta()) != 0)
+        lastValidSize = shownSize;
+    showSize(shownSize);
+}
+
+void TextCtrls::showStyle(const wxRichTextAttr& style)
+{
+    underlineButton_->setToggled(style.HasFontUnderlined() && style.GetFontUnderlined());
+    boldButton_->setToggled(style.HasFontWeight() && style.GetFontWeight() == wxFONTWEIGHT_BOLD);
+    italicButton_->setToggled(style.HasFontItalic() && style.GetFontStyle() == wxFONTSTYLE_ITALIC);
+    setColour(style.HasTextColour() ? style.GetTextColour() : wxNullColour);
+    face = style.HasFontFaceName() ? style.GetFontFaceName() : wxString();
+    showFace();
+    if (style.HasFontPointSize()) {
+        shownSize = wxString::Format("%d", style.GetFontSize());
+        if (acceptedSize(shownSize, lowestZoomDelta()) != 0)
+            lastValidSize = shownSize;
+    } else {
+        shownSize.clear();
+    }
+    showSize(shownSize);
 }
 
 wxFont TextCtrls::getFont()
 {
-    long n = 0;
-    const bool number = !size.empty() && size.ToLong(&n) && size.find_first_not_of("0123456789") == wxString::npos;
-    if (!number || n > 90 || n <= 0)
-        size = lastSizeChoice;
-    else
-        lastSizeChoice = size;
-    long points = 0;
-    size.ToLong(&points);
-    wxFontInfo info(static_cast<int>(points));
-    info.Family(wxFONTFAMILY_DEFAULT).Italic(italic).Bold(bold).Underlined(underline).FaceName(face);
+    const int minDelta = lowestZoomDelta();
+    const wxString text = sizeText();
+    int points = acceptedSize(text, minDelta);
+    if (points != 0) {
+        shownSize = text;
+        lastValidSize = text;
+    } else {
+        showSize(shownSize);
+        points = acceptedSize(shownSize, minDelta);
+        if (points == 0)
+            points = std::max(1, wxAtoi(lastValidSize));
+    }
+    wxFontInfo info(points);
+    info.Family(wxFONTFAMILY_DEFAULT).Italic(isItalic()).Bold(isBold()).Underlined(isUnderlined()).FaceName(face);
     return wxFont(info);
 }
 
-void TextCtrls::setColour(const wxColour& newColour) { colour = newColour; }
-
-void TextCtrls::showStyle(const wxRichTextAttr& style)
+int TextCtrls::acceptedSize(const wxString& text, int minZoomDelta)
 {
-    underline = style.HasFontUnderlined() && style.GetFontUnderlined();
-    bold = style.HasFontWeight() && style.GetFontWeight() == wxFONTWEIGHT_BOLD;
-    italic = style.HasFontItalic() && style.GetFontStyle() == wxFONTSTYLE_ITALIC;
-    setColour(style.HasTextColour() ? style.GetTextColour() : wxNullColour);
-    face = style.HasFontFaceName() ? style.GetFontFaceName() : wxString();
-    if (style.HasFontPointSize()) {
-        size = wxString::Format("%d", style.GetFontSize());
-        lastSizeChoice = size;
-    } else {
-        size.clear();
-    }
+    if (text.empty() || text.length() > 3)
+        return 0;
+    for (wxUniChar c : text)
+        if (c < '0' || c > '9')
+            return 0;
+    const int n = wxAtoi(text);
+    if (n < 1 || n > kMaxSize || n + minZoomDelta <= 0)
+        return 0;
+    return n;
 }
+
+int TextCtrls::lowestZoomDelta()
+{
+    if (auto* panel = dynamic_cast<TextPanel*>(transcriptCtrl))
+        return panel->minZoomDelta();
+    return -2;
+}
+
+bool TextCtrls::isBold() const { return boldButton_->isToggled(); }
+bool TextCtrls::isItalic() const { return italicButton_->isToggled(); }
+bool TextCtrls::isUnderlined() const { return underlineButton_->isToggled(); }
+wxString TextCtrls::sizeText() const { return sizeList_->getValue(); }
+
+// ---- shortcut keys, focus flag, the fixed page width --------------------------------------------
 
 void TextCtrls::toggleBold()
 {
-    bold = !bold;
+    boldButton_->setToggled(!boldButton_->isToggled());
     post(wxEVT_BUTTON, BOLD_ID);
 }
 
 void TextCtrls::toggleItalic()
 {
-    italic = !italic;
+    italicButton_->setToggled(!italicButton_->isToggled());
     post(wxEVT_BUTTON, ITALIC_ID);
 }
 
 void TextCtrls::toggleUnderline()
 {
-    underline = !underline;
+    underlineButton_->setToggled(!underlineButton_->isToggled());
     post(wxEVT_BUTTON, UNDERLINE_ID);
 }
 
-void TextCtrls::chooseFace(const wxString& faceName)
+void TextCtrls::setEditorFocusFlag(bool on)
 {
-    face = faceName;
-    post(wxEVT_TEXT, FACE_ID);
+    faceList_->getTextCtrl()->setEditorFocusFlag(on);
+    sizeList_->getTextCtrl()->setEditorFocusFlag(on);
 }
 
-void TextCtrls::chooseSize(const wxString& sizeText)
+void TextCtrls::preferenceChanged(const wxString& key, int kind)
 {
-    size = sizeText;
-    post(wxEVT_TEXT, SIZE_ID);
+    if (kind == 1 && key == STATIC_PAGE_WIDTH)
+        applyStaticWidthRule();
 }
 
-void TextCtrls::chooseColour(const wxColour& newColour)
+void TextCtrls::applyStaticWidthRule()
 {
-    if (newColour == colour)
+    if (!alive)
         return;
-    setColour(newColour);
-    post(wxEVT_CHOICE, COLOUR_ID);
+    const bool fixed = prefsStore && prefsStore->getInt(STATIC_PAGE_WIDTH) == 1;
+    faceList_->Enable(!fixed);
+    sizeList_->Enable(!fixed);
 }
-
-void TextCtrls::cancelList(int id) { post(EVT_DROPDOWN_CANCEL, id); }

@@ -121,6 +121,12 @@ public:
     // The panel's writer: "%enter%" runs the Enter sequence; every call marks the text changed.
     void writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter) override;
 
+    // ---- automatic paragraph stamps ----------------------------------------------------------------
+    // Writes a start and an end stamp, as TIMESTAMP_ON_PARASTART and TIMESTAMP_ON_PARAEND ask, into
+    // every non-empty paragraph that lacks one, timed by the estimator's current table, in one undo
+    // step. The stamps take the look of the text around them.
+    void autowriteTimestamps();
+
     // ---- static page width and clearing -----------------------------------------------------------
     void setStaticWidthMode(bool on) override;
     void clearContent() override;

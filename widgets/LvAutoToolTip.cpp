@@ -43,7 +43,7 @@ void LvAutoToolTip::fitToText()
     wxClientDC dc(this);
     dc.SetFont(font());
     wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(text_, &tw, &th);
+    dc.GetMultiLineTextExtent(text_, &tw, &th);
     const wxSize size(tw + 10, th + 10);
     SetMinSize(size);
     SetSize(size);
@@ -68,9 +68,16 @@ void LvAutoToolTip::onPaint(wxPaintEvent& /*event*/)
     dc.GradientFillLinear(wxRect(1, 4, w - 2, h - 7), wxColour(250, 122, 32), wxColour(236, 94, 9), wxDOWN);
     dc.SetFont(font());
     dc.SetTextForeground(*wxWHITE);
+    // Each line centred on its own.
     wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(text_, &tw, &th);
-    dc.DrawText(text_, (w - tw) / 2, (h - th) / 2);
+    dc.GetMultiLineTextExtent(text_, &tw, &th);
+    int y = (h - th) / 2;
+    for (const wxString& line : wxSplit(text_, '\n', '\0')) {
+        wxCoord lw = 0, lh = 0;
+        dc.GetTextExtent(line.empty() ? wxString(" ") : line, &lw, &lh);
+        dc.DrawText(line, (w - lw) / 2, y);
+        y += lh;
+    }
 }
 
 void LvAutoToolTip::onLeftUp(wxMouseEvent& /*event*/)

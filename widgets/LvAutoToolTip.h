@@ -1,6 +1,6 @@
 #pragma once
-// A small orange notice that shows one line of text centred over its parent window for a while and
-// then hides itself (also on a click on it).
+// A small orange notice that shows a text (one line, or several each centred) over its parent window
+// for a while and then hides itself (also on a click on it).
 #include <wx/panel.h>
 #include <wx/timer.h>
 

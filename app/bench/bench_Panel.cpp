@@ -1,7 +1,7 @@
 // The transcript panel on a real window with a 3-hour transcript (2,000 paragraphs, 250,000 characters,
 // 3,000 stamps, speaker names): opening the RTF file into the panel up to the first paint, one Enter at
-// its end (stamps, next speaker, layout and repaint), one follow-playback tick in synchro mode, and
-// replacing 2,000 hits at once.
+// its end (stamps, next speaker, layout and repaint), one follow-playback tick in synchro mode,
+// replacing 2,000 hits at once, and writing the automatic paragraph stamps of 2,000 paragraphs.
 // Needs a display (run under Xvfb); without one these report that and the other benchmarks of the
 // program still run.
 #include <benchmark/benchmark.h>
@@ -198,6 +198,53 @@ void BM_PanelReplaceAll(benchmark::State& state)
     setup->settle();
 }
 BENCHMARK(BM_PanelReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The automatic paragraph stamps of a 3-hour transcript of 2,000 paragraphs without stamps, a start
+// and an end stamp each (4,000 stamps): the plan and the stamps written in one frozen pass as one undo
+// step; with analysis:1 also the estimate of the text that the automatic time-stamp page's button
+// runs first.
+void BM_PanelAutowriteTimestamps(benchmark::State& state)
+{
+    if (!needsDisplay(state))
+        return;
+    TextPanel* panel = setup->panel;
+    panel->clearContent();
+    const wxString words = "so we talked about the plan for the next weeks and what everybody would need to do first";
+    const wxFont nameFont(wxFontInfo(12).FaceName("Liberation Sans").Bold());
+    panel->Freeze();
+    panel->BeginSuppressUndo();
+    for (int p = 0; p < 2000; ++p) {
+        if (p > 0)
+            panel->Newline();
+        panel->writeLiteralText(p % 2 ? "Interviewer:" : "Maria Lopez:", nameFont, wxColour(160, 20, 20), false, true);
+        panel->WriteText(words);
+    }
+    panel->EndSuppressUndo();
+    panel->Thaw();
+    setup->settle();
+    setup->prefs.setString("TIMESTAMP_ON_PARASTART", "1");
+    setup->prefs.setString("TIMESTAMP_ON_PARAEND", "1");
+    const long before = panel->GetLastPosition();
+    long written = 0;
+    const bool withAnalysis = state.range(0) != 0;
+    if (!withAnalysis)
+        ParTimeManager::instance()->analyse(panel->GetValue().utf8_string(), 3 * 3600 * 1000);
+    for (auto _ : state) {
+        if (withAnalysis)
+            ParTimeManager::instance()->analyse(panel->GetValue().utf8_string(), 3 * 3600 * 1000);
+        panel->autowriteTimestamps();
+        panel->Update();
+        state.PauseTiming();
+        written = panel->GetLastPosition() - before;
+        panel->Undo();
+        setup->settle();
+        state.ResumeTiming();
+    }
+    state.counters["stamps"] = static_cast<double>(written) / 14;  // " #HH:MM:SS-m# "
+    setup->prefs.setString("TIMESTAMP_ON_PARASTART", "0");
+    setup->settle();
+}
+BENCHMARK(BM_PanelAutowriteTimestamps)->ArgName("analysis")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

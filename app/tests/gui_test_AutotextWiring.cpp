@@ -55,7 +55,10 @@ protected:
         bar->setTarget(editor, true);
         sizer->Add(editor, 1, wxEXPAND);
         sizer->Add(bar, 0, wxEXPAND);
-        frame->SetSizer(sizer);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(sizer, 1, wxEXPAND);
+        column->Add(formatBar->getSizer(), 0, wxEXPAND | wxALL, 4);
+        frame->SetSizer(column);
         // The main window asks the autotext hotkeys first, before the editor sees the key.
         editor->Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& e) {
             if (!writeAutotextForHotkey(e))
@@ -71,8 +74,10 @@ protected:
     void TearDown() override
     {
         editorHooks().replaceMnemonic = nullptr;
+        frame->GetSizer()->Detach(formatBar->getSizer());
         frame->Destroy();
         runLoopFor(50);
+        delete formatBar;
         sharedCommandProcessor = nullptr;
         delete processor;
         stores.reset();

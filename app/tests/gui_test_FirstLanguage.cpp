@@ -1,5 +1,6 @@
 // The first start asks for the language with the language dialog; the choice is stored and the
 // next start does not ask again.
+#include "CatcherFilter.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
@@ -23,20 +24,6 @@ using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
 
 namespace {
-
-// Stands in for LvApp::FilterEvent on the test's own application object: the program's buttons act
-// through the global event catchers.
-class CatcherFilter : public wxEventFilter {
-public:
-    CatcherFilter() { wxEvtHandler::AddFilter(this); }
-    ~CatcherFilter() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        bool hotkeys = false;
-        return modal.filter(event, wxWindow::FindWindowById(99), hotkeys);
-    }
-    ModalEventFilter modal;
-};
 
 bool mapped(wxWindow* w)
 {

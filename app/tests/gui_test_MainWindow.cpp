@@ -1,6 +1,7 @@
 // The whole transcription loop at the main window, started as the program starts (the command line,
 // the stores, the event filter) and driven with real keys and mouse clicks on a private display.
 #include "app/CommandLine.h"
+#include "app/CrashRecovery.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
@@ -8,16 +9,26 @@
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "core/TaskScheduler.h"
 #include "core/UserMessages.h"
+#include "options/AutoTimeStampOptPanel.h"
 #include "options/HidingBar.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
+#include "transcript/SearchBar.h"
+#include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
+#include "widgets/BitmapButton.h"
+#include "widgets/LvAutoToolTip.h"
 #include "widgets/LvButton.h"
+#include "widgets/LvCheckBox.h"
+#include "widgets/LvTextCtrl.h"
+#include "widgets/dialogs/ColourDlg.h"
+#include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
@@ -28,8 +39,12 @@
 #include <wx/uiaction.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +76,10 @@ protected:
 
     void TearDown() override
     {
+        if (guardInUse) {
+            CrashGuard::instance().removeOwnLock();
+            CrashGuard::instance().setFolder(wxString());
+        }
         if (frame && !frame->IsBeingDeleted()) {
             frame->transcript()->GetBuffer().Modify(false);
             frame->comment()->GetBuffer().Modify(false);
@@ -91,6 +110,26 @@ protected:
         frame->Raise();
         focus(frame->transcript());
         return frame;
+    }
+
+    // The process's crash guard keeps its lock file and copies in the folder (the start of the real
+    // program points it at the autosave folder).
+    void guardFolder(const std::string& folder)
+    {
+        ASSERT_TRUE(CrashGuard::instance().init(wxString::FromUTF8(folder))) << folder;
+        guardInUse = true;
+    }
+
+    std::string ownLock() const { return CrashGuard::instance().lockFilePath().utf8_string(); }
+
+    // Closes the window (forced or as the user does), then ends the session as the program does.
+    void closeAndEndSession(bool forced)
+    {
+        frame->Close(forced);
+        ASSERT_TRUE(runLoopUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 5000));
+        frame = nullptr;
+        LvApp::shutDown();
+        started = false;
     }
 
     bool focus(wxWindow* window)
@@ -172,6 +211,7 @@ protected:
     bool started = false;
     std::unique_ptr<wxTimer> answerTimer;
     int boxesSeen = 0;
+    bool guardInUse = false;
 };
 
 }  // namespace
@@ -399,6 +439,19 @@ TEST_F(MainWindowTest, ViewModesAndMinimumSize)
 }
 
 // The main window with a transcript, speakers, a recording and the side bar, light and dark.
+TEST_F(MainWindowTest, TheAutomaticStampsButtonStampsTheTranscriptInOneUndoStep)
+{
+    start();
+    TextPanel* text = frame->transcript();
+    text->SetValue("one two\nthree four");
+    // The page's button, as its click reports it: the estimate of the text as it is now, then the stamps.
+    wxCommandEvent click(wxEVT_BUTTON, AutoTimeStampOptPanel::kCalculateId);
+    frame->sideBar()->autoTimeStampPage()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(text->GetValue(), "one two #00:00:00-7# \nthree four #00:00:01-4# ");  // no recording: 370 ms a word
+    text->Undo();
+    EXPECT_EQ(text->GetValue(), "one two\nthree four");
+}
+
 TEST_F(MainWindowTest, Gallery)
 {
     const std::string speech = mediaFile("speech.wav");
@@ -453,6 +506,193 @@ TEST_F(MainWindowTest, Gallery)
     frame->cycleViewMode(true);
 }
 
+// The periodic autosave follows AUTOSAVE and AUTOSAVE_TIME; its copies carry the modified work and the
+// lock file names them, while the document stays modified, bound to its file and focused.
+TEST_F(MainWindowTest, PeriodicAutosaveFollowsThePreferencesAndLeavesTheDocumentAsItWas)
+{
+    start();
+    guardFolder(data.path() + "/velloro/autosave");
+    TaskScheduler& tasks = TaskScheduler::instance();
+    EXPECT_TRUE(tasks.hasTask(frame, MainFrame::AUTOSAVE_TASK));  // on by default
+    prefsStore->setString(AUTOSAVE, "0");
+    EXPECT_FALSE(tasks.hasTask(frame, MainFrame::AUTOSAVE_TASK));
+    prefsStore->setString(AUTOSAVE_TIME, "0.02");
+    prefsStore->setString(AUTOSAVE, "1");
+    EXPECT_TRUE(tasks.hasTask(frame, MainFrame::AUTOSAVE_TASK));
+
+    const wxString file = wxString::FromUTF8(docs + "/talk.rtf");
+    type("first words");
+    ASSERT_TRUE(frame->saveTranscript(file, nullptr));
+    CrashGuard& guard = CrashGuard::instance();
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "CLEAN");
+    type(" and more");
+    // Every 1.2 s now.
+    ASSERT_TRUE(runLoopUntil([&] { return guard.ownValue("LAST_SAVE") != file.utf8_string(); }, 10000));
+    const std::string copy = guard.ownValue("LAST_SAVE");
+    EXPECT_NE(readFile(copy).find("first words and more"), std::string::npos) << copy;
+    EXPECT_EQ(guard.ownValue("LAST_PROJECT"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "DIRTY");
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_EQ(frame->transcriptPath(), file);
+    EXPECT_EQ(wxWindow::FindFocus(), frame->transcript());
+
+    // A new document replaces the work: the copies stay, the lock file names no work; an opened file
+    // is the work again.
+    answerNextBox(MessageDlg::ID_NO);
+    frame->newTranscript();
+    EXPECT_EQ(boxesSeen, 1);
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), "");
+    EXPECT_EQ(guard.ownValue("LAST_PROJECT"), "");
+    EXPECT_TRUE(wxFileName::FileExists(wxString::FromUTF8(copy)));
+    ASSERT_TRUE(frame->onOpenFile(file, false));
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "CLEAN");
+}
+
+// The work an earlier instance left: the copy's text comes back bound to the user's own file and
+// modified, and a plain save writes that file; a copy that cannot be opened binds nothing.
+TEST_F(MainWindowTest, RestoreBindsTheCopyToTheUsersFileAndAFailedOneBindsNothing)
+{
+    start();
+    guardFolder(data.path() + "/velloro/autosave");
+    CrashGuard& guard = CrashGuard::instance();
+    const wxString file = wxString::FromUTF8(docs + "/talk.rtf");
+    type("saved words");
+    ASSERT_TRUE(frame->saveTranscript(file, nullptr));
+    type(" and typed ones");
+    frame->autosave();
+    CrashRecord record;
+    record.lastSave = guard.ownValue("LAST_SAVE");
+    record.lastProject = file.utf8_string();
+    record.dirty = true;
+    ASSERT_NE(record.lastSave, record.lastProject);
+    frame->transcript()->GetBuffer().Modify(false);
+    frame->newTranscript();
+    ASSERT_TRUE(frame->transcript()->GetValue().empty());
+
+    ASSERT_TRUE(CrashRecovery::restorer());
+    CrashRecovery::restorer()(record);
+    EXPECT_EQ(frame->transcript()->GetValue(), "saved words and typed ones");
+    EXPECT_EQ(frame->transcriptPath(), file);
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_EQ(frame->recentTranscripts()->getFiles().front(), file);
+    EXPECT_EQ(prefsStore->getString(LAST_PATH), wxString::FromUTF8(docs));  // not the autosave folder
+    EXPECT_EQ(guard.ownValue("LAST_PROJECT"), file.utf8_string());
+    EXPECT_EQ(guard.ownValue("LAST_SAVE"), record.lastSave);
+    EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "DIRTY");
+    ASSERT_TRUE(focus(frame->transcript()));
+    pressKey('S', wxMOD_CONTROL);  // no dialog: straight into the user's file
+    EXPECT_FALSE(isWorkModified());
+    EXPECT_NE(readFile(file.utf8_string()).find("and typed ones"), std::string::npos);
+
+    // The copy is gone: its message shows, and the empty document is bound to no file.
+    frame->newTranscript();
+    record.lastSave = docs + "/gone.rtf";
+    answerNextBox(MessageDlg::ID_OK);
+    CrashRecovery::restorer()(record);
+    EXPECT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(frame->transcriptPath().empty());
+    EXPECT_FALSE(isWorkModified());
+}
+
+// A full disk: the save the user asks for and the autosave both say so, every file on the disk stays as
+// it was, and the work stays modified.
+TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
+{
+    const std::string disk = data.path() + "/small";
+    ASSERT_EQ(::mkdir(disk.c_str(), 0700), 0);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    start();
+    ASSERT_EQ(::mkdir((disk + "/autosave").c_str(), 0700), 0);
+    guardFolder(disk + "/autosave");
+    const wxString file = wxString::FromUTF8(disk + "/talk.rtf");
+    type("old words");
+    ASSERT_TRUE(frame->saveTranscript(file, nullptr));
+    type(" autosaved");
+    frame->autosave();
+    const std::string copy = CrashGuard::instance().ownValue("LAST_SAVE");
+    ASSERT_NE(copy, file.utf8_string());
+    const std::string saved = readFile(file.utf8_string());
+    const std::string copied = readFile(copy);
+    const std::string lock = readFile(ownLock());
+
+    const int fd = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+    type(" new words");
+    ASSERT_TRUE(focus(frame->transcript()));
+    pressKey('S', wxMOD_CONTROL);
+    LvAutoToolTip* hint = frame->transcript()->hintTip();
+    EXPECT_EQ(hint->getText(), "unable to save");
+    frame->autosave();
+    EXPECT_EQ(hint->getText(), "The backup copy of your work could not be written:\n" + wxString(std::strerror(ENOSPC)) +
+                                   "\nUntil this is fixed, a crash would lose what you type.");
+    EXPECT_TRUE(hint->IsShown());
+    frame->Raise();
+    runLoopFor(300);
+    EXPECT_TRUE(velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autosave-failed.png").IsOk());
+    EXPECT_EQ(readFile(file.utf8_string()), saved);
+    EXPECT_EQ(readFile(copy), copied);
+    EXPECT_EQ(readFile(ownLock()), lock);
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_EQ(frame->transcriptPath(), file);
+    ::unlink((disk + "/filler").c_str());
+
+    // The same file seen through a read-only mount: the save says so and the file stays.
+    const std::string readOnly = data.path() + "/readonly";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0700), 0);
+    ASSERT_EQ(::mount(disk.c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr), 0);
+    const Unmount unmountReadOnly{readOnly};
+    ASSERT_EQ(::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    frame->setTranscriptPath(wxString::FromUTF8(readOnly + "/talk.rtf"));
+    hint->Hide();
+    ASSERT_TRUE(focus(frame->transcript()));
+    pressKey('S', wxMOD_CONTROL);
+    EXPECT_EQ(hint->getText(), "unable to save");
+    EXPECT_TRUE(hint->IsShown());
+    EXPECT_EQ(readFile(file.utf8_string()), saved);
+    EXPECT_TRUE(isWorkModified());
+}
+
+// A close that cannot be refused leaves the lock file, marked dirty and naming a copy of the unsaved
+// work, for the next start; when the user chose not to save, the copy stays but the lock goes.
+TEST_F(MainWindowTest, OnlyACloseThatCannotBeRefusedLeavesTheWorkForTheNextStart)
+{
+    const std::string folder = data.path() + "/velloro/autosave";
+    for (const bool forced : {true, false}) {
+        SCOPED_TRACE(forced ? "forced close" : "user chose not to save");
+        const std::string words = forced ? "forced close" : "declined close";
+        start();
+        guardFolder(folder);
+        type(words.c_str());
+        ASSERT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == words; }, 5000));
+        ASSERT_TRUE(isWorkModified());
+        const std::string lock = ownLock();
+        if (!forced)
+            answerNextBox(MessageDlg::ID_NO);
+        closeAndEndSession(forced);
+        bool copied = false;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            copied = copied || (entry.path().extension() == ".rtf" && readFile(entry.path()).find(words) != std::string::npos);
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(::access(lock.c_str(), F_OK) == 0, forced);
+        if (forced) {
+            EXPECT_EQ(CrashGuard::valueIn("DIRTY_STATE", wxString::FromUTF8(lock)), "DIRTY");
+            EXPECT_NE(readFile(CrashGuard::valueIn("LAST_SAVE", wxString::FromUTF8(lock))).find(words), std::string::npos);
+        }
+    }
+}
+
 // The real program, as a user starts it: the recording of -M stands at the -J position, and the play
 // key plays on from there.
 TEST(Program, StartsWithMediaAtTheJumpPosition)
@@ -488,4 +728,120 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
+}
+
+// The transcript in the main window as one works in it: the margin with numbers, speaker bars and the
+// play mark, the search bar shown by its button with all hits marked, and the tool bar's format bar
+// following the editor; in the light and the dark look. Written to build/gallery/app.
+TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
+{
+    const std::string speech = mediaFile("speech.wav");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    start({"-M", speech});
+    prefsStore->setBool(SPEAKERMARK, true);
+    TextPanel* text = frame->transcript();
+    TextCtrls* formatBar = frame->formatBar();
+    for (int i = 0; i < 6; ++i) {
+        Speaker* speaker = SpeakerRegistry::instance().speakers().at(i % 2);
+        text->writeLiteralText(wxString::FromUTF8(speaker->name()), speaker->font(), speaker->fontColour(), false, true);
+        text->insertTimestamp(false, true, 4000 * i + 1200);
+        text->WriteText(i % 2 ? " Yes, the recording plays while I type, and the stamps take me back."
+                              : " How does the work go with the new program?");
+        text->Newline();
+    }
+    text->scanSpeakers();
+    ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000));
+
+    // The format bar belongs to the focused editor: the comment field's bold text shows in it, and
+    // its colour pop-up colours the transcript's selection once the transcript has the focus again.
+    LvRichTextCtrl* comment = frame->comment();
+    ASSERT_TRUE(focus(comment));
+    pressKey('B', wxMOD_CONTROL);
+    type("Interview 3");
+    EXPECT_TRUE(runLoopUntil([&] { return comment->GetValue() == "Interview 3"; }, 3000));
+    wxRichTextAttr commentStyle;
+    comment->GetStyle(1, commentStyle);
+    EXPECT_EQ(commentStyle.GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_FALSE(text->GetValue().Contains("Interview"));
+    ASSERT_TRUE(focus(text));
+    const long start = text->GetValue().Find("recording");
+    ASSERT_GE(start, 0);
+    text->SetSelection(start, start + 9);
+    text->updateFormatControls();
+    EXPECT_FALSE(formatBar->isBold());
+    clickAt(formatBar->colourButton()->GetScreenRect().GetPosition() + formatBar->colourButton()->GetSize() / 2);
+    ColourDlg* popup = formatBar->colourPopup();
+    ASSERT_TRUE(runLoopUntil([&] { return popup->IsShownOnScreen(); }, 3000));
+    runLoopFor(150);
+    const wxRect swatch = popup->swatchRect(9);
+    clickAt(popup->ClientToScreen(swatch.GetPosition() + swatch.GetSize() / 2));
+    const wxColour blue(73, 147, 199);
+    EXPECT_TRUE(runLoopUntil([&] {
+        wxRichTextAttr style;
+        text->GetStyle(start + 2, style);
+        return style.GetTextColour() == blue;
+    }, 3000));
+
+    // The search button shows the search bar above the transcript; every hit is marked.
+    clickAt(frame->button(MainFrame::SEARCH_BUTTON)->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    SearchBar* search = frame->searchBar();
+    ASSERT_TRUE(runLoopUntil([&] { return search->IsShownOnScreen(); }, 3000));
+    EXPECT_TRUE(frame->button(MainFrame::SEARCH_BUTTON)->isHighlighted());
+    EXPECT_LT(search->GetScreenPosition().y, text->GetScreenPosition().y);
+    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 3000));
+    type("the");
+    clickAt(search->markAllBox()->GetScreenRect().GetPosition() + search->markAllBox()->GetSize() / 2);
+    EXPECT_TRUE(runLoopUntil([&] { return search->markAllBox()->getValue(); }, 3000));
+
+    // Synchro mode draws the play mark beside the line being played.
+    clickAt(frame->button(MainFrame::SYNCHRO_BUTTON)->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    text->SetSelection(start, start + 9);
+    text->updateFormatControls();
+    runLoopFor(300);
+
+    // What the main window's own window shows (written as PNG); points relative to its client area.
+    wxWindow* const shown = frame;
+    auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
+        return velloro::test::pixelAt(image, shown->ScreenToClient(w->GetScreenPosition()) + offset);
+    };
+    // A busy machine may paint late: the window is read again until the search bar shows painted.
+    auto shot = [&](const char* name) {
+        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5));
+        frame->Refresh();
+        frame->Update();
+        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name;
+        wxImage image;
+        for (int tries = 0; tries < 40; ++tries) {
+            runLoopFor(150);
+            GdkWindow* window = gtk_widget_get_window(shown->GetHandle());
+            const wxSize size = shown->GetClientSize();
+            GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
+            if (!pixbuf)
+                continue;
+            gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
+            g_object_unref(pixbuf);
+            image = wxImage(path);
+            if (at(image, search, wxPoint(10, search->GetSize().y / 2)) == wxColour(116, 116, 116)
+                && at(image, search, wxPoint(search->GetSize().x - 30, search->GetSize().y / 2)) == wxColour(116, 116, 116))
+                break;
+        }
+        return image;
+    };
+    const wxImage light = shot("transcript-with-bars.png");
+    ASSERT_TRUE(light.IsOk());
+    EXPECT_EQ(at(light, search, wxPoint(10, search->GetSize().y / 2)), wxColour(116, 116, 116));
+    EXPECT_EQ(at(light, formatBar->colourButton(), wxPoint(7, 7)), blue);
+    EXPECT_EQ(at(light, text, wxPoint(3, text->GetSize().y - 4)), wxColour(237, 237, 237));
+
+    // The panel's dark look (that of the full-screen page view), with the bars as they are.
+    text->setDarkMode(true);
+    const wxImage dark = shot("transcript-with-bars-dark.png");
+    ASSERT_TRUE(dark.IsOk());
+    EXPECT_TRUE(search->IsShownOnScreen());
+    EXPECT_EQ(at(dark, search, wxPoint(10, search->GetSize().y / 2)), wxColour(116, 116, 116));
+    EXPECT_EQ(at(dark, text, wxPoint(3, text->GetSize().y - 4)), wxColour(60, 60, 60));
+    EXPECT_EQ(at(dark, formatBar->colourButton(), wxPoint(7, 7)), blue);
+    text->setDarkMode(false);
 }

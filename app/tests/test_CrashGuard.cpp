@@ -172,9 +172,13 @@ TEST(CrashGuardRecovery, TwoInstancesStartingTogetherNeverBothOfferTheSameWork)
     ASSERT_TRUE(second.init(folder));
     EXPECT_TRUE(first.crashRecord({}).isValid());
     EXPECT_FALSE(second.hasStaleLock({}));  // claimed by the first
+    // An instance that ended before it wrote a lock file left only its companion.
+    ASSERT_TRUE(writeFile(dir.file("700.live"), ""));
     first.removeStaleLocks({});
     EXPECT_FALSE(second.crashRecord({}).isValid());
     EXPECT_FALSE(exists(dir.file("500.lock")));
+    EXPECT_FALSE(exists(dir.file("700.live")));
+    EXPECT_TRUE(exists(dir.file("602.live")));  // held by the second, which has written nothing yet
     // Each living instance holds its own companion, so neither takes the other's lock file.
     ASSERT_TRUE(first.setValue("LAST_SAVE", "/one.rtf"));
     EXPECT_FALSE(second.hasStaleLock({}));

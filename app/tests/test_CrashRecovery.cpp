@@ -74,8 +74,9 @@ TEST(CrashRecovery, OfferAtStart)
         EXPECT_EQ(asked, c.asked) << c.name;
         EXPECT_EQ(reported, !c.folderOk) << c.name;
         EXPECT_EQ(restored.isValid(), c.outcome == CrashRecovery::Outcome::Restored) << c.name;
-        if (restored.isValid())
+        if (restored.isValid()) {
             EXPECT_EQ(restored.mediaPosition, 900) << c.name;
+        }
         EXPECT_EQ(exists(dir.file("77777.lock")), c.staleRemains) << c.name;
     }
 }
@@ -111,6 +112,15 @@ TEST(CrashRecovery, AutosaveNamesItsCopyOnlyOnceWritten)
     EXPECT_FALSE(failed.ok);
     EXPECT_FALSE(failed.error.empty());
     EXPECT_EQ(readFile(dir.file("4711.lock")), before);
+
+    // A new document has no file yet: its copy is bound to none, never to the file saved before.
+    later.tm_min = 9;
+    const CrashRecovery::AutosaveResult fresh =
+        CrashRecovery::writeCopies(guard, "", later, "new", "{\\rtf1 new}", "", 0);
+    ASSERT_TRUE(fresh.ok) << fresh.error;
+    EXPECT_EQ(readFile(dir.file("4711.lock")), "DIRTY_STATE=DIRTY\r\nLAST_SAVE=" +
+                                                   dir.file("_autosave_2024-03-05_1409_4711.rtf") +
+                                                   "\r\nMEDIA_FILE=\r\nMEDIA_POS=0\r\n");
 }
 
 TEST(CrashRecovery, EndOfSession)

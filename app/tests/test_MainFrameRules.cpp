@@ -1,6 +1,7 @@
 #include "app/MainFrameRules.h"
 #include "testsupport/TestSupport.h"
 
+#include <climits>
 #include <memory>
 
 #include "core/HotkeyKeys.h"
@@ -105,6 +106,20 @@ TEST(MainFrameRules, TitleAndPositionSteps)
     const std::pair<long, int> steps[] = {{4150, 4100}, {4199, 4100}, {4200, 4200}, {50, 0}, {0, 0}};
     for (const auto& [ms, step] : steps)
         EXPECT_EQ(positionStep(ms), step) << ms;
+}
+
+TEST(MainFrameRules, AutosaveIntervalFromStoredMinutes)
+{
+    const struct {
+        const char* stored;
+        int ms;
+    } cases[] = {
+        {"5", 300000},      {"10", 600000},  {" +2", 120000}, {"0.05", 3000}, {"1.5", 90000},
+        {"0.001", 1000},    {"0", 0},        {"-3", 0},       {"abc", 0},     {"", 0},
+        {"0.0", 0},         {".5", 30000},   {"3x", 180000},  {"99999999999999", INT_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(autosaveIntervalMs(c.stored), c.ms) << '"' << c.stored << '"';
 }
 
 TEST(MainFrameRules, MinimumSizesAndViewModes)

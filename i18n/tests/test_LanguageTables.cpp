@@ -159,7 +159,7 @@ KeySet englishKeys()
 {
     KeySet keys = keysOf(fillEnglishTexts());
     for (const char* own : {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_ASIDE", "TXT_NOT_UTF8", "AUDIO_FILES",
-                            "VIDEO_FILES"})
+                            "VIDEO_FILES", "NEW_VERSION_AVAILABLE", "ERROR_AUTOSAVE_FAILED"})
         keys.erase(own);
     return keys;
 }

@@ -7,8 +7,9 @@
 TEST(TranslationsTest, EnglishTable)
 {
     StringMap en = fillEnglishTexts();
-    // The reference keys, the one text the table lacked and the message for settings kept aside.
-    EXPECT_EQ(en.size(), 254u);
+    // The reference keys, the one text the table lacked and the program's own messages (settings kept
+    // aside, a failed backup copy, a newer version).
+    EXPECT_EQ(en.size(), 256u);
     EXPECT_EQ(en["REPLACE_LABEL"], "Replace ");
     EXPECT_TRUE(en["ERROR_GLOBAL_HOTKEY_REGISTERED"].EndsWith("\n\n"));
     EXPECT_EQ(en["CASE_SENSE_LABEL"], wxString(L"A \u2260 a"));

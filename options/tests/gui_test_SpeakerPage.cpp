@@ -1,6 +1,8 @@
 // The speakers page and its rows with real input: default Alt+letter keys and their labels, the
 // pop-up's waste bin, rows removed after the registry's notification, keys that survive a list
-// replaced by a transcript's, fonts over whole paragraphs as one undo step, renames and key capture.
+// replaced by a transcript's, fonts over whole paragraphs as one undo step, renames and key capture, and
+// the shared font chooser with its format bar.
+#include <gtk/gtk.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -17,6 +19,11 @@
 #include "widgets/LvButton.h"
 #include "widgets/LvCheckBox.h"
 #include "widgets/LvTextCtrl.h"
+#include "core/SharedConstants.h"
+#include "transcript/TextCtrls.h"
+#include "widgets/dialogs/ColourDlg.h"
+#include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/FontDlg.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ToolPopup.h"
 
@@ -239,3 +246,80 @@ TEST_F(SpeakerPageTest, RowRenamesUndoablyAndCapturesItsKey)
 }
 
 }  // namespace
+
+// The row's font button opens the shared chooser with the speaker's font; each control of its format bar
+// restyles the speaker as one undo step, and a face half typed into its list is never taken. Shots of
+// the chooser as it opens and with its three toggles on.
+TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
+{
+    FontDlg::setBarFactory(FormatBarHolder::factory());
+    Speaker* a = add("A:");
+    ASSERT_EQ(page->rows().size(), 1u);
+    const wxFont before = a->font();
+    processor->ClearCommands();
+    click(page->rows()[0]->fontButton());
+    FontDlg* chooser = FontDlg::instance();
+    ASSERT_TRUE(waitFor([&] { return chooser->IsShownOnScreen(); }));
+    auto* holder = dynamic_cast<FormatBarHolder*>(chooser->getFormatBar());
+    ASSERT_NE(holder, nullptr);
+    TextCtrls* formatBar = holder->bar();
+    EXPECT_EQ(formatBar->getFont().GetPointSize(), before.GetPointSize());
+    EXPECT_FALSE(formatBar->isBold());
+
+    // What the chooser's own window shows (written as PNG).
+    auto shot = [&](const char* name) {
+        chooser->Refresh();
+        chooser->Update();
+        settle(250);
+        const wxSize size = chooser->GetClientSize();
+        wxImage image(size.x, size.y);
+        GdkWindow* window = gtk_widget_get_window(chooser->GetHandle());
+        GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
+        if (!pixbuf)
+            return wxImage();
+        const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * stride + x * channels;
+                image.SetRGB(x, y, p[0], p[1], p[2]);
+            }
+        g_object_unref(pixbuf);
+        image.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+        return image;
+    };
+    auto at = [&](wxWindow* w, wxPoint offset) { return chooser->ScreenToClient(w->GetScreenPosition()) + offset; };
+    const wxImage plain = shot("font-chooser.png");
+    EXPECT_EQ(velloro::test::pixelAt(plain, at(chooser->getPanel(), wxPoint(1, 1))), PANEL_COLOUR);
+    EXPECT_EQ(velloro::test::pixelAt(plain, wxPoint(2, plain.GetHeight() - 3)), wxColour(255, 255, 255));
+    EXPECT_EQ(velloro::test::pixelAt(plain, at(formatBar->boldButton(), wxPoint(1, 1))), wxColour(113, 113, 113));
+
+    click(formatBar->boldButton());
+    EXPECT_TRUE(waitFor([&] { return a->font().GetWeight() == wxFONTWEIGHT_BOLD; }));
+    ASSERT_TRUE(processor->CanUndo());
+
+    // Half a face typed, then another control: the speaker keeps its face.
+    click(formatBar->faceList()->getTextCtrl());
+    settle(100);
+    formatBar->faceList()->getTextCtrl()->getTextField()->SelectAll();
+    type("DejaV");
+    ASSERT_TRUE(formatBar->faceList()->getValue().StartsWith("DejaV"));
+    click(formatBar->italicButton());
+    EXPECT_TRUE(waitFor([&] { return a->font().GetStyle() == wxFONTSTYLE_ITALIC; }));
+    EXPECT_EQ(a->font().GetFaceName(), before.GetFaceName());
+    click(formatBar->underlineButton());
+    EXPECT_TRUE(waitFor([&] { return a->font().GetUnderlined(); }));
+    // The colour pop-up of the chooser's bar gives the speaker its font colour; the chooser stays.
+    click(formatBar->colourButton());
+    ColourDlg* colours = formatBar->colourPopup();
+    ASSERT_TRUE(waitFor([&] { return colours->IsShownOnScreen(); }));
+    settle(100);
+    const wxRect swatch = colours->swatchRect(9);
+    clickAt(colours->ClientToScreen(swatch.GetPosition() + swatch.GetSize() / 2));
+    EXPECT_TRUE(waitFor([&] { return a->fontColour() == wxColour(73, 147, 199); }));
+    EXPECT_TRUE(chooser->IsShown());
+
+    const wxImage toggled = shot("font-chooser-toggled.png");
+    EXPECT_EQ(velloro::test::pixelAt(toggled, at(formatBar->boldButton(), wxPoint(1, 1))), wxColour(71, 71, 71));
+    chooser->Hide();
+    FontDlg::setBarFactory(nullptr);
+}

@@ -174,7 +174,10 @@ void OptionsTest::SetUp()
     sizer->Add(textBar, 0, wxEXPAND);
     sizer->Add(comment, 1, wxEXPAND);
     sizer->Add(commentBar, 0, wxEXPAND);
-    frame->SetSizer(sizer);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(sizer, 1, wxEXPAND);
+    column->Add(editorBar->getSizer(), 0, wxEXPAND | wxALL, 4);
+    frame->SetSizer(column);
     bar->setTextPanel(text, [] {});
     bar->setTextPanel(comment);
     frame->Show();
@@ -190,6 +193,8 @@ void OptionsTest::TearDown()
     wxUIActionSimulator().MouseUp();
     transcriptCtrl = nullptr;
     commentCtrl = nullptr;
+    // The format bar keeps its sizer (and deletes it itself).
+    frame->GetSizer()->Detach(editorBar->getSizer());
     wxFrame* closing = frame;
     closing->Destroy();
     runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);

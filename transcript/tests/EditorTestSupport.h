@@ -57,6 +57,10 @@ protected:
     LvRichTextCtrl* comment = nullptr;
 };
 
+// What the X server shows of a window's own GdkWindow (client coordinates), read back from the server;
+// an invalid image when it cannot be read.
+wxImage windowPixels(wxWindow* window);
+
 // Style of the character at a position.
 wxRichTextAttr styleAt(LvRichTextCtrl* editor, long position);
 bool isBoldAt(LvRichTextCtrl* editor, long position);

@@ -4,6 +4,7 @@
 // the answer to the next message box, and a picture of a window.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -104,7 +105,10 @@ struct PanelWindow {
         transcriptCtrl = panel;
         sizer->Add(panel, 1, wxEXPAND);
         sizer->Add(bar, 0, wxEXPAND);
-        frame->SetSizer(sizer);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(sizer, 1, wxEXPAND);
+        column->Add(formatBar->getSizer(), 0, wxEXPAND | wxALL, 4);
+        frame->SetSizer(column);
         frame->Show();
         frame->Raise();
         runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
@@ -113,6 +117,8 @@ struct PanelWindow {
     ~PanelWindow()
     {
         transcriptCtrl = nullptr;
+        // The format bar keeps its sizer (and deletes it itself).
+        frame->GetSizer()->Detach(formatBar->getSizer());
         wxFrame* closing = frame;
         closing->Destroy();
         runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
@@ -126,6 +132,28 @@ struct PanelWindow {
         panel->SetFocus();
         return runLoopUntil([this] { return wxWindow::FindFocus() == panel; }, 5000);
     }
+};
+
+// A test with the stores and a shown panel, made afresh for each test, and no speakers.
+class PanelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearSpeakers();
+        stores = std::make_unique<PanelStores>();
+        window = std::make_unique<PanelWindow>();
+        panel = window->panel;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        clearSpeakers();
+        stores.reset();
+    }
+
+    std::unique_ptr<PanelStores> stores;
+    std::unique_ptr<PanelWindow> window;
+    TextPanel* panel = nullptr;
 };
 
 // Types a key into the focused window and waits until the window has seen its release.
@@ -204,6 +232,25 @@ inline bool capturePng(wxWindow* window, const std::string& folder, const std::s
     const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
     g_object_unref(pixbuf);
     return saved;
+}
+
+// The text of a panel with the look of every character (face, size, weight, slant, underline, colour),
+// one entry a character, so that two states compare and a difference names its position.
+inline std::vector<std::string> looksOf(LvRichTextCtrl* ctrl)
+{
+    std::vector<std::string> out;
+    const wxString text = ctrl->GetValue();
+    for (long p = 0; p < static_cast<long>(text.length()); ++p) {
+        wxRichTextAttr style;
+        ctrl->GetStyle(p, style);
+        const wxFont font = style.GetFont();
+        out.push_back(wxString::Format("%ld '%s' %s %d %d %d %d %s", p, wxString(text[p]), font.GetFaceName(),
+                                       font.GetPointSize(), static_cast<int>(font.GetWeight()),
+                                       static_cast<int>(font.GetStyle()), font.GetUnderlined() ? 1 : 0,
+                                       style.GetTextColour().GetAsString(wxC2S_CSS_SYNTAX))
+                          .utf8_string());
+    }
+    return out;
 }
 
 inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }

@@ -3,11 +3,8 @@
 #include <wx/clipbrd.h>
 #include <wx/richtext/richtextxml.h>
 #include <wx/uiaction.h>
-#include <gtk/gtk.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
+#include <wx/settings.h>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
@@ -21,8 +18,23 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 
+using velloro::test::pixelAt;
+using velloro::test::pressKey;
 using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
+
+namespace {
+
+// Writes a picture of the editor into the gallery as NAME.png.
+bool saveToGallery(const wxImage& image, const char* name)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+    return image.IsOk() && image.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
 
 TEST_F(EditorTest, WriterPlaceholdersAnnotationsAndTrailingBlanks)
 {
@@ -392,11 +404,8 @@ TEST_F(EditorTest, SpeakerFontCommandSetsTheParagraphFlagBeforeTheFont)
     window->processor->ClearCommands();
 }
 
-// Shows the two editors with a short transcript for a person to look at; runs only when
-// VELLORO_EDITOR_SHOW_MS is set (the time in ms to keep the window open).
 // What the dark look shows on the screen after real caret moves: the caret's paragraph light, the
-// others grey, without any repaint asked for by the test. The picture is kept as dark-look.png beside
-// the test program.
+// others grey, without any repaint asked for by the test. The picture goes to the gallery.
 TEST_F(EditorTest, DarkLookLightFollowsTheCaretOnTheScreen)
 {
     for (int i = 0; i < 4; ++i) {
@@ -414,22 +423,13 @@ TEST_F(EditorTest, DarkLookLightFollowsTheCaretOnTheScreen)
     auto brightest = [&](int paragraph) {
         const wxPoint from = text->ScreenToClient(window->screenPointOf(text, paragraphStart[paragraph] + 1));
         const wxPoint to = text->ScreenToClient(window->screenPointOf(text, paragraphStart[paragraph] + 17));
-        GdkWindow* gdkWindow = gtk_widget_get_window(text->GetHandle());
-        const wxSize size = text->GetClientSize();
-        GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y) : nullptr;
-        if (!pixbuf)
+        const wxImage pixels = windowPixels(text);
+        if (!pixels.IsOk())
             return -1;
-        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
         int best = 0;
-        for (int y = std::max(0, from.y - 3); y <= std::min(size.y - 1, from.y + 3); ++y) {
-            for (int x = std::max(0, from.x); x <= std::min(size.x - 1, to.x); ++x) {
-                const guchar* p = pixels + y * stride + x * channels;
-                best = std::max(best, (p[0] + p[1] + p[2]) / 3);
-            }
-        }
-        g_object_unref(pixbuf);
+        for (int y = std::max(0, from.y - 3); y <= std::min(pixels.GetHeight() - 1, from.y + 3); ++y)
+            for (int x = std::max(0, from.x); x <= std::min(pixels.GetWidth() - 1, to.x); ++x)
+                best = std::max(best, (pixels.GetRed(x, y) + pixels.GetGreen(x, y) + pixels.GetBlue(x, y)) / 3);
         return best;
     };
     EXPECT_GE(brightest(0), 180);
@@ -446,16 +446,88 @@ TEST_F(EditorTest, DarkLookLightFollowsTheCaretOnTheScreen)
     EXPECT_GE(brightest(2), 180);
     for (int p : {0, 1, 3})
         EXPECT_LE(brightest(p), 130) << "paragraph " << p << " stayed light";
-    const wxSize size = text->GetClientSize();
-    wxBitmap shot(size);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        const wxPoint origin = text->ClientToScreen(wxPoint(0, 0));
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    EXPECT_TRUE(saveToGallery(windowPixels(text), "editor-dark-look"));
+}
+
+TEST_F(EditorTest, SelectionShowsTheLookColoursOnTheScreen)
+{
+    text->WriteText("MMMM WWWW MMMM");
+    text->Newline();
+    text->WriteText("WWWW MMMM WWWW");
+    ASSERT_TRUE(window->focus(text));
+    struct Case {
+        bool dark;
+        wxColour background;
+    };
+    const Case cases[] = {
+        {true, wxColour(104, 104, 104)},
+        {false, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)},
+    };
+    // Pixels of a colour and the brightest pixel over the middle rows of a stretch of characters.
+    struct Seen {
+        int matching = 0;
+        int brightest = 0;
+    };
+    auto look = [&](long first, long last, const wxColour& colour) {
+        const wxPoint from = text->ScreenToClient(window->screenPointOf(text, first));
+        const wxPoint to = text->ScreenToClient(window->screenPointOf(text, last));
+        const wxImage pixels = windowPixels(text);
+        Seen seen;
+        for (int y = from.y - 4; pixels.IsOk() && y <= from.y + 4; ++y)
+            for (int x = from.x; x <= to.x; ++x) {
+                const wxColour pixel = pixelAt(pixels, wxPoint(x, y));
+                seen.matching += pixel == colour;
+                seen.brightest = std::max(seen.brightest, (pixel.Red() + pixel.Green() + pixel.Blue()) / 3);
+            }
+        return seen;
+    };
+    for (const Case& c : cases) {
+        text->setDarkMode(c.dark);
+        text->SelectNone();
+        text->SetCaretPosition(4);  // before the first W
+        for (int i = 0; i < 4; ++i)
+            pressKey(WXK_RIGHT, wxMOD_SHIFT);
+        ASSERT_EQ(text->GetStringSelection(), "WWWW") << c.dark;
+        runLoopFor(100);
+        EXPECT_GT(look(5, 8, c.background).matching, 20) << "dark " << c.dark;
+        EXPECT_EQ(look(0, 3, c.background).matching, 0) << "dark " << c.dark;
+        if (c.dark) {
+            EXPECT_GE(look(5, 8, c.background).brightest, 190);
+            EXPECT_TRUE(saveToGallery(windowPixels(text), "editor-dark-selection"));
+        }
     }
-    EXPECT_TRUE(shot.SaveFile(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "dark-look.png",
-                              wxBITMAP_TYPE_PNG));
+}
+
+// The caret as the X server shows it: light on the dark look, black on the light one, and blinking.
+TEST_F(EditorTest, CaretIsDrawnInTheLookColourAndBlinks)
+{
+    text->WriteText("MM      ");  // the caret stands at the end, clear of the letters
+    ASSERT_TRUE(window->focus(text));
+    struct Case {
+        bool dark;
+        wxColour caret;
+        wxColour background;
+    };
+    const Case cases[] = {
+        {true, wxColour(218, 217, 205), wxColour(60, 60, 60)},
+        {false, wxColour(0, 0, 0), wxColour(255, 255, 255)},
+    };
+    wxCaret* caret = text->GetCaret();
+    ASSERT_NE(caret, nullptr);
+    auto caretPixel = [&] {
+        const wxImage pixels = windowPixels(text);
+        const wxPoint middle = caret->GetPosition() + wxPoint(caret->GetSize().x / 2, caret->GetSize().y / 2);
+        return pixels.IsOk() ? pixelAt(pixels, middle) : wxColour();
+    };
+    for (const Case& c : cases) {
+        text->setDarkMode(c.dark);
+        pressKey(WXK_HOME);
+        pressKey(WXK_END);
+        ASSERT_EQ(text->GetCaretPosition(), text->GetLastPosition() - 1);
+        EXPECT_TRUE(runLoopUntil([&] { return caretPixel() == c.caret; }, 3000))
+            << "dark " << c.dark << ", seen " << caretPixel().GetAsString(wxC2S_CSS_SYNTAX);
+        EXPECT_TRUE(runLoopUntil([&] { return caretPixel() == c.background; }, 3000)) << "dark " << c.dark;
+    }
 }
 
 TEST_F(EditorTest, FormatBarSizeAndStyleDisplay)
@@ -525,7 +597,7 @@ TEST_F(EditorTest, PastedRichTextTakesTheCurrentZoom)
     EXPECT_EQ(styleAt(text, 3).GetFontSize(), 16);
 }
 
-TEST_F(EditorTest, EditorsKeepTheToolkitCaretThroughTheDarkLook)
+TEST_F(EditorTest, EditorsKeepTheirCaretThroughTheDarkLook)
 {
     ASSERT_TRUE(window->focus(text));
     text->WriteText("text");

@@ -2,6 +2,7 @@
 // speaker history and renames, soft tabs and the static page width, template recognition with its
 // questions, zoom steps as undoable commands, clearing, follow playback and the margin.
 #include <wx/image.h>
+#include <wx/settings.h>
 
 #include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
@@ -12,21 +13,8 @@ using namespace paneltest;
 
 namespace {
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public PanelFixture {
 protected:
-    void SetUp() override
-    {
-        clearSpeakers();
-        stores = std::make_unique<PanelStores>();
-        window = std::make_unique<PanelWindow>();
-        panel = window->panel;
-    }
-    void TearDown() override
-    {
-        window.reset();
-        clearSpeakers();
-        stores.reset();
-    }
     // Puts a text into the panel as a loaded transcript would be, the caret at its end.
     void setText(const wxString& text)
     {
@@ -40,10 +28,6 @@ protected:
         s->setColour(r, g, b);
         return s;
     }
-
-    std::unique_ptr<PanelStores> stores;
-    std::unique_ptr<PanelWindow> window;
-    TextPanel* panel = nullptr;
 };
 
 // A picture of a top-level window and the colours in it at client points of one of its children.
@@ -380,7 +364,7 @@ TEST_F(PanelTest, FileFiltersAndMediaFileName)
 }
 
 // The margin as the user sees it: light and dark look, written to the gallery with pixel checks of the
-// bands, a speaker bar and the play mark.
+// bands, a speaker bar, the play mark and a name selected with the keyboard.
 TEST_F(PanelTest, MarginGallery)
 {
     wxInitAllImageHandlers();
@@ -399,6 +383,10 @@ TEST_F(PanelTest, MarginGallery)
     panel->setMediaTime(12000);
     ASSERT_GT(panel->playbackMarkEnd(), 0);
     const long secondSpeech = panel->GetValue().Find("Tom: Yes");
+    ASSERT_TRUE(window->focus());
+    for (int i = 0; i < 5; ++i)
+        pressKey(WXK_RIGHT, wxMOD_SHIFT);
+    ASSERT_EQ(panel->GetStringSelection(), "Maria");
 
     for (const bool dark : {false, true}) {
         panel->setDarkMode(dark);
@@ -431,6 +419,19 @@ TEST_F(PanelTest, MarginGallery)
                 ++emptyPixels;
         EXPECT_GT(numberPixels, 3);
         EXPECT_EQ(emptyPixels, 0);
+        // The selected name stands on the look's selection colour.
+        const std::string selection =
+            rgb(dark ? wxColour(104, 104, 104) : wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+        wxRect nameStart, nameEnd;
+        panel->GetCaretPositionForIndex(-1, nameStart);
+        panel->GetCaretPositionForIndex(4, nameEnd);
+        int selectionPixels = 0;
+        for (int x = nameStart.x + 1; x < nameEnd.x - 1; ++x)
+            for (int dy = -4; dy <= 4; ++dy)
+                if (screenPixel(panel, panel->GetPhysicalPoint(wxPoint(x, nameStart.y + nameStart.height / 2 + dy)))
+                    == selection)
+                    ++selectionPixels;
+        EXPECT_GT(selectionPixels, 20) << name;
     }
     panel->setDarkMode(false);
 }

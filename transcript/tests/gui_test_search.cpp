@@ -150,6 +150,46 @@ TEST_F(SearchTest, ReplaceAllReplacesEachOldHitOnceAsOneUndoStep)
     EXPECT_EQ(panel->GetValue(), "a b a");
 }
 
+TEST_F(SearchTest, ReplaceAllKeepsTheLooksAroundTheHitsAndUndoRestoresThem)
+{
+    // A speaker name and a stamp in their own looks next to the hits, and a hit that begins in a name
+    // and ends in plain text.
+    const wxFont bold(wxFontInfo(12).FaceName("Liberation Sans").Bold());
+    panel->writeLiteralText("Ann:", bold, wxColour(200, 0, 0), false, true);
+    panel->WriteText("plan ");
+    panel->insertTimestamp(false, true, 61000);
+    panel->WriteText("plan");
+    panel->Newline();
+    panel->WriteText("no hit here");
+    panel->Newline();
+    panel->writeLiteralText("Bo:pl", bold, wxColour(0, 0, 200), false, false);
+    panel->WriteText("an, n:plan");
+    runLoopFor(20);
+    panel->GetCommandProcessor()->ClearCommands();
+    const std::vector<std::string> before = looksOf(panel);
+    enter("plan");
+    bar->replaceField()->setValue("schedule");
+    click(SearchBar::REPLACE_ALL_ID);
+    EXPECT_EQ(panel->GetValue(), "Ann: schedule #00:01:01-0# schedule\nno hit here\nBo:schedule, n:schedule");
+    const std::vector<std::string> after = looksOf(panel);
+    // The name, the stamp and the text between keep their looks; each replacement takes the look of
+    // the first character it replaced.
+    auto look = [](const std::string& entry) { return entry.substr(entry.find('\'', entry.find('\'') + 1) + 2); };
+    ASSERT_EQ(after.size(), panel->GetValue().length());
+    EXPECT_EQ(look(after[0]), look(before[0]));    // A of Ann:
+    EXPECT_EQ(look(after[5]), look(before[5]));    // the first replacement, in the plain look
+    EXPECT_EQ(look(after[14]), look(before[10]));  // the stamp's first character
+    EXPECT_EQ(look(after[27]), look(before[23]));  // the second replacement
+    EXPECT_EQ(look(after[51]), look(before[43]));  // a hit that begins in the blue name: all of it blue
+    EXPECT_EQ(look(after[58]), look(before[43]));
+    EXPECT_EQ(look(after[59]), look(before[47]));  // the plain text after it
+    EXPECT_EQ(look(after[63]), look(before[51]));
+    panel->Undo();
+    EXPECT_EQ(looksOf(panel), before);
+    panel->Redo();
+    EXPECT_EQ(looksOf(panel), after);
+}
+
 TEST_F(SearchTest, ReplaceTakesTheCurrentHitAndSelectsTheNext)
 {
     setText("one two one two");

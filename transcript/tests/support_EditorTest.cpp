@@ -1,5 +1,6 @@
 #include "transcript/tests/EditorTestSupport.h"
 
+#include <gtk/gtk.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 
@@ -55,7 +56,11 @@ EditorWindow::EditorWindow()
     sizer->AddSpacer(6);
     sizer->Add(comment, 1, wxEXPAND);
     sizer->Add(commentBar, 0, wxEXPAND);
-    frame->SetSizer(sizer);
+    // The format bar's controls under the editors, as a tool bar row.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(sizer, 1, wxEXPAND);
+    column->Add(formatBar->getSizer(), 0, wxEXPAND | wxALL, 4);
+    frame->SetSizer(column);
     frame->Show();
     frame->Raise();
     runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
@@ -66,6 +71,8 @@ EditorWindow::~EditorWindow()
 {
     transcriptCtrl = nullptr;
     commentCtrl = nullptr;
+    // The format bar keeps its sizer (and deletes it itself).
+    frame->GetSizer()->Detach(formatBar->getSizer());
     wxFrame* closing = frame;
     closing->Destroy();
     runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
@@ -106,6 +113,27 @@ void EditorTest::TearDown()
 {
     window.reset();
     stores.reset();
+}
+
+wxImage windowPixels(wxWindow* window)
+{
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    const wxSize size = window->GetClientSize();
+    GdkPixbuf* pixbuf = gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y) : nullptr;
+    if (!pixbuf)
+        return wxImage();
+    wxImage image(size.x, size.y, false);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
 }
 
 wxRichTextAttr styleAt(LvRichTextCtrl* editor, long position)

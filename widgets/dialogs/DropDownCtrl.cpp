@@ -188,7 +188,9 @@ void DropDownCtrl::showList()
     popup_->setCloseOnOwnerScroll(true);
     if (!popup_->IsShown())
         popup_->Show(true);
-    textHolder_->getTextField()->SetFocus();
+    // Focusing the field again would select all its text, and the next typed key would replace it.
+    if (wxWindow::FindFocus() != textHolder_->getTextField())
+        textHolder_->getTextField()->SetFocus();
     popup_->getScrollPanel()->relayout();
 }
 

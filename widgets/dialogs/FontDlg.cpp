@@ -33,12 +33,23 @@ void FontDlg::setBarFactory(BarFactory f)
     factory() = std::move(f);
 }
 
-FontDlg* FontDlg::instance()
+wxWeakRef<FontDlg>& FontDlg::theChooser()
 {
     static wxWeakRef<FontDlg> chooser;
+    return chooser;
+}
+
+FontDlg* FontDlg::instance()
+{
+    wxWeakRef<FontDlg>& chooser = theChooser();
     if (!chooser)
         chooser = new FontDlg(wxWindow::FindWindowById(kMainFrameId), wxDefaultPosition);
     return chooser.get();
+}
+
+FontDlg* FontDlg::existing()
+{
+    return theChooser().get();
 }
 
 FontDlg::FontDlg(wxWindow* parent, const wxPoint& position)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include <wx/weakref.h>
+
 #include "widgets/dialogs/LvShapedDialog.h"
 
 class wxPanel;
@@ -39,6 +41,8 @@ public:
     // a parent when there is none. Should the main window (and the chooser with it) be destroyed,
     // the next call builds a new one.
     static FontDlg* instance();
+    // The chooser if it has been made (and still lives), else none; never makes one.
+    static FontDlg* existing();
 
     FontDlg(wxWindow* parent, const wxPoint& position);
     ~FontDlg() override;
@@ -53,6 +57,7 @@ public:
     void drawBackground(wxDC& dc) override;
 
 private:
+    static wxWeakRef<FontDlg>& theChooser();
     void onEraseBackground(wxEraseEvent&) {}
 
     wxPanel* panel_ = nullptr;

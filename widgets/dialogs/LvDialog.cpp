@@ -88,6 +88,10 @@ bool LvDialog::Show(bool show)
         if (std::find(list.begin(), list.end(), this) == list.end())
             list.push_back(this);
         DialogRegistry::add(this);
+        ownerRects_.clear();
+        for (const wxWindow* w = GetParent(); w; w = w->GetParent())
+            if (wxDynamicCast(w, wxFrame))
+                ownerRects_.emplace_back(w, w->GetScreenRect());
         if (centreOnNextShow_) {
             centreOnNextShow_ = false;
             centreOn(GetParent());
@@ -441,7 +445,12 @@ bool LvDialog::isOwnerActivity(const wxEvent& event) const
     if (!object || object == this)
         return false;
     auto* frame = wxDynamicCast(object, wxFrame);
-    return frame && DialogUtil::isAncestorOf(frame, this);
+    if (!frame || !DialogUtil::isAncestorOf(frame, this))
+        return false;
+    for (const auto& [owner, rect] : ownerRects_)
+        if (owner == frame && rect == frame->GetScreenRect())
+            return false;
+    return true;
 }
 
 bool LvDialog::onGlobalEvent(wxEvent& event)

@@ -138,6 +138,9 @@ private:
     bool closeOnClickOutside_ = true;
     bool closeOnOwnerScroll_ = false;
     bool hideOnOwnerActivity_ = false;
+    // Where the frames that hold the dialog stood when it was shown: the toolkit also reports a size
+    // event when a frame only lays its content out again, which is no move or resize.
+    std::vector<std::pair<const wxWindow*, wxRect>> ownerRects_;
     bool draggable_ = true;
     int endCode_ = -1;
     bool dragging_ = false;

@@ -35,7 +35,8 @@ bool RecentFilesList::replaceFirst(const wxString& path)
     if (files_.empty())
         return false;
     files_.erase(files_.begin());
-    add(path);
+    if (!path.empty())  // the list never holds an empty path: the first entry just goes
+        add(path);
     return true;
 }
 

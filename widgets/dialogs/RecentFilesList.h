@@ -30,8 +30,8 @@ public:
     void load(const Reader& read);
     // Puts the path first; an equal entry (exact, case-sensitive) is dropped; the list keeps `limit`.
     void add(const wxString& path);
-    // Replaces the most recent entry by the path (and drops another equal entry). Nothing on an empty
-    // list; returns whether the list changed.
+    // Replaces the most recent entry by the path (and drops another equal entry); an empty path only
+    // drops the most recent entry. Nothing on an empty list; returns whether the list changed.
     bool replaceFirst(const wxString& path);
     void clear() { files_.clear(); }
     // Writes keys 1..n with the entries and removes keys n+1..limit.

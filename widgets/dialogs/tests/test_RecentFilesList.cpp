@@ -91,6 +91,9 @@ TEST(RecentFilesListTest, ReplaceFirst)
     l.add("a");
     l.replaceFirst("p");
     EXPECT_EQ(l.files(), list({"p"}));
+    l.add("a");
+    EXPECT_TRUE(l.replaceFirst(""));  // no empty entry: the first one just goes
+    EXPECT_EQ(l.files(), list({"p"}));
 }
 
 }  // namespace

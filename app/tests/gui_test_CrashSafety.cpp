@@ -1,0 +1,356 @@
+// The real program killed at random moments while a user types and saves: every saved transcript stays
+// whole, the next start offers the last work, and no more than one autosave interval of typing is lost.
+//
+// One document lives through all the runs. Each run starts the program (with the user's file when
+// nothing is to be offered), answers the offer, types words with real key events (xdotool), presses the
+// save key now and then, and is killed with SIGKILL at a random moment; some runs are killed while the
+// program starts or restores.
+#include "app/CrashGuard.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/formats/RtfReader.h"
+
+#include <gtest/gtest.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/tokenzr.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using velloro::test::readFile;
+using velloro::test::TempDir;
+using velloro::test::writeFile;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kAutosaveMinutes = "0.05";  // 3 s
+constexpr double kIntervalSeconds = 3.0;
+// How late a periodic autosave may come: the scheduler's tick, the queued event, a busy machine.
+constexpr double kLatenessSeconds = 2.0;
+constexpr int kTrials = 50;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// What a command prints; its status in `status`.
+std::string output(const std::string& command, int* status = nullptr)
+{
+    std::string text;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        text += buffer;
+    const int rc = ::pclose(pipe);
+    if (status)
+        *status = rc;
+    return text;
+}
+
+// The first window id a search finds; empty when none.
+std::string findWindow(const std::string& name)
+{
+    int status = 0;
+    const std::string ids = output("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null", &status);
+    return status == 0 ? ids.substr(0, ids.find('\n')) : std::string();
+}
+
+std::vector<std::string> wordsOf(const wxString& text)
+{
+    std::vector<std::string> words;
+    wxStringTokenizer tokens(text, " \t\r\n");
+    while (tokens.HasMoreTokens())
+        words.push_back(tokens.GetNextToken().utf8_string());
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+// The words of an RTF file as the program's reader sees them; `whole` tells whether the file is one
+// complete RTF group.
+std::vector<std::string> rtfWords(const std::string& path, bool* whole)
+{
+    std::string bytes = readFile(path);
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r' || bytes.back() == '\0'))
+        bytes.pop_back();
+    *whole = bytes.rfind("{\\rtf", 0) == 0 && !bytes.empty() && bytes.back() == '}';
+    RtfReadSettings settings;
+    settings.basicFont = wxFont(wxFontInfo(12));
+    wxRichTextBuffer buffer;
+    RtfReadResult result;
+    RtfReader(settings).read(bytes, buffer, result);
+    return wordsOf(buffer.GetText());
+}
+
+// Lock files that name work (LAST_SAVE) in the folder.
+bool anyLockNamesWork(const std::string& folder)
+{
+    bool found = false;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 &&
+                !CrashGuard::valueIn("LAST_SAVE", wxString::FromUTF8(folder + "/" + name)).empty())
+                found = true;
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// One word of the document: typed at a time of a run that was killed at a later time; the words a run
+// started with (restored or opened) have no typing time and must never be lost.
+struct Word {
+    std::string text;
+    double typedAt = -1;
+    double killedAt = -1;
+};
+
+class CrashRuns {
+public:
+    CrashRuns()
+    {
+        user_ = data_.path() + "/velloro";
+        autosaveDir_ = user_ + "/autosave";
+        transcript_ = data_.path() + "/interview.rtf";
+        ::mkdir(user_.c_str(), 0700);
+        writeFile(user_ + "/prefs.pref", std::string("LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nAUTOSAVE=1\r\n") +
+                                             "AUTOSAVE_TIME=" + kAutosaveMinutes + "\r\n");
+        writeFile(transcript_, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 k0000\\par}");
+        document_.push_back({"k0000"});
+        savedVersions_.insert("k0000");
+    }
+
+    ~CrashRuns() { kill(); }
+
+    void run(int trials, unsigned seed)
+    {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int trial = 0; trial < trials; ++trial) {
+            SCOPED_TRACE("trial " + std::to_string(trial));
+            const bool duringStart = unit(rng) < 0.25;
+            if (duringStart) {
+                start(1.0 + 3.0 * unit(rng));
+            } else {
+                if (!start(-1))
+                    return;
+                typeAndSave(0.3 + 4.5 * unit(rng), rng);
+                if (unit(rng) < 0.5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(400 * unit(rng))));
+            }
+            kill();
+            ++trials_;
+            checkSavedTranscript();
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        // The start after the last kill offers what is left.
+        start(-1);
+        kill();
+    }
+
+    void report() const
+    {
+        std::printf("[ crash runs ] trials (SIGKILL): %d, of them killed within 4 s of the start, before typing: %d\n",
+                    trials_, duringStart_);
+        std::printf("[ crash runs ] starts that offered the last work: %d of %d that had work to offer\n", offers_,
+                    expectedOffers_);
+        std::printf("[ crash runs ] words typed: %d, words lost: %d, saves: %d, longest typing lost: %.2f s "
+                    "(autosave every %.1f s)\n",
+                    typed_, lost_, saves_, longestLost_, kIntervalSeconds);
+    }
+
+private:
+    // Starts the program and answers the offer. killAfter < 0: waits until the start is done (false
+    // when it never is); otherwise the program is left running until that many seconds from its start.
+    bool start(double killAfter)
+    {
+        const bool expectOffer = anyLockNamesWork(autosaveDir_);
+        ::unlink((user_ + "/log.txt").c_str());
+        started_ = Clock::now();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
+            ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            if (expectOffer)
+                ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+            else
+                ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, "-T", transcript_.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool offered = false;
+        bool done = false;
+        const double limit = killAfter < 0 ? 60.0 : killAfter;
+        while (!done && secondsSince(started_) < limit) {
+            done = readFile(user_ + "/log.txt").find("INIT CRASHGUARD - DONE") != std::string::npos;
+            if (!done && !offered) {
+                const std::string box = findWindow("not terminated correctly");
+                if (!box.empty()) {
+                    offered = true;
+                    std::system(("xdotool windowfocus --sync " + box + " key Return 2>/dev/null").c_str());
+                }
+            }
+            if (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (killAfter >= 0) {
+            ++duringStart_;
+            while (secondsSince(started_) < killAfter)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (done) {
+            expectedOffers_ += expectOffer ? 1 : 0;
+            offers_ += offered ? 1 : 0;
+            EXPECT_EQ(offered, expectOffer) << "the start " << (expectOffer ? "did not offer" : "offered") << " the last work";
+            takeOverRestoredWork(offered);
+        }
+        if (killAfter < 0) {
+            EXPECT_TRUE(done) << "the program did not finish its start";
+        }
+        return done;
+    }
+
+    // What the started program now holds: the file it restored (its own lock names it) or the user's
+    // file. Compared with what was typed: only the words of the last autosave interval may be missing.
+    void takeOverRestoredWork(bool offered)
+    {
+        std::string path = transcript_;
+        if (offered) {
+            path = CrashGuard::valueIn("LAST_SAVE", wxString::FromUTF8(autosaveDir_ + "/" + std::to_string(pid_) + ".lock"));
+            ASSERT_FALSE(path.empty()) << "the restore wrote no lock file";
+        }
+        bool whole = false;
+        const std::vector<std::string> restored = rtfWords(path, &whole);
+        EXPECT_TRUE(whole) << path;
+        std::size_t kept = 0;  // whole words restored
+        for (; kept < restored.size() && kept < document_.size(); ++kept)
+            if (restored[kept] != document_[kept].text)
+                break;
+        const bool partialLast = kept + 1 == restored.size() && kept < document_.size() &&
+                                 document_[kept].text.rfind(restored[kept], 0) == 0;
+        EXPECT_TRUE(kept == restored.size() || partialLast)
+            << "restored: " << joined(restored) << "\ntyped: " << joinedDocument();
+        for (std::size_t i = kept; i < document_.size(); ++i) {
+            const Word& w = document_[i];
+            ASSERT_GE(w.typedAt, 0) << "a word that was on disk is gone: " << w.text;
+            const double span = w.killedAt - w.typedAt;
+            longestLost_ = std::max(longestLost_, span);
+            EXPECT_LE(span, kIntervalSeconds + kLatenessSeconds) << "lost " << w.text << ", typed " << span
+                                                                 << " s before the kill";
+            ++lost_;
+        }
+        document_.clear();
+        for (const std::string& w : restored)
+            document_.push_back({w});
+    }
+
+    void typeAndSave(double seconds, std::mt19937& rng)
+    {
+        const std::string window = findWindow("Velloro v");
+        ASSERT_FALSE(window.empty()) << "no main window";
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key ctrl+End").c_str()), 0);
+        std::uniform_int_distribution<int> saveChance(0, 11);
+        const Clock::time_point began = Clock::now();
+        while (secondsSince(began) < seconds) {
+            char word[16];
+            std::snprintf(word, sizeof word, "k%04d", nextWord_++);
+            const double at = secondsSince(epoch_);
+            std::system((std::string("xdotool type --delay 15 ' ") + word + "'").c_str());
+            document_.push_back({word, at});
+            ++typed_;
+            if (saveChance(rng) == 0) {
+                std::system("xdotool key ctrl+s");
+                savedVersions_.insert(joinedDocument());
+                ++saves_;
+            }
+        }
+    }
+
+    void kill()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        const double at = secondsSince(epoch_);
+        for (Word& w : document_)
+            if (w.typedAt >= 0 && w.killedAt < 0)
+                w.killedAt = at;
+    }
+
+    // The user's file is always one whole saved version.
+    void checkSavedTranscript()
+    {
+        bool whole = false;
+        const std::string text = joined(rtfWords(transcript_, &whole));
+        EXPECT_TRUE(whole) << readFile(transcript_);
+        EXPECT_EQ(savedVersions_.count(text), 1u) << "the saved transcript is none of the saved versions: " << text;
+    }
+
+    std::string joinedDocument() const
+    {
+        std::vector<std::string> words;
+        for (const Word& w : document_)
+            words.push_back(w.text);
+        return joined(words);
+    }
+
+    TempDir data_;
+    std::string user_;
+    std::string autosaveDir_;
+    std::string transcript_;
+    pid_t pid_ = -1;
+    Clock::time_point epoch_ = Clock::now();
+    Clock::time_point started_;
+    std::vector<Word> document_;
+    std::set<std::string> savedVersions_;
+    int nextWord_ = 1;
+    int trials_ = 0;
+    int duringStart_ = 0;
+    int offers_ = 0;
+    int expectedOffers_ = 0;
+    int typed_ = 0;
+    int lost_ = 0;
+    int saves_ = 0;
+    double longestLost_ = 0;
+};
+
+}  // namespace
+
+TEST(ProgramCrash, KilledAtRandomMomentsKeepsSavedFilesWholeAndLosesAtMostOneAutosaveInterval)
+{
+    if (std::system("command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    // A failed run is repeated with VELLORO_CRASH_SEED set to its seed.
+    const char* given = std::getenv("VELLORO_CRASH_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                : static_cast<unsigned>(std::random_device{}());
+    RecordProperty("seed", std::to_string(seed));
+    std::printf("[ crash runs ] seed %u\n", seed);
+    CrashRuns runs;
+    runs.run(kTrials, seed);
+    runs.report();
+}

@@ -1,0 +1,197 @@
+// The update check in the running program: a newer version from a local HTTPS server is announced
+// over the main window (after any open dialog is closed) with the program's own link, and nothing but
+// the query is ever requested; stopping while the server hangs returns and shows nothing.
+#include "app/UpdateNotice.h"
+
+#include "CatcherFilter.h"
+#include "TestHttpsServer.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "i18n/Translations.h"
+#include "testsupport/TestSupport.h"
+#include "widgets/LvButton.h"
+#include "widgets/LvLabel.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <memory>
+#include <optional>
+
+using namespace updatetest;
+using velloro::test::runLoopFor;
+using velloro::test::runLoopUntil;
+
+namespace {
+
+MessageDlg* shownMessageBox()
+{
+    for (LvDialog* d : LvDialog::shownDialogs())
+        if (auto* box = dynamic_cast<MessageDlg*>(d))
+            return box;
+    return nullptr;
+}
+
+// What the box showed, read from inside its modal loop; then the box is closed with OK.
+struct SeenBox {
+    wxString text;
+    wxString linkUrl;
+    wxString linkLabel;
+    wxColour background;
+    wxColour backgroundOnScreen;
+};
+
+class BoxReader : public wxTimer {
+public:
+    explicit BoxReader(std::optional<SeenBox>& seen) : seen_(seen) { Start(50); }
+    void Notify() override
+    {
+        MessageDlg* box = shownMessageBox();
+        if (!box || !box->GetHandle() || !gtk_widget_get_mapped(box->GetHandle()) || ++ticks_ < 4)
+            return;
+        Stop();
+        SeenBox s;
+        for (wxWindow* child : box->GetChildren()) {
+            if (auto* label = dynamic_cast<LvLabel*>(child))
+                s.text += label->getFullText();
+            if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child)) {
+                s.linkUrl = link->GetURL();
+                s.linkLabel = link->GetLabel();
+            }
+        }
+        s.background = box->GetBackgroundColour();
+        const wxImage shot = velloro::test::captureClientArea(box, VELLORO_GALLERY_DIR "/update-notice.png");
+        if (shot.IsOk())
+            s.backgroundOnScreen = velloro::test::pixelAt(shot, wxPoint(3, 3));
+        seen_ = s;
+        // Closed with a real click on its OK button.
+        const wxRect r = static_cast<wxWindow*>(box->findButton(MessageDlg::ID_OK))->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        sim.MouseClick();
+    }
+
+private:
+    std::optional<SeenBox>& seen_;
+    int ticks_ = 0;
+};
+
+// Collects the toolkit log of the test, in place of the log window of a plain application.
+class CollectingLog : public wxLog {
+public:
+    wxString text;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { text += msg + "\n"; }
+};
+
+class UpdateNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousLog = wxLog::SetActiveTarget(log);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);  // the gallery's shot
+        ASSERT_NE(certificates(), nullptr) << "openssl could not make the test certificates";
+        mergeTranslations("en", stores.translations());
+        stores.prefs().setString(LANGUAGE, "en");
+        frame = new wxFrame(nullptr, 99, "Velloro");
+        frame->SetSize(600, 400);
+        frame->Show();
+        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+    }
+    void TearDown() override
+    {
+        stopUpdateCheck();
+        frame->Destroy();
+        runLoopFor(50);
+        wxLog::SetActiveTarget(previousLog);
+        delete log;
+    }
+    UpdateRequest request(const HttpsServer& server) const
+    {
+        UpdateRequest r;
+        r.address = updateQueryAddress(server.origin() + "/index.php", "7.0.10");
+        r.runningVersion = "7.0.10";
+        r.caFile = certificates()->caFile;
+        r.timeout = std::chrono::hours(1);
+        return r;
+    }
+
+    velloro::test::ScopedStores stores;
+    CatcherFilter filter;
+    wxFrame* frame = nullptr;
+    CollectingLog* log = new CollectingLog;
+    wxLog* previousLog = nullptr;
+};
+
+TEST_F(UpdateNoticeTest, NewVersionIsAnnouncedOnceNoDialogIsOpenAndNothingIsDownloaded)
+{
+    HttpsServer server;
+    server.setReply({200, "NEW VERSION: 7.1.0\n"});
+    std::optional<SeenBox> seen;
+    {
+        // While a dialog of the user's is open, the announcement waits.
+        ModalSlotGuard userDialog(frame);
+        startUpdateCheck(frame, request(server));
+        ASSERT_TRUE(runLoopUntil([&] { return !server.requestLines().empty(); }, 10000));
+        runLoopFor(1000);
+        EXPECT_EQ(shownMessageBox(), nullptr);
+    }
+    BoxReader reader(seen);
+    ASSERT_TRUE(runLoopUntil([&] { return seen.has_value() && !shownMessageBox(); }, 10000));
+    EXPECT_EQ(seen->text, "Velloro 7.1.0 is available. You can download it from our website:");
+    EXPECT_EQ(seen->linkUrl, "https://www.velloro.org/en/download");
+    EXPECT_EQ(seen->linkLabel, seen->linkUrl);
+    EXPECT_EQ(seen->background, *wxWHITE);
+    EXPECT_EQ(seen->backgroundOnScreen, *wxWHITE);
+    // The one query, and no request for anything to download.
+    EXPECT_EQ(server.requestLines(), std::vector<std::string>{"GET /index.php?os=win&v=7.0.10 HTTP/1.1"});
+    // The answer is shown once.
+    runLoopFor(700);
+    EXPECT_EQ(shownMessageBox(), nullptr);
+    wxLog::FlushActive();
+    // The log tells what was asked and what came back, in this order.
+    size_t at = 0;
+    for (const wxString& line : {wxString("UPDATE-CHECK: " + request(server).address + "\n"),
+                                 wxString("NO ERROR WHILE UPDATE-CHECK\n"), wxString("NEW VERSION AVAILABLE\n")}) {
+        at = log->text.find(line, at);
+        ASSERT_NE(at, wxString::npos) << line << " in\n" << log->text;
+    }
+}
+
+TEST_F(UpdateNoticeTest, AnswersWithoutANewerVersionShowNothing)
+{
+    for (const char* body : {"new version: 7.1.0", "", "NEW VERSION: 7.0.10", "NEW VERSION: x.exe"}) {
+        HttpsServer server;
+        server.setReply({200, body});
+        startUpdateCheck(frame, request(server));
+        ASSERT_TRUE(runLoopUntil([&] { return !server.requestLines().empty(); }, 10000)) << body;
+        runLoopFor(500);
+        EXPECT_EQ(shownMessageBox(), nullptr) << body;
+        EXPECT_EQ(server.requestLines().size(), 1u) << body;
+    }
+}
+
+TEST_F(UpdateNoticeTest, StopWhileTheServerHangsReturnsAndShowsNothing)
+{
+    HttpsServer server;
+    server.setReply({200, "NEW VERSION: 7.1.0", false, 3600 * 1000});
+    // An hour's timeout: only stopping ends this check.
+    startUpdateCheck(frame, request(server));
+    ASSERT_TRUE(runLoopUntil([&] { return !server.requestLines().empty(); }, 10000));
+    stopUpdateCheck();
+    server.release();  // the server now answers, to nobody
+    runLoopFor(500);
+    EXPECT_EQ(shownMessageBox(), nullptr);
+}
+
+}  // namespace

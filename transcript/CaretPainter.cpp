@@ -1,0 +1,57 @@
+#include "transcript/CaretPainter.h"
+
+#include <wx/caret.h>
+#include <wx/dc.h>
+#include <wx/window.h>
+
+CaretPainter::CaretPainter(wxWindow* window) : window_(window)
+{
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { toggle(); });
+}
+
+CaretPainter::~CaretPainter() { timer_.Stop(); }
+
+void CaretPainter::refresh()
+{
+    const wxCaret* caret = window_->GetCaret();
+    if (caret)
+        window_->RefreshRect(wxRect(caret->GetPosition(), caret->GetSize()), false);
+}
+
+void CaretPainter::restart()
+{
+    shown_ = true;
+    const int blink = wxCaret::GetBlinkTime();
+    if (blink > 0)
+        timer_.Start(blink);
+    refresh();
+}
+
+void CaretPainter::toggle()
+{
+    const wxCaret* caret = window_->GetCaret();
+    if (wxWindow::FindFocus() != window_) {
+        // No caret shows without the focus; the focus coming back restarts the blinking.
+        timer_.Stop();
+        shown_ = true;
+        return;
+    }
+    if (!caret || !caret->IsVisible()) {
+        // Hidden for a moment (the control hides it while it scrolls): it shows whole when it comes back.
+        shown_ = true;
+        return;
+    }
+    shown_ = !shown_;
+    refresh();
+}
+
+void CaretPainter::draw(wxDC& dc, const wxPoint& logicalPosition) const
+{
+    const wxCaret* caret = window_->GetCaret();
+    if (!caret || !caret->IsVisible() || !shown_)
+        return;
+    const bool focused = wxWindow::FindFocus() == window_;
+    dc.SetPen(wxPen(colour_, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(focused ? wxBrush(colour_, wxBRUSHSTYLE_SOLID) : *wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(logicalPosition, caret->GetSize()));
+}
