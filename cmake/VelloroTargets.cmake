@@ -5,7 +5,9 @@
 #          tests/gui_test_*.cpp run in one program under a private Xvfb server;
 #          tests/support_*.cpp are the folder's test helpers, built as velloro_<name>_test_support, which
 #          the tests of folders above may name in TEST_DEPS.
-#   Benchmarks: bench/bench_*.cpp, built as <name>_bench (not run by ctest).
+#          Names: tests/test_<Topic>.cpp, tests/gui_test_<Topic>.cpp, and a helper as the pair
+#          tests/<Topic>TestSupport.h and tests/support_<Topic>Test.cpp (CamelCase topics).
+#   Benchmarks: bench/bench_<Topic>.cpp, built as <name>_bench (not run by ctest).
 set(VELLORO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 set(VELLORO_XVFB ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh)
 

@@ -1,5 +1,6 @@
 #include "core/Preferences.h"
 
+#include "core/LiveSet.h"
 #include "core/NumberText.h"
 #include "core/SafeFile.h"
 
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
-#include <set>
 #include <string>
 
 namespace {
@@ -188,38 +188,27 @@ bool lessUtf16(const wxString& a, const wxString& b)
 
 namespace {
 // Every store alive, so that an observer can take itself off all of them when it is destroyed.
-std::mutex& liveStoresMutex()
+LiveSet<Preferences>& liveStores()
 {
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-std::set<Preferences*>& liveStores()
-{
-    static std::set<Preferences*>* stores = new std::set<Preferences*>;
+    static auto* stores = new LiveSet<Preferences>;  // outlives every static store and observer
     return *stores;
 }
 }  // namespace
 
 PreferenceObserver::~PreferenceObserver()
 {
-    std::lock_guard<std::mutex> lock(liveStoresMutex());
-    for (Preferences* store : liveStores())
-        store->removeObserver(this);
+    liveStores().forEach([this](Preferences* store) { store->removeObserver(this); });
 }
 
 Preferences::Preferences(const wxFileName& file)
     : values_(100), labels_(100), defaults_(100), file_(file)
 {
-    std::lock_guard<std::mutex> lock(liveStoresMutex());
-    liveStores().insert(this);
+    liveStores().add(this);
 }
 
 Preferences::~Preferences()
 {
-    {
-        std::lock_guard<std::mutex> live(liveStoresMutex());
-        liveStores().erase(this);
-    }
+    liveStores().remove(this);
     std::lock_guard<std::mutex> lock(observerMutex_);
     values_.clear();
     labels_.clear();

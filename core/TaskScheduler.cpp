@@ -1,21 +1,17 @@
 #include "core/TaskScheduler.h"
 
+#include "core/LiveSet.h"
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <mutex>
-#include <set>
 
 namespace {
 // Every scheduler alive, so that a handler can take its tasks off all of them when it is destroyed.
-std::mutex& liveSchedulersMutex()
+LiveSet<TaskScheduler>& liveSchedulers()
 {
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-std::set<TaskScheduler*>& liveSchedulers()
-{
-    static std::set<TaskScheduler*>* schedulers = new std::set<TaskScheduler*>;
+    static auto* schedulers = new LiveSet<TaskScheduler>;  // outlives every static scheduler and handler
     return *schedulers;
 }
 }  // namespace
@@ -27,9 +23,7 @@ void TaskHandler::finishTask(int id)
 
 TaskHandler::~TaskHandler()
 {
-    std::lock_guard<std::mutex> lock(liveSchedulersMutex());
-    for (TaskScheduler* scheduler : liveSchedulers())
-        scheduler->removeTask(this, -1);
+    liveSchedulers().forEach([this](TaskScheduler* scheduler) { scheduler->removeTask(this, -1); });
 }
 
 TaskScheduler& TaskScheduler::instance()
@@ -41,14 +35,12 @@ TaskScheduler& TaskScheduler::instance()
 TaskScheduler::TaskScheduler()
 {
     SetOwner(this);
-    std::lock_guard<std::mutex> lock(liveSchedulersMutex());
-    liveSchedulers().insert(this);
+    liveSchedulers().add(this);
 }
 
 TaskScheduler::~TaskScheduler()
 {
-    std::lock_guard<std::mutex> lock(liveSchedulersMutex());
-    liveSchedulers().erase(this);
+    liveSchedulers().remove(this);
 }
 
 std::int64_t TaskScheduler::nowMs()

@@ -24,62 +24,62 @@ wxEND_EVENT_TABLE()
 BitmapButton::BitmapButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, wxBitmap* normal,
                            wxBitmap* hover, bool toggle, bool repeat)
     : MouseSavePanel(parent, id, pos, size),
-      normalBitmap(normal),
-      hoverBitmap(hover),
-      toggleMode(toggle),
-      autoRepeat(repeat),
-      repeatTimer(this)
+      normalBitmap_(normal),
+      hoverBitmap_(hover),
+      toggleMode_(toggle),
+      autoRepeat_(repeat),
+      repeatTimer_(this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (parent)
         SetBackgroundColour(parent->GetBackgroundColour());
-    const wxSize bitmapSize = normalBitmap && normalBitmap->IsOk() ? normalBitmap->GetSize() : wxSize(0, 0);
+    const wxSize bitmapSize = normalBitmap_ && normalBitmap_->IsOk() ? normalBitmap_->GetSize() : wxSize(0, 0);
     SetMinSize(bitmapSize);
     SetMaxSize(bitmapSize);
     SetSize(bitmapSize);
-    applyMask(normalBitmap.get());
-    applyMask(hoverBitmap.get());
+    applyMask(normalBitmap_.get());
+    applyMask(hoverBitmap_.get());
     Bind(wxEVT_LEFT_DOWN, &BitmapButton::onLeftDown, this, id);
     Bind(wxEVT_LEFT_UP, &BitmapButton::onLeftUp, this, id);
     // GTK delivers a quick second press as a double click: on a button that counts presses it is a
     // press all the same.
-    if (autoRepeat)
+    if (autoRepeat_)
         Bind(wxEVT_LEFT_DCLICK, &BitmapButton::onLeftDown, this, id);
 }
 
 BitmapButton::~BitmapButton()
 {
-    repeatTimer.Stop();
+    repeatTimer_.Stop();
 }
 
 wxSize BitmapButton::DoGetBestSize() const
 {
-    return normalBitmap && normalBitmap->IsOk() ? normalBitmap->GetSize() : wxSize(0, 0);
+    return normalBitmap_ && normalBitmap_->IsOk() ? normalBitmap_->GetSize() : wxSize(0, 0);
 }
 
 void BitmapButton::setHighlighted(bool on)
 {
-    highlighted = on;
+    highlighted_ = on;
     Refresh();
 }
 
 void BitmapButton::setActive(bool on)
 {
-    active = on;
+    active_ = on;
     Refresh();
 }
 
 void BitmapButton::setInactiveBitmap(wxBitmap* bitmap)
 {
-    inactiveBitmap = bitmap;
-    applyMask(inactiveBitmap);
+    inactiveBitmap_ = bitmap;
+    applyMask(inactiveBitmap_);
 }
 
 void BitmapButton::setLabel(const wxString& text)
 {
-    if (text == label)
+    if (text == label_)
         return;
-    label = text;
+    label_ = text;
     Refresh();
 }
 
@@ -92,42 +92,42 @@ void BitmapButton::postClick()
 
 void BitmapButton::onLeftDown(wxMouseEvent& /*event*/)
 {
-    if (!active)
+    if (!active_)
         return;
     pressedInside = true;
-    if (autoRepeat) {
+    if (autoRepeat_) {
         // A first pause, so that an ordinary click is one click.
-        repeating = false;
-        repeatTimer.StartOnce(REPEAT_DELAY_MS);
+        repeating_ = false;
+        repeatTimer_.StartOnce(REPEAT_DELAY_MS);
     }
 }
 
 void BitmapButton::onTimer(wxTimerEvent& /*event*/)
 {
-    if (autoRepeat && hovered) {
+    if (autoRepeat_ && hovered_) {
         postClick();
-        if (!repeating) {
-            repeating = true;
-            repeatTimer.Start(REPEAT_PERIOD_MS);
+        if (!repeating_) {
+            repeating_ = true;
+            repeatTimer_.Start(REPEAT_PERIOD_MS);
         }
     }
     else {
-        repeatTimer.Stop();
-        repeating = false;
+        repeatTimer_.Stop();
+        repeating_ = false;
     }
 }
 
 void BitmapButton::onLeftUp(wxMouseEvent& event)
 {
-    if (autoRepeat) {
-        repeatTimer.Stop();
-        repeating = false;
+    if (autoRepeat_) {
+        repeatTimer_.Stop();
+        repeating_ = false;
     }
-    if (!(pressedInside && active))
+    if (!(pressedInside && active_))
         return;
-    if (toggleMode) {
-        highlighted = !highlighted;
-        hovered = false;
+    if (toggleMode_) {
+        highlighted_ = !highlighted_;
+        hovered_ = false;
     }
     LvTextCtrl::endFocusedEdit();  // the button takes no focus: the field being edited ends its edit
     postClick();
@@ -137,14 +137,14 @@ void BitmapButton::onLeftUp(wxMouseEvent& event)
 
 void BitmapButton::onEnter(wxMouseEvent& /*event*/)
 {
-    hovered = true;
+    hovered_ = true;
     Refresh();
 }
 
 void BitmapButton::onLeave(wxMouseEvent& /*event*/)
 {
     pressedInside = false;
-    hovered = false;
+    hovered_ = false;
     Refresh();
 }
 
@@ -161,23 +161,23 @@ void BitmapButton::draw(wxDC& dc)
     dc.SetBrush(wxBrush(bg, wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(bg, 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(0, 0, s.x, s.y);
-    const wxBitmap* chosen = normalBitmap.get();
-    if (!active && inactiveBitmap)
-        chosen = inactiveBitmap;
-    else if (hoverBitmap && (hovered || highlighted))
-        chosen = hoverBitmap.get();
+    const wxBitmap* chosen = normalBitmap_.get();
+    if (!active_ && inactiveBitmap_)
+        chosen = inactiveBitmap_;
+    else if (hoverBitmap_ && (hovered_ || highlighted_))
+        chosen = hoverBitmap_.get();
     if (chosen && chosen->IsOk())
         dc.DrawBitmap(*chosen, 0, 0, true);
-    if (!label.empty()) {
+    if (!label_.empty()) {
         dc.SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
         wxCoord tw = 0, th = 0;
-        dc.GetTextExtent(label, &tw, &th);
+        dc.GetTextExtent(label_, &tw, &th);
         const int x = (s.x - (tw + 2)) / 2;
         const int y = s.y - (th + 2);
         dc.SetBrush(wxBrush(SLIDER_ORANGE_COLOUR, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(SLIDER_ORANGE_COLOUR, 1, wxPENSTYLE_SOLID));
         dc.DrawRectangle(x, y, tw + 2, th + 2);
         dc.SetTextForeground(*wxWHITE);
-        dc.DrawText(label, x + 1, y + 1);
+        dc.DrawText(label_, x + 1, y + 1);
     }
 }

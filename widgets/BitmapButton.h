@@ -19,14 +19,14 @@ public:
     ~BitmapButton() override;
 
     void setHighlighted(bool on);
-    bool isHighlighted() const { return highlighted; }
+    bool isHighlighted() const { return highlighted_; }
     void setActive(bool on);
-    bool isActive() const { return active; }
+    bool isActive() const { return active_; }
     // Borrowed: it must live as long as the button may show it.
     void setInactiveBitmap(wxBitmap* bitmap);
     void setLabel(const wxString& text);
-    wxString getLabel() const { return label; }
-    bool isHovered() const { return hovered; }
+    wxString getLabel() const { return label_; }
+    bool isHovered() const { return hovered_; }
 
     // Delay before a held auto-repeat button starts repeating, and the repeat period.
     static constexpr int REPEAT_DELAY_MS = 400;
@@ -47,17 +47,17 @@ private:
     void onEraseBackground(wxEraseEvent&) {}
     void postClick();
 
-    bool hovered = false;
-    std::unique_ptr<wxBitmap> normalBitmap;
-    std::unique_ptr<wxBitmap> hoverBitmap;
-    wxBitmap* inactiveBitmap = nullptr;
-    bool toggleMode;
-    bool highlighted = false;
-    bool active = true;
-    bool autoRepeat;
-    bool repeating = false;
-    wxTimer repeatTimer;
-    wxString label;
+    bool hovered_ = false;
+    std::unique_ptr<wxBitmap> normalBitmap_;
+    std::unique_ptr<wxBitmap> hoverBitmap_;
+    wxBitmap* inactiveBitmap_ = nullptr;
+    bool toggleMode_;
+    bool highlighted_ = false;
+    bool active_ = true;
+    bool autoRepeat_;
+    bool repeating_ = false;
+    wxTimer repeatTimer_;
+    wxString label_;
 
     wxDECLARE_EVENT_TABLE();
 };

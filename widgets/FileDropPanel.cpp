@@ -5,9 +5,9 @@
 bool FileDropPanel::OnDropFiles(wxCoord /*x*/, wxCoord /*y*/, const wxArrayString& fileNames)
 {
     for (const wxString& path : fileNames) {
-        wxCommandEvent event(wxEVT_COMMAND_ENTER, eventId);
+        wxCommandEvent event(wxEVT_COMMAND_ENTER, eventId_);
         event.SetString(path);
-        targetWindow->GetEventHandler()->AddPendingEvent(event);
+        targetWindow_->GetEventHandler()->AddPendingEvent(event);
     }
     return true;
 }

@@ -5,10 +5,10 @@
 
 class FileDropPanel : public wxFileDropTarget {
 public:
-    FileDropPanel(wxWindow* targetWindow, int id) : eventId(id), targetWindow(targetWindow) {}
+    FileDropPanel(wxWindow* targetWindow, int id) : eventId_(id), targetWindow_(targetWindow) {}
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& fileNames) override;
 
 private:
-    int eventId;
-    wxWindow* targetWindow;
+    int eventId_;
+    wxWindow* targetWindow_;
 };

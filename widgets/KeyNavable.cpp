@@ -26,7 +26,7 @@ void FocusRing::add(wxWindow* window)
 {
     if (!window)
         return;
-    windows.push_back(ringWindow(window));
+    windows_.push_back(ringWindow(window));
 }
 
 void FocusRing::remove(wxWindow* window)
@@ -34,36 +34,36 @@ void FocusRing::remove(wxWindow* window)
     if (!window)
         return;
     wxWindow* w = ringWindow(window);
-    windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
 }
 
 void FocusRing::removeAll(const FocusRing& other)
 {
-    windows.erase(std::remove_if(windows.begin(), windows.end(),
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                  [&other](wxWindow* w) {
-                                     return std::find(other.windows.begin(), other.windows.end(), w) !=
-                                            other.windows.end();
+                                     return std::find(other.windows_.begin(), other.windows_.end(), w) !=
+                                            other.windows_.end();
                                  }),
-                  windows.end());
+                  windows_.end());
 }
 
 void FocusRing::append(const FocusRing& other)
 {
-    const std::vector<wxWindow*> copy = other.windows;  // other may be this ring
-    windows.insert(windows.end(), copy.begin(), copy.end());
+    const std::vector<wxWindow*> copy = other.windows_;  // other may be this ring
+    windows_.insert(windows_.end(), copy.begin(), copy.end());
 }
 
 void FocusRing::insertBefore(const FocusRing& other, wxWindow* before)
 {
-    const std::vector<wxWindow*> copy = other.windows;
-    auto at = std::find(windows.begin(), windows.end(), before);
-    windows.insert(at, copy.begin(), copy.end());
+    const std::vector<wxWindow*> copy = other.windows_;
+    auto at = std::find(windows_.begin(), windows_.end(), before);
+    windows_.insert(at, copy.begin(), copy.end());
 }
 
 void FocusRing::focusFirst()
 {
-    if (!windows.empty() && windows.front())
-        windows.front()->SetFocus();
+    if (!windows_.empty() && windows_.front())
+        windows_.front()->SetFocus();
 }
 
 bool FocusRing::qualifies(wxWindow* window)
@@ -83,20 +83,20 @@ bool FocusRing::qualifies(wxWindow* window)
 
 wxWindow* FocusRing::moveFocus(bool backwards)
 {
-    if (windows.empty())
+    if (windows_.empty())
         return nullptr;
     wxWindow* focus = wxWindow::FindFocus();
-    auto it = std::find(windows.begin(), windows.end(), focus);
-    if (it == windows.end() || !focus)
+    auto it = std::find(windows_.begin(), windows_.end(), focus);
+    if (it == windows_.end() || !focus)
         return nullptr;
-    const int n = static_cast<int>(windows.size());
-    const int start = static_cast<int>(it - windows.begin());
+    const int n = static_cast<int>(windows_.size());
+    const int start = static_cast<int>(it - windows_.begin());
     int i = start;
     wxWindow* result = nullptr;
     do {
         i = backwards ? (i + n - 1) % n : (i + 1) % n;
-        if (qualifies(windows[i])) {
-            result = windows[i];
+        if (qualifies(windows_[i])) {
+            result = windows_[i];
             break;
         }
     } while (i != start);
@@ -113,7 +113,7 @@ wxWindow* FocusRing::moveFocus(bool backwards)
 // ---------------------------------------------------------------------------------------------
 // KeyNavable
 
-KeyNavable::KeyNavable(bool root) : helper(this), root(root) {}
+KeyNavable::KeyNavable(bool root) : helper_(this), root_(root) {}
 
 KeyNavable::~KeyNavable()
 {
@@ -127,30 +127,30 @@ KeyNavable::NavigationHelper::~NavigationHelper()
 
 void KeyNavable::startListening()
 {
-    GlobalEventCatcher::connectGlobal(&helper, wxEVT_NAVIGATION_KEY, false);
-    GlobalEventCatcher::connectGlobal(&helper, wxEVT_KEY_DOWN, false);
-    listening = true;
+    GlobalEventCatcher::connectGlobal(&helper_, wxEVT_NAVIGATION_KEY, false);
+    GlobalEventCatcher::connectGlobal(&helper_, wxEVT_KEY_DOWN, false);
+    listening_ = true;
 }
 
 void KeyNavable::stopListening()
 {
-    GlobalEventCatcher::disconnectGlobal(&helper, wxEVT_NAVIGATION_KEY);
-    GlobalEventCatcher::disconnectGlobal(&helper, wxEVT_KEY_DOWN);
-    listening = false;
+    GlobalEventCatcher::disconnectGlobal(&helper_, wxEVT_NAVIGATION_KEY);
+    GlobalEventCatcher::disconnectGlobal(&helper_, wxEVT_KEY_DOWN);
+    listening_ = false;
 }
 
 void KeyNavable::addNavigable(wxWindow* window)
 {
-    const bool wasEmpty = ring.isEmpty();
-    ring.add(window);
-    if (root && wasEmpty && !ring.isEmpty())
+    const bool wasEmpty = ring_.isEmpty();
+    ring_.add(window);
+    if (root_ && wasEmpty && !ring_.isEmpty())
         startListening();
 }
 
 void KeyNavable::removeNavigable(wxWindow* window)
 {
-    ring.remove(window);
-    if (root && ring.isEmpty())
+    ring_.remove(window);
+    if (root_ && ring_.isEmpty())
         stopListening();
 }
 
@@ -158,21 +158,21 @@ void KeyNavable::addChild(KeyNavable* child, wxWindow* before, bool insert)
 {
     if (!child || child == this)
         return;
-    if (child->root && !child->ring.isEmpty())
+    if (child->root_ && !child->ring_.isEmpty())
         child->stopListening();
     if (insert)
-        ring.insertBefore(child->ring, before);
+        ring_.insertBefore(child->ring_, before);
     else
-        ring.append(child->ring);
-    if (!child->parent)
-        child->parent = this;
-    if (parent) {
+        ring_.append(child->ring_);
+    if (!child->parent_)
+        child->parent_ = this;
+    if (parent_) {
         if (insert)
-            parent->ring.insertBefore(child->ring, before);
+            parent_->ring_.insertBefore(child->ring_, before);
         else
-            parent->ring.append(child->ring);
+            parent_->ring_.append(child->ring_);
     }
-    if (root && !ring.isEmpty())
+    if (root_ && !ring_.isEmpty())
         startListening();
 }
 
@@ -190,13 +190,13 @@ void KeyNavable::removeChildNavigable(KeyNavable* child)
 {
     if (!child)
         return;
-    if (child->root && !child->ring.isEmpty())
+    if (child->root_ && !child->ring_.isEmpty())
         child->startListening();
-    ring.removeAll(child->ring);
-    child->parent = nullptr;
-    if (parent)
-        parent->ring.removeAll(child->ring);
-    if (root && ring.isEmpty())
+    ring_.removeAll(child->ring_);
+    child->parent_ = nullptr;
+    if (parent_)
+        parent_->ring_.removeAll(child->ring_);
+    if (root_ && ring_.isEmpty())
         stopListening();
 }
 
@@ -204,7 +204,7 @@ bool KeyNavable::onKeyDown(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
     if (code == WXK_TAB)
-        return ring.moveFocus(event.ShiftDown()) != nullptr;
+        return ring_.moveFocus(event.ShiftDown()) != nullptr;
     const bool forward = code == WXK_RIGHT || code == WXK_DOWN;
     const bool backward = code == WXK_LEFT || code == WXK_UP;
     if (!forward && !backward)
@@ -212,29 +212,29 @@ bool KeyNavable::onKeyDown(wxKeyEvent& event)
     wxWindow* focus = wxWindow::FindFocus();
     if (!focus || !(dynamic_cast<LvButton*>(focus) || dynamic_cast<wxCheckBox*>(focus)))
         return false;
-    return ring.moveFocus(backward) != nullptr;
+    return ring_.moveFocus(backward) != nullptr;
 }
 
 bool KeyNavable::onNavigationKey(wxNavigationKeyEvent& event)
 {
-    return ring.moveFocus(!event.GetDirection()) != nullptr;
+    return ring_.moveFocus(!event.GetDirection()) != nullptr;
 }
 
 bool KeyNavable::NavigationHelper::onGlobalEvent(wxEvent& event)
 {
     if (event.GetEventType() == wxEVT_NAVIGATION_KEY) {
         auto& nav = static_cast<wxNavigationKeyEvent&>(event);
-        return owner->ring.moveFocus(!nav.GetDirection()) == nullptr;
+        return owner_->ring_.moveFocus(!nav.GetDirection()) == nullptr;
     }
     if (event.GetEventType() == wxEVT_KEY_DOWN)
-        return !owner->onKeyDown(static_cast<wxKeyEvent&>(event));
+        return !owner_->onKeyDown(static_cast<wxKeyEvent&>(event));
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // FocusGroup
 
-FocusGroup::FocusGroup(wxEvtHandler* target, int id) : target(target), id(id)
+FocusGroup::FocusGroup(wxEvtHandler* target, int id) : target_(target), id_(id)
 {
     GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, true);
 }
@@ -246,7 +246,7 @@ FocusGroup::~FocusGroup()
 
 void FocusGroup::addWindow(wxWindow* window)
 {
-    windows.push_back(window);
+    windows_.push_back(window);
 }
 
 bool FocusGroup::onGlobalEvent(wxEvent& event)
@@ -254,28 +254,28 @@ bool FocusGroup::onGlobalEvent(wxEvent& event)
     event.Skip();
     if (event.GetEventType() != wxEVT_SET_FOCUS)
         return true;
-    wxWindow* previous = current;
+    wxWindow* previous = current_;
     auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (!focus)
         focus = wxWindow::FindFocus();
     wxWindow* found = nullptr;
-    for (wxWindow* member : windows) {
+    for (wxWindow* member : windows_) {
         if (GuiUtil::isAncestorOf(member, focus))
             found = member;
     }
     wxEventType type = wxEVT_NULL;
     if (found) {
-        current = found;
+        current_ = found;
         type = previous ? EVT_FOCUS_GROUP_MOVE : EVT_FOCUS_GROUP_ENTER;
     }
     else {
-        current = nullptr;
+        current_ = nullptr;
         if (previous)
             type = EVT_FOCUS_GROUP_LEAVE;
     }
-    if (type != wxEVT_NULL && target) {
-        wxCommandEvent notice(type, id);
-        target->AddPendingEvent(notice);
+    if (type != wxEVT_NULL && target_) {
+        wxCommandEvent notice(type, id_);
+        target_->AddPendingEvent(notice);
     }
     return true;
 }

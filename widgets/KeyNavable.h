@@ -22,9 +22,9 @@ public:
     void removeAll(const FocusRing& other);
     void append(const FocusRing& other);
     void insertBefore(const FocusRing& other, wxWindow* before);
-    bool isEmpty() const { return windows.empty(); }
-    size_t size() const { return windows.size(); }
-    const std::vector<wxWindow*>& entries() const { return windows; }
+    bool isEmpty() const { return windows_.empty(); }
+    size_t size() const { return windows_.size(); }
+    const std::vector<wxWindow*>& entries() const { return windows_; }
     void focusFirst();
     // Moves the focus one step from the focused window of the ring to the next qualifying one
     // (shown, enabled, inside shown windows), wrapping around; returns the window that got the focus,
@@ -36,7 +36,7 @@ public:
     static bool qualifies(wxWindow* window);
 
 private:
-    std::vector<wxWindow*> windows;
+    std::vector<wxWindow*> windows_;
 };
 
 class KeyNavable {
@@ -46,7 +46,7 @@ public:
     KeyNavable(const KeyNavable&) = delete;
     KeyNavable& operator=(const KeyNavable&) = delete;
 
-    FocusRing* getFocusRing() { return &ring; }
+    FocusRing* getFocusRing() { return &ring_; }
     void addNavigable(wxWindow* window);
     void removeNavigable(wxWindow* window);
     void addChildNavigable(KeyNavable* child);
@@ -59,28 +59,28 @@ public:
 
     void startListening();
     void stopListening();
-    bool isRoot() const { return root; }
-    bool isListening() const { return listening; }
-    KeyNavable* getParentNavigable() const { return parent; }
+    bool isRoot() const { return root_; }
+    bool isListening() const { return listening_; }
+    KeyNavable* getParentNavigable() const { return parent_; }
 
     class NavigationHelper : public GlobalEventCatcher {
     public:
-        explicit NavigationHelper(KeyNavable* owner) : owner(owner) {}
+        explicit NavigationHelper(KeyNavable* owner) : owner_(owner) {}
         ~NavigationHelper() override;
         bool onGlobalEvent(wxEvent& event) override;
 
     private:
-        KeyNavable* owner;
+        KeyNavable* owner_;
     };
 
 private:
     void addChild(KeyNavable* child, wxWindow* before, bool insert);
 
-    NavigationHelper helper;
-    FocusRing ring;
-    bool root;
-    KeyNavable* parent = nullptr;
-    bool listening = false;
+    NavigationHelper helper_;
+    FocusRing ring_;
+    bool root_;
+    KeyNavable* parent_ = nullptr;
+    bool listening_ = false;
 };
 
 // Posts EVT_FOCUS_GROUP_ENTER, _MOVE and _LEAVE (with the group's id) to the target as the focus
@@ -93,8 +93,8 @@ public:
     bool onGlobalEvent(wxEvent& event) override;
 
 private:
-    wxEvtHandler* target;
-    int id;
-    std::vector<wxWindow*> windows;
-    wxWindow* current = nullptr;
+    wxEvtHandler* target_;
+    int id_;
+    std::vector<wxWindow*> windows_;
+    wxWindow* current_ = nullptr;
 };

@@ -5,8 +5,8 @@
 
 LvAutoToolTip::LvAutoToolTip(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxPoint(100, 100), wxSize(183, 68), wxBORDER_NONE | wxTAB_TRAVERSAL, "test"),
-      owner(parent),
-      hideTimer(this)
+      owner_(parent),
+      hideTimer_(this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(wxColour(207, 207, 207));
@@ -20,7 +20,7 @@ LvAutoToolTip::LvAutoToolTip(wxWindow* parent)
 
 LvAutoToolTip::~LvAutoToolTip()
 {
-    hideTimer.Stop();
+    hideTimer_.Stop();
 }
 
 wxFont LvAutoToolTip::font()
@@ -30,9 +30,9 @@ wxFont LvAutoToolTip::font()
 
 void LvAutoToolTip::showFor(const wxString& newText, int ms)
 {
-    text = newText;
+    text_ = newText;
     fitToText();
-    hideTimer.StartOnce(ms);
+    hideTimer_.StartOnce(ms);
     Show();
     Raise();
     Refresh();
@@ -43,12 +43,12 @@ void LvAutoToolTip::fitToText()
     wxClientDC dc(this);
     dc.SetFont(font());
     wxCoord tw = 0, th = 0;
-    dc.GetMultiLineTextExtent(text, &tw, &th);
+    dc.GetMultiLineTextExtent(text_, &tw, &th);
     const wxSize size(tw + 10, th + 10);
     SetMinSize(size);
     SetSize(size);
     SetMaxSize(size);
-    const wxSize p = owner->GetSize();
+    const wxSize p = owner_->GetSize();
     Move((p.x - size.x) / 2, (p.y - size.y) / 2);
 }
 
@@ -70,9 +70,9 @@ void LvAutoToolTip::onPaint(wxPaintEvent& /*event*/)
     dc.SetTextForeground(*wxWHITE);
     // Each line centred on its own.
     wxCoord tw = 0, th = 0;
-    dc.GetMultiLineTextExtent(text, &tw, &th);
+    dc.GetMultiLineTextExtent(text_, &tw, &th);
     int y = (h - th) / 2;
-    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+    for (const wxString& line : wxSplit(text_, '\n', '\0')) {
         wxCoord lw = 0, lh = 0;
         dc.GetTextExtent(line.empty() ? wxString(" ") : line, &lw, &lh);
         dc.DrawText(line, (w - lw) / 2, y);

@@ -10,7 +10,7 @@ public:
     ~LvAutoToolTip() override;
     void showFor(const wxString& text, int ms);
     void show(const wxString& text) { showFor(text, 2000); }
-    wxString getText() const { return text; }
+    wxString getText() const { return text_; }
     void fitToText();
 
 private:
@@ -21,7 +21,7 @@ private:
     void onTimer(wxTimerEvent& event);
     void onSize(wxSizeEvent& event);
 
-    wxWindow* owner;
-    wxString text;
-    wxTimer hideTimer;
+    wxWindow* owner_;
+    wxString text_;
+    wxTimer hideTimer_;
 };

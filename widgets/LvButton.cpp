@@ -26,10 +26,10 @@ wxEND_EVENT_TABLE()
 LvButton::LvButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, const wxString& text)
     : wxPanel(parent, id, pos, size, wxWANTS_CHARS | wxTAB_TRAVERSAL, "panel")
 {
-    font = AppFonts::controlFont.IsOk() ? AppFonts::controlFont : *wxNORMAL_FONT;
-    SetFont(font);
-    labelColour = BUTTON_TEXT_COLOUR;
-    focusFillColour = wxNullColour;
+    font_ = AppFonts::controlFont.IsOk() ? AppFonts::controlFont : *wxNORMAL_FONT;
+    SetFont(font_);
+    labelColour_ = BUTTON_TEXT_COLOUR;
+    focusFillColour_ = wxNullColour;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (parent)
         SetBackgroundColour(parent->GetBackgroundColour());
@@ -46,35 +46,35 @@ LvButton::~LvButton()
 
 void LvButton::applyDefaultColours()
 {
-    hoverLabelColour = BUTTON_TEXT_COLOUR;
-    borderColour = BUTTON_BORDER_COLOUR;
-    hoverBorderColour = BUTTON_HOVER_BORDER_COLOUR;
-    disabledBorderColour = BUTTON_DISABLED_COLOUR;
-    focusBorderColour = BUTTON_FOCUS_BORDER_COLOUR;
-    fillColour = BUTTON_FILL_COLOUR;
-    disabledFillColour = BUTTON_DISABLED_COLOUR;
-    hoverFillColour = ORANGE_COLOUR;
-    toggledFillColour = BUTTON_TOGGLED_FILL_COLOUR;
+    hoverLabelColour_ = BUTTON_TEXT_COLOUR;
+    borderColour_ = BUTTON_BORDER_COLOUR;
+    hoverBorderColour_ = BUTTON_HOVER_BORDER_COLOUR;
+    disabledBorderColour_ = BUTTON_DISABLED_COLOUR;
+    focusBorderColour_ = BUTTON_FOCUS_BORDER_COLOUR;
+    fillColour_ = BUTTON_FILL_COLOUR;
+    disabledFillColour_ = BUTTON_DISABLED_COLOUR;
+    hoverFillColour_ = ORANGE_COLOUR;
+    toggledFillColour_ = BUTTON_TOGGLED_FILL_COLOUR;
 }
 
 void LvButton::applySoftHoverColours()
 {
-    hoverFillColour = wxColour(248, 149, 90);
-    hoverBorderColour = wxColour(248, 149, 90);
-    hoverLabelColour = *wxWHITE;
+    hoverFillColour_ = wxColour(248, 149, 90);
+    hoverBorderColour_ = wxColour(248, 149, 90);
+    hoverLabelColour_ = *wxWHITE;
 }
 
 void LvButton::setLabel(const wxString& text, const wxFont& newFont, const wxColour& colour)
 {
-    label = text;
+    label_ = text;
     const wxString word = translationStore ? translationStore->getString("BUTTON") : wxString("Button");
     wxPanel::SetLabel(text + " " + word);
     if (newFont.IsOk()) {
-        font = newFont;
-        SetFont(font);
+        font_ = newFont;
+        SetFont(font_);
     }
     if (colour.IsOk())
-        labelColour = colour;
+        labelColour_ = colour;
     InvalidateBestSize();
     Refresh();
 }
@@ -89,8 +89,8 @@ void LvButton::setToggled(bool on)
 
 void LvButton::setToggleToolTips(const wxString& untoggledText, const wxString& toggledText)
 {
-    untoggledToolTip = untoggledText;
-    toggledToolTip = toggledText;
+    untoggledToolTip_ = untoggledText;
+    toggledToolTip_ = toggledText;
     if (toggleMode)
         showToggleToolTip(toggled);
 }
@@ -99,7 +99,7 @@ void LvButton::showToggleToolTip(bool state)
 {
     if (!toggleMode)
         return;
-    const wxString& text = state ? toggledToolTip : untoggledToolTip;
+    const wxString& text = state ? toggledToolTip_ : untoggledToolTip_;
     if (!text.empty())
         SetToolTip(text);
 }
@@ -107,16 +107,16 @@ void LvButton::showToggleToolTip(bool state)
 void LvButton::setBitmaps(const wxBitmap& normal, const wxBitmap& toggledBmp, const wxBitmap& hover,
                           const wxBitmap& disabled)
 {
-    normalBitmap = normal;
-    toggledBitmap = toggledBmp;
-    hoverBitmap = hover;
-    disabledBitmap = disabled;
+    normalBitmap_ = normal;
+    toggledBitmap_ = toggledBmp;
+    hoverBitmap_ = hover;
+    disabledBitmap_ = disabled;
     InvalidateBestSize();
 }
 
 void LvButton::setFillColour(const wxColour& c)
 {
-    fillColour = c;
+    fillColour_ = c;
     Refresh();
 }
 
@@ -129,13 +129,13 @@ bool LvButton::Enable(bool enable)
 
 wxSize LvButton::DoGetBestSize() const
 {
-    if (!label.empty()) {
+    if (!label_.empty()) {
         int w = 0, h = 0;
-        GetTextExtent(label, &w, &h, nullptr, nullptr, &font);
+        GetTextExtent(label_, &w, &h, nullptr, nullptr, &font_);
         return wxSize(std::max(w, 13) + 12, 25);
     }
-    if (normalBitmap.IsOk())
-        return normalBitmap.GetSize();
+    if (normalBitmap_.IsOk())
+        return normalBitmap_.GetSize();
     return wxSize(25, 25);
 }
 
@@ -196,14 +196,14 @@ void LvButton::onMotion(wxMouseEvent& event)
 
 void LvButton::onEnter(wxMouseEvent& event)
 {
-    hovered = true;
+    hovered_ = true;
     Refresh();
     event.Skip();
 }
 
 void LvButton::onLeave(wxMouseEvent& event)
 {
-    hovered = false;
+    hovered_ = false;
     untoggledByClick = false;
     toggledByClick = false;
     Refresh();
@@ -212,7 +212,7 @@ void LvButton::onLeave(wxMouseEvent& event)
 
 void LvButton::onFocus(wxFocusEvent& event)
 {
-    focused = event.GetEventType() == wxEVT_SET_FOCUS;
+    focused_ = event.GetEventType() == wxEVT_SET_FOCUS;
     Refresh();
     event.Skip();
 }
@@ -235,37 +235,37 @@ void LvButton::drawBackground(wxDC& dc, int x, int y, int width, int height)
     const bool enabled = IsEnabled();
     wxColour border;
     if (!enabled)
-        border = disabledBorderColour;
-    else if (hovered)
-        border = hoverBorderColour;
-    else if (focused)
-        border = focusBorderColour;
+        border = disabledBorderColour_;
+    else if (hovered_)
+        border = hoverBorderColour_;
+    else if (focused_)
+        border = focusBorderColour_;
     else
-        border = borderColour;
+        border = borderColour_;
 
-    auto focusRule = [this]() { return focusFillColour.IsOk() && focused ? focusFillColour : fillColour; };
+    auto focusRule = [this]() { return focusFillColour_.IsOk() && focused_ ? focusFillColour_ : fillColour_; };
     wxColour fill;
     if (!enabled)
-        fill = disabledFillColour;
+        fill = disabledFillColour_;
     else if (toggleMode) {
-        if (hovered) {
+        if (hovered_) {
             if (untoggledByClick)
-                fill = fillColour;
+                fill = fillColour_;
             else if (toggledByClick)
-                fill = toggledFillColour;
+                fill = toggledFillColour_;
             else
-                fill = hoverFillColour;
+                fill = hoverFillColour_;
         }
         else
-            fill = toggled ? toggledFillColour : focusRule();
+            fill = toggled ? toggledFillColour_ : focusRule();
     }
     else
-        fill = hovered ? hoverFillColour : focusRule();
+        fill = hovered_ ? hoverFillColour_ : focusRule();
 
     dc.SetBrush(wxBrush(border, wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(border, 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(x, y, width, height);
-    const int b = borderWidth;
+    const int b = borderWidth_;
     dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
     dc.SetPen(wxPen(fill, 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(x + b, y + b, width - 2 * b, height - 2 * b);
@@ -274,13 +274,13 @@ void LvButton::drawBackground(wxDC& dc, int x, int y, int width, int height)
 void LvButton::drawBitmap(wxDC& dc, const wxBitmap& bitmap, int width, int height)
 {
     int x = 0, y = 0;
-    if (bitmapFlags & 2)
+    if (bitmapFlags_ & 2)
         x = std::max(0, (width - bitmap.GetWidth()) / 2);
-    if (bitmapFlags & 1)
+    if (bitmapFlags_ & 1)
         y = std::max(0, (height - bitmap.GetHeight()) / 2);
-    if (bitmapFlags & 8)
+    if (bitmapFlags_ & 8)
         x = std::max(0, width - bitmap.GetWidth());
-    if (bitmapFlags & 4)
+    if (bitmapFlags_ & 4)
         y = std::max(0, height - bitmap.GetHeight());
     dc.DrawBitmap(bitmap, x, y, true);
 }
@@ -297,35 +297,35 @@ void LvButton::draw(wxDC& dc)
         gc.DrawRectangle(0, 0, width, height);
     }
     const bool enabled = IsEnabled();
-    if (normalBitmap.IsOk()) {
-        const wxBitmap* chosen = &normalBitmap;
-        if (disabledBitmap.IsOk() && !enabled)
-            chosen = &disabledBitmap;
-        else if (toggledBitmap.IsOk() && toggleMode && toggled)
-            chosen = &toggledBitmap;
-        else if (hoverBitmap.IsOk() && (hovered || (focused && !focusFrame)))
-            chosen = &hoverBitmap;
+    if (normalBitmap_.IsOk()) {
+        const wxBitmap* chosen = &normalBitmap_;
+        if (disabledBitmap_.IsOk() && !enabled)
+            chosen = &disabledBitmap_;
+        else if (toggledBitmap_.IsOk() && toggleMode && toggled)
+            chosen = &toggledBitmap_;
+        else if (hoverBitmap_.IsOk() && (hovered_ || (focused_ && !focusFrame_)))
+            chosen = &hoverBitmap_;
         drawBitmap(dc, *chosen, width, height);
-        if (focused && focusFrame) {
+        if (focused_ && focusFrame_) {
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.SetPen(wxPen(focusBorderColour, 1, wxPENSTYLE_SOLID));
+            dc.SetPen(wxPen(focusBorderColour_, 1, wxPENSTYLE_SOLID));
             dc.DrawRectangle(0, 0, width, height);
         }
         return;
     }
-    const wxColour text = !enabled ? BUTTON_DISABLED_TEXT_COLOUR : hovered ? hoverLabelColour : labelColour;
-    dc.SetFont(font);
+    const wxColour text = !enabled ? BUTTON_DISABLED_TEXT_COLOUR : hovered_ ? hoverLabelColour_ : labelColour_;
+    dc.SetFont(font_);
     dc.SetTextForeground(text);
     wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(label, &tw, &th);
+    dc.GetTextExtent(label_, &tw, &th);
     {
         wxGCDC gc(wxGraphicsContext::CreateFromUnknownDC(dc));
         // Axis-aligned rectangles: crisp edges in their exact colours.
         gc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
         drawBackground(gc, 0, 0, width, height);
     }
-    const int x = labelAlignment == 0 ? 9 : (width - tw) / 2;
-    dc.DrawText(label, x, (height - th) / 2);
+    const int x = labelAlignment_ == 0 ? 9 : (width - tw) / 2;
+    dc.DrawText(label_, x, (height - th) / 2);
 }
 
 LvGroupedButton::LvGroupedButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
@@ -338,7 +338,7 @@ void LvGroupedButton::click()
 {
     if (toggleMode && toggled)
         return;
-    for (LvButton* member : group) {
+    for (LvButton* member : group_) {
         if (!member || member == this)
             continue;
         member->setToggled(false);

@@ -22,7 +22,7 @@ public:
 
     // Shows the text as label; a null font or colour keeps the current one. The size is not changed.
     void setLabel(const wxString& text, const wxFont& font = wxNullFont, const wxColour& colour = wxNullColour);
-    wxString getLabel() const { return label; }
+    wxString getLabel() const { return label_; }
 
     void setToggleMode(bool on) { toggleMode = on; }
     bool isToggleMode() const { return toggleMode; }
@@ -35,21 +35,21 @@ public:
     void setBitmaps(const wxBitmap& normal, const wxBitmap& toggledBitmap = wxNullBitmap,
                     const wxBitmap& hover = wxNullBitmap, const wxBitmap& disabled = wxNullBitmap);
     // 1 centre vertically, 2 centre horizontally, 4 bottom, 8 right (combinable).
-    void setBitmapAlignment(int flags) { bitmapFlags = flags; }
-    void setFocusFrame(bool on) { focusFrame = on; }
+    void setBitmapAlignment(int flags) { bitmapFlags_ = flags; }
+    void setFocusFrame(bool on) { focusFrame_ = on; }
     // 0: label 9 px from the left edge; anything else centres it.
-    void setLabelAlignment(int alignment) { labelAlignment = alignment; }
-    void setBorderWidth(int px) { borderWidth = px; }
+    void setLabelAlignment(int alignment) { labelAlignment_ = alignment; }
+    void setBorderWidth(int px) { borderWidth_ = px; }
 
-    void setTextColour(const wxColour& c) { labelColour = c; }
-    void setMouseOverTextColour(const wxColour& c) { hoverLabelColour = c; }
-    void setBorderColour(const wxColour& c) { borderColour = c; }
-    void setMouseOverBorderColour(const wxColour& c) { hoverBorderColour = c; }
-    void setFocusBorderColour(const wxColour& c) { focusBorderColour = c; }
+    void setTextColour(const wxColour& c) { labelColour_ = c; }
+    void setMouseOverTextColour(const wxColour& c) { hoverLabelColour_ = c; }
+    void setBorderColour(const wxColour& c) { borderColour_ = c; }
+    void setMouseOverBorderColour(const wxColour& c) { hoverBorderColour_ = c; }
+    void setFocusBorderColour(const wxColour& c) { focusBorderColour_ = c; }
     void setFillColour(const wxColour& c);
-    void setMouseOverFillColour(const wxColour& c) { hoverFillColour = c; }
-    void setFocusFillColour(const wxColour& c) { focusFillColour = c; }
-    wxColour getFillColour() const { return fillColour; }
+    void setMouseOverFillColour(const wxColour& c) { hoverFillColour_ = c; }
+    void setFocusFillColour(const wxColour& c) { focusFillColour_ = c; }
+    wxColour getFillColour() const { return fillColour_; }
 
     bool Enable(bool enable = true) override;
 
@@ -59,8 +59,8 @@ public:
     virtual void click();
     bool onGlobalEvent(wxEvent& event) override;
 
-    bool isHovered() const { return hovered; }
-    bool hasFocusLook() const { return focused; }
+    bool isHovered() const { return hovered_; }
+    bool hasFocusLook() const { return focused_; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -82,19 +82,19 @@ private:
     void onLeave(wxMouseEvent& event);
     void onFocus(wxFocusEvent& event);
 
-    int bitmapFlags = 0x3;  // centred until told otherwise
-    bool hovered = false;
-    bool focused = false;
-    wxFont font;
-    wxColour labelColour, hoverLabelColour, borderColour, disabledBorderColour, hoverBorderColour,
-        focusBorderColour, fillColour, disabledFillColour, hoverFillColour, toggledFillColour, focusFillColour;
-    int borderWidth = 1;
-    wxBitmap normalBitmap;
-    bool focusFrame = false;
-    wxBitmap hoverBitmap, toggledBitmap, disabledBitmap;
-    wxString untoggledToolTip, toggledToolTip;
-    int labelAlignment = wxALIGN_CENTRE;
-    wxString label;
+    int bitmapFlags_ = 0x3;  // centred until told otherwise
+    bool hovered_ = false;
+    bool focused_ = false;
+    wxFont font_;
+    wxColour labelColour_, hoverLabelColour_, borderColour_, disabledBorderColour_, hoverBorderColour_,
+        focusBorderColour_, fillColour_, disabledFillColour_, hoverFillColour_, toggledFillColour_, focusFillColour_;
+    int borderWidth_ = 1;
+    wxBitmap normalBitmap_;
+    bool focusFrame_ = false;
+    wxBitmap hoverBitmap_, toggledBitmap_, disabledBitmap_;
+    wxString untoggledToolTip_, toggledToolTip_;
+    int labelAlignment_ = wxALIGN_CENTRE;
+    wxString label_;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -104,9 +104,9 @@ class LvGroupedButton : public LvButton {
 public:
     LvGroupedButton(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition,
                     const wxSize& size = wxDefaultSize);
-    void setGroup(const std::vector<LvButton*>& buttons) { group = buttons; }
+    void setGroup(const std::vector<LvButton*>& buttons) { group_ = buttons; }
     void click() override;
 
 private:
-    std::vector<LvButton*> group;
+    std::vector<LvButton*> group_;
 };

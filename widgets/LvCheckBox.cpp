@@ -14,66 +14,66 @@ LvCheckBox::LvCheckBox(wxWindow* parent, int id, const wxString& label, int left
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetLabel(label);
-    backgroundColour = parent ? parent->GetBackgroundColour() : GetBackgroundColour();
-    wxWindow::SetBackgroundColour(backgroundColour);
+    backgroundColour_ = parent ? parent->GetBackgroundColour() : GetBackgroundColour();
+    wxWindow::SetBackgroundColour(backgroundColour_);
 
-    box = new LvButton(this, id, wxDefaultPosition, wxDefaultSize, wxString());
-    box->setToggleMode(true);
-    box->setFocusFrame(true);
-    box->setBitmaps(wxBitmap(ControlImages::emptyBox()), wxBitmap(ControlImages::tickedBox()));
-    labelCtrl = new LvLabel(this, label, wxDefaultSize, false, 0);
+    box_ = new LvButton(this, id, wxDefaultPosition, wxDefaultSize, wxString());
+    box_->setToggleMode(true);
+    box_->setFocusFrame(true);
+    box_->setBitmaps(wxBitmap(ControlImages::emptyBox()), wxBitmap(ControlImages::tickedBox()));
+    labelCtrl_ = new LvLabel(this, label, wxDefaultSize, false, 0);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     if (leftSpace > 0)
         sizer->Add(leftSpace, leftSpace);
     if (boxAlign == wxALIGN_CENTER_VERTICAL)
-        sizer->Add(box, 0, wxALIGN_CENTER_VERTICAL, 0);
+        sizer->Add(box_, 0, wxALIGN_CENTER_VERTICAL, 0);
     else
-        sizer->Add(box, 0, boxAlign | wxTOP, 1);
-    gapPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(6, 14), wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
-    sizer->Add(gapPanel, 0, wxTOP, 5);
-    sizer->Add(labelCtrl, 0, wxALIGN_CENTER_VERTICAL | wxTOP, 1);
+        sizer->Add(box_, 0, boxAlign | wxTOP, 1);
+    gapPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(6, 14), wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
+    sizer->Add(gapPanel_, 0, wxTOP, 5);
+    sizer->Add(labelCtrl_, 0, wxALIGN_CENTER_VERTICAL | wxTOP, 1);
     SetSizer(sizer);
 
-    GuiUtil::connectRecursive(this, labelCtrl, wxID_ANY, wxEVT_LEFT_DOWN,
+    GuiUtil::connectRecursive(this, labelCtrl_, wxID_ANY, wxEVT_LEFT_DOWN,
                               wxMouseEventHandler(LvCheckBox::onLabelDown));
-    gapPanel->Bind(wxEVT_LEFT_DOWN, &LvCheckBox::onLabelDown, this);
+    gapPanel_->Bind(wxEVT_LEFT_DOWN, &LvCheckBox::onLabelDown, this);
     Bind(wxEVT_COMMAND_BUTTON_CLICKED, &LvCheckBox::onBoxClicked, this, id);
-    box->Bind(wxEVT_SET_FOCUS, &LvCheckBox::onBoxFocus, this);
-    box->Bind(wxEVT_KILL_FOCUS, &LvCheckBox::onBoxKillFocus, this);
+    box_->Bind(wxEVT_SET_FOCUS, &LvCheckBox::onBoxFocus, this);
+    box_->Bind(wxEVT_KILL_FOCUS, &LvCheckBox::onBoxKillFocus, this);
     Bind(wxEVT_MOTION, &LvCheckBox::onMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &LvCheckBox::onLeave, this);
     Bind(wxEVT_SIZE, &LvCheckBox::onSize, this);
     Bind(wxEVT_PAINT, &LvCheckBox::onPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &LvCheckBox::onEraseBackground, this);
 
-    labelCtrl->SetBackgroundColour(backgroundColour);
-    gapPanel->SetBackgroundColour(backgroundColour);
-    addNavigable(box);
+    labelCtrl_->SetBackgroundColour(backgroundColour_);
+    gapPanel_->SetBackgroundColour(backgroundColour_);
+    addNavigable(box_);
     Fit();
 }
 
 void LvCheckBox::setLabelColour(const wxColour& colour)
 {
-    labelCtrl->SetForegroundColour(colour);
+    labelCtrl_->SetForegroundColour(colour);
 }
 
 void LvCheckBox::setValue(bool ticked)
 {
-    if (box->isToggled() != ticked)
-        box->setToggled(ticked);
+    if (box_->isToggled() != ticked)
+        box_->setToggled(ticked);
 }
 
 bool LvCheckBox::getValue() const
 {
-    return box->isToggled();
+    return box_->isToggled();
 }
 
 void LvCheckBox::setClickable(bool on)
 {
-    if (on == clickable)
+    if (on == clickable_)
         return;
-    clickable = on;
+    clickable_ = on;
     if (on)
         Bind(wxEVT_LEFT_DOWN, &LvCheckBox::onLabelDown, this, GetId());
     else
@@ -82,27 +82,27 @@ void LvCheckBox::setClickable(bool on)
 
 void LvCheckBox::setHighlighted(bool on)
 {
-    if (on == highlighted)
+    if (on == highlighted_)
         return;
-    highlighted = on;
+    highlighted_ = on;
     const wxColour bg =
-        highlighted && highlightBackgroundColour.IsOk() ? highlightBackgroundColour : backgroundColour;
-    labelCtrl->SetBackgroundColour(bg);
-    gapPanel->SetBackgroundColour(bg);
-    labelCtrl->Refresh();
-    gapPanel->Refresh();
+        highlighted_ && highlightBackgroundColour_.IsOk() ? highlightBackgroundColour_ : backgroundColour_;
+    labelCtrl_->SetBackgroundColour(bg);
+    gapPanel_->SetBackgroundColour(bg);
+    labelCtrl_->Refresh();
+    gapPanel_->Refresh();
     Refresh();
 }
 
 void LvCheckBox::SetFocus()
 {
-    box->SetFocus();
+    box_->SetFocus();
 }
 
 void LvCheckBox::post()
 {
     wxCommandEvent event(wxEVT_COMMAND_CHECKBOX_CLICKED, GetId());
-    event.SetInt(box->isToggled() ? 1 : 0);
+    event.SetInt(box_->isToggled() ? 1 : 0);
     if (wxWindow* parent = GetParent())
         parent->GetEventHandler()->AddPendingEvent(event);
 }
@@ -110,15 +110,15 @@ void LvCheckBox::post()
 void LvCheckBox::onLabelDown(wxMouseEvent& event)
 {
     // Only presses on this control's own area count (a child bound through the panel's id is not).
-    if (event.GetEventObject() == this && !clickable)
+    if (event.GetEventObject() == this && !clickable_)
         return;
-    box->setToggled(!box->isToggled());
+    box_->setToggled(!box_->isToggled());
     post();
 }
 
 void LvCheckBox::onBoxClicked(wxCommandEvent& event)
 {
-    if (event.GetEventObject() != box) {
+    if (event.GetEventObject() != box_) {
         event.Skip();
         return;
     }
@@ -127,14 +127,14 @@ void LvCheckBox::onBoxClicked(wxCommandEvent& event)
 
 void LvCheckBox::onBoxFocus(wxFocusEvent& event)
 {
-    focused = true;
+    focused_ = true;
     Refresh();
     event.Skip();
 }
 
 void LvCheckBox::onBoxKillFocus(wxFocusEvent& event)
 {
-    focused = false;
+    focused_ = false;
     Refresh();
     event.Skip();
 }
@@ -158,11 +158,11 @@ void LvCheckBox::onLeave(wxMouseEvent& /*event*/)
 void LvCheckBox::onSize(wxSizeEvent& event)
 {
     Layout();
-    const int width = event.GetSize().GetWidth() - box->GetSize().GetWidth() - gapPanel->GetSize().GetWidth();
-    if (wrapLabel)
-        labelCtrl->Wrap(width);
-    const wxRect r = labelCtrl->GetRect();
-    labelCtrl->SetSize(r.x, r.y, width, r.height);
+    const int width = event.GetSize().GetWidth() - box_->GetSize().GetWidth() - gapPanel_->GetSize().GetWidth();
+    if (wrapLabel_)
+        labelCtrl_->Wrap(width);
+    const wxRect r = labelCtrl_->GetRect();
+    labelCtrl_->SetSize(r.x, r.y, width, r.height);
     event.Skip();
 }
 
@@ -170,19 +170,19 @@ void LvCheckBox::onPaint(wxPaintEvent& /*event*/)
 {
     wxBufferedPaintDC dc(this);
     const wxSize s = GetClientSize();
-    wxColour frame = frameColour;
-    if (focused && focusFrameColour.IsOk())
-        frame = focusFrameColour;
-    else if (highlighted && highlightFrameColour.IsOk())
-        frame = highlightFrameColour;
+    wxColour frame = frameColour_;
+    if (focused_ && focusFrameColour_.IsOk())
+        frame = focusFrameColour_;
+    else if (highlighted_ && highlightFrameColour_.IsOk())
+        frame = highlightFrameColour_;
     if (!frame.IsOk())
-        frame = backgroundColour;
+        frame = backgroundColour_;
     dc.SetPen(wxPen(frame, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(0, 0, s.x, s.y);
     const wxColour fill =
-        highlighted && highlightBackgroundColour.IsOk() ? highlightBackgroundColour : backgroundColour;
+        highlighted_ && highlightBackgroundColour_.IsOk() ? highlightBackgroundColour_ : backgroundColour_;
     dc.SetPen(wxPen(fill, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(borderWidth, borderWidth, s.x - 2 * borderWidth, s.y - 2 * borderWidth);
+    dc.DrawRectangle(borderWidth_, borderWidth_, s.x - 2 * borderWidth_, s.y - 2 * borderWidth_);
 }

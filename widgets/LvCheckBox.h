@@ -15,23 +15,23 @@ public:
     LvCheckBox(wxWindow* parent, int id, const wxString& label, int leftSpace = 0, int boxAlign = 0);
 
     virtual void setLabelColour(const wxColour& colour);
-    virtual LvButton* getBox() { return box; }
-    LvLabel* getLabelCtrl() const { return labelCtrl; }
+    virtual LvButton* getBox() { return box_; }
+    LvLabel* getLabelCtrl() const { return labelCtrl_; }
 
     // Sets the state silently (no event).
     void setValue(bool ticked);
     bool getValue() const;
     // Presses on the control's own area (outside box, gap and label) toggle too.
     void setClickable(bool on);
-    void setBackgroundColour(const wxColour& colour) { backgroundColour = colour; }
-    void setHighlightBackgroundColour(const wxColour& colour) { highlightBackgroundColour = colour; }
-    void setFrameColour(const wxColour& colour) { frameColour = colour; }
-    void setHighlightFrameColour(const wxColour& colour) { highlightFrameColour = colour; }
-    void setFocusFrameColour(const wxColour& colour) { focusFrameColour = colour; }
-    void setBorderWidth(int px) { borderWidth = px; }
+    void setBackgroundColour(const wxColour& colour) { backgroundColour_ = colour; }
+    void setHighlightBackgroundColour(const wxColour& colour) { highlightBackgroundColour_ = colour; }
+    void setFrameColour(const wxColour& colour) { frameColour_ = colour; }
+    void setHighlightFrameColour(const wxColour& colour) { highlightFrameColour_ = colour; }
+    void setFocusFrameColour(const wxColour& colour) { focusFrameColour_ = colour; }
+    void setBorderWidth(int px) { borderWidth_ = px; }
     void setHighlighted(bool on);
-    bool isHighlighted() const { return highlighted; }
-    void setWrapLabel(bool on) { wrapLabel = on; }
+    bool isHighlighted() const { return highlighted_; }
+    void setWrapLabel(bool on) { wrapLabel_ = on; }
 
     void SetFocus() override;
 
@@ -48,17 +48,17 @@ private:
     void highlightTest();
     void post();
 
-    LvButton* box = nullptr;
-    wxPanel* gapPanel = nullptr;
-    LvLabel* labelCtrl = nullptr;
-    wxColour frameColour;
-    wxColour highlightFrameColour;
-    wxColour focusFrameColour;
-    wxColour highlightBackgroundColour;
-    wxColour backgroundColour;
-    int borderWidth = 0;
-    bool focused = false;
-    bool highlighted = false;
-    bool clickable = false;
-    bool wrapLabel = true;
+    LvButton* box_ = nullptr;
+    wxPanel* gapPanel_ = nullptr;
+    LvLabel* labelCtrl_ = nullptr;
+    wxColour frameColour_;
+    wxColour highlightFrameColour_;
+    wxColour focusFrameColour_;
+    wxColour highlightBackgroundColour_;
+    wxColour backgroundColour_;
+    int borderWidth_ = 0;
+    bool focused_ = false;
+    bool highlighted_ = false;
+    bool clickable_ = false;
+    bool wrapLabel_ = true;
 };

@@ -22,7 +22,7 @@ const wxEventType watchedTypes[] = {wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEFT
 class PreviewLine : public wxWindow {
 public:
     PreviewLine(wxWindow* top, bool vertical)
-        : wxWindow(top, wxID_ANY, wxDefaultPosition, wxSize(2, 2), wxBORDER_NONE), vertical(vertical)
+        : wxWindow(top, wxID_ANY, wxDefaultPosition, wxSize(2, 2), wxBORDER_NONE), vertical_(vertical)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, &PreviewLine::onPaint, this);
@@ -38,29 +38,29 @@ private:
         dc.SetBrush(wxBrush(ORANGE_COLOUR));
         dc.DrawRectangle(0, 0, s.x, s.y);
         dc.SetBrush(wxBrush(GuiUtil::darker(ORANGE_COLOUR, 40)));
-        if (vertical)
+        if (vertical_)
             dc.DrawRectangle(1, 0, 1, s.y);
         else
             dc.DrawRectangle(0, 1, s.x, 1);
     }
-    bool vertical;
+    bool vertical_;
 };
 }  // namespace
 
-LvInvisibleSplitter::LvInvisibleSplitter(int orient, bool live) : orientation(orient), liveResize(live)
+LvInvisibleSplitter::LvInvisibleSplitter(int orient, bool live) : orientation_(orient), liveResize_(live)
 {
     connectGlobalEvents();
 }
 
 LvInvisibleSplitter::~LvInvisibleSplitter()
 {
-    if (enabled) {
-        enabled = false;
+    if (enabled_) {
+        enabled_ = false;
         disconnectGlobalEvents();
         setDragging(false);
     }
     removePreview();
-    if (cursorShown)
+    if (cursorShown_)
         CursorManager::instance().restore();
 }
 
@@ -78,9 +78,9 @@ void LvInvisibleSplitter::disconnectGlobalEvents()
 
 void LvInvisibleSplitter::setEnabled(bool on)
 {
-    if (on == enabled)
+    if (on == enabled_)
         return;
-    enabled = on;
+    enabled_ = on;
     if (on)
         connectGlobalEvents();
     else {
@@ -93,9 +93,9 @@ void LvInvisibleSplitter::addPane(wxWindow* window, bool firstSide, bool resizab
 {
     if (!window)
         return;
-    (firstSide ? firstPanes : secondPanes).push_back(window);
+    (firstSide ? firstPanes_ : secondPanes_).push_back(window);
     if (resizable)
-        (firstSide ? firstResizable : secondResizable).push_back(window);
+        (firstSide ? firstResizable_ : secondResizable_).push_back(window);
     if (wxWindow* parent = window->GetParent())
         parent->Connect(parent->GetId(), wxEVT_SIZE, wxSizeEventHandler(LvInvisibleSplitter::onParentSize),
                         nullptr, this);
@@ -103,20 +103,20 @@ void LvInvisibleSplitter::addPane(wxWindow* window, bool firstSide, bool resizab
 
 void LvInvisibleSplitter::setFirstMinimum(int size, bool collapsible)
 {
-    firstMinimum = size;
-    firstCollapsible = collapsible;
+    firstMinimum_ = size;
+    firstCollapsible_ = collapsible;
 }
 
 void LvInvisibleSplitter::setSecondMinimum(int size, bool collapsible)
 {
-    secondMinimum = size;
-    secondCollapsible = collapsible;
+    secondMinimum_ = size;
+    secondCollapsible_ = collapsible;
 }
 
 std::vector<wxWindow*> LvInvisibleSplitter::allPanes() const
 {
     std::vector<wxWindow*> all;
-    for (const auto* list : {&firstPanes, &secondPanes})
+    for (const auto* list : {&firstPanes_, &secondPanes_})
         for (wxWindow* w : *list)
             if (std::find(all.begin(), all.end(), w) == all.end())
                 all.push_back(w);
@@ -146,12 +146,12 @@ bool LvInvisibleSplitter::isPointerOnGap(const wxPoint& p) const
 {
     if (DialogRegistry::findAt(p))
         return false;
-    wxWindow* f = paneAtCross(firstPanes, p);
-    wxWindow* s = paneAtCross(secondPanes, p);
+    wxWindow* f = paneAtCross(firstPanes_, p);
+    wxWindow* s = paneAtCross(secondPanes_, p);
     if (!f || !s)
         return false;
-    const int from = mainOf(f->GetScreenPosition()) + extentOf(f->GetSize()) - 1 - dragLimitBefore;
-    const int to = mainOf(s->GetScreenPosition()) + dragLimitAfter;
+    const int from = mainOf(f->GetScreenPosition()) + extentOf(f->GetSize()) - 1 - dragLimitBefore_;
+    const int to = mainOf(s->GetScreenPosition()) + dragLimitAfter_;
     return from <= mainOf(p) && mainOf(p) <= to;
 }
 
@@ -162,7 +162,7 @@ bool LvInvisibleSplitter::isPointerAtEdge(wxWindow* window, bool leading) const
 
 bool LvInvisibleSplitter::isPointerAtEdge(wxWindow* window, bool leading, const wxPoint& p) const
 {
-    if (!window || (orientation != wxVERTICAL && orientation != wxHORIZONTAL))
+    if (!window || (orientation_ != wxVERTICAL && orientation_ != wxHORIZONTAL))
         return false;
     const int crossStart = crossOf(window->GetScreenPosition());
     if (crossOf(p) < crossStart || crossOf(p) > crossStart + crossExtentOf(window->GetSize()))
@@ -170,12 +170,12 @@ bool LvInvisibleSplitter::isPointerAtEdge(wxWindow* window, bool leading, const 
     int edge = mainOf(window->GetScreenPosition());
     if (!leading)
         edge += extentOf(window->GetSize());
-    return edge - mainOf(p) <= dragLimitBefore && mainOf(p) - edge <= dragLimitAfter;
+    return edge - mainOf(p) <= dragLimitBefore_ && mainOf(p) - edge <= dragLimitAfter_;
 }
 
 bool LvInvisibleSplitter::isPointerAtPaneEdge(bool firstSide) const
 {
-    const auto& panes = firstSide ? firstResizable : secondResizable;
+    const auto& panes = firstSide ? firstResizable_ : secondResizable_;
     for (wxWindow* w : panes) {
         if (GuiUtil::isShownOnScreen(w) && isPointerAtEdge(w, !firstSide))
             return true;
@@ -185,33 +185,33 @@ bool LvInvisibleSplitter::isPointerAtPaneEdge(bool firstSide) const
 
 bool LvInvisibleSplitter::isDirectionAllowed(int x, int y) const
 {
-    if (dragDirections == wxALL)
+    if (dragDirections_ == wxALL)
         return true;
-    const int d = mainOf(dragStart) - mainOf(wxPoint(x, y));
-    const bool vertical = orientation == wxVERTICAL;
+    const int d = mainOf(dragStart_) - mainOf(wxPoint(x, y));
+    const bool vertical = orientation_ == wxVERTICAL;
     if (d > 0)
-        return (dragDirections & (vertical ? wxLEFT : wxUP)) != 0;
+        return (dragDirections_ & (vertical ? wxLEFT : wxUP)) != 0;
     if (d < 0)
-        return (dragDirections & (vertical ? wxRIGHT : wxDOWN)) != 0;
+        return (dragDirections_ & (vertical ? wxRIGHT : wxDOWN)) != 0;
     return false;
 }
 
 bool LvInvisibleSplitter::isEvenStep(int x, int y) const
 {
-    if (orientation != wxVERTICAL && orientation != wxHORIZONTAL)
+    if (orientation_ != wxVERTICAL && orientation_ != wxHORIZONTAL)
         return true;
-    return (mainOf(dragStart) - mainOf(wxPoint(x, y))) % 2 == 0;
+    return (mainOf(dragStart_) - mainOf(wxPoint(x, y))) % 2 == 0;
 }
 
 bool LvInvisibleSplitter::isPastThreshold(int x, int y) const
 {
-    if (thresholdDirection == wxALL)
+    if (thresholdDirection_ == wxALL)
         return false;
-    const int d = mainOf(dragStart) - mainOf(wxPoint(x, y));
-    if (thresholdDirection == wxLEFT || thresholdDirection == wxUP)
-        return d > threshold;
-    if (thresholdDirection == wxRIGHT || thresholdDirection == wxDOWN)
-        return d < -threshold;
+    const int d = mainOf(dragStart_) - mainOf(wxPoint(x, y));
+    if (thresholdDirection_ == wxLEFT || thresholdDirection_ == wxUP)
+        return d > threshold_;
+    if (thresholdDirection_ == wxRIGHT || thresholdDirection_ == wxDOWN)
+        return d < -threshold_;
     return false;
 }
 
@@ -220,17 +220,17 @@ void LvInvisibleSplitter::updateCursor()
     CursorManager* cursors = &CursorManager::instance();
     // The sizing cursor shows while the pointer rests over the gap (button up) and during a drag;
     // never over a cursor someone else holds.
-    const bool mine = cursorShown || !cursors->isLocked();
-    const bool show = mine && (dragging || (overGap && !wxGetMouseState().LeftIsDown()));
-    if (show && !cursorShown) {
-        if (orientation == wxVERTICAL)
+    const bool mine = cursorShown_ || !cursors->isLocked();
+    const bool show = mine && (dragging_ || (overGap_ && !wxGetMouseState().LeftIsDown()));
+    if (show && !cursorShown_) {
+        if (orientation_ == wxVERTICAL)
             cursors->setSizeWECursor(nullptr, this);
         else
             cursors->setSizeNSCursor(nullptr, this);
-        cursorShown = true;
+        cursorShown_ = true;
     }
-    else if (!show && cursorShown) {
-        cursorShown = false;
+    else if (!show && cursorShown_) {
+        cursorShown_ = false;
         cursors->restore();
     }
 }
@@ -238,24 +238,24 @@ void LvInvisibleSplitter::updateCursor()
 void LvInvisibleSplitter::setDragging(bool start)
 {
     if (start) {
-        dragStart = wxGetMousePosition();
-        startSizes.clear();
-        startMinSizes.clear();
+        dragStart_ = wxGetMousePosition();
+        startSizes_.clear();
+        startMinSizes_.clear();
         for (wxWindow* w : allPanes()) {
-            startSizes[w] = w->GetSize();
-            startMinSizes[w] = w->GetMinSize();
+            startSizes_[w] = w->GetSize();
+            startMinSizes_[w] = w->GetMinSize();
         }
-        dragging = true;
+        dragging_ = true;
         updateCursor();
         return;
     }
-    dragStart = wxPoint(-1, -1);
-    if (restoreOnRelease && !startSizes.empty())
-        applySizes(startSizes, startMinSizes);
-    startSizes.clear();
-    startMinSizes.clear();
+    dragStart_ = wxPoint(-1, -1);
+    if (restoreOnRelease_ && !startSizes_.empty())
+        applySizes(startSizes_, startMinSizes_);
+    startSizes_.clear();
+    startMinSizes_.clear();
     removePreview();
-    dragging = false;
+    dragging_ = false;
     updateCursor();
 }
 
@@ -263,10 +263,10 @@ bool LvInvisibleSplitter::onGlobalEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_ENTER_WINDOW)
-        return !dragging;
+        return !dragging_;
     if (type == wxEVT_MOTION) {
-        overGap = isPointerOnGap();
-        if (!dragging) {
+        overGap_ = isPointerOnGap();
+        if (!dragging_) {
             updateCursor();
             return true;
         }
@@ -278,22 +278,22 @@ bool LvInvisibleSplitter::onGlobalEvent(wxEvent& event)
         const wxPoint p = wxGetMousePosition();
         if (!isEvenStep(p.x, p.y))
             return false;
-        if (dragDirections != wxALL && !isDirectionAllowed(p.x, p.y))
+        if (dragDirections_ != wxALL && !isDirectionAllowed(p.x, p.y))
             return false;
-        moveGap(p.x, p.y, liveResize);
+        moveGap(p.x, p.y, liveResize_);
         return false;
     }
     if (type == wxEVT_LEFT_DOWN) {
-        if (overGap && isPointerOnGap()) {
+        if (overGap_ && isPointerOnGap()) {
             setDragging(true);
             return false;
         }
         return true;
     }
     if (type == wxEVT_LEFT_UP) {
-        if (!dragging)
+        if (!dragging_)
             return true;
-        if (!liveResize) {
+        if (!liveResize_) {
             const wxPoint p = wxGetMousePosition();
             moveGap(p.x, p.y, true);
         }
@@ -305,37 +305,37 @@ bool LvInvisibleSplitter::onGlobalEvent(wxEvent& event)
 
 void LvInvisibleSplitter::moveGap(int x, int y, bool apply)
 {
-    if (firstPanes.empty() || secondPanes.empty() || startSizes.empty())
+    if (firstPanes_.empty() || secondPanes_.empty() || startSizes_.empty())
         return;
-    wxWindow* top = wxGetTopLevelParent(firstPanes.front());
+    wxWindow* top = wxGetTopLevelParent(firstPanes_.front());
     if (apply)
         removePreview();
     const int p = mainOf(wxPoint(x, y));
-    const int d = mainOf(dragStart) - p;
+    const int d = mainOf(dragStart_) - p;
     const bool towardFirst = d > 0;
     int delta = d;
-    const int total = extentOf(firstPanes.front()->GetSize()) + extentOf(secondPanes.front()->GetSize());
-    const int maxFirst = total - secondMinimum;
-    const int maxSecond = total - firstMinimum;
+    const int total = extentOf(firstPanes_.front()->GetSize()) + extentOf(secondPanes_.front()->GetSize());
+    const int maxFirst = total - secondMinimum_;
+    const int maxSecond = total - firstMinimum_;
     SizeMap sizes, minSizes;
     int edge = 0, origin = 0, cross = 0;
 
-    for (wxWindow* pane : firstPanes) {
-        const int s = extentOf(startSizes[pane]);
+    for (wxWindow* pane : firstPanes_) {
+        const int s = extentOf(startSizes_[pane]);
         const int n = s - delta;
         int extent;
-        if (n < firstMinimum) {
-            if (firstCollapsible && towardFirst) {
+        if (n < firstMinimum_) {
+            if (firstCollapsible_ && towardFirst) {
                 extent = 0;
                 delta = s;
             }
             else {
-                extent = firstMinimum;
+                extent = firstMinimum_;
                 if (apply)
-                    delta = s - firstMinimum;
+                    delta = s - firstMinimum_;
             }
         }
-        else if (secondCollapsible) {
+        else if (secondCollapsible_) {
             if (n > total)
                 extent = total;
             else if (n > maxFirst && towardFirst)
@@ -357,26 +357,26 @@ void LvInvisibleSplitter::moveGap(int x, int y, bool apply)
         sizes[pane] = alongMain(extent);
         minSizes[pane] = alongMain(extent);
     }
-    for (wxWindow* pane : secondPanes) {
-        const int s = extentOf(startSizes[pane]);
+    for (wxWindow* pane : secondPanes_) {
+        const int s = extentOf(startSizes_[pane]);
         const int n = s + delta;
         int extent;
         const wxPoint pos = pane->GetScreenPosition();
-        if (n < secondMinimum) {
-            if (secondCollapsible && !towardFirst) {
+        if (n < secondMinimum_) {
+            if (secondCollapsible_ && !towardFirst) {
                 extent = 0;
                 delta = -s;
                 edge = mainOf(pos) + extentOf(pane->GetSize()) - 1;
             }
             else {
-                extent = secondMinimum;
+                extent = secondMinimum_;
                 if (apply)
-                    delta = secondMinimum - s;
-                edge = mainOf(pos) + extentOf(pane->GetSize()) - 1 - secondMinimum;
+                    delta = secondMinimum_ - s;
+                edge = mainOf(pos) + extentOf(pane->GetSize()) - 1 - secondMinimum_;
             }
             cross = crossOf(pos);
         }
-        else if (firstCollapsible)
+        else if (firstCollapsible_)
             extent = n;
         else if (n > maxSecond) {
             extent = maxSecond;
@@ -399,27 +399,27 @@ void LvInvisibleSplitter::showPreview(wxWindow* top, int edge, int origin, int c
     if (!top)
         return;
     // The line keeps the offset between the press and the border.
-    const int line = edge - (origin - mainOf(dragStart));
-    const bool vertical = orientation == wxVERTICAL;
-    if (!previewLine)
-        previewLine = new PreviewLine(top, vertical);
+    const int line = edge - (origin - mainOf(dragStart_));
+    const bool vertical = orientation_ == wxVERTICAL;
+    if (!previewLine_)
+        previewLine_ = new PreviewLine(top, vertical);
     const wxPoint screen = vertical ? wxPoint(line, cross) : wxPoint(cross, line);
     const wxPoint local = top->ScreenToClient(screen);
     const wxSize client = top->GetClientSize();
     if (vertical)
-        previewLine->SetSize(local.x, local.y, 2, std::max(0, client.y - local.y));
+        previewLine_->SetSize(local.x, local.y, 2, std::max(0, client.y - local.y));
     else
-        previewLine->SetSize(local.x, local.y, std::max(0, client.x - local.x), 2);
-    previewLine->Show();
-    previewLine->Raise();
-    previewLine->Refresh();
+        previewLine_->SetSize(local.x, local.y, std::max(0, client.x - local.x), 2);
+    previewLine_->Show();
+    previewLine_->Raise();
+    previewLine_->Refresh();
 }
 
 void LvInvisibleSplitter::removePreview()
 {
-    if (previewLine) {
-        previewLine->Destroy();
-        previewLine = nullptr;
+    if (previewLine_) {
+        previewLine_->Destroy();
+        previewLine_ = nullptr;
     }
 }
 
@@ -431,7 +431,7 @@ void LvInvisibleSplitter::applySizes(const SizeMap& sizes, const SizeMap& minSiz
     }
     for (const auto& entry : minSizes)
         entry.first->SetMinSize(entry.second);
-    for (wxSizer* sizer : sizers)
+    for (wxSizer* sizer : sizers_)
         sizer->Layout();
     for (wxWindow* pane : allPanes())
         pane->Refresh(true);
@@ -449,8 +449,8 @@ void LvInvisibleSplitter::onParentSize(wxSizeEvent& event)
     if (m <= s)
         return;
     int shortage = m - s;
-    for (const auto* list : {&secondPanes, &firstPanes}) {
-        const int sideMin = list == &secondPanes ? secondMinimum : firstMinimum;
+    for (const auto* list : {&secondPanes_, &firstPanes_}) {
+        const int sideMin = list == &secondPanes_ ? secondMinimum_ : firstMinimum_;
         for (wxWindow* pane : *list) {
             if (shortage <= 0)
                 break;
@@ -461,7 +461,7 @@ void LvInvisibleSplitter::onParentSize(wxSizeEvent& event)
             const int r = std::min(e - sideMin, shortage);
             shortage -= r;
             wxSize reduced = current;
-            if (orientation == wxVERTICAL)
+            if (orientation_ == wxVERTICAL)
                 reduced.x -= r;
             else
                 reduced.y -= r;

@@ -26,32 +26,32 @@ public:
     void addBottom(wxWindow* window, bool resizable) { addPane(window, false, resizable); }
     void addRight(wxWindow* window, bool resizable) { addPane(window, false, resizable); }
     void addPane(wxWindow* window, bool firstSide, bool resizable);
-    void addSizer(wxSizer* sizer) { sizers.insert(sizer); }
+    void addSizer(wxSizer* sizer) { sizers_.insert(sizer); }
 
     void setFirstMinimum(int size, bool collapsible);
     void setTopMinimum(int size, bool collapsible) { setFirstMinimum(size, collapsible); }
     void setSecondMinimum(int size, bool collapsible);
     void setBottomMinimum(int size, bool collapsible) { setSecondMinimum(size, collapsible); }
-    void setDragLimits(int n) { dragLimitBefore = dragLimitAfter = n; }
-    void setDragLimitBefore(int n) { dragLimitBefore = n; }
-    void setDragLimitTop(int n) { dragLimitBefore = n; }
-    void setDragLimitAfter(int n) { dragLimitAfter = n; }
-    void setDragLimitBottom(int n) { dragLimitAfter = n; }
-    void setDragDirections(int mask) { dragDirections = mask; }
-    void setRestoreOnRelease(bool on) { restoreOnRelease = on; }
-    void setThresholdDirection(int direction) { thresholdDirection = direction; }
-    void setThreshold(int pixels) { threshold = pixels; }
+    void setDragLimits(int n) { dragLimitBefore_ = dragLimitAfter_ = n; }
+    void setDragLimitBefore(int n) { dragLimitBefore_ = n; }
+    void setDragLimitTop(int n) { dragLimitBefore_ = n; }
+    void setDragLimitAfter(int n) { dragLimitAfter_ = n; }
+    void setDragLimitBottom(int n) { dragLimitAfter_ = n; }
+    void setDragDirections(int mask) { dragDirections_ = mask; }
+    void setRestoreOnRelease(bool on) { restoreOnRelease_ = on; }
+    void setThresholdDirection(int direction) { thresholdDirection_ = direction; }
+    void setThreshold(int pixels) { threshold_ = pixels; }
     void setEnabled(bool on);
     void connectGlobalEvents();
     void disconnectGlobalEvents();
 
-    bool isDragging() const { return dragging; }
-    std::vector<wxWindow*> getTopPanes() const { return firstPanes; }
-    std::vector<wxWindow*> getLeftPanes() const { return firstPanes; }
-    std::vector<wxWindow*> getBottomPanes() const { return secondPanes; }
-    std::vector<wxWindow*> getRightPanes() const { return secondPanes; }
-    std::set<wxSizer*> getSizers() const { return sizers; }
-    int getThresholdDirection() const { return thresholdDirection; }
+    bool isDragging() const { return dragging_; }
+    std::vector<wxWindow*> getTopPanes() const { return firstPanes_; }
+    std::vector<wxWindow*> getLeftPanes() const { return firstPanes_; }
+    std::vector<wxWindow*> getBottomPanes() const { return secondPanes_; }
+    std::vector<wxWindow*> getRightPanes() const { return secondPanes_; }
+    std::set<wxSizer*> getSizers() const { return sizers_; }
+    int getThresholdDirection() const { return thresholdDirection_; }
 
     bool isPointerOnGap() const;
     bool isPointerOnGap(const wxPoint& p) const;
@@ -65,17 +65,17 @@ public:
     bool onGlobalEvent(wxEvent& event) override;
 
     // The preview line while one is shown (a thin child window of the top-level window), else null.
-    wxWindow* getPreviewLine() const { return previewLine; }
-    bool isSizingCursorShown() const { return cursorShown; }
+    wxWindow* getPreviewLine() const { return previewLine_; }
+    bool isSizingCursorShown() const { return cursorShown_; }
 
 private:
     typedef std::map<wxWindow*, wxSize> SizeMap;
 
-    int mainOf(const wxPoint& p) const { return orientation == wxVERTICAL ? p.x : p.y; }
-    int crossOf(const wxPoint& p) const { return orientation == wxVERTICAL ? p.y : p.x; }
-    int extentOf(const wxSize& s) const { return orientation == wxVERTICAL ? s.x : s.y; }
-    int crossExtentOf(const wxSize& s) const { return orientation == wxVERTICAL ? s.y : s.x; }
-    wxSize alongMain(int extent) const { return orientation == wxVERTICAL ? wxSize(extent, -1) : wxSize(-1, extent); }
+    int mainOf(const wxPoint& p) const { return orientation_ == wxVERTICAL ? p.x : p.y; }
+    int crossOf(const wxPoint& p) const { return orientation_ == wxVERTICAL ? p.y : p.x; }
+    int extentOf(const wxSize& s) const { return orientation_ == wxVERTICAL ? s.x : s.y; }
+    int crossExtentOf(const wxSize& s) const { return orientation_ == wxVERTICAL ? s.y : s.x; }
+    wxSize alongMain(int extent) const { return orientation_ == wxVERTICAL ? wxSize(extent, -1) : wxSize(-1, extent); }
     wxWindow* paneAtCross(const std::vector<wxWindow*>& panes, const wxPoint& p) const;
     std::vector<wxWindow*> allPanes() const;
 
@@ -87,27 +87,27 @@ private:
     void removePreview();
     void onParentSize(wxSizeEvent& event);
 
-    bool enabled = true;
-    bool dragging = false;
-    bool restoreOnRelease = false;
-    bool cursorShown = false;
-    int orientation;
-    int thresholdDirection = wxALL;
-    int threshold = 5;
-    int dragLimitBefore = 10;
-    int dragLimitAfter = 10;
-    int firstMinimum = 0;
-    bool firstCollapsible = false;
-    int secondMinimum = 10;
-    bool secondCollapsible = false;
-    int dragDirections = wxALL;
-    bool liveResize;
-    std::vector<wxWindow*> firstResizable, firstPanes, secondResizable, secondPanes;
-    std::set<wxSizer*> sizers;
-    wxPoint dragStart{-1, -1};
-    SizeMap startSizes, startMinSizes;
-    bool overGap = false;
-    wxWindow* previewLine = nullptr;
+    bool enabled_ = true;
+    bool dragging_ = false;
+    bool restoreOnRelease_ = false;
+    bool cursorShown_ = false;
+    int orientation_;
+    int thresholdDirection_ = wxALL;
+    int threshold_ = 5;
+    int dragLimitBefore_ = 10;
+    int dragLimitAfter_ = 10;
+    int firstMinimum_ = 0;
+    bool firstCollapsible_ = false;
+    int secondMinimum_ = 10;
+    bool secondCollapsible_ = false;
+    int dragDirections_ = wxALL;
+    bool liveResize_;
+    std::vector<wxWindow*> firstResizable_, firstPanes_, secondResizable_, secondPanes_;
+    std::set<wxSizer*> sizers_;
+    wxPoint dragStart_{-1, -1};
+    SizeMap startSizes_, startMinSizes_;
+    bool overGap_ = false;
+    wxWindow* previewLine_ = nullptr;
 };
 
 // The visible divider: its background colour with a small dark grip in the middle.

@@ -14,7 +14,7 @@ wxEND_EVENT_TABLE()
 
 LvLabel::LvLabel(wxWindow* parent, const wxString& text, const wxSize& /*size*/, bool ellipsize, long style)
     : wxStaticText(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style, "staticText"),
-      fullText(text), ellipsize(ellipsize)
+      fullText_(text), ellipsize_(ellipsize)
 {
     SetFont(AppFonts::controlFont.IsOk() ? AppFonts::controlFont : *wxNORMAL_FONT);
     SetForegroundColour(LABEL_COLOUR);
@@ -25,7 +25,7 @@ LvLabel::LvLabel(wxWindow* parent, const wxString& text, const wxSize& /*size*/,
 void LvLabel::SetLabel(const wxString& text)
 {
     showText(wxString());
-    fullText = text;
+    fullText_ = text;
     refit();
 }
 
@@ -44,7 +44,7 @@ bool LvLabel::Enable(bool enable)
 
 void LvLabel::Wrap(int width)
 {
-    wrapAt = width > 0 ? width : -1;
+    wrapAt_ = width > 0 ? width : -1;
     refit();
 }
 
@@ -62,11 +62,11 @@ wxString LvLabel::wrapped(const wxString& text, int width)
 
 void LvLabel::refit()
 {
-    if (refitting)
+    if (refitting_)
         return;
-    refitting = true;
-    if (!ellipsize) {
-        const wxString shown = wrapAt > 0 ? wrapped(fullText, wrapAt) : fullText;
+    refitting_ = true;
+    if (!ellipsize_) {
+        const wxString shown = wrapAt_ > 0 ? wrapped(fullText_, wrapAt_) : fullText_;
         if (GetLabelText() != shown)
             showText(shown);
     }
@@ -74,19 +74,19 @@ void LvLabel::refit()
         wxMemoryDC& dc = GuiUtil::measureDC();
         dc.SetFont(GetFont());
         const int width = GetSize().GetWidth();
-        const wxString shown = GuiUtil::ellipsizeText(dc, fullText, width, nullptr, false);
+        const wxString shown = GuiUtil::ellipsizeText(dc, fullText_, width, nullptr, false);
         if (GetLabelText() != shown) {
-            if (!GetToolTip() && !fullText.empty())
-                SetToolTip(fullText);
+            if (!GetToolTip() && !fullText_.empty())
+                SetToolTip(fullText_);
             showText(shown);
         }
     }
-    refitting = false;
+    refitting_ = false;
 }
 
 void LvLabel::fitHeight()
 {
-    if (ellipsize)
+    if (ellipsize_)
         return;
     const int w = GetSize().GetWidth();
     if (w <= 0)
@@ -94,7 +94,7 @@ void LvLabel::fitHeight()
     wxMemoryDC& dc = GuiUtil::measureDC();
     dc.SetFont(GetFont());
     wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(fullText, &tw, &th);
+    dc.GetTextExtent(fullText_, &tw, &th);
     const int height = (tw / w + 1) * th;
     if (height != GetSize().GetHeight())
         SetMinSize(wxSize(-1, height));
@@ -103,6 +103,6 @@ void LvLabel::fitHeight()
 void LvLabel::onSize(wxSizeEvent& /*event*/)
 {
     refit();
-    if (autoHeight)
+    if (autoHeight_)
         fitHeight();
 }

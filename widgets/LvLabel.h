@@ -13,18 +13,18 @@ public:
     // Stores the text as the full text and fits it again.
     void SetLabel(const wxString& text) override;
     // The text last given, never shortened or wrapped.
-    wxString getFullText() const { return fullText; }
+    wxString getFullText() const { return fullText_; }
 
     // Greys the text (disabled) or makes it white again; the window itself stays enabled.
     bool Enable(bool enable = true) override;
 
     // With auto height the label asks its sizer for the height of the estimated number of lines.
-    void setAutoHeight(bool on) { autoHeight = on; }
+    void setAutoHeight(bool on) { autoHeight_ = on; }
 
     // Word-wraps the full text to the width (full-text mode); a width <= 0 shows it unwrapped again.
     // Hides the toolkit's Wrap, which would replace the full text by the wrapped one.
     void Wrap(int width);
-    int wrapWidth() const { return wrapAt; }
+    int wrapWidth() const { return wrapAt_; }
 
     void refit();
     void fitHeight();
@@ -34,11 +34,11 @@ private:
     void showText(const wxString& text);
     wxString wrapped(const wxString& text, int width);
 
-    wxString fullText;
-    bool ellipsize;
-    bool refitting = false;
-    bool autoHeight = false;
-    int wrapAt = -1;
+    wxString fullText_;
+    bool ellipsize_;
+    bool refitting_ = false;
+    bool autoHeight_ = false;
+    int wrapAt_ = -1;
 
     wxDECLARE_EVENT_TABLE();
 };

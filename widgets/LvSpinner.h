@@ -14,18 +14,18 @@ public:
     LvSpinner(wxWindow* parent, int id, LvNumberCtrl* numberCtrl);
     // Attaches another field and copies its range.
     void setNumberCtrl(LvNumberCtrl* numberCtrl);
-    LvNumberCtrl* getNumberCtrl() const { return numberCtrl; }
+    LvNumberCtrl* getNumberCtrl() const { return numberCtrl_; }
     void setRange(int minimum, int maximum);
     void step(int delta);
-    BitmapButton* getUpButton() const { return upButton; }
-    BitmapButton* getDownButton() const { return downButton; }
+    BitmapButton* getUpButton() const { return upButton_; }
+    BitmapButton* getDownButton() const { return downButton_; }
 
 private:
     void onButton(wxCommandEvent& event);
 
-    LvNumberCtrl* numberCtrl = nullptr;
-    int minimum = 0;
-    int maximum = 0;
-    BitmapButton* upButton = nullptr;
-    BitmapButton* downButton = nullptr;
+    LvNumberCtrl* numberCtrl_ = nullptr;
+    int minimum_ = 0;
+    int maximum_ = 0;
+    BitmapButton* upButton_ = nullptr;
+    BitmapButton* downButton_ = nullptr;
 };

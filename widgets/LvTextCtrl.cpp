@@ -45,7 +45,7 @@ LvTextCtrl::LvTextCtrl(wxWindow* parent, int id, const wxString& value, int widt
 LvTextCtrl::LvTextCtrl(wxWindow* parent, int id, const wxString& value, int width, int height,
                        const wxColour& background, long extraFieldStyle)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(width, height), wxNO_BORDER, "panel"),
-      selectTimer(this, wxWindow::NewControlId())
+      selectTimer_(this, wxWindow::NewControlId())
 {
     build(value, width, height, background, extraFieldStyle);
 }
@@ -58,7 +58,7 @@ void LvTextCtrl::setReturnFocusProvider(std::function<wxWindow*()> provider)
 void LvTextCtrl::build(const wxString& value, int width, int height, const wxColour& background,
                        long extraFieldStyle)
 {
-    requestedHeight = height;
+    requestedHeight_ = height;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     textField = new wxTextCtrl(this, GetId(), value, wxDefaultPosition, wxSize(width, -1),
                                wxNO_BORDER | wxTE_PROCESS_ENTER | extraFieldStyle, wxDefaultValidator, "text");
@@ -66,14 +66,14 @@ void LvTextCtrl::build(const wxString& value, int width, int height, const wxCol
     textField->SetBackgroundColour(*wxWHITE);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    topSpacer = sizer->Add(0, 0, 0, 0, 0);
-    fieldItem = sizer->Add(textField, 1, wxEXPAND | wxLEFT | wxFIXED_MINSIZE, 5);
-    bottomSpacer = sizer->Add(0, 0, 0, 0, 0);
+    topSpacer_ = sizer->Add(0, 0, 0, 0, 0);
+    fieldItem_ = sizer->Add(textField, 1, wxEXPAND | wxLEFT | wxFIXED_MINSIZE, 5);
+    bottomSpacer_ = sizer->Add(0, 0, 0, 0, 0);
     SetSizer(sizer);
     setFont(AppFonts::controlFont.IsOk() ? AppFonts::controlFont : *wxNORMAL_FONT);
     Layout();
 
-    backgroundColour = background;
+    backgroundColour_ = background;
     if (background.IsOk()) {
         textField->SetBackgroundColour(background);
         wxWindow::SetBackgroundColour(background);
@@ -93,7 +93,7 @@ void LvTextCtrl::build(const wxString& value, int width, int height, const wxCol
 
 LvTextCtrl::~LvTextCtrl()
 {
-    selectTimer.Stop();
+    selectTimer_.Stop();
     GlobalEventCatcher::disconnectAll(this);
 }
 
@@ -121,10 +121,10 @@ bool LvTextCtrl::setFont(const wxFont& font)
     int textHeight = charHeight;
     if (textField->IsMultiLine())
         textHeight = charHeight * std::min(10, std::max(2, textField->GetNumberOfLines()));
-    if (requestedHeight != -1) {
-        const int free = requestedHeight - textHeight;
+    if (requestedHeight_ != -1) {
+        const int free = requestedHeight_ - textHeight;
         const int half = free >= -1 ? free / 2 : 0;
-        topSpacer->AssignSpacer(0, half);
+        topSpacer_->AssignSpacer(0, half);
         textHeight += half;
     }
     const int width = textField->GetSize().GetWidth();
@@ -136,26 +136,26 @@ bool LvTextCtrl::setFont(const wxFont& font)
 
 void LvTextCtrl::setHint(const wxString& text)
 {
-    hint = text;
+    hint_ = text;
     textField->SetHint(text);
     textField->Refresh();
 }
 
 void LvTextCtrl::setInnerBorder(int px)
 {
-    fieldItem->SetBorder(px);
+    fieldItem_->SetBorder(px);
     Layout();
 }
 
 void LvTextCtrl::focusText(bool selectAll)
 {
-    if (!enabledState)
+    if (!enabledState_)
         return;
     textField->SetFocus();
     if (selectAll)
         textField->SelectAll();
     else {
-        selectAllPending = false;
+        selectAllPending_ = false;
         textField->SetSelection(0, 0);
         textField->SetInsertionPoint(0);
     }
@@ -163,10 +163,10 @@ void LvTextCtrl::focusText(bool selectAll)
 
 bool LvTextCtrl::Enable(bool enable)
 {
-    enabledState = enable;
+    enabledState_ = enable;
     if (enable) {
         textField->SetEditable(true);
-        textField->SetBackgroundColour(backgroundColour.IsOk() ? backgroundColour : *wxWHITE);
+        textField->SetBackgroundColour(backgroundColour_.IsOk() ? backgroundColour_ : *wxWHITE);
         textField->SetForegroundColour(FIELD_TEXT_COLOUR);
     }
     else {
@@ -182,7 +182,7 @@ bool LvTextCtrl::Enable(bool enable)
 
 void LvTextCtrl::SetFocus()
 {
-    if (!enabledState)
+    if (!enabledState_)
         return;
     textField->SetFocus();
     textField->SelectAll();
@@ -190,14 +190,14 @@ void LvTextCtrl::SetFocus()
 
 bool LvTextCtrl::SetBackgroundColour(const wxColour& colour)
 {
-    if (colour.IsOk() == backgroundColour.IsOk() && (!colour.IsOk() || colour == backgroundColour))
+    if (colour.IsOk() == backgroundColour_.IsOk() && (!colour.IsOk() || colour == backgroundColour_))
         return false;
-    if (enabledState && colour.IsOk()) {
+    if (enabledState_ && colour.IsOk()) {
         wxWindow::SetBackgroundColour(colour);
         textField->SetBackgroundColour(colour);
         Refresh();
     }
-    backgroundColour = colour;
+    backgroundColour_ = colour;
     return true;
 }
 
@@ -208,16 +208,16 @@ bool LvTextCtrl::isFocusInside(const wxWindow* focus) const
 
 bool LvTextCtrl::trackEdit(wxCommandEvent& event)
 {
-    if (!enabledState)
+    if (!enabledState_)
         return false;
     if (event.GetEventType() == wxEVT_TEXT) {
         if (wxWindow::FindFocus() == textField)
             GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, false);
-        edited = true;
+        edited_ = true;
     }
     else if (event.GetEventType() == wxEVT_TEXT_ENTER) {
         GlobalEventCatcher::disconnectGlobal(this, wxEVT_SET_FOCUS);
-        edited = false;
+        edited_ = false;
         if (isFocusInside(wxWindow::FindFocus()) && returnFocusProvider()) {
             if (wxWindow* target = returnFocusProvider()())
                 target->SetFocus();
@@ -236,16 +236,16 @@ void LvTextCtrl::onText(wxCommandEvent& event)
 void LvTextCtrl::onLeave()
 {
     GlobalEventCatcher::disconnectGlobal(this, wxEVT_SET_FOCUS);
-    if (edited || notifyOnLeave) {
+    if (edited_ || notifyOnLeave_) {
         wxCommandEvent notice(wxEVT_COMMAND_TEXT_ENTER, GetId());
         GetEventHandler()->AddPendingEvent(notice);
     }
-    edited = false;
+    edited_ = false;
 }
 
 void LvTextCtrl::endEdit()
 {
-    if (edited)
+    if (edited_)
         onLeave();
 }
 
@@ -278,7 +278,7 @@ void LvTextCtrl::onKeyDown(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
     // No-break space by hotkey (never through a key the filter refuses).
-    const bool refused = (!allowSpaces && isWhitespaceCode(code)) || (!allowPunctuation && isPunctuationCode(code));
+    const bool refused = (!allowSpaces_ && isWhitespaceCode(code)) || (!allowPunctuation_ && isPunctuationCode(code));
     if (!refused && hotkeyStore) {
         const wxString hotkey = hotkeyStore->getString("KEY_NO_BREAK_SPACE");
         if (!hotkey.empty() && hotkeyMatches(hotkey, event)) {
@@ -288,13 +288,13 @@ void LvTextCtrl::onKeyDown(wxKeyEvent& event)
     }
     if (event.AltDown() && !event.ControlDown() && !event.ShiftDown() && !event.MetaDown()) {
         if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9) {
-            if (altDigits.size() < 64)
-                altDigits.push_back(code);
+            if (altDigits_.size() < 64)
+                altDigits_.push_back(code);
             else  // a string this long is no code point: keep it bounded and invalid
-                altDigits.assign(64, WXK_NUMPAD9);
+                altDigits_.assign(64, WXK_NUMPAD9);
             return;
         }
-        altDigits.clear();
+        altDigits_.clear();
     }
     // Up and Down mean nothing in a single line; the toolkit would move the focus with them, away
     // from the order the program's focus rings give.
@@ -306,10 +306,10 @@ void LvTextCtrl::onKeyDown(wxKeyEvent& event)
 
 void LvTextCtrl::onKeyUp(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ALT && altDigits.size() >= 2) {
-        const int cp = GuiUtil::altNumpadCodePoint(altDigits);
-        altDigits.clear();
-        if (cp > 0 && enabledState && textField->IsEditable())
+    if (event.GetKeyCode() == WXK_ALT && altDigits_.size() >= 2) {
+        const int cp = GuiUtil::altNumpadCodePoint(altDigits_);
+        altDigits_.clear();
+        if (cp > 0 && enabledState_ && textField->IsEditable())
             textField->WriteText(wxString(wxUniChar(static_cast<wxUint32>(cp))));
         return;
     }
@@ -320,10 +320,10 @@ void LvTextCtrl::onChar(wxKeyEvent& event)
 {
     // Filtered by the character typed, so that the filter does not depend on the keyboard layout.
     const int ch = static_cast<int>(event.GetUnicodeKey() != WXK_NONE ? event.GetUnicodeKey() : event.GetKeyCode());
-    if (!allowSpaces && (isWhitespaceCode(ch) || event.GetKeyCode() == WXK_NUMPAD_ENTER ||
+    if (!allowSpaces_ && (isWhitespaceCode(ch) || event.GetKeyCode() == WXK_NUMPAD_ENTER ||
                          event.GetKeyCode() == WXK_NUMPAD_SPACE || event.GetKeyCode() == WXK_NUMPAD_TAB))
         return;
-    if (!allowPunctuation && isPunctuationCode(ch))
+    if (!allowPunctuation_ && isPunctuationCode(ch))
         return;
     event.Skip();
 }
@@ -331,26 +331,26 @@ void LvTextCtrl::onChar(wxKeyEvent& event)
 void LvTextCtrl::onChildFocus(wxChildFocusEvent& event)
 {
     event.Skip();
-    if (selectAllPending)
+    if (selectAllPending_)
         return;
-    selectAllPending = true;
-    selectTimer.StartOnce(5);
+    selectAllPending_ = true;
+    selectTimer_.StartOnce(5);
     GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, false);
 }
 
 void LvTextCtrl::onTimer(wxTimerEvent& event)
 {
-    if (event.GetTimer().GetId() != selectTimer.GetId()) {
+    if (event.GetTimer().GetId() != selectTimer_.GetId()) {
         event.Skip();
         return;
     }
-    if (!selectAllPending)
+    if (!selectAllPending_)
         return;
     if (wxGetMouseState().LeftIsDown()) {
-        selectTimer.StartOnce(5);
+        selectTimer_.StartOnce(5);
         return;
     }
-    selectAllPending = false;
+    selectAllPending_ = false;
     long from = 0, to = 0;
     textField->GetSelection(&from, &to);
     if (from == to)
@@ -378,7 +378,7 @@ LvNumberCtrl::LvNumberCtrl(wxWindow* parent, int id, int value, int width, int h
 
 void LvNumberCtrl::setValue(int value)
 {
-    textField->ChangeValue(wxString::Format(format, value));
+    textField->ChangeValue(wxString::Format(format_, value));
 }
 
 int LvNumberCtrl::parseNumber(const wxString& text)
@@ -393,24 +393,24 @@ int LvNumberCtrl::getValue() const
 
 void LvNumberCtrl::setRange(int min, int max)
 {
-    minimum = min;
-    maximum = max;
+    minimum_ = min;
+    maximum_ = max;
 }
 
 void LvNumberCtrl::setFormat(const wxString& newFormat)
 {
     const int v = getValue();
-    format = newFormat;
+    format_ = newFormat;
     setValue(v);
 }
 
 void LvNumberCtrl::clampToRange()
 {
     const int v = getValue();
-    if (v < minimum)
-        setValue(minimum);
-    else if (v > maximum)
-        setValue(maximum);
+    if (v < minimum_)
+        setValue(minimum_);
+    else if (v > maximum_)
+        setValue(maximum_);
 }
 
 void LvNumberCtrl::onText(wxCommandEvent& event)
@@ -418,13 +418,13 @@ void LvNumberCtrl::onText(wxCommandEvent& event)
     if (!trackEdit(event))
         return;
     int v = getValue();
-    const int lower = std::min(minimum, 0);
+    const int lower = std::min(minimum_, 0);
     if (v < lower) {
         setValue(lower);
         v = lower;
     }
-    if (v > maximum)
-        setValue(maximum);
+    if (v > maximum_)
+        setValue(maximum_);
     event.Skip();
 }
 

@@ -31,19 +31,19 @@ public:
     bool setFont(const wxFont& font);
     // Placeholder shown while the field is empty; never part of the value.
     void setHint(const wxString& text);
-    wxString getHint() const { return hint; }
+    wxString getHint() const { return hint_; }
     void setInnerBorder(int px);
     void focusText(bool selectAll);
-    void setAllowSpaces(bool allow) { allowSpaces = allow; }
-    void setAllowPunctuation(bool allow) { allowPunctuation = allow; }
-    void setNotifyOnLeave(bool on) { notifyOnLeave = on; }
-    void setEditorFocusFlag(bool on) { editorFocus = on; }
-    bool editorFocusFlag() const { return editorFocus; }
+    void setAllowSpaces(bool allow) { allowSpaces_ = allow; }
+    void setAllowPunctuation(bool allow) { allowPunctuation_ = allow; }
+    void setNotifyOnLeave(bool on) { notifyOnLeave_ = on; }
+    void setEditorFocusFlag(bool on) { editorFocus_ = on; }
+    bool editorFocusFlag() const { return editorFocus_; }
 
     // The control's own enabled state: a disabled field is read-only and grey, but stays a window the
     // toolkit considers enabled (its text can still be selected and copied).
     bool Enable(bool enable = true) override;
-    bool IsEnabled() const { return enabledState; }
+    bool IsEnabled() const { return enabledState_; }
     void SetFocus() override;
     bool SetBackgroundColour(const wxColour& colour) override;
 
@@ -80,21 +80,21 @@ private:
     void onTimer(wxTimerEvent& event);
     bool isFocusInside(const wxWindow* focus) const;
 
-    bool edited = false;
-    wxString hint;
-    bool enabledState = true;
-    wxColour backgroundColour;
-    std::vector<int> altDigits;
-    bool allowSpaces = true;
-    bool allowPunctuation = true;
-    bool notifyOnLeave = false;
-    wxSizerItem* topSpacer = nullptr;
-    wxSizerItem* bottomSpacer = nullptr;
-    wxSizerItem* fieldItem = nullptr;
-    bool selectAllPending = false;
-    wxTimer selectTimer;
-    bool editorFocus = true;
-    int requestedHeight = -1;
+    bool edited_ = false;
+    wxString hint_;
+    bool enabledState_ = true;
+    wxColour backgroundColour_;
+    std::vector<int> altDigits_;
+    bool allowSpaces_ = true;
+    bool allowPunctuation_ = true;
+    bool notifyOnLeave_ = false;
+    wxSizerItem* topSpacer_ = nullptr;
+    wxSizerItem* bottomSpacer_ = nullptr;
+    wxSizerItem* fieldItem_ = nullptr;
+    bool selectAllPending_ = false;
+    wxTimer selectTimer_;
+    bool editorFocus_ = true;
+    int requestedHeight_ = -1;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -109,8 +109,8 @@ public:
     // The number at the start of the text (leading blanks, sign, digits); 0 when there is none.
     int getValue() const;
     void setRange(int minimum, int maximum);
-    int getMin() const { return minimum; }
-    int getMax() const { return maximum; }
+    int getMin() const { return minimum_; }
+    int getMax() const { return maximum_; }
     void setFormat(const wxString& format);
     void clampToRange();
 
@@ -123,7 +123,7 @@ protected:
     void endEdit() override;
 
 private:
-    int minimum = 0;
-    int maximum = 100;
-    wxString format = "%02d";
+    int minimum_ = 0;
+    int maximum_ = 100;
+    wxString format_ = "%02d";
 };

@@ -38,9 +38,9 @@ wxEND_EVENT_TABLE()
 
 ScrollBar::ScrollBar(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      hideTimer(this, HIDE_TIMER),
-      autoScrollTimer(this, AUTO_SCROLL_TIMER),
-      thumbColour(THUMB_COLOUR)
+      hideTimer_(this, HIDE_TIMER),
+      autoScrollTimer_(this, AUTO_SCROLL_TIMER),
+      thumbColour_(THUMB_COLOUR)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetCursor(wxCursor(wxCURSOR_ARROW));
@@ -49,18 +49,18 @@ ScrollBar::ScrollBar(wxWindow* parent, int id, const wxPoint& pos, const wxSize&
 ScrollBar::~ScrollBar()
 {
     GlobalEventCatcher::disconnectAll(this);
-    if (registeredTarget) {
+    if (registeredTarget_) {
         wxWindow* w = targetWindow();
         auto& reg = targetRegistry();
         reg.erase(std::remove(reg.begin(), reg.end(), w), reg.end());
     }
-    autoScrollTimer.Stop();
-    hideTimer.Stop();
+    autoScrollTimer_.Stop();
+    hideTimer_.Stop();
 }
 
 wxWindow* ScrollBar::targetWindow() const
 {
-    return targetWin;
+    return targetWin_;
 }
 
 void ScrollBar::setTarget(Scrollable* newTarget, bool isVertical)
@@ -70,20 +70,20 @@ void ScrollBar::setTarget(Scrollable* newTarget, bool isVertical)
     if (std::find(reg.begin(), reg.end(), w) != reg.end())
         return;
     reg.push_back(w);
-    registeredTarget = true;
-    target = newTarget;
-    targetWin = w;
-    vertical = isVertical;
+    registeredTarget_ = true;
+    target_ = newTarget;
+    targetWin_ = w;
+    vertical_ = isVertical;
     GlobalEventCatcher::connectGlobal(this, wxEVT_MOUSEWHEEL, false);
     GlobalEventCatcher::connectGlobal(this, wxEVT_LEFT_DOWN, false);
 }
 
 void ScrollBar::setBarSize(int bar, int thumb)
 {
-    barThickness = bar;
-    thumbThickness = thumb;
+    barThickness_ = bar;
+    thumbThickness_ = thumb;
     const wxSize s = GetSize();
-    if (vertical)
+    if (vertical_)
         SetSize(wxSize(bar, s.y));
     else
         SetSize(wxSize(s.x, bar));
@@ -92,70 +92,70 @@ void ScrollBar::setBarSize(int bar, int thumb)
 
 void ScrollBar::setAlwaysShown(bool on)
 {
-    alwaysShown = on;
-    thumbVisible = on;
+    alwaysShown_ = on;
+    thumbVisible_ = on;
 }
 
 void ScrollBar::setSuppressed(bool on)
 {
-    suppressed = on;
+    suppressed_ = on;
     if (!on)
-        thumbVisible = false;
+        thumbVisible_ = false;
 }
 
 bool ScrollBar::isThumbVisible() const
 {
-    return alwaysShown || (!suppressed && thumbVisible);
+    return alwaysShown_ || (!suppressed_ && thumbVisible_);
 }
 
 int ScrollBar::visibleLength() const
 {
-    if (!target)
+    if (!target_)
         return 0;
-    const wxSize s = target->visibleSize();
-    return vertical ? s.y : s.x;
+    const wxSize s = target_->visibleSize();
+    return vertical_ ? s.y : s.x;
 }
 
 int ScrollBar::virtualLengthNow() const
 {
-    if (!target)
+    if (!target_)
         return 0;
-    const wxSize s = target->virtualSize();
-    return vertical ? s.y : s.x;
+    const wxSize s = target_->virtualSize();
+    return vertical_ ? s.y : s.x;
 }
 
 int ScrollBar::trackStart() const
 {
-    return vertical ? trackRect.y : trackRect.x;
+    return vertical_ ? trackRect_.y : trackRect_.x;
 }
 
 int ScrollBar::trackLen() const
 {
-    return vertical ? trackRect.height : trackRect.width;
+    return vertical_ ? trackRect_.height : trackRect_.width;
 }
 
 void ScrollBar::showThumbForAWhile()
 {
-    thumbVisible = true;
-    hideTimer.StartOnce(HIDE_AFTER_MS);
+    thumbVisible_ = true;
+    hideTimer_.StartOnce(HIDE_AFTER_MS);
 }
 
 void ScrollBar::setPosition(int pos)
 {
-    position = pos;
-    if (!alwaysShown)
+    position_ = pos;
+    if (!alwaysShown_)
         showThumbForAWhile();
     Refresh();
 }
 
 void ScrollBar::scrollTo(int p, int flags)
 {
-    if (!target)
+    if (!target_)
         return;
     const int visible = visibleLength();
     const int virt = virtualLengthNow();
-    virtualLength = virt;
-    const int cur = position;
+    virtualLength_ = virt;
+    const int cur = position_;
     if ((flags & SCROLL_ONLY_IF_HIDDEN) && cur <= p && p <= cur + visible)
         return;
     int start, end;
@@ -177,12 +177,12 @@ void ScrollBar::scrollTo(int p, int flags)
         start = 0;
     if (start == cur)
         return;
-    if (!alwaysShown) {
+    if (!alwaysShown_) {
         showThumbForAWhile();
         Refresh();
     }
-    position = start;
-    wxScrollEvent event(wxEVT_COMMAND_SCROLLBAR_UPDATED, GetId(), position, 0);
+    position_ = start;
+    wxScrollEvent event(wxEVT_COMMAND_SCROLLBAR_UPDATED, GetId(), position_, 0);
     event.SetEventObject(this);
     GetEventHandler()->AddPendingEvent(event);
     Refresh();
@@ -190,7 +190,7 @@ void ScrollBar::scrollTo(int p, int flags)
 
 void ScrollBar::scrollBy(int distance)
 {
-    scrollTo(position + distance, 0);
+    scrollTo(position_ + distance, 0);
 }
 
 void ScrollBar::scrollToStart()
@@ -200,22 +200,22 @@ void ScrollBar::scrollToStart()
 
 void ScrollBar::rescaleToContent()
 {
-    const int old = virtualLength;
-    if (!target)
+    const int old = virtualLength_;
+    if (!target_)
         return;
     const int now = virtualLengthNow();
     if (now == old)
         return;
     int scaled = 0;
-    if (position >= 1 && old >= 1)
-        scaled = static_cast<int>(static_cast<double>(position) / old * now);
+    if (position_ >= 1 && old >= 1)
+        scaled = static_cast<int>(static_cast<double>(position_) / old * now);
     scrollTo(scaled, 0);
-    virtualLength = now;
+    virtualLength_ = now;
 }
 
 void ScrollBar::updateState()
 {
-    if (!target)
+    if (!target_)
         return;
     const bool show = virtualLengthNow() > visibleLength();
     if (show == IsShown())
@@ -249,11 +249,11 @@ ScrollBar::Thumb ScrollBar::thumbGeometry(int trackLength, int visible, int virt
 
 int ScrollBar::positionAt(int m) const
 {
-    if (!target)
+    if (!target_)
         return 0;
     const int L = trackLen();
     const int virt = virtualLengthNow();
-    const Thumb t = thumbGeometry(L, visibleLength(), virt, position);
+    const Thumb t = thumbGeometry(L, visibleLength(), virt, position_);
     // No usable track (nothing to scroll, or a bar not yet sized): no position to map to.
     const double track = t.length > 0 ? t.effectiveTrack : L;
     if (track <= 0)
@@ -268,19 +268,19 @@ void ScrollBar::onPaint(wxPaintEvent& event)
     dc.SetPen(wxPen(bg, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(bg, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(wxPoint(0, 0), GetSize());
-    if (target) {
+    if (target_) {
         const int L = trackLen();
-        const Thumb t = thumbGeometry(L, visibleLength(), virtualLengthNow(), position);
+        const Thumb t = thumbGeometry(L, visibleLength(), virtualLengthNow(), position_);
         if (t.length > 0) {
-            trackLength = t.effectiveTrack;
-            if (vertical)
-                thumbRect = wxRect(trackRect.x, trackRect.y + t.start, thumbThickness, t.length);
+            trackLength_ = t.effectiveTrack;
+            if (vertical_)
+                thumbRect_ = wxRect(trackRect_.x, trackRect_.y + t.start, thumbThickness_, t.length);
             else
-                thumbRect = wxRect(trackRect.x + t.start, trackRect.y, t.length, thumbThickness);
+                thumbRect_ = wxRect(trackRect_.x + t.start, trackRect_.y, t.length, thumbThickness_);
             if (isThumbVisible()) {
-                dc.SetPen(wxPen(thumbColour, 1, wxPENSTYLE_SOLID));
-                dc.SetBrush(wxBrush(thumbColour, wxBRUSHSTYLE_SOLID));
-                dc.DrawRectangle(thumbRect);
+                dc.SetPen(wxPen(thumbColour_, 1, wxPENSTYLE_SOLID));
+                dc.SetBrush(wxBrush(thumbColour_, wxBRUSHSTYLE_SOLID));
+                dc.DrawRectangle(thumbRect_);
             }
         }
     }
@@ -292,34 +292,34 @@ void ScrollBar::onSize(wxSizeEvent& event)
     Layout();
     updateState();
     const wxSize s = GetSize();
-    if (vertical) {
-        trackRect = wxRect((barThickness - thumbThickness) / 2, 0, thumbThickness, s.y);
-        if (barThickness > 0 && s.x != barThickness)
-            SetSize(wxSize(barThickness, s.y));
+    if (vertical_) {
+        trackRect_ = wxRect((barThickness_ - thumbThickness_) / 2, 0, thumbThickness_, s.y);
+        if (barThickness_ > 0 && s.x != barThickness_)
+            SetSize(wxSize(barThickness_, s.y));
     }
     else {
-        trackRect = wxRect(0, (barThickness - thumbThickness) / 2, s.x, thumbThickness);
-        if (barThickness > 0 && s.y != barThickness)
-            SetSize(wxSize(s.x, barThickness));
+        trackRect_ = wxRect(0, (barThickness_ - thumbThickness_) / 2, s.x, thumbThickness_);
+        if (barThickness_ > 0 && s.y != barThickness_)
+            SetSize(wxSize(s.x, barThickness_));
     }
-    trackLength = trackLen();
+    trackLength_ = trackLen();
     Refresh();
     event.Skip();
-    scrollTo(position, 0);
+    scrollTo(position_, 0);
 }
 
 void ScrollBar::onLeftDown(wxMouseEvent& event)
 {
     GlobalEventCatcher::connectGlobal(this, wxEVT_MOTION, false);
-    dragging = true;
-    const int m = vertical ? event.GetY() : event.GetX();
-    if (thumbRect.Contains(event.GetPosition())) {
-        const int start = vertical ? thumbRect.y : thumbRect.x;
-        const int len = vertical ? thumbRect.height : thumbRect.width;
-        dragOffset = m - (start + len / 2);
+    dragging_ = true;
+    const int m = vertical_ ? event.GetY() : event.GetX();
+    if (thumbRect_.Contains(event.GetPosition())) {
+        const int start = vertical_ ? thumbRect_.y : thumbRect_.x;
+        const int len = vertical_ ? thumbRect_.height : thumbRect_.width;
+        dragOffset_ = m - (start + len / 2);
     }
     else {
-        dragOffset = 0;
+        dragOffset_ = 0;
         scrollTo(positionAt(m), SCROLL_TO_CENTRE);
     }
     Refresh();
@@ -328,21 +328,21 @@ void ScrollBar::onLeftDown(wxMouseEvent& event)
 void ScrollBar::onLeftUp(wxMouseEvent& /*event*/)
 {
     GlobalEventCatcher::disconnectGlobal(this, wxEVT_MOTION);
-    dragging = false;
-    autoScrollArmed = false;
-    autoScrollTimer.Stop();
-    dragOffset = 0;
-    pressPoint = wxPoint(-1, -1);
+    dragging_ = false;
+    autoScrollArmed_ = false;
+    autoScrollTimer_.Stop();
+    dragOffset_ = 0;
+    pressPoint_ = wxPoint(-1, -1);
     Refresh();
 }
 
 void ScrollBar::onMotion(wxMouseEvent& event)
 {
-    if (event.Dragging() && dragging) {
-        const int m = (vertical ? event.GetY() : event.GetX()) - dragOffset;
+    if (event.Dragging() && dragging_) {
+        const int m = (vertical_ ? event.GetY() : event.GetX()) - dragOffset_;
         scrollTo(positionAt(m), SCROLL_TO_CENTRE);
     }
-    else if (!alwaysShown) {
+    else if (!alwaysShown_) {
         showThumbForAWhile();
         Refresh();
     }
@@ -392,7 +392,7 @@ bool ScrollBar::onWheel(wxMouseEvent& event)
     }
     // A sideways wheel (or touchpad swipe) does not move a vertical bar, nor the other way round.
     const bool verticalWheel = event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL;
-    if (verticalWheel != vertical) {
+    if (verticalWheel != vertical_) {
         event.Skip();
         return true;
     }
@@ -402,10 +402,10 @@ bool ScrollBar::onWheel(wxMouseEvent& event)
     const int q = d / 4;
     if (std::abs(r) < q)
         r = r < 0 ? -q : q;
-    wheelRemainder += r;
-    const int notches = wheelRemainder / d;
-    wheelRemainder = wheelRemainder % d;
-    scrollTo(position - notches * n * wheelStep, 0);
+    wheelRemainder_ += r;
+    const int notches = wheelRemainder_ / d;
+    wheelRemainder_ = wheelRemainder_ % d;
+    scrollTo(position_ - notches * n * wheelStep_, 0);
     Refresh();
     return false;
 }
@@ -415,8 +415,8 @@ bool ScrollBar::onGlobalEvent(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_DOWN) {
         if (isMouseOverTarget(wxGetMousePosition())) {
-            autoScrollArmed = true;
-            autoScrollTimer.StartOnce(200);
+            autoScrollArmed_ = true;
+            autoScrollTimer_.StartOnce(200);
             GlobalEventCatcher::connectGlobal(this, wxEVT_MOTION, false);
             event.Skip();
         }
@@ -429,19 +429,19 @@ bool ScrollBar::onGlobalEvent(wxEvent& event)
     }
     if (type == wxEVT_MOTION) {
         if (wxGetMouseState().LeftIsDown()) {
-            if (dragging) {
+            if (dragging_) {
                 const wxPoint origin = ClientToScreen(wxPoint(0, 0));
                 const wxPoint p = wxGetMousePosition();
-                const int m = (vertical ? p.y - origin.y : p.x - origin.x) - dragOffset;
+                const int m = (vertical_ ? p.y - origin.y : p.x - origin.x) - dragOffset_;
                 scrollTo(positionAt(m), SCROLL_TO_CENTRE);
             }
             return true;
         }
-        dragging = false;
-        autoScrollArmed = false;
-        autoScrollTimer.Stop();
+        dragging_ = false;
+        autoScrollArmed_ = false;
+        autoScrollTimer_.Stop();
         GlobalEventCatcher::disconnectGlobal(this, wxEVT_MOTION);
-        pressPoint = wxPoint(-1, -1);
+        pressPoint_ = wxPoint(-1, -1);
         return true;
     }
     return true;
@@ -450,42 +450,42 @@ bool ScrollBar::onGlobalEvent(wxEvent& event)
 void ScrollBar::onTimer(wxTimerEvent& event)
 {
     if (event.GetId() == HIDE_TIMER) {
-        thumbVisible = false;
+        thumbVisible_ = false;
         Refresh();
         return;
     }
     wxWindow* w = targetWindow();
-    if (!wxGetMouseState().LeftIsDown() || !autoScrollArmed || !w)
+    if (!wxGetMouseState().LeftIsDown() || !autoScrollArmed_ || !w)
         return;
     const wxPoint p = wxGetMousePosition();
-    if (pressPoint == wxPoint(-1, -1))
-        pressPoint = p;
+    if (pressPoint_ == wxPoint(-1, -1))
+        pressPoint_ = p;
     const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
     const wxSize size = w->GetSize();
     int interval = 200;
-    if (vertical) {
+    if (vertical_) {
         if (p.y < origin.y + 4) {
             const int d = origin.y + 4 - p.y;
-            scrollTo(position - d / 5 - 15, 0);
+            scrollTo(position_ - d / 5 - 15, 0);
             interval -= d;
         }
         if (p.y > origin.y + size.y - 6) {
             const int e = p.y - (origin.y + size.y - 2);
-            scrollTo(position + e / 5 + 15, 0);
+            scrollTo(position_ + e / 5 + 15, 0);
             interval -= e;
         }
     }
     else {
-        if (p.x < origin.x + 4 && p.x < pressPoint.x) {
+        if (p.x < origin.x + 4 && p.x < pressPoint_.x) {
             const int d = origin.x + 4 - p.x;
-            scrollTo(position - d / 5 - 15, 0);
+            scrollTo(position_ - d / 5 - 15, 0);
             interval -= d;
         }
-        if (p.x > origin.x + size.x - 6 && p.x > pressPoint.x) {
+        if (p.x > origin.x + size.x - 6 && p.x > pressPoint_.x) {
             const int e = p.x - (origin.x + size.x - 2);
-            scrollTo(position + e / 5 + 15, 0);
+            scrollTo(position_ + e / 5 + 15, 0);
             interval -= e;
         }
     }
-    autoScrollTimer.StartOnce(std::clamp(interval, 50, 200));
+    autoScrollTimer_.StartOnce(std::clamp(interval, 50, 200));
 }

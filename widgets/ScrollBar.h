@@ -26,13 +26,13 @@ public:
 
     // Binds the bar to its target (once; a target already driven by a bar is refused).
     void setTarget(Scrollable* target, bool vertical);
-    Scrollable* getTarget() const { return target; }
-    bool isVertical() const { return vertical; }
+    Scrollable* getTarget() const { return target_; }
+    bool isVertical() const { return vertical_; }
     void setBarSize(int barThickness, int thumbThickness);
-    void setThumbColour(const wxColour& colour) { thumbColour = colour; }
+    void setThumbColour(const wxColour& colour) { thumbColour_ = colour; }
     void setAlwaysShown(bool on);
     void setSuppressed(bool on);
-    int getPosition() const { return position; }
+    int getPosition() const { return position_; }
     // Stores the position as it is (no clamping, no event): for a target that scrolls itself.
     void setPosition(int pos);
     void scrollTo(int pos, int flags);
@@ -41,7 +41,7 @@ public:
     void rescaleToContent();
     // Shows the bar exactly when there is something to scroll.
     void updateState();
-    void setWheelStep(int px) { wheelStep = px; }
+    void setWheelStep(int px) { wheelStep_ = px; }
 
     void SetFocus() override {}
     bool AcceptsFocus() const override { return false; }
@@ -50,7 +50,7 @@ public:
     bool onGlobalEvent(wxEvent& event) override;
 
     // Where the thumb was last painted (bar coordinates); for tests and hit tests.
-    wxRect getThumbRect() const { return thumbRect; }
+    wxRect getThumbRect() const { return thumbRect_; }
     bool isThumbVisible() const;
     // Content position for a mouse coordinate along the axis (bar coordinates).
     int positionAt(int m) const;
@@ -82,29 +82,29 @@ private:
     void onMotion(wxMouseEvent& event);
     void onTimer(wxTimerEvent& event);
 
-    int position = 0;
-    wxRect trackRect{0, 0, 0, 0};
-    double trackLength = 0;
-    Scrollable* target = nullptr;
-    wxWindow* targetWin = nullptr;  // the target as a window, kept so that it can be unregistered
-    bool vertical = true;
-    bool alwaysShown = true;
-    bool suppressed = false;
-    bool thumbVisible = true;
-    wxTimer hideTimer;
-    int virtualLength = 0;
-    wxRect thumbRect{-1, -1, -1, -1};
-    int dragOffset = 0;
-    bool dragging = false;
-    bool autoScrollArmed = false;
-    wxPoint pressPoint{-1, -1};
-    wxTimer autoScrollTimer;
-    wxColour thumbColour;
-    int wheelStep = 10;
-    int wheelRemainder = 0;
-    int barThickness = 0;
-    int thumbThickness = 0;
-    bool registeredTarget = false;
+    int position_ = 0;
+    wxRect trackRect_{0, 0, 0, 0};
+    double trackLength_ = 0;
+    Scrollable* target_ = nullptr;
+    wxWindow* targetWin_ = nullptr;  // the target as a window, kept so that it can be unregistered
+    bool vertical_ = true;
+    bool alwaysShown_ = true;
+    bool suppressed_ = false;
+    bool thumbVisible_ = true;
+    wxTimer hideTimer_;
+    int virtualLength_ = 0;
+    wxRect thumbRect_{-1, -1, -1, -1};
+    int dragOffset_ = 0;
+    bool dragging_ = false;
+    bool autoScrollArmed_ = false;
+    wxPoint pressPoint_{-1, -1};
+    wxTimer autoScrollTimer_;
+    wxColour thumbColour_;
+    int wheelStep_ = 10;
+    int wheelRemainder_ = 0;
+    int barThickness_ = 0;
+    int thumbThickness_ = 0;
+    bool registeredTarget_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -16,13 +16,13 @@ wxSize WrapSizer::CalcMin()
         any = true;
         const wxSize s = item->CalcMin();
         if (x + s.x > available) {
-            above += rowHeight + vgap;
+            above += rowHeight + vgap_;
             rowHeight = 0;
             x = 0;
         }
         rowHeight = std::max(rowHeight, s.y);
         widest = std::max(widest, s.x);
-        x += s.x + hgap;
+        x += s.x + hgap_;
     }
     if (!any)
         return wxSize(0, 0);
@@ -38,28 +38,28 @@ void WrapSizer::RepositionChildren(const wxSize& /*minSize*/)
             continue;
         const wxSize s = item->GetMinSizeWithBorder();
         if (x + s.x > available) {
-            rowTop += rowHeight + vgap;
+            rowTop += rowHeight + vgap_;
             rowHeight = 0;
             x = 0;
         }
         rowHeight = std::max(rowHeight, s.y);
         item->SetDimension(wxPoint(m_position.x + x, m_position.y + rowTop), s);
-        x += s.x + hgap;
+        x += s.x + hgap_;
     }
 }
 
 LvPrioritySizerItem::LvPrioritySizerItem(int priority, wxWindow* window, int proportion, int flag, int border)
-    : wxSizerItem(window, proportion, flag, border, nullptr), priority(priority)
+    : wxSizerItem(window, proportion, flag, border, nullptr), priority_(priority)
 {
 }
 
 LvPrioritySizerItem::LvPrioritySizerItem(int priority, wxSizer* sizer, int proportion, int flag, int border)
-    : wxSizerItem(sizer, proportion, flag, border, nullptr), priority(priority)
+    : wxSizerItem(sizer, proportion, flag, border, nullptr), priority_(priority)
 {
 }
 
 LvPrioritySizerItem::LvPrioritySizerItem(int priority, int width, int height)
-    : wxSizerItem(width, height, 0, 0, 0, nullptr), priority(priority)
+    : wxSizerItem(width, height, 0, 0, 0, nullptr), priority_(priority)
 {
 }
 

@@ -10,11 +10,11 @@ public:
     WrapSizer() = default;
     void SetSpacing(int horizontalGap, int verticalGap)
     {
-        hgap = horizontalGap;
-        vgap = verticalGap;
+        hgap_ = horizontalGap;
+        vgap_ = verticalGap;
     }
-    int getHGap() const { return hgap; }
-    int getVGap() const { return vgap; }
+    int getHGap() const { return hgap_; }
+    int getVGap() const { return vgap_; }
 
     // Widest item by the height of the rows at the width the sizer was last given.
     wxSize CalcMin() override;
@@ -22,8 +22,8 @@ public:
     void RecalcSizes() override { RepositionChildren(CalcMin()); }
 
 private:
-    int hgap = 0;
-    int vgap = 0;
+    int hgap_ = 0;
+    int vgap_ = 0;
 
     wxDECLARE_CLASS(WrapSizer);
 };
@@ -33,10 +33,10 @@ public:
     LvPrioritySizerItem(int priority, wxWindow* window, int proportion, int flag, int border);
     LvPrioritySizerItem(int priority, wxSizer* sizer, int proportion, int flag, int border);
     LvPrioritySizerItem(int priority, int width, int height);
-    int getPriority() const { return priority; }
+    int getPriority() const { return priority_; }
 
 private:
-    int priority;
+    int priority_;
 };
 
 class LvPriorityBoxSizer : public wxBoxSizer {

@@ -19,12 +19,12 @@ wxBEGIN_EVENT_TABLE(Slider, MouseSavePanel)
 wxEND_EVENT_TABLE()
 
 Slider::Slider(int id, wxWindow* parent, const wxPoint& pos, const wxSize& size, bool snap)
-    : MouseSavePanel(parent, id, pos, size), snapAlways(snap)
+    : MouseSavePanel(parent, id, pos, size), snapAlways_(snap)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxImage knob = ControlImages::sliderKnob();
-    knobBitmap = wxBitmap(knob);
-    knobBitmap.SetMask(new wxMask(knobBitmap, MASK_COLOUR));
+    knobBitmap_ = wxBitmap(knob);
+    knobBitmap_.SetMask(new wxMask(knobBitmap_, MASK_COLOUR));
     if (parent)
         SetBackgroundColour(parent->GetBackgroundColour());
 }
@@ -46,18 +46,18 @@ int Slider::nearestSnap(const std::vector<int>& points, int v)
 
 void Slider::setRange(int min, int max)
 {
-    if (limit < minimum)
-        limit = min - 1;
-    minimum = min;
-    maximum = max;
+    if (limit_ < minimum_)
+        limit_ = min - 1;
+    minimum_ = min;
+    maximum_ = max;
     redraw();
 }
 
 void Slider::setValue(int v, bool notify)
 {
-    if (snapAlways && !snapPoints.empty())
-        v = nearestSnap(snapPoints, v);
-    value = v;
+    if (snapAlways_ && !snapPoints_.empty())
+        v = nearestSnap(snapPoints_, v);
+    value_ = v;
     clampValue();
     redraw();
     if (notify)
@@ -66,13 +66,13 @@ void Slider::setValue(int v, bool notify)
 
 void Slider::clampValue()
 {
-    if (value < minimum)
-        value = minimum;
+    if (value_ < minimum_)
+        value_ = minimum_;
     else {
-        if (value > maximum)
-            value = maximum;
-        if (limit >= minimum && value > limit)
-            value = limit;
+        if (value_ > maximum_)
+            value_ = maximum_;
+        if (limit_ >= minimum_ && value_ > limit_)
+            value_ = limit_;
     }
 }
 
@@ -86,22 +86,22 @@ int Slider::valueAt(int x)
 {
     const wxRect r = trackRect();
     if (r.width <= 0)  // no usable track (a slider 16 px wide or less)
-        return minimum;
-    return minimum + static_cast<int>(static_cast<double>(maximum - minimum) / r.width * (x - r.x));
+        return minimum_;
+    return minimum_ + static_cast<int>(static_cast<double>(maximum_ - minimum_) / r.width * (x - r.x));
 }
 
 void Slider::setValueFromX(int x)
 {
     int v = valueAt(x);
-    if (!snapPoints.empty()) {
-        const int c = nearestSnap(snapPoints, v);
+    if (!snapPoints_.empty()) {
+        const int c = nearestSnap(snapPoints_, v);
         const int d = std::abs(v - c);
-        if (snapAlways)
+        if (snapAlways_)
             v = c;
         else {
             const wxRect r = trackRect();
             if (r.width > 0) {
-                const int t = static_cast<int>(static_cast<double>(maximum - minimum) / r.width * 4);
+                const int t = static_cast<int>(static_cast<double>(maximum_ - minimum_) / r.width * 4);
                 if (t >= d)
                     v = c;
             }
@@ -114,7 +114,7 @@ void Slider::notifyValueChanged()
 {
     wxCommandEvent event(EVT_SLIDER_CHANGED, GetId());
     event.SetString("Value changed by User");
-    event.SetExtraLong(value);
+    event.SetExtraLong(value_);
     if (wxWindow* parent = GetParent())
         parent->GetEventHandler()->AddPendingEvent(event);
 }
@@ -139,12 +139,12 @@ void Slider::paintOn(wxDC& dc)
 void Slider::paintPass(wxDC& dc)
 {
     draw(dc);
-    if (maximum == minimum)
+    if (maximum_ == minimum_)
         return;
     const wxRect r = trackRect();
-    const int x = r.x + static_cast<int>(static_cast<double>(r.width) / (maximum - minimum) * (value - minimum)) - 8;
+    const int x = r.x + static_cast<int>(static_cast<double>(r.width) / (maximum_ - minimum_) * (value_ - minimum_)) - 8;
     const int y = r.y + r.height / 2 - 8;
-    dc.DrawBitmap(knobBitmap, x, y, true);
+    dc.DrawBitmap(knobBitmap_, x, y, true);
 }
 
 void Slider::draw(wxDC& dc)
@@ -159,12 +159,12 @@ void Slider::draw(wxDC& dc)
     dc.SetPen(trackPen);
     dc.SetBrush(wxBrush(SLIDER_COLOUR, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(r);
-    if (!snapPoints.empty() && maximum != minimum) {
-        const float scale = static_cast<float>(r.width) / (maximum - minimum);
-        for (int p : snapPoints) {
-            if (p <= minimum || p >= maximum)
+    if (!snapPoints_.empty() && maximum_ != minimum_) {
+        const float scale = static_cast<float>(r.width) / (maximum_ - minimum_);
+        for (int p : snapPoints_) {
+            if (p <= minimum_ || p >= maximum_)
                 continue;
-            const int x = static_cast<int>((p - minimum) * scale + r.x);
+            const int x = static_cast<int>((p - minimum_) * scale + r.x);
             dc.DrawLine(x, r.y - 4, x, r.y + r.height + 3);
         }
     }

@@ -18,15 +18,15 @@ public:
     ~Slider() override;
 
     void setRange(int min, int max);
-    int getMin() const { return minimum; }
-    int getMax() const { return maximum; }
+    int getMin() const { return minimum_; }
+    int getMax() const { return maximum_; }
     // Snaps (when snapping always), clamps to the range and the limit, repaints; notifies on request.
     virtual void setValue(int value, bool notify);
-    int getValue() const { return value; }
-    void addSnapPoint(int value) { snapPoints.push_back(value); }
+    int getValue() const { return value_; }
+    void addSnapPoint(int value) { snapPoints_.push_back(value); }
     // An upper limit below the maximum; a value below the minimum means none.
-    void setLimit(int newLimit) { limit = newLimit; }
-    int getLimit() const { return limit; }
+    void setLimit(int newLimit) { limit_ = newLimit; }
+    int getLimit() const { return limit_; }
     // The value at a horizontal position (not clamped); the minimum when there is no track.
     int valueAt(int x);
     void setValueFromX(int x);
@@ -52,13 +52,13 @@ private:
     void onMouseLeaveSlider(wxMouseEvent&) {}
     void paintPass(wxDC& dc);
 
-    wxBitmap knobBitmap;
-    int minimum = 0;
-    int maximum = 0;
-    int value = 0;
-    bool snapAlways;
-    std::vector<int> snapPoints;
-    int limit = -1;
+    wxBitmap knobBitmap_;
+    int minimum_ = 0;
+    int maximum_ = 0;
+    int value_ = 0;
+    bool snapAlways_;
+    std::vector<int> snapPoints_;
+    int limit_ = -1;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,9 +1,9 @@
 // The first start asks for the language with the language dialog; the choice is stored and the
 // next start does not ask again.
-#include "CatcherFilter.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
+#include "app/tests/CatcherFilterTestSupport.h"
 #include "core/Stores.h"
 #include "i18n/LanguageDialog.h"
 #include "testsupport/TestSupport.h"

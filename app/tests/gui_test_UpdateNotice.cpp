@@ -3,8 +3,8 @@
 // the query is ever requested; stopping while the server hangs returns and shows nothing.
 #include "app/UpdateNotice.h"
 
-#include "CatcherFilter.h"
-#include "TestHttpsServer.h"
+#include "app/tests/CatcherFilterTestSupport.h"
+#include "app/tests/HttpsServerTestSupport.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "i18n/Translations.h"

@@ -4,8 +4,8 @@
 #include "app/UpdateCheck.h"
 #include "app/UpdateNotice.h"
 
-#include "TestHttpsServer.h"
 #include "app/CommandLine.h"
+#include "app/tests/HttpsServerTestSupport.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/SharedConstants.h"

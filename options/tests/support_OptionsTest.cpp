@@ -54,12 +54,12 @@ public:
         delete wxLog::SetActiveTarget(new wxLogStderr);
         AppFonts::init();
         wxInitAllImageHandlers();
-        wxEvtHandler::AddFilter(&filter);
+        wxEvtHandler::AddFilter(&filter_);
     }
-    void TearDown() override { wxEvtHandler::RemoveFilter(&filter); }
+    void TearDown() override { wxEvtHandler::RemoveFilter(&filter_); }
 
 private:
-    TestFilter filter;
+    TestFilter filter_;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);

@@ -114,8 +114,8 @@ bool wxRichTextRTFHandler::applyControlWord(wxRichTextAttr& attr, const wxString
 
 std::string wxRichTextRTFHandler::documentBytes(wxRichTextBuffer* buffer)
 {
-    fontTable.clear();
-    colourTable.clear();
+    fontTable_.clear();
+    colourTable_.clear();
 
     RtfWriteSettings settings;
     settings.saveWithTimestamps = saveWithTimestamps;
@@ -123,7 +123,7 @@ std::string wxRichTextRTFHandler::documentBytes(wxRichTextBuffer* buffer)
     settings.paragraphNumbering = prefsStore && prefsStore->getInt(SAVE_WITH_PARAGRAPH_NUMBERING) != 0;
     settings.staticPageWidth = prefBool(STATIC_PAGE_WIDTH, false);
     settings.pageFormat = prefString(PAGE_FORMAT, wxString());
-    RtfWriter writer(settings, fontTable, colourTable);
+    RtfWriter writer(settings, fontTable_, colourTable_);
 
     std::string body;
     body.reserve(buffer ? buffer->GetOwnRange().GetLength() * 3 + 1024 : 1024);
@@ -136,9 +136,9 @@ std::string wxRichTextRTFHandler::documentBytes(wxRichTextBuffer* buffer)
 
     const std::string block = SpeakerRegistry::instance().speakerListBlock(
         [this](const wxRichTextAttr& style, const wxRichTextAttr& base) {
-            return std::string(formatCodes(style, base, fontTable, colourTable).ToAscii());
+            return std::string(formatCodes(style, base, fontTable_, colourTable_).ToAscii());
         },
-        !quiet);
+        !quiet_);
     std::string doc = writer.header(block);
     doc += body;
     doc += '}';
@@ -180,9 +180,9 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
     RtfReadResult result;
     RtfReader reader(readSettings());
     reader.read(bytes, *buffer, result);
-    fontTable.clear();
-    colourTable.clear();
-    loadedTemplate = result.loadedTemplate;
+    fontTable_.clear();
+    colourTable_.clear();
+    loadedTemplate_ = result.loadedTemplate;
     smallestHalfPoints = result.smallestHalfPoints;
 
     if (result.comment)

@@ -32,7 +32,7 @@ public:
     bool SaveFile(wxRichTextBuffer* buffer, const wxString& filename) override;
 
     // A quiet save shows no warning about a long speaker list (the autosave).
-    void setQuiet(bool on) { quiet = on; }
+    void setQuiet(bool on) { quiet_ = on; }
 
     // The editor's zoom in points: sizes read get it added, sizes written get it taken off.
     static void setZoomDelta(int points) { zoomDelta = points; }
@@ -40,7 +40,7 @@ public:
     // Smallest point size of the last file loaded; 0 when it set none.
     static int smallestFontSize();
     // The template after "TS:" in the last file loaded (only a usable template); empty when none.
-    wxString loadedTimestampFormat() const { return loadedTemplate; }
+    wxString loadedTimestampFormat() const { return loadedTemplate_; }
 
     // Control words for the ways in which newAttr differs from oldAttr (the speaker list's codes).
     static wxString formatCodes(const wxRichTextAttr& newAttr, const wxRichTextAttr& oldAttr, RtfFontTable& fonts,
@@ -68,10 +68,10 @@ private:
     // static-page font when the answer says so, then stores the new STATIC_PAGE_WIDTH.
     static void settlePageWidth(PageWidthQuestion question, wxRichTextBuffer& buffer, wxRichTextBuffer* comment);
 
-    RtfFontTable fontTable;
-    RtfColourTable colourTable;
-    bool quiet = false;
-    wxString loadedTemplate;
+    RtfFontTable fontTable_;
+    RtfColourTable colourTable_;
+    bool quiet_ = false;
+    wxString loadedTemplate_;
 
     static int zoomDelta;
     static int smallestHalfPoints;

@@ -7,15 +7,15 @@ StampSaveSetting::StampSaveSetting()
 {
     if (prefsStore) {
         saveWithTimestamps = prefsStore->getBool(SAVE_WITH_TIMESTAMPS);
-        observedStore = prefsStore;
+        observedStore_ = prefsStore;
         prefsStore->addObserver(this, SAVE_WITH_TIMESTAMPS, false);
     }
 }
 
 StampSaveSetting::~StampSaveSetting()
 {
-    if (observedStore && observedStore == prefsStore)
-        observedStore->removeObserver(this);
+    if (observedStore_ && observedStore_ == prefsStore)
+        observedStore_->removeObserver(this);
 }
 
 void StampSaveSetting::preferenceChanged(const wxString& key, int kind)

@@ -23,5 +23,5 @@ protected:
 private:
     // The store observed; at the end of the process it may be gone already, so only the one we
     // registered with, while it is still the process's store, is told on destruction.
-    Preferences* observedStore = nullptr;
+    Preferences* observedStore_ = nullptr;
 };

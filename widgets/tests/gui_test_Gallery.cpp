@@ -29,14 +29,14 @@ namespace {
 // All shared pictures side by side.
 class PictureSheet : public wxPanel {
 public:
-    PictureSheet(wxWindow* parent, const Images& pictures) : wxPanel(parent, wxID_ANY), pictures(pictures)
+    PictureSheet(wxWindow* parent, const Images& pictures) : wxPanel(parent, wxID_ANY), pictures_(pictures)
     {
         SetMinSize(wxSize(1180, 420));
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
             int x = 4, y = 4, rowHeight = 0;
             for (int i = 0; i < Images::COUNT; ++i) {
-                const wxImage& image = this->pictures.get(static_cast<Images::Id>(i));
+                const wxImage& image = this->pictures_.get(static_cast<Images::Id>(i));
                 if (x + image.GetWidth() > GetClientSize().x - 4) {
                     x = 4;
                     y += rowHeight + 4;
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    const Images& pictures;
+    const Images& pictures_;
 };
 
 LvLabel* caption(wxWindow* parent, const wxString& text)

@@ -25,7 +25,7 @@ public:
     void SetUp() override
     {
         AppFonts::init();
-        wxEvtHandler::AddFilter(&filter);
+        wxEvtHandler::AddFilter(&filter_);
         // A failed toolkit assertion fails the test instead of waiting in a dialog.
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
                               const wxString& msg) {
@@ -33,10 +33,10 @@ public:
                           << line;
         });
     }
-    void TearDown() override { wxEvtHandler::RemoveFilter(&filter); }
+    void TearDown() override { wxEvtHandler::RemoveFilter(&filter_); }
 
 private:
-    CatcherFilter filter;
+    CatcherFilter filter_;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);

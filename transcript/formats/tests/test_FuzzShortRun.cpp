@@ -4,7 +4,7 @@
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/formats/RtfHandler.h"
 #include "transcript/formats/tests/FormatTestSupport.h"
-#include "transcript/formats/tests/FuzzTargets.h"
+#include "transcript/formats/tests/FuzzTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>

@@ -1,4 +1,4 @@
-#include "transcript/formats/tests/FuzzTargets.h"
+#include "transcript/formats/tests/FuzzTestSupport.h"
 
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"

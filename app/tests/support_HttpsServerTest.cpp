@@ -1,4 +1,4 @@
-#include "TestHttpsServer.h"
+#include "app/tests/HttpsServerTestSupport.h"
 
 #include "testsupport/TestSupport.h"
 
