@@ -9,6 +9,8 @@
 #include "transcript/SearchBar.h"
 #include "transcript/SearchBarLogic.h"
 #include "transcript/TextPanel.h"
+#include "core/Stores.h"
+#include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
 namespace textsearch {
@@ -114,6 +116,12 @@ int replaceAll(TextPanel& panel, const wxString& replacement)
         return allHits(compared.text, compared.needle);
     }();
     if (!hits.empty()) {
+        // A box without buttons says what is being replaced while the text is rewritten.
+        const wxString replaceLabel = translationStore ? translationStore->getString("REPLACE_LABEL") : wxString();
+        auto* notice = new MessageDlg(panel.GetParent(), replaceLabel + ":\n" + last + " => " + replacement);
+        notice->fitLayout();
+        notice->Show();
+        notice->Update();
         const long length = static_cast<long>(last.length());
         const long replacementLength = static_cast<long>(replacement.length());
         const long caret = shiftedPosition(panel.GetInsertionPoint(), hits, length, replacementLength);
@@ -146,6 +154,7 @@ int replaceAll(TextPanel& panel, const wxString& replacement)
         panel.SetDefaultStyle(typing);
         panel.setTextChanged(true);
         panel.Refresh();
+        notice->Destroy();
     }
     panel.SetFocus();
     wxLogMessage("TEXTPANEL => REPLACE STRINGS - END");

@@ -7,6 +7,8 @@
 #include "transcript/SearchBar.h"
 #include "transcript/tests/PanelTestSupport.h"
 #include "widgets/LvCheckBox.h"
+#include "widgets/LvLabel.h"
+#include "widgets/dialogs/MessageDlg.h"
 #include "widgets/LvTextCtrl.h"
 
 using namespace paneltest;
@@ -22,6 +24,29 @@ struct CatcherFilter : wxEventFilter {
         return Event_Skip;
     }
 };
+
+// Notes the text of every message box the moment it is shown.
+struct ShownBoxes : wxEventFilter {
+    std::vector<wxString> texts;
+    ShownBoxes() { wxEvtHandler::AddFilter(this); }
+    ~ShownBoxes() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown())
+            if (auto* box = dynamic_cast<MessageDlg*>(event.GetEventObject()))
+                if (auto* text = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
+                    texts.push_back(text->getFullText());
+        return Event_Skip;
+    }
+};
+
+bool anyMessageBoxShown()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<MessageDlg*>(window) && window->IsShown())
+            return true;
+    return false;
+}
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -133,7 +158,13 @@ TEST_F(SearchTest, ReplaceAllReplacesEachOldHitOnceAsOneUndoStep)
     enter("a");
     panel->SetInsertionPoint(3);
     bar->replaceField()->setValue("aa");
-    click(SearchBar::REPLACE_ALL_ID);
+    {
+        ShownBoxes boxes;
+        click(SearchBar::REPLACE_ALL_ID);
+        // While the text is rewritten a box without buttons says what is replaced; it is gone after.
+        EXPECT_EQ(boxes.texts, std::vector<wxString>{"Replace :\na => aa"});
+        EXPECT_FALSE(anyMessageBoxShown());
+    }
     EXPECT_EQ(panel->GetValue(), "aa b aa");
     EXPECT_EQ(panel->GetInsertionPoint(), 4);  // still right after the b
     panel->Undo();
