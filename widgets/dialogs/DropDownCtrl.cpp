@@ -137,12 +137,22 @@ void DropDownCtrl::setSelection(int index)
         textHolder_->Refresh();
         return;
     }
-    value_ = choices_[static_cast<size_t>(index)];
-    typeAheadArmed_ = false;
     wxTextCtrl* field = textHolder_->getTextField();
+    // Showing the value already shown (from its start, nothing selected) changes nothing: the editor
+    // shows its style here after every change.
+    long from = -1, to = -1;
+    field->GetSelection(&from, &to);
+    const wxString& chosen = choices_[static_cast<size_t>(index)];
+    if (value_ == chosen && field->GetValue() == chosen && from == 0 && to == 0) {
+        scrollValueIntoView();
+        return;
+    }
+    value_ = chosen;
+    typeAheadArmed_ = false;
     field->ChangeValue(value_);
-    field->SetSelection(-1, -1);
-    field->ShowPosition(0);
+    // Shown from its start with the caret there. Never by selecting the text first: each selection
+    // claims the X primary selection (the user's middle-click text gone, a round trip to the display).
+    field->SetInsertionPoint(0);
     textHolder_->Refresh();
     typeAheadArmed_ = true;
     scrollValueIntoView();
