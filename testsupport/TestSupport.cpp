@@ -99,6 +99,21 @@ std::string mediaFile(const std::string& name)
     return fs::exists(p) ? p.string() : std::string();
 }
 
+std::string longMediaFile()
+{
+    const std::string dir = mediaDir();
+    if (dir.empty())
+        return {};
+    const fs::path file = fs::path(dir) / "long-60min.mp3";
+    if (!fs::exists(file)) {
+        std::fprintf(stderr, "making the hour-long recording in %s (once)...\n", dir.c_str());
+        const std::string cmd = std::string("bash '") + VELLORO_MAKE_MEDIA + "' '" + dir + "' --long >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0 || !fs::exists(file))
+            return {};
+    }
+    return file.string();
+}
+
 namespace {
 class LoopTimer : public wxTimer {
 public:

@@ -56,6 +56,9 @@ bool writeFile(const std::string& path, const std::string& bytes);
 std::string mediaDir();
 // Full path of one reference recording; the test is skipped by the caller when it is empty.
 std::string mediaFile(const std::string& name);
+// The hour-long recording "long-60min.mp3" in the same folder, made on first use (it takes a while);
+// empty when it cannot be made.
+std::string longMediaFile();
 
 // Runs a real toolkit event loop until the predicate holds or the time is up; returns the predicate's
 // last value. Needs the window test main (an application object on a display).

@@ -57,14 +57,7 @@ double nowMs()
 
 std::string longMp3()
 {
-    const std::string dir = VELLORO_BENCH_MEDIA_DIR;
-    const std::string file = dir + "/long-60min.mp3";
-    if (!std::filesystem::exists(file)) {
-        const std::string cmd = "bash '" VELLORO_MAKE_MEDIA_SCRIPT "' '" + dir + "' --long >/dev/null";
-        if (std::system(cmd.c_str()) != 0)
-            return {};
-    }
-    return file;
+    return velloro::test::longMediaFile();
 }
 
 // A 3-hour transcript: two speakers taking turns, a stamp every paragraph, about 150 words a minute.

@@ -45,19 +45,7 @@ constexpr int kSourceFfmpeg = 0;
 
 std::string longMp3()
 {
-    static std::string path;
-    if (path.empty()) {
-        const std::string dir = VELLORO_BENCH_MEDIA_DIR;
-        const std::string file = dir + "/long-60min.mp3";
-        if (!std::filesystem::exists(file)) {
-            std::fprintf(stderr, "making the 60-minute recordings in %s (once)...\n", dir.c_str());
-            const std::string cmd = "bash '" VELLORO_MAKE_MEDIA_SCRIPT "' '" + dir + "' --long >/dev/null";
-            if (std::system(cmd.c_str()) != 0)
-                return {};
-        }
-        path = file;
-    }
-    return path;
+    return velloro::test::longMediaFile();
 }
 
 double nowMs()

@@ -218,11 +218,8 @@ TEST(LongMedia, BothSourcesAgreeOnAnHourLongMp3)
         GTEST_SKIP() << "long test: set VELLORO_LONG_TESTS=1";
     if (!GstWaveform::isAvailable())
         GTEST_SKIP() << "GStreamer is not usable";
-    const std::string dir = velloro::test::mediaDir();
-    ASSERT_FALSE(dir.empty());
-    const std::string file = dir + "/long-60min.mp3";
-    if (mediaFile("long-60min.mp3").empty())
-        ASSERT_EQ(0, std::system(("bash '" VELLORO_MAKE_MEDIA_SCRIPT "' '" + dir + "' --long >/dev/null 2>&1").c_str()));
+    const std::string file = velloro::test::longMediaFile();
+    ASSERT_FALSE(file.empty());
     std::vector<int> pairs[2];
     for (int type : {int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)}) {
         Handler handler;
