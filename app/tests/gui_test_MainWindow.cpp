@@ -159,10 +159,16 @@ protected:
         runLoopFor(30);
     }
 
+    // Types into the focused window and, when that is an editor, waits until every key has landed.
     void type(const char* text)
     {
+        auto* editor = dynamic_cast<wxRichTextCtrl*>(wxWindow::FindFocus());
+        const wxString before = editor ? editor->GetValue() : wxString();
         wxUIActionSimulator().Text(text);
-        runLoopFor(100);
+        if (editor)
+            runLoopUntil([&] { return editor->GetValue().length() >= before.length() + strlen(text); }, 10000);
+        else
+            runLoopFor(100);
     }
 
     void clickAt(const wxPoint& screen)
