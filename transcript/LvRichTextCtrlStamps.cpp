@@ -89,18 +89,18 @@ public:
     SchedulerHold()
     {
         auto* scheduler = &TaskScheduler::instance();
-        running = scheduler->IsRunning() && scheduler->period() > 0;
-        if (running)
+        running_ = scheduler->IsRunning() && scheduler->period() > 0;
+        if (running_)
             scheduler->Stop();
     }
     ~SchedulerHold()
     {
-        if (running)
+        if (running_)
             TaskScheduler::instance().Start(TaskScheduler::instance().period(), wxTIMER_CONTINUOUS);
     }
 
 private:
-    bool running = false;
+    bool running_ = false;
 };
 
 }  // namespace

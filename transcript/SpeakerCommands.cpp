@@ -10,27 +10,27 @@ void SpeakerEditRecorder::record(LvRichTextCtrl* editor, const std::function<voi
         change();
         return;
     }
-    edits = std::make_unique<wxCommandProcessor>();
-    wxCommandProcessor* shared = editor->swapCommandProcessor(edits.get());
+    edits_ = std::make_unique<wxCommandProcessor>();
+    wxCommandProcessor* shared = editor->swapCommandProcessor(edits_.get());
     change();
     editor->swapCommandProcessor(shared);
 }
 
 void SpeakerEditRecorder::undo()
 {
-    if (!edits)
+    if (!edits_)
         return;
-    while (edits->CanUndo())
-        if (!edits->Undo())
+    while (edits_->CanUndo())
+        if (!edits_->Undo())
             break;
 }
 
 void SpeakerEditRecorder::redo()
 {
-    if (!edits)
+    if (!edits_)
         return;
-    while (edits->CanRedo())
-        if (!edits->Redo())
+    while (edits_->CanRedo())
+        if (!edits_->Redo())
             break;
 }
 
@@ -70,7 +70,7 @@ void SpeakerCommandBase::perform(const std::function<void()>& change, bool forwa
 }
 
 RenameSpeakerCommand::RenameSpeakerCommand(Speaker* changed, const std::string& oldN, const std::string& newN)
-    : SpeakerCommandBase(changed, "RENAME_SPEAKER"), oldName(oldN), newName(newN)
+    : SpeakerCommandBase(changed, "RENAME_SPEAKER"), oldName_(oldN), newName_(newN)
 {
 }
 
@@ -78,7 +78,7 @@ bool RenameSpeakerCommand::Do()
 {
     if (!speaker)
         return true;
-    perform([this] { speaker->setName(newName); }, true);
+    perform([this] { speaker->setName(newName_); }, true);
     return true;
 }
 
@@ -86,18 +86,18 @@ bool RenameSpeakerCommand::Undo()
 {
     if (!speaker)
         return true;
-    perform([this] { speaker->setName(oldName); }, false);
+    perform([this] { speaker->setName(oldName_); }, false);
     return true;
 }
 
 SpeakerFontCommand::SpeakerFontCommand(Speaker* changed, const wxFont& font, const wxColour& colour, bool applyToParagraph)
     : SpeakerCommandBase(changed, "CHANGE_SPEAKER_FONT"),
-      oldFont(changed ? changed->font() : wxFont()),
-      oldFontColour(changed ? changed->fontColour() : wxColour()),
-      oldApplyToParagraph(prefsStore->getBool(APPLY_FONT_TO_PARA)),
-      newFont(font),
-      newFontColour(colour),
-      newApplyToParagraph(applyToParagraph)
+      oldFont_(changed ? changed->font() : wxFont()),
+      oldFontColour_(changed ? changed->fontColour() : wxColour()),
+      oldApplyToParagraph_(prefsStore->getBool(APPLY_FONT_TO_PARA)),
+      newFont_(font),
+      newFontColour_(colour),
+      newApplyToParagraph_(applyToParagraph)
 {
 }
 
@@ -113,7 +113,7 @@ bool SpeakerFontCommand::Do()
 {
     if (!speaker)
         return true;
-    perform([this] { apply(newFont, newFontColour, newApplyToParagraph); }, true);
+    perform([this] { apply(newFont_, newFontColour_, newApplyToParagraph_); }, true);
     return true;
 }
 
@@ -121,6 +121,6 @@ bool SpeakerFontCommand::Undo()
 {
     if (!speaker)
         return true;
-    perform([this] { apply(oldFont, oldFontColour, oldApplyToParagraph); }, false);
+    perform([this] { apply(oldFont_, oldFontColour_, oldApplyToParagraph_); }, false);
     return true;
 }

@@ -24,7 +24,7 @@ public:
     void redo();
 
 private:
-    std::unique_ptr<wxCommandProcessor> edits;
+    std::unique_ptr<wxCommandProcessor> edits_;
 };
 
 class SpeakerCommandBase : public wxCommand, public SpeakerObserver {
@@ -51,8 +51,8 @@ public:
     bool Undo() override;
 
 private:
-    std::string oldName;
-    std::string newName;
+    std::string oldName_;
+    std::string newName_;
 };
 
 class SpeakerFontCommand : public SpeakerCommandBase {
@@ -64,10 +64,10 @@ public:
 private:
     void apply(const wxFont& font, const wxColour& colour, bool applyToParagraph);
 
-    wxFont oldFont;
-    wxColour oldFontColour;
-    bool oldApplyToParagraph;
-    wxFont newFont;
-    wxColour newFontColour;
-    bool newApplyToParagraph;
+    wxFont oldFont_;
+    wxColour oldFontColour_;
+    bool oldApplyToParagraph_;
+    wxFont newFont_;
+    wxColour newFontColour_;
+    bool newApplyToParagraph_;
 };

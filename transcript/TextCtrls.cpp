@@ -89,27 +89,27 @@ LvButton* makeToggle(wxWindow* parent, int id, char letter, bool dialogVariant)
 }  // namespace
 
 TextCtrls::TextCtrls(wxWindow* parentWindow, bool dialogVariant)
-    : KeyNavable(false), parent(parentWindow), alive(parentWindow), sizer(new wxBoxSizer(wxHORIZONTAL))
+    : KeyNavable(false), parent_(parentWindow), alive_(parentWindow), sizer_(new wxBoxSizer(wxHORIZONTAL))
 {
-    faceList_ = new DropDownCtrl(parent, FACE_ID, wxString(), installedFaces(), wxDefaultPosition, wxSize(-1, 23));
+    faceList_ = new DropDownCtrl(parent_, FACE_ID, wxString(), installedFaces(), wxDefaultPosition, wxSize(-1, 23));
 
     wxArrayString sizes;
     for (const char* s : {"8", "10", "12", "14", "18", "24", "30"})
         sizes.Add(s);
-    sizeList_ = new DropDownCtrl(parent, SIZE_ID, "12", sizes, wxDefaultPosition, wxSize(40, 23));
+    sizeList_ = new DropDownCtrl(parent_, SIZE_ID, "12", sizes, wxDefaultPosition, wxSize(40, 23));
     sizeList_->setEditable(true);
     sizeList_->setNumericSort(true);
     sizeList_->getTextCtrl()->getTextField()->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     sizeList_->setValue("12");
 
-    boldButton_ = makeToggle(parent, BOLD_ID, 'B', dialogVariant);
-    italicButton_ = makeToggle(parent, ITALIC_ID, 'I', dialogVariant);
-    underlineButton_ = makeToggle(parent, UNDERLINE_ID, 'U', dialogVariant);
+    boldButton_ = makeToggle(parent_, BOLD_ID, 'B', dialogVariant);
+    italicButton_ = makeToggle(parent_, ITALIC_ID, 'I', dialogVariant);
+    underlineButton_ = makeToggle(parent_, UNDERLINE_ID, 'U', dialogVariant);
 
-    colourButton_ = new LvButton(parent, COLOUR_BUTTON_ID, wxDefaultPosition, wxSize(15, 15));
+    colourButton_ = new LvButton(parent_, COLOUR_BUTTON_ID, wxDefaultPosition, wxSize(15, 15));
     colourButton_->setMouseOverBorderColour(kSwatchHoverBorder);
     colourButton_->SetMinSize(wxSize(15, 15));
-    colourPopup_ = new ColourDlg(parent, -1, -1, 229, 94);
+    colourPopup_ = new ColourDlg(parent_, -1, -1, 229, 94);
     colourPopup_->addFriendWindow(colourButton_);
     setColour(*wxBLACK);
 
@@ -126,10 +126,10 @@ TextCtrls::~TextCtrls()
     if (prefsStore)
         prefsStore->removeObserver(this);
     // The controls outlive the bar: their events must no longer reach it.
-    if (alive)
+    if (alive_)
         connectControls(false);
-    if (sizer && !sizer->GetContainingWindow())
-        delete sizer;
+    if (sizer_ && !sizer_->GetContainingWindow())
+        delete sizer_;
 }
 
 // The bar's own handling comes first; what a target must see is routed from there (route()).
@@ -141,13 +141,13 @@ void TextCtrls::connectControls(bool on)
         else
             source->Unbind(type, method, this, id, last);
     };
-    link(parent, wxEVT_TEXT, &TextCtrls::onFaceChosen, FACE_ID);
-    link(parent, wxEVT_TEXT, &TextCtrls::onSizeChosen, SIZE_ID);
-    link(parent, wxEVT_BUTTON, &TextCtrls::route, BOLD_ID, UNDERLINE_ID);
-    link(parent, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, FACE_ID);
-    link(parent, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, SIZE_ID);
-    link(parent, wxEVT_CHOICE, &TextCtrls::route, COLOUR_ID);
-    link(parent, wxEVT_BUTTON, &TextCtrls::onColourButton, COLOUR_BUTTON_ID);
+    link(parent_, wxEVT_TEXT, &TextCtrls::onFaceChosen, FACE_ID);
+    link(parent_, wxEVT_TEXT, &TextCtrls::onSizeChosen, SIZE_ID);
+    link(parent_, wxEVT_BUTTON, &TextCtrls::route, BOLD_ID, UNDERLINE_ID);
+    link(parent_, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, FACE_ID);
+    link(parent_, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, SIZE_ID);
+    link(parent_, wxEVT_CHOICE, &TextCtrls::route, COLOUR_ID);
+    link(parent_, wxEVT_BUTTON, &TextCtrls::onColourButton, COLOUR_BUTTON_ID);
     link(colourPopup_, wxEVT_SHOW, &TextCtrls::onColourPopupShow);
     // A field left after an edit: the size counts as entered, a half-typed face is dropped.
     link(faceList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onFaceFieldLeft);
@@ -157,7 +157,7 @@ void TextCtrls::connectControls(bool on)
 TextCtrls* TextCtrls::createForDialog(wxWindow* parentWindow)
 {
     auto* bar = new TextCtrls(parentWindow, true);
-    wxBoxSizer* s = bar->sizer;
+    wxBoxSizer* s = bar->sizer_;
     s->Add(bar->faceList_, 1, wxEXPAND);
     s->Add(1, 1);
     s->Add(bar->sizeList_, 0, wxEXPAND);
@@ -177,7 +177,7 @@ TextCtrls* TextCtrls::createForToolbar(wxWindow* parentWindow)
 {
     auto* bar = new TextCtrls(parentWindow, false);
     bar->faceList_->SetMinSize(wxSize(140, 23));
-    wxBoxSizer* s = bar->sizer;
+    wxBoxSizer* s = bar->sizer_;
     s->Add(bar->boldButton_, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL);
     s->Add(4, 4);
     s->Add(bar->italicButton_, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL);
@@ -201,39 +201,39 @@ TextCtrls* TextCtrls::createForToolbar(wxWindow* parentWindow)
 
 void TextCtrls::attach(wxWindow* newTarget, Handler handler)
 {
-    if (newTarget == target)
+    if (newTarget == target_)
         return;
     detach();
-    target = newTarget;
-    targetHandler = std::move(handler);
+    target_ = newTarget;
+    targetHandler_ = std::move(handler);
 }
 
 void TextCtrls::detach()
 {
-    target = nullptr;
-    targetHandler = nullptr;
+    target_ = nullptr;
+    targetHandler_ = nullptr;
 }
 
 void TextCtrls::route(wxCommandEvent& event)
 {
-    if (!target || !targetHandler)
+    if (!target_ || !targetHandler_)
         return;
-    event.SetEventObject(target);
+    event.SetEventObject(target_);
     // A copy: the handler may detach (and so drop) the routed handler while it runs.
-    Handler handler = targetHandler;
+    Handler handler = targetHandler_;
     handler(event);
 }
 
 void TextCtrls::post(wxEventType type, int id)
 {
     auto* event = new wxCommandEvent(type, id);
-    event->SetEventObject(parent);
-    wxQueueEvent(parent->GetEventHandler(), event);
+    event->SetEventObject(parent_);
+    wxQueueEvent(parent_->GetEventHandler(), event);
 }
 
 void TextCtrls::onFaceChosen(wxCommandEvent& event)
 {
-    face = faceList_->getValue();
+    face_ = faceList_->getValue();
     route(event);
 }
 
@@ -242,11 +242,11 @@ void TextCtrls::onSizeChosen(wxCommandEvent& event)
     const wxString text = sizeText();
     if (acceptedSize(text, lowestZoomDelta()) == 0) {
         // Refused: the field shows the size it showed before, and nothing changes.
-        showSize(shownSize);
+        showSize(shownSize_);
         return;
     }
-    shownSize = text;
-    lastValidSize = text;
+    shownSize_ = text;
+    lastValidSize_ = text;
     route(event);
 }
 
@@ -255,7 +255,7 @@ void TextCtrls::onListCancel(wxCommandEvent& event)
     if (event.GetId() == FACE_ID)
         showFace();
     else
-        showSize(shownSize);
+        showSize(shownSize_);
     route(event);
 }
 
@@ -264,7 +264,7 @@ void TextCtrls::onFaceFieldLeft(wxFocusEvent& event)
     event.Skip();
     // Once the focus has gone elsewhere than the list (Enter or a click on a row has chosen by then).
     CallAfter([this] {
-        if (alive && !GuiUtil::isAncestorOf(faceList_, wxWindow::FindFocus()) && faceList_->getValue() != face)
+        if (alive_ && !GuiUtil::isAncestorOf(faceList_, wxWindow::FindFocus()) && faceList_->getValue() != face_)
             showFace();
     });
 }
@@ -273,7 +273,7 @@ void TextCtrls::onSizeFieldLeft(wxFocusEvent& event)
 {
     event.Skip();
     CallAfter([this] {
-        if (alive && !GuiUtil::isAncestorOf(sizeList_, wxWindow::FindFocus()) && sizeText() != shownSize)
+        if (alive_ && !GuiUtil::isAncestorOf(sizeList_, wxWindow::FindFocus()) && sizeText() != shownSize_)
             post(wxEVT_TEXT, SIZE_ID);
     });
 }
@@ -284,20 +284,20 @@ void TextCtrls::chooseSize(const wxString& text)
     post(wxEVT_TEXT, SIZE_ID);
     // What the field shows already follows the rule; the posted event applies it.
     if (acceptedSize(text, lowestZoomDelta()) == 0)
-        showSize(shownSize);
+        showSize(shownSize_);
 }
 
 // ---- the colour swatch --------------------------------------------------------------------------
 
 void TextCtrls::onColourButton(wxCommandEvent&)
 {
-    if (!target)
+    if (!target_)
         return;
     if (colourPopup_->IsShown()) {
         colourPopup_->endModal();
         return;
     }
-    colourPopup_->setColour(colour);
+    colourPopup_->setColour(colour_);
     const wxRect swatch = colourButton_->GetScreenRect();
     colourPopup_->moveOnDisplay(wxPoint(swatch.x + 12, swatch.GetBottom()));
     colourPopup_->Show();
@@ -310,7 +310,7 @@ void TextCtrls::onColourPopupShow(wxShowEvent& event)
         return;
     // Closed without a swatch chosen: nothing was chosen, whatever the swatch shows.
     const wxColour chosen = colourPopup_->getColour();
-    if (!chosen.IsOk() || (colour.IsOk() && chosen == colour))
+    if (!chosen.IsOk() || (colour_.IsOk() && chosen == colour_))
         return;
     setColour(chosen);
     post(wxEVT_CHOICE, COLOUR_ID);
@@ -320,8 +320,8 @@ void TextCtrls::onColourPopupShow(wxShowEvent& event)
 
 void TextCtrls::setColour(const wxColour& newColour)
 {
-    colour = newColour;
-    const wxColour fill = newColour.IsOk() ? newColour : parent->GetBackgroundColour();
+    colour_ = newColour;
+    const wxColour fill = newColour.IsOk() ? newColour : parent_->GetBackgroundColour();
     colourButton_->setFillColour(fill);
     colourButton_->setMouseOverFillColour(fill);
     colourButton_->setFocusFillColour(fill);
@@ -332,8 +332,8 @@ void TextCtrls::setColour(const wxColour& newColour)
 
 void TextCtrls::showFace()
 {
-    const int index = faceList_->getChoices().Index(face, false);
-    faceList_->setSelection(face.empty() ? -1 : index);
+    const int index = faceList_->getChoices().Index(face_, false);
+    faceList_->setSelection(face_.empty() ? -1 : index);
 }
 
 void TextCtrls::showSize(const wxString& text)
@@ -352,12 +352,12 @@ void TextCtrls::setFont(const wxFont& font)
     underlineButton_->setToggled(font.GetUnderlined());
     boldButton_->setToggled(font.GetWeight() == wxFONTWEIGHT_BOLD);
     italicButton_->setToggled(font.GetStyle() == wxFONTSTYLE_ITALIC);
-    face = font.GetFaceName();
+    face_ = font.GetFaceName();
     showFace();
-    shownSize = wxString::Format("%d", font.GetPointSize());
-    if (acceptedSize(shownSize, lowestZoomDelta()) != 0)
-        lastValidSize = shownSize;
-    showSize(shownSize);
+    shownSize_ = wxString::Format("%d", font.GetPointSize());
+    if (acceptedSize(shownSize_, lowestZoomDelta()) != 0)
+        lastValidSize_ = shownSize_;
+    showSize(shownSize_);
 }
 
 void TextCtrls::showStyle(const wxRichTextAttr& style)
@@ -366,16 +366,16 @@ void TextCtrls::showStyle(const wxRichTextAttr& style)
     boldButton_->setToggled(style.HasFontWeight() && style.GetFontWeight() == wxFONTWEIGHT_BOLD);
     italicButton_->setToggled(style.HasFontItalic() && style.GetFontStyle() == wxFONTSTYLE_ITALIC);
     setColour(style.HasTextColour() ? style.GetTextColour() : wxNullColour);
-    face = style.HasFontFaceName() ? style.GetFontFaceName() : wxString();
+    face_ = style.HasFontFaceName() ? style.GetFontFaceName() : wxString();
     showFace();
     if (style.HasFontPointSize()) {
-        shownSize = wxString::Format("%d", style.GetFontSize());
-        if (acceptedSize(shownSize, lowestZoomDelta()) != 0)
-            lastValidSize = shownSize;
+        shownSize_ = wxString::Format("%d", style.GetFontSize());
+        if (acceptedSize(shownSize_, lowestZoomDelta()) != 0)
+            lastValidSize_ = shownSize_;
     } else {
-        shownSize.clear();
+        shownSize_.clear();
     }
-    showSize(shownSize);
+    showSize(shownSize_);
 }
 
 wxFont TextCtrls::getFont()
@@ -384,16 +384,16 @@ wxFont TextCtrls::getFont()
     const wxString text = sizeText();
     int points = acceptedSize(text, minDelta);
     if (points != 0) {
-        shownSize = text;
-        lastValidSize = text;
+        shownSize_ = text;
+        lastValidSize_ = text;
     } else {
-        showSize(shownSize);
-        points = acceptedSize(shownSize, minDelta);
+        showSize(shownSize_);
+        points = acceptedSize(shownSize_, minDelta);
         if (points == 0)
-            points = std::max(1, wxAtoi(lastValidSize));
+            points = std::max(1, wxAtoi(lastValidSize_));
     }
     wxFontInfo info(points);
-    info.Family(wxFONTFAMILY_DEFAULT).Italic(isItalic()).Bold(isBold()).Underlined(isUnderlined()).FaceName(face);
+    info.Family(wxFONTFAMILY_DEFAULT).Italic(isItalic()).Bold(isBold()).Underlined(isUnderlined()).FaceName(face_);
     return wxFont(info);
 }
 
@@ -456,7 +456,7 @@ void TextCtrls::preferenceChanged(const wxString& key, int kind)
 
 void TextCtrls::applyStaticWidthRule()
 {
-    if (!alive)
+    if (!alive_)
         return;
     const bool fixed = prefsStore && prefsStore->getInt(STATIC_PAGE_WIDTH) == 1;
     faceList_->Enable(!fixed);

@@ -47,13 +47,13 @@ public:
     static TextCtrls* createForDialog(wxWindow* parent);
     static TextCtrls* createForToolbar(wxWindow* parent);
 
-    wxBoxSizer* getSizer() const { return sizer; }
-    wxWindow* getParent() const { return parent; }
+    wxBoxSizer* getSizer() const { return sizer_; }
+    wxWindow* getParent() const { return parent_; }
 
     // Routes the bar's events to the target; attaching the attached target again changes nothing.
     void attach(wxWindow* target, Handler handler);
     void detach();
-    wxWindow* getTarget() const { return target; }
+    wxWindow* getTarget() const { return target_; }
 
     // Shows a font: the three toggles, the face and the size.
     void setFont(const wxFont& font);
@@ -62,7 +62,7 @@ public:
     // Shows a colour on the swatch; an unset colour shows the parent's background.
     void setColour(const wxColour& colour);
     // The swatch's colour; unset when the style shown defines none.
-    wxColour getColour() const { return colour; }
+    wxColour getColour() const { return colour_; }
     // Shows the parts of a character style that it defines and clears the others.
     void showStyle(const wxRichTextAttr& style);
 
@@ -81,7 +81,7 @@ public:
     bool isItalic() const;
     bool isUnderlined() const;
     // The chosen face (not what is being typed into the face field).
-    wxString faceName() const { return face; }
+    wxString faceName() const { return face_; }
     // The text of the size field.
     wxString sizeText() const;
     // Puts the text into the size field and ends the entry there, as typing and Enter would.
@@ -115,10 +115,10 @@ private:
     void showSize(const wxString& text);
     static int lowestZoomDelta();
 
-    wxWindow* parent;
+    wxWindow* parent_;
     // The parent while it lives; the bar may be deleted after its windows.
-    wxWeakRef<wxWindow> alive;
-    wxBoxSizer* sizer;
+    wxWeakRef<wxWindow> alive_;
+    wxBoxSizer* sizer_;
     DropDownCtrl* faceList_ = nullptr;
     DropDownCtrl* sizeList_ = nullptr;
     LvButton* boldButton_ = nullptr;
@@ -126,12 +126,12 @@ private:
     LvButton* underlineButton_ = nullptr;
     LvButton* colourButton_ = nullptr;
     ColourDlg* colourPopup_ = nullptr;
-    wxWindow* target = nullptr;
-    Handler targetHandler;
+    wxWindow* target_ = nullptr;
+    Handler targetHandler_;
     // The chosen face; the face field may show a half-typed one meanwhile.
-    wxString face;
+    wxString face_;
     // The size the field last showed or accepted (empty for a mixed selection), and the last valid one.
-    wxString shownSize = "12";
-    wxString lastValidSize = "12";
-    wxColour colour;
+    wxString shownSize_ = "12";
+    wxString lastValidSize_ = "12";
+    wxColour colour_;
 };

@@ -16,14 +16,14 @@ void afterRewrite()
 }  // namespace
 
 ConvertTimeStampCommand::ConvertTimeStampCommand(const wxString& oldT, const wxString& newT)
-    : wxCommand(true, "CONVERT_TIME_STAMP"), oldTemplate(oldT), newTemplate(newT)
+    : wxCommand(true, "CONVERT_TIME_STAMP"), oldTemplate_(oldT), newTemplate_(newT)
 {
 }
 
 void ConvertTimeStampCommand::addView(LvRichTextCtrl* view)
 {
     if (view)
-        views.push_back(view);
+        views_.push_back(view);
 }
 
 void ConvertTimeStampCommand::setTemplate(const wxString& templ, bool& offsetWasOn)
@@ -42,17 +42,17 @@ void ConvertTimeStampCommand::finish(bool offsetWasOn)
 bool ConvertTimeStampCommand::Do()
 {
     bool offsetWasOn = false;
-    setTemplate(newTemplate, offsetWasOn);
-    if (!executed) {
+    setTemplate(newTemplate_, offsetWasOn);
+    if (!executed_) {
         // With the offset off each rewritten stamp keeps exactly the time of the stamp it replaces.
-        edits.clear();
-        for (LvRichTextCtrl* view : views)
-            edits.push_back(view->convertTimestamps(oldTemplate, 0));
+        edits_.clear();
+        for (LvRichTextCtrl* view : views_)
+            edits_.push_back(view->convertTimestamps(oldTemplate_, 0));
     } else {
-        for (size_t i = 0; i < views.size(); ++i)
-            views[i]->reapplyStampEdits(edits[i]);
+        for (size_t i = 0; i < views_.size(); ++i)
+            views_[i]->reapplyStampEdits(edits_[i]);
     }
-    executed = true;
+    executed_ = true;
     finish(offsetWasOn);
     return true;
 }
@@ -60,31 +60,31 @@ bool ConvertTimeStampCommand::Do()
 bool ConvertTimeStampCommand::Undo()
 {
     bool offsetWasOn = false;
-    setTemplate(oldTemplate, offsetWasOn);
-    for (size_t i = views.size(); i-- > 0;)
-        if (i < edits.size())
-            views[i]->revertStampEdits(edits[i]);
+    setTemplate(oldTemplate_, offsetWasOn);
+    for (size_t i = views_.size(); i-- > 0;)
+        if (i < edits_.size())
+            views_[i]->revertStampEdits(edits_[i]);
     finish(offsetWasOn);
     return true;
 }
 
 RefreshTimestampOffsetCommand::RefreshTimestampOffsetCommand(bool oOn, long oMs, bool oNeg, bool nOn, long nMs,
                                                              bool nNeg, TimestampOffsetView* optionsPage)
-    : wxCommand(true, "REFRESH_OFFSET"), page(optionsPage), oldOn(oOn), oldNegative(oNeg), newOn(nOn),
-      newNegative(nNeg), oldMs(oMs), newMs(nMs)
+    : wxCommand(true, "REFRESH_OFFSET"), page_(optionsPage), oldOn_(oOn), oldNegative_(oNeg), newOn_(nOn),
+      newNegative_(nNeg), oldMs_(oMs), newMs_(nMs)
 {
 }
 
 void RefreshTimestampOffsetCommand::addView(LvRichTextCtrl* view)
 {
     if (view)
-        views.push_back(view);
+        views_.push_back(view);
 }
 
 void RefreshTimestampOffsetCommand::storeOffset(bool on, long ms, bool negative)
 {
-    if (page) {
-        page->setOffset(on, ms, negative);
+    if (page_) {
+        page_->setOffset(on, ms, negative);
         return;
     }
     prefsStore->setBool(OFFSET_NEG, negative);
@@ -94,26 +94,26 @@ void RefreshTimestampOffsetCommand::storeOffset(bool on, long ms, bool negative)
 
 bool RefreshTimestampOffsetCommand::Do()
 {
-    storeOffset(newOn, newMs, newNegative);
-    if (!executed) {
-        edits.clear();
-        for (LvRichTextCtrl* view : views)
-            edits.push_back(view->refreshOffset(oldOn, oldMs, oldNegative, 0));
+    storeOffset(newOn_, newMs_, newNegative_);
+    if (!executed_) {
+        edits_.clear();
+        for (LvRichTextCtrl* view : views_)
+            edits_.push_back(view->refreshOffset(oldOn_, oldMs_, oldNegative_, 0));
     } else {
-        for (size_t i = 0; i < views.size(); ++i)
-            views[i]->reapplyStampEdits(edits[i]);
+        for (size_t i = 0; i < views_.size(); ++i)
+            views_[i]->reapplyStampEdits(edits_[i]);
     }
-    executed = true;
+    executed_ = true;
     afterRewrite();
     return true;
 }
 
 bool RefreshTimestampOffsetCommand::Undo()
 {
-    storeOffset(oldOn, oldMs, oldNegative);
-    for (size_t i = views.size(); i-- > 0;)
-        if (i < edits.size())
-            views[i]->revertStampEdits(edits[i]);
+    storeOffset(oldOn_, oldMs_, oldNegative_);
+    for (size_t i = views_.size(); i-- > 0;)
+        if (i < edits_.size())
+            views_[i]->revertStampEdits(edits_[i]);
     afterRewrite();
     return true;
 }

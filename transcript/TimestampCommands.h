@@ -27,11 +27,11 @@ private:
     void setTemplate(const wxString& templ, bool& offsetWasOn);
     void finish(bool offsetWasOn);
 
-    std::vector<LvRichTextCtrl*> views;
-    std::vector<StampEdits> edits;
-    wxString oldTemplate;
-    wxString newTemplate;
-    bool executed = false;
+    std::vector<LvRichTextCtrl*> views_;
+    std::vector<StampEdits> edits_;
+    wxString oldTemplate_;
+    wxString newTemplate_;
+    bool executed_ = false;
 };
 
 class RefreshTimestampOffsetCommand : public wxCommand {
@@ -46,10 +46,10 @@ public:
 private:
     void storeOffset(bool on, long ms, bool negative);
 
-    std::vector<LvRichTextCtrl*> views;
-    std::vector<StampEdits> edits;
-    TimestampOffsetView* page;
-    bool oldOn, oldNegative, newOn, newNegative;
-    long oldMs, newMs;
-    bool executed = false;
+    std::vector<LvRichTextCtrl*> views_;
+    std::vector<StampEdits> edits_;
+    TimestampOffsetView* page_;
+    bool oldOn_, oldNegative_, newOn_, newNegative_;
+    long oldMs_, newMs_;
+    bool executed_ = false;
 };
