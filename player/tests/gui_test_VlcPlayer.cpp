@@ -118,7 +118,8 @@ TEST_F(VlcPlayerTest, TheWarmUpReturnsAtOnceAndEndsWhereItStarted)
     // moments before a volume reaches a new output would count here).
     handler.clear();
     player->play();
-    ASSERT_TRUE(runLoopUntil([&] { return capture.size() > 0; }, kWait));
+    // Paused only once the engine has said it plays: on a busy machine the sound can come before that.
+    ASSERT_TRUE(runLoopUntil([&] { return capture.size() > 0 && handler.hasState(Player::STATE_PLAYING); }, kWait));
     player->pause();
     ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
     player->setVolume(80);
