@@ -3,7 +3,7 @@
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
-#include "app/tests/CatcherFilterTestSupport.h"
+#include "widgets/dialogs/tests/ModalFilterTestSupport.h"
 #include "core/Stores.h"
 #include "i18n/LanguageDialog.h"
 #include "testsupport/TestSupport.h"
@@ -63,7 +63,7 @@ TEST(FirstLanguageTest, FreshStartAsksOnceAndStoresTheChoice)
         return LanguageDlg::ask();
     };
 
-    CatcherFilter filter;
+    CatcherFilter filter{MainFrame::WINDOW_ID};
     Chooser chooser(217);  // "Français"
     MainFrame* frame = LvApp::startUp(StartOptions());
     ASSERT_NE(frame, nullptr);

@@ -3,7 +3,8 @@
 // the query is ever requested; stopping while the server hangs returns and shows nothing.
 #include "app/UpdateNotice.h"
 
-#include "app/tests/CatcherFilterTestSupport.h"
+#include "app/MainFrame.h"
+#include "widgets/dialogs/tests/ModalFilterTestSupport.h"
 #include "app/tests/HttpsServerTestSupport.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -146,7 +147,7 @@ protected:
     }
 
     velloro::test::ScopedStores stores;
-    CatcherFilter filter;
+    CatcherFilter filter{MainFrame::WINDOW_ID};
     wxFrame* frame = nullptr;
     CollectingLog* log = new CollectingLog;
     wxLog* previousLog = nullptr;

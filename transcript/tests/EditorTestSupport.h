@@ -58,6 +58,10 @@ protected:
 };
 
 // Style of the character at a position.
+// Lays the editors' row over the format bar's controls (as the tool bar row sits under them here),
+// shows the frame on top and waits until it is on the screen.
+void showWithFormatBar(wxFrame* frame, wxSizer* editors, TextCtrls* formatBar);
+
 wxRichTextAttr styleAt(LvRichTextCtrl* editor, long position);
 bool isBoldAt(LvRichTextCtrl* editor, long position);
 

@@ -23,6 +23,7 @@
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
+#include "transcript/tests/EditorTestSupport.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
@@ -105,14 +106,7 @@ struct PanelWindow {
         transcriptCtrl = panel;
         sizer->Add(panel, 1, wxEXPAND);
         sizer->Add(bar, 0, wxEXPAND);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(sizer, 1, wxEXPAND);
-        column->Add(formatBar->getSizer(), 0, wxEXPAND | wxALL, 4);
-        frame->SetSizer(column);
-        frame->Show();
-        frame->Raise();
-        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
-        runLoopFor(50);
+        showWithFormatBar(frame, sizer, formatBar);
     }
     ~PanelWindow()
     {

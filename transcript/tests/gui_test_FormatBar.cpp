@@ -12,11 +12,11 @@
 #include "core/PreferenceKeys.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/tests/EditorTestSupport.h"
+#include "widgets/dialogs/tests/ModalFilterTestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/ColourDlg.h"
 #include "widgets/dialogs/DropDownCtrl.h"
-#include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/PopupCtrl.h"
 
 using velloro::test::pressKey;
@@ -25,23 +25,10 @@ using velloro::test::runLoopUntil;
 
 namespace {
 
-// Stands in for the application's event filter: the kit's buttons and pop-ups see clicks through the
-// global catchers.
-class CatcherFilter : public wxEventFilter {
-public:
-    int FilterEvent(wxEvent& event) override
-    {
-        bool hotkeys = false;
-        return modal.filter(event, nullptr, hotkeys);
-    }
-    ModalEventFilter modal;
-};
-
 class FormatBarTest : public EditorTest {
 protected:
     void SetUp() override
     {
-        wxEvtHandler::AddFilter(&filter);
         EditorTest::SetUp();
         bar = window->formatBar;
         // As the main window has it: a click into the bar's fields keeps the editor's selection.
@@ -111,7 +98,6 @@ protected:
     void TearDown() override
     {
         EditorTest::TearDown();
-        wxEvtHandler::RemoveFilter(&filter);
     }
 
     CatcherFilter filter;

@@ -55,14 +55,18 @@ EditorWindow::EditorWindow()
     sizer->AddSpacer(6);
     sizer->Add(comment, 1, wxEXPAND);
     sizer->Add(commentBar, 0, wxEXPAND);
-    // The format bar's controls under the editors, as a tool bar row.
+    showWithFormatBar(frame, sizer, formatBar);
+}
+
+void showWithFormatBar(wxFrame* frame, wxSizer* editors, TextCtrls* formatBar)
+{
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(sizer, 1, wxEXPAND);
+    column->Add(editors, 1, wxEXPAND);
     column->Add(formatBar->getSizer(), 0, wxEXPAND | wxALL, 4);
     frame->SetSizer(column);
     frame->Show();
     frame->Raise();
-    runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+    runLoopUntil([frame] { return frame->IsShownOnScreen(); }, 5000);
     runLoopFor(50);
 }
 
