@@ -114,6 +114,10 @@ public:
     // ---- layout ----
     void SetMinSize(const wxSize& size) override;
     void applyMinimumSize();
+    // The work area (the screen less the desktop's panels) of the display the window is on, and
+    // the window's size and place brought into it.
+    wxRect workArea() const;
+    void fitToWorkArea();
     void setStaticPageWidth(bool on);
     void showSideBar(bool show);
     void cycleViewMode(bool reset);
@@ -230,6 +234,7 @@ private:
     LvLastFilesMenuPopup* recentMedia_ = nullptr;
     LvInvisibleSplitter* mainSplitter_ = nullptr;
     LvInvisibleSplitter* commentSplitter_ = nullptr;
+    LvInvisibleSplitter* statisticsSplitter_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

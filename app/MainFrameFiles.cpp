@@ -190,9 +190,12 @@ void MainFrame::chooseMedia(bool assign)
     wxFileDialog dialog(this, translate("FILE_CHOOSER_TITLE"), lastPath(), wxString(), filters_.media, wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() == wxID_OK) {
-        media_->openMedia(dialog.GetPath(), 0);
-        if (assign)
-            MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
+        if (media_->openMedia(dialog.GetPath(), 0)) {
+            if (assign)
+                MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
+        } else {
+            ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
+        }
     }
     storeDialogFolder(dialog);
 }

@@ -49,6 +49,7 @@ public:
     // Back end.
     void chooseBackend();
     void selectBackendForFile(const wxString& extension);
+    int backendTypeForFile(const wxString& extension) const;
     int getBackendType() const { return chosenBackendType_; }
     wxString getPlayerName() const;
     static bool isVlcAvailable();
@@ -56,8 +57,10 @@ public:
     static bool isWmpAvailable();
     bool isInternalVlc() const;
 
-    // Loading.
+    // Loading. openMedia first asks the engine that would play the file whether it finds anything to
+    // play in it (canPlay): a refused file returns false and leaves the loaded recording as it was.
     bool openMedia(const wxString& path, int startMs);
+    bool canPlay(const wxString& path);
     bool loadMedia(const wxString& path);
     void reload();
     // Called by the main window on the loaded state: fits the window to the video (or hides it),
@@ -119,6 +122,7 @@ public:
     static bool isAudioPath(const wxString& path);
 
 private:
+    lv::player::Player* createPlayer(int type);
     void post(wxEventType type, int intValue = 0, long extraLong = 0, const wxString& text = wxString());
     bool acceptSkip();
     // Seconds of an automatic skip in the given mode (2 back, 3 forward): every 20th repeat in a row

@@ -14,6 +14,7 @@
 #include <wx/tokenzr.h>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -350,7 +351,9 @@ TEST(ProgramCrash, KilledAtRandomMomentsKeepsSavedFilesWholeAndLosesAtMostOneAut
                                 : static_cast<unsigned>(std::random_device{}());
     RecordProperty("seed", std::to_string(seed));
     std::printf("[ crash runs ] seed %u\n", seed);
+    // VELLORO_CRASH_TRIALS: fewer runs (the short version under each window manager).
+    const char* trials = std::getenv("VELLORO_CRASH_TRIALS");
     CrashRuns runs;
-    runs.run(kTrials, seed);
+    runs.run(trials ? std::max(1, std::atoi(trials)) : kTrials, seed);
     runs.report();
 }
