@@ -69,9 +69,10 @@ wxString translate(const wxString& key)
 
 wxBitmap* bitmap(Images::Id id) { return images ? new wxBitmap(images->get(id)) : new wxBitmap(16, 16); }
 
-// Order of the ten tool bar buttons in buttons_.
 // The space the statistics keep below their last row.
 constexpr int kStatisticsRowMargin = 6;
+
+// Order of the ten tool bar buttons in buttons_.
 constexpr int kButtonIds[10] = {MainFrame::OPEN_TRANSCRIPT_BUTTON, MainFrame::OPEN_MEDIA_BUTTON, MainFrame::SAVE_BUTTON,
                                 MainFrame::SYNCHRO_BUTTON,         MainFrame::UNDO_BUTTON,       MainFrame::REDO_BUTTON,
                                 MainFrame::PREFERENCES_BUTTON,     MainFrame::SEARCH_BUTTON,     MainFrame::TEXTZOOM_IN_BUTTON,

@@ -284,8 +284,12 @@ bool LvInvisibleSplitter::onGlobalEvent(wxEvent& event)
         return false;
     }
     if (type == wxEVT_LEFT_DOWN) {
-        if (overGap_ && isPointerOnGap()) {
+        // Where the press happened, not where the pointer is now: a busy program sees the press late,
+        // after the pointer has moved on.
+        const wxPoint at = pressPosition(event);
+        if (isPointerOnGap(at)) {
             setDragging(true);
+            dragStart_ = at;
             return false;
         }
         return true;
@@ -301,6 +305,15 @@ bool LvInvisibleSplitter::onGlobalEvent(wxEvent& event)
         return false;
     }
     return true;
+}
+
+wxPoint LvInvisibleSplitter::pressPosition(const wxEvent& event)
+{
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const auto* mouse = dynamic_cast<const wxMouseEvent*>(&event);
+    if (!window || !mouse)
+        return wxGetMousePosition();
+    return window->ClientToScreen(mouse->GetPosition());
 }
 
 void LvInvisibleSplitter::moveGap(int x, int y, bool apply)

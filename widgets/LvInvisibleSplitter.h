@@ -79,6 +79,7 @@ private:
     wxWindow* paneAtCross(const std::vector<wxWindow*>& panes, const wxPoint& p) const;
     std::vector<wxWindow*> allPanes() const;
 
+    static wxPoint pressPosition(const wxEvent& event);
     void updateCursor();
     void setDragging(bool start);
     void moveGap(int x, int y, bool apply);

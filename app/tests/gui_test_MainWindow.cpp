@@ -966,8 +966,6 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
     start();
     const std::string xid = xidOf(frame);
     runLoopFor(300);
-    const wxSize normal = frame->GetClientSize();
-    const std::vector<wxRect> before = partsOf(frame);
 
     // Waits until the client size has stood still for a moment (or the time is up).
     auto settle = [&] {
@@ -984,15 +982,31 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
         settle();
     };
 
-    resize(300, 200);
-    ASSERT_TRUE(frame->IsShown());
-    if (wm == "none") {
-        EXPECT_LE(frame->GetClientSize().x, 400) << "the bare server's size";
+    // Shrunk and back twice: the first time tells the size the window manager grants for the size asked
+    // back (its size hints may round the first size the window had), the second must come back to it.
+    const wxSize asked = frame->GetClientSize();
+    const std::vector<wxRect> initial = partsOf(frame);
+    wxSize normal;
+    std::vector<wxRect> before;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        resize(300, 200);
+        ASSERT_TRUE(frame->IsShown());
+        if (wm == "none") {
+            EXPECT_LE(frame->GetClientSize().x, 400) << "the bare server's size";
+        }
+        expectNoNegativeSizes(frame);
+        resize(asked.x, asked.y);
+        if (pass == 0) {
+            normal = frame->GetClientSize();
+            before = partsOf(frame);
+        }
     }
-    expectNoNegativeSizes(frame);
-    resize(normal.x, normal.y);
     EXPECT_EQ(frame->GetClientSize(), normal);
     EXPECT_EQ(describe(partsOf(frame)), describe(before));
+    // What the small size took from the right column and the statistics is theirs again.
+    EXPECT_EQ(before[4].width, initial[4].width);
+    EXPECT_EQ(before[2].height, initial[2].height);
 
     // Maximized by the window manager (as its button or a double click on the title does); on a bare
     // server as large as the screen.
@@ -1049,12 +1063,16 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     const wxRect page = autotext->GetScreenRect();
     ASSERT_GT(page.GetTop(), stats.GetBottom());
     const wxPoint grip(stats.GetLeft() + 30, (stats.GetBottom() + page.GetTop()) / 2 + 1);
+    // Down by 40 pixels, or as far as the page's minimum height of 80 lets the border go (a window
+    // manager's title bar leaves less room).
+    const int travel = std::min(40, page.height - 80) / 2 * 2;
+    ASSERT_GE(travel, 10);
     wxUIActionSimulator sim;
     sim.MouseMove(grip);
     runLoopFor(100);
     sim.MouseDown();
     runLoopFor(100);
-    for (int step = 1; step <= 20; ++step) {
+    for (int step = 1; step <= travel / 2; ++step) {
         sim.MouseMove(grip + wxPoint(0, 2 * step));
         runLoopFor(20);
     }
@@ -1062,8 +1080,8 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     sim.MouseUp();
     runLoopFor(200);
     // (The pointer's last step may land a pixel short.)
-    EXPECT_NEAR(statistics->GetSize().y, stats.height + 40, 2);
-    EXPECT_NEAR(autotext->GetScreenRect().GetTop(), page.GetTop() + 40, 2);
+    EXPECT_NEAR(statistics->GetSize().y, stats.height + travel, 2);
+    EXPECT_NEAR(autotext->GetScreenRect().GetTop(), page.GetTop() + travel, 2);
     EXPECT_EQ(autotext->GetScreenRect().GetTop() - statistics->GetScreenRect().GetBottom(), page.GetTop() - stats.GetBottom());
     EXPECT_EQ(autotext->GetScreenRect().GetBottom(), page.GetBottom());
 }
