@@ -97,8 +97,8 @@ bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
         storeLastPath(path);
         return true;
     }
-    MessageDlg* box = MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM"));
-    ask(box);
+    if (!media_->wasRefused())  // a refused recording has had its message
+        ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
     return false;
 }
 
@@ -193,7 +193,7 @@ void MainFrame::chooseMedia(bool assign)
         if (media_->openMedia(dialog.GetPath(), 0)) {
             if (assign)
                 MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
-        } else {
+        } else if (!media_->wasRefused()) {
             ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
         }
     }

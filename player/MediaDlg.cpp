@@ -244,9 +244,13 @@ bool MediaDlg::isAudioPath(const wxString& path)
 
 bool MediaDlg::openMedia(const wxString& path, int startMs)
 {
-    // A file the engine refuses changes nothing: the loaded recording stays, at its place.
-    if (!canPlay(path))
+    // A file the engine refuses changes nothing: the loaded recording stays, at its place, and the
+    // user is told why.
+    refused_ = !canPlay(path);
+    if (refused_) {
+        UserMessages::showMessage(parent_ ? parent_ : this, cannotPlayText(path));
         return false;
+    }
     if (isAudioPath(path)) {
         if (IsShown())
             Hide();
@@ -524,12 +528,18 @@ void MediaDlg::mediaError()
     mediaName_.clear();
     TaskScheduler::instance().removeTask(this, PRIME_TASK_ID);
     post(EVT_PLAYER_STATE, Player::STATE_STOPPED);
+    const wxString text = cannotPlayText(path);
+    // Shown from the event loop, after the back end has finished handling the report.
+    CallAfter([this, text] { UserMessages::showMessage(parent_ ? parent_ : this, text); });
+}
+
+wxString MediaDlg::cannotPlayText(const wxString& path)
+{
     wxString text = translated("NO_VALID_MEDIA", "File cannot be played. A relevant codec may be missing on your system. ");
     text.Trim();
     if (!path.empty())
         text += "\n\n" + path;
-    // Shown from the event loop, after the back end has finished handling the report.
-    CallAfter([this, text] { UserMessages::showMessage(parent_ ? parent_ : this, text); });
+    return text;
 }
 
 void MediaDlg::onTask(int id)

@@ -61,6 +61,8 @@ public:
     // play in it (canPlay): a refused file returns false and leaves the loaded recording as it was.
     bool openMedia(const wxString& path, int startMs);
     bool canPlay(const wxString& path);
+    // True when the last openMedia was refused by that probe (its message is shown already).
+    bool wasRefused() const { return refused_; }
     bool loadMedia(const wxString& path);
     void reload();
     // Called by the main window on the loaded state: fits the window to the video (or hides it),
@@ -123,6 +125,7 @@ public:
 
 private:
     lv::player::Player* createPlayer(int type);
+    wxString cannotPlayText(const wxString& path);
     void post(wxEventType type, int intValue = 0, long extraLong = 0, const wxString& text = wxString());
     bool acceptSkip();
     // Seconds of an automatic skip in the given mode (2 back, 3 forward): every 20th repeat in a row
@@ -151,4 +154,5 @@ private:
     int64_t lastSkipTimeNs_ = 0;  // steady clock of the last accepted skip
     int chosenBackendType_ = lv::player::Player::TYPE_VLC;
     bool priming_ = false;
+    bool refused_ = false;
 };

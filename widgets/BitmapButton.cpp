@@ -220,8 +220,11 @@ void BitmapButton::draw(wxDC& dc)
             if (ink.width + 2 <= s.x && ink.bottom - ink.top + 3 <= s.y)
                 break;
         }
+        // Two pixels of orange above and below the letters where the button has the room.
+        const int inkHeight = std::max(0, ink.bottom - ink.top + 1);
+        const int margin = inkHeight + 4 <= s.y ? 2 : 1;
         const int width = ink.width + 2;
-        const int height = std::max(0, ink.bottom - ink.top + 1) + 2;
+        const int height = inkHeight + 2 * margin;
         const int x = (s.x - width) / 2;
         const int y = s.y - height;
         dc.SetBrush(wxBrush(SLIDER_ORANGE_COLOUR, wxBRUSHSTYLE_SOLID));
@@ -229,6 +232,6 @@ void BitmapButton::draw(wxDC& dc)
         dc.DrawRectangle(x, y, width, height);
         dc.SetFont(font);
         dc.SetTextForeground(*wxWHITE);
-        dc.DrawText(label_, x + 1, y + 1 - ink.top);
+        dc.DrawText(label_, x + 1, y + margin - ink.top);
     }
 }

@@ -334,14 +334,16 @@ TEST_P(MediaDlgTest, AnUndecodableRecordingGivesAClearMessageAndTheProgramGoesOn
 {
     const std::string bad = mediaFile("notmedia.mp3");
     ASSERT_FALSE(bad.empty());
-    media->openMedia(wxString::FromUTF8(bad), 0);
+    // The engine refuses it before anything is unloaded: the open fails and says why.
+    EXPECT_FALSE(media->openMedia(wxString::FromUTF8(bad), 0));
+    EXPECT_TRUE(media->wasRefused());
     ASSERT_TRUE(runLoopUntil([&] { return !messages.empty(); }, kWait));
     runLoopFor(300);
     ASSERT_EQ(1u, messages.size());
     EXPECT_TRUE(messages[0].Contains("cannot be played")) << messages[0];
     EXPECT_TRUE(messages[0].Contains("notmedia.mp3")) << messages[0];
     EXPECT_FALSE(media->hasMedia());
-    EXPECT_GE(main->count(EVT_PLAYER_STATE, Player::STATE_STOPPED), 1);
+    EXPECT_EQ(main->count(EVT_PLAYER_FILE), 0);
     EXPECT_FALSE(TaskScheduler::instance().hasTask(media, MediaDlg::PRIME_TASK_ID));
 
     // Another recording opens and plays.
