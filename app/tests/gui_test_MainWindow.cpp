@@ -40,8 +40,6 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -511,20 +509,12 @@ TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
         frame->Update();
         runLoopFor(150);
         auto firstGreyFromRight = [&](wxWindow* w, int y) {
-            const wxSize size = w->GetClientSize();
-            wxBitmap bitmap(size);
-            {
-                wxMemoryDC memory(bitmap);
-                wxScreenDC screen;
-                const wxPoint origin = w->ClientToScreen(wxPoint(0, 0));
-                memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-            }
-            const wxImage image = bitmap.ConvertToImage();
+            const wxImage image = velloro::test::captureClientArea(w);
             auto isGrey = [&](int px) {
                 return image.GetRed(px, y) == grey.Red() && image.GetGreen(px, y) == grey.Green() &&
                        image.GetBlue(px, y) == grey.Blue();
             };
-            int x = size.x - 1;
+            int x = image.GetWidth() - 1;
             while (x >= 0 && !isGrey(x))  // a frame line at the edge
                 --x;
             if (x < 0)

@@ -143,13 +143,8 @@ int GstWaveform::launch(int startMs, int durationMs)
         return START_NO_FILE;
     if (!isAvailable())
         return START_NO_ENGINE;
-    RangeFolder::Range range;
-    range.storeGeneration = storeGeneration_;
-    range.bucketsPerSecond = bucketsPerSecond_;
-    range.startMs = rangeStart_;
-    range.endMs = rangeEnd_;
-    range.generation = channel_->begin(storeGeneration_);
-    run_ = std::make_shared<Run>(channel_->port(), range);
+    run_ = std::make_shared<Run>(channel_->port(), RangeFolder::begin(*channel_, storeGeneration_, bucketsPerSecond_,
+                                                                      rangeStart_, rangeEnd_));
     lastRun_ = run_;
     EngineThread::post([run = run_, path = path_] { run->open(path); });
     return 0;
@@ -157,13 +152,7 @@ int GstWaveform::launch(int startMs, int durationMs)
 
 void GstWaveform::halt()
 {
-    channel_->end();
-    if (!run_)
-        return;
-    run_->closed.store(true);
-    // Going to NULL joins the streaming threads: no callback of this range runs after the job.
-    EngineThread::post([run = std::move(run_)] { run->close(); });
-    run_.reset();
+    channel_->retire(run_);  // going to NULL joins the streaming threads
 }
 
 void GstWaveform::stop()

@@ -92,6 +92,18 @@ RangeFolder::RangeFolder(std::shared_ptr<ChannelPort> port, const Range& range)
 {
 }
 
+RangeFolder::Range RangeFolder::begin(SourceChannel& channel, uint64_t storeGeneration, int bucketsPerSecond,
+                                      int startMs, int endMs)
+{
+    Range range;
+    range.storeGeneration = storeGeneration;
+    range.bucketsPerSecond = bucketsPerSecond;
+    range.startMs = startMs;
+    range.endMs = endMs;
+    range.generation = channel.begin(storeGeneration);
+    return range;
+}
+
 void RangeFolder::place(double timeMs)
 {
     folder_.placeAt(static_cast<size_t>(std::llround(std::max(0.0, timeMs) * range_.bucketsPerSecond / 1000.0)));

@@ -4,6 +4,7 @@
 // with, a watchdog that ends an extraction whose engine has gone silent (it runs only while an
 // extraction does), and the decoder-thread side of an extraction (ChannelPort, RangeFolder).
 #include "player/EngineReport.h"
+#include "player/waveform/EngineThread.h"
 #include "player/waveform/Waveform.h"
 
 #include <wx/timer.h>
@@ -66,6 +67,11 @@ public:
     // True while the watchdog runs (an extraction is under way).
     bool watching() const { return watchdog_.IsRunning(); }
 
+    // Ends the running range of a source: its reports are dropped from now on, and the engine thread
+    // stops and releases its engine (Run: a source's engine with an atomic `closed` and close()).
+    template <typename Run>
+    void retire(std::shared_ptr<Run>& run);
+
     static constexpr int kSilenceMs = 20000;
 
 private:
@@ -93,6 +99,8 @@ public:
         int endMs = -1;  // -1: to the end of the recording
     };
     RangeFolder(std::shared_ptr<ChannelPort> port, const Range& range);
+    // GUI thread: the numbers of a range that begins now on the channel (SourceChannel::begin()).
+    static Range begin(SourceChannel& channel, uint64_t storeGeneration, int bucketsPerSecond, int startMs, int endMs);
 
     // A block of whole frames that begins at timeMs of the recording. False once blocks lie past the
     // end of the range (nothing more is wanted).
@@ -118,5 +126,17 @@ private:
     std::atomic<int> reached_{0};
     std::atomic<bool> wrote_{false};
 };
+
+template <typename Run>
+void SourceChannel::retire(std::shared_ptr<Run>& run)
+{
+    end();
+    if (!run)
+        return;
+    run->closed.store(true);
+    // Closing joins the engine's threads: no callback of this range runs after the job.
+    EngineThread::post([r = std::move(run)] { r->close(); });
+    run.reset();
+}
 
 }  // namespace lv::player::waveform

@@ -93,26 +93,15 @@ int VlcWaveform::launch(int startMs, int durationMs)
     beginRange(startMs, durationMs);
     if (path_.empty() || !isReadableFile(path_.c_str()))
         return -1;
-    RangeFolder::Range range;
-    range.storeGeneration = storeGeneration_;
-    range.bucketsPerSecond = bucketsPerSecond_;
-    range.startMs = rangeStart_;
-    range.endMs = rangeEnd_;
-    range.generation = channel_->begin(storeGeneration_);
-    run_ = std::make_shared<Run>(channel_->port(), range);
+    run_ = std::make_shared<Run>(channel_->port(), RangeFolder::begin(*channel_, storeGeneration_, bucketsPerSecond_,
+                                                                      rangeStart_, rangeEnd_));
     EngineThread::post([run = run_, path = path_] { run->open(path); });
     return 0;
 }
 
 void VlcWaveform::halt()
 {
-    channel_->end();
-    if (!run_)
-        return;
-    run_->closed.store(true);
-    // Stopping joins libVLC's decoding threads: no callback of this range runs after the job.
-    EngineThread::post([run = std::move(run_)] { run->close(); });
-    run_.reset();
+    channel_->retire(run_);  // stopping joins libVLC's decoding threads
 }
 
 void VlcWaveform::stop()

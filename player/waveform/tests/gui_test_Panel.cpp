@@ -112,14 +112,7 @@ protected:
         wave->Refresh();
         wave->Update();
         runLoopFor(50);
-        const wxSize size = wave->GetClientSize();
-        wxBitmap bitmap(size);
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        const wxPoint origin = wave->ClientToScreen(wxPoint(0, 0));
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-        memory.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
+        return velloro::test::captureClientArea(wave);
     }
 
     // A recording damaged in the middle: drawn at its own time, with the note instead of "not loaded".
