@@ -239,7 +239,9 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
     store().takeChanged();
     const int result = source_->result();
     damagedAfter_ = samples_.empty() ? -1 : source_->damagedAfter();
-    notLoaded_ = samples_.empty() || result == wv::Waveform::RESULT_FAILED || result == wv::Waveform::RESULT_RUNNING;
+    // A stretch that fails after others were decoded leaves the picture of those.
+    const bool decodedSome = !decoded_.empty() || result == wv::Waveform::RESULT_OK || result == wv::Waveform::RESULT_TRUNCATED;
+    notLoaded_ = samples_.empty() || !decodedSome;
     if (result == wv::Waveform::RESULT_FAILED || progress_ < 0)
         wxLogMessage("Waveform: the recording could not be decoded");
     else if (damagedAfter_ >= 0)
