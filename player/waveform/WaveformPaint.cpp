@@ -160,33 +160,37 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         paragraphs = ParTimeManager::instance()->paragraphsBetween(v, v + timeAtX(w));
     auto X = [pps, v](long t) { return static_cast<int>(pps * t / 1000.0) - static_cast<int>(pps * v / 1000.0); };
 
-    // The columns of one colour are stroked together: one call per run of a colour, not one per column
-    // (a thousand separate lines cost the paint more than everything else in it).
+    // The columns of one colour are filled together as one path of pixel-aligned one-pixel rectangles:
+    // one call per run of a colour, not one stroked line per column (a thousand strokes cost the paint
+    // more than everything else in it).
     wxGraphicsContext* gc = dc.GetGraphicsContext();
-    std::vector<wxPoint2DDouble> from, to;
-    wxPen pen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID);
+    std::vector<wxRect> columns;
+    wxColour current = WAVEFORM_LINE_COLOUR;
     auto flush = [&] {
-        if (from.empty())
+        if (columns.empty())
             return;
         if (gc) {
-            gc->SetPen(pen);
-            gc->StrokeLines(from.size(), from.data(), to.data());
+            wxGraphicsPath path = gc->CreatePath();
+            for (const wxRect& r : columns)
+                path.AddRectangle(r.x, r.y, r.width, r.height);
+            gc->SetPen(wxNullPen);
+            gc->SetBrush(wxBrush(current, wxBRUSHSTYLE_SOLID));
+            gc->FillPath(path);
         } else {
-            dc.SetPen(pen);
-            for (size_t k = 0; k < from.size(); ++k)
-                dc.DrawLine(wxRound(from[k].m_x), wxRound(from[k].m_y), wxRound(to[k].m_x), wxRound(to[k].m_y));
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(current, wxBRUSHSTYLE_SOLID));
+            for (const wxRect& r : columns)
+                dc.DrawRectangle(r);
         }
-        from.clear();
-        to.clear();
+        columns.clear();
     };
     auto colour = [&](const wxColour& c) {
-        if (pen.GetColour() == c)
+        if (current == c)
             return;
         flush();
-        pen.SetColour(c);
+        current = c;
     };
-    from.reserve(static_cast<size_t>(std::max(0, w)) + 1);
-    to.reserve(static_cast<size_t>(std::max(0, w)) + 1);
+    columns.reserve(static_cast<size_t>(std::max(0, w)) + 1);
     long p = -1;
     int nextStart = x0;
     int segEnd = x0 - 1;
@@ -214,15 +218,13 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         if (i < 0)
             continue;
         // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
-        // drawn as one line over both.
+        // one column of pixels over both.
         const int pos = display_[static_cast<size_t>(i)];
         const int neg = display_[static_cast<size_t>(i + 1)];
         const int top = pos > 1 ? cy - pos + 1 : pos == 1 ? cy - 1 : cy;
         const int end = neg < -1 ? cy - neg : neg == -1 ? cy + 2 : cy + 1;
-        if (pos > 0 || neg < 0) {
-            from.emplace_back(x, top);
-            to.emplace_back(x, end);
-        }
+        if (pos > 0 || neg < 0)
+            columns.emplace_back(x, top, 1, end - top);
     }
     flush();
 }

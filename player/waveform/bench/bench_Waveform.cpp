@@ -105,17 +105,34 @@ class EventCpuMeter : public wxEventFilter {
 public:
     EventCpuMeter() { wxEvtHandler::AddFilter(this); }
     ~EventCpuMeter() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent&) override
+    int FilterEvent(wxEvent& event) override
     {
         timespec ts;
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         const double now = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-        if (last > 0)
-            maxMs = std::max(maxMs, now - last);
+        if (last > 0 && now - last > maxMs) {
+            maxMs = now - last;
+            slowest = lastType;
+        }
         last = now;
+        lastType = event.GetEventType();
         return Event_Skip;
     }
+    // The kind of the event that began the longest stretch.
+    const char* slowestName() const
+    {
+        if (slowest == wxEVT_PAINT)
+            return "paint";
+        if (slowest == wxEVT_TIMER)
+            return "timer";
+        if (slowest == wxEVT_ASYNC_METHOD_CALL)
+            return "engine report";
+        if (slowest == wxEVT_IDLE)
+            return "idle";
+        return "other";
+    }
     double last = 0, maxMs = 0;
+    wxEventType lastType = wxEVT_NULL, slowest = wxEVT_NULL;
 };
 
 // A shown frame with the panel 1000 pixels wide, as under the editor.
@@ -149,6 +166,7 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
     activeBackendType = type;
     PanelWindow window;
     double visibleMs = 0, maxGapMs = 0, maxCpuMs = 0;
+    std::string slowest;
     const int position = static_cast<int>(state.range(1)) * 60000;
     for (auto _ : state) {
         window.wave->setLength(3600000);
@@ -184,10 +202,12 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
         state.SetIterationTime((nowMs() - start) / 1000.0);
         visibleMs = std::max(visibleMs, visible);
         maxGapMs = std::max(maxGapMs, gap - 1.0);
+        if (meter.maxMs > maxCpuMs)
+            slowest = meter.slowestName();
         maxCpuMs = std::max(maxCpuMs, meter.maxMs);
     }
     wv::EngineThread::drain();
-    state.SetLabel(sourceName(type));
+    state.SetLabel(std::string(sourceName(type)) + ", slowest: " + slowest);
     state.counters["visible_ms"] = visibleMs;
     state.counters["gui_max_gap_ms"] = maxGapMs;
     state.counters["gui_event_cpu_max_ms"] = maxCpuMs;
