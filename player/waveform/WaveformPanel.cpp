@@ -235,8 +235,9 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
     event.Skip();
     if (event.GetExtraLong() != loadNumber_)
         return;  // the report of an earlier file
-    samples_ = source_->getSamples();
-    store().takeChanged();
+    // The pairs came in with the progress reports; only what arrived since is taken, and the columns
+    // already follow them (a full rebuild of an hour's columns would hold the GUI thread).
+    takeNewSamples();
     const int result = source_->result();
     damagedAfter_ = samples_.empty() ? -1 : source_->damagedAfter();
     // A stretch that fails after others were decoded leaves the picture of those.
@@ -249,8 +250,10 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
     else if (samples_.empty())
         wxLogMessage("Waveform: the recording has no sound");
     followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+    const int height = waveArea_.height;
     resetWaveArea();
-    rebuildDisplay();
+    if (samples_.empty() || height != waveArea_.height)
+        rebuildDisplay();  // the placeholder band, or columns for a new height
     progress_ = 1000;
     resetView();
 }
