@@ -132,7 +132,7 @@ void StatisticPanel::buildValueRows()
     grid->Add(etaValue_);
     etaLabel_ = gridLabel(content, tr("STATISTIC_PANEL_ETA"));
     grid->Add(etaLabel_, 0, wxEXPAND);
-    rows->Add(grid, 1, wxEXPAND | wxALL, 5);
+    rows->Add(grid, 1, wxALL, 5);  // as tall as its rows: no gaps between them
     content->SetSizer(rows);
 }
 
