@@ -29,7 +29,7 @@ wxSize WrapSizer::CalcMin()
             continue;
         any = true;
         const wxSize s = item->CalcMin();
-        if (x > 0 && x + s.x > available) {
+        if (x + s.x > available) {
             above += rowHeight + vgap_;
             rowHeight = 0;
             x = 0;
@@ -54,7 +54,9 @@ void WrapSizer::RepositionChildren(const wxSize& /*minSize*/)
         if (!item->IsShown())
             continue;
         const wxSize s = item->GetMinSizeWithBorder();
-        if (x + s.x > available && !rows.back().empty()) {
+        // (An item too wide for the first row starts a second one below an empty first row, as the
+        // minimum size counts it.)
+        if (x + s.x > available) {
             rows.emplace_back();
             x = 0;
         }
