@@ -102,6 +102,28 @@ DropDownCtrl::~DropDownCtrl()
         popup_->detachOwner();
 }
 
+int DropDownCtrl::widthFor(const wxString& text) const
+{
+    const wxTextCtrl* field = textHolder_->getTextField();
+    int w = 0, h = 0;
+    field->GetTextExtent(text, &w, &h);
+    // Two pixels on either side of the text: the field shows its text from its left edge.
+    const int fieldWidth = w + 4;
+    const int holderMargin = std::max(0, textHolder_->GetSize().x - field->GetSize().x);
+    return fieldWidth + holderMargin + dropButton_->GetBestSize().x;
+}
+
+void DropDownCtrl::fitToChoices()
+{
+    int width = widthFor(value_);
+    for (const wxString& choice : choices_)
+        width = std::max(width, widthFor(choice));
+    if (width <= GetMinSize().x)
+        return;
+    SetMinSize(wxSize(width, GetMinSize().y));
+    popup_->setDialogSize(wxSize(width, kMaxVisibleRows * kRowHeight + 1));
+}
+
 void DropDownCtrl::sortChoices()
 {
     std::vector<wxString> sorted(choices_.begin(), choices_.end());
