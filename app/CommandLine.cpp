@@ -98,14 +98,25 @@ ProxyParts& sessionProxyCredentials()
 
 const char* const kNoDisplayMessage = "Velloro needs an X11 display; DISPLAY is not set or cannot be opened\n";
 
+namespace {
+// The probe's connection, open from the probe until the toolkit has its own.
+Display* probeConnection = nullptr;
+}  // namespace
+
 bool canOpenDisplay()
 {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         return false;
-    Display* display = XOpenDisplay(name);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
+    if (probeConnection)
+        return true;
+    probeConnection = XOpenDisplay(name);
+    return probeConnection != nullptr;
+}
+
+void releaseDisplayProbe()
+{
+    if (probeConnection)
+        XCloseDisplay(probeConnection);
+    probeConnection = nullptr;
 }

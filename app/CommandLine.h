@@ -36,5 +36,9 @@ ProxyParts& sessionProxyCredentials();
 // The message and exit status of a start without a usable X11 display.
 extern const char* const kNoDisplayMessage;
 constexpr int kNoDisplayExitStatus = 3;
-// True when an X11 display can be opened ($DISPLAY set and the server answers).
+// True when an X11 display can be opened ($DISPLAY set and the server answers). The probe's connection
+// stays open until releaseDisplayProbe(), called once the toolkit has opened its own: an X server that
+// resets when its last client leaves (a plain Xvfb, as xvfb-run starts one) would otherwise reset
+// between the probe and the toolkit's connection, and the toolkit could not start.
 bool canOpenDisplay();
+void releaseDisplayProbe();

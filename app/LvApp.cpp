@@ -8,6 +8,7 @@
 #include "options/InputPages.h"
 
 #include "app/CrashRecovery.h"
+#include "app/EndSignals.h"
 
 #include "core/AppFonts.h"
 #include "core/AppPaths.h"
@@ -32,6 +33,9 @@
 #include "widgets/dialogs/MessageDlg.h"
 
 #include <wx/apptrait.h>
+#include <wx/evtloop.h>
+
+#include <cstdlib>
 #include <memory>
 
 #include <wx/frame.h>
@@ -124,14 +128,18 @@ LvApp::LvApp(const StartOptions& options) : options_(options) {}
 
 bool LvApp::OnInit()
 {
+    releaseDisplayProbe();  // the toolkit holds its own connection to the X server now
     // The real program shows messages in its own message box and asks for the language on the first
     // start; start-up driven by tests keeps the log and asks nothing.
     MessageDlg::installAsUserMessages();
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
+    // Logout, shutdown and `kill` close the program like a close that cannot be refused.
+    EndSignals::install([this](int signal) { onEndSignal(signal); });
     MainFrame* frame = startUp(options_);
     filter_.setMainWindow(frame);
     if (!frame)
         return false;
+    frame->startEngines();
     // In the background, now that the main window is shown; its answer waits for the dialogs below.
     startUpdateCheck(frame, options_.testUrls);
     CrashRecovery::installLockFolderService();
@@ -141,8 +149,24 @@ bool LvApp::OnInit()
     return true;
 }
 
+void LvApp::onEndSignal(int signal)
+{
+    wxLogMessage("Signal %d: the session ends", signal);
+    if (MainFrame* frame = mainWindow()) {
+        frame->endSession();
+        return;
+    }
+    // No main window (yet, or any more): nothing to keep.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && loop->IsMain())
+        ExitMainLoop();
+    else
+        std::_Exit(0);
+}
+
 int LvApp::OnExit()
 {
+    EndSignals::uninstall();
     stopUpdateCheck();  // returns at once, also while the update server hangs
     shutDown();
     return wxApp::OnExit();

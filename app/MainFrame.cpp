@@ -281,6 +281,9 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     };
     input_ = std::make_unique<InputWiring>(this, std::move(input));
     installCrashSafety();
+    // The media page asks the engines what they can play: it waits for their set-up (startEngines).
+    sideBar_->setStepGate(OptionPageSlot::Media, [this] { return !media_->isWarmingUp(); });
+    sideBar_->buildPagesAfterFirstPaintOf(editorAreaPanel_);
     ready_ = true;
 }
 
@@ -311,6 +314,11 @@ MainFrame::~MainFrame()
     if (sharedCommandProcessor == commandProcessor_)
         sharedCommandProcessor = nullptr;
     delete commandProcessor_;
+}
+
+void MainFrame::startEngines()
+{
+    media_->warmUpEngines([this] { sideBar_->resumePageBuilding(); });
 }
 
 BitmapButton* MainFrame::button(int id) const
@@ -356,7 +364,8 @@ void MainFrame::createPanels()
 
 void MainFrame::createSideBar()
 {
-    sideBar_ = new HidingBar(editorAreaPanel_, wxDefaultPosition, wxSize(320, -1), media_, this);
+    // Its pages come after the window's first paint (or when it is shown): the window shows sooner.
+    sideBar_ = new HidingBar(editorAreaPanel_, wxDefaultPosition, wxSize(320, -1), media_, this, HidingBar::PageBuild::Later);
     sideBar_->SetId(SIDE_BAR);
     sideBar_->SetMinSize(wxSize(320, 100));
     sideBar_->Hide();

@@ -124,6 +124,13 @@ public:
     void saveWindowSize();
     int viewMode() const { return viewMode_; }
 
+    // ---- start ----
+    // Sets the playback engines up in the background, once the window is shown.
+    void startEngines();
+    // A close that cannot be refused (the session ends: SIGTERM, SIGHUP): the unsaved work is written
+    // to the autosave copies and stays offered for the next start; nothing is asked.
+    void endSession();
+
     // ---- tasks and settings ----
     void onTask(int id) override;
     void preferenceChanged(const wxString& key, int kind) override;

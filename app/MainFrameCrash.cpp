@@ -10,6 +10,11 @@
 #include "transcript/TextPanel.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/log.h>
+
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -33,6 +38,24 @@ void MainFrame::releaseCrashSafety()
     const bool unsaved = !closeSettled_ && isWorkModified();
     CrashRecovery::unsavedWork() = [unsaved] { return unsaved; };
     CrashRecovery::restorer() = nullptr;
+}
+
+void MainFrame::endSession()
+{
+    wxLogMessage("=> THE SESSION ENDS");
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && loop->IsMain()) {
+        Close(true);  // the close that cannot be refused: copies, lock file kept dirty, settings saved
+        return;
+    }
+    // A dialog waits for an answer (or the start is not done): the window is not closed under it. The
+    // work is written and stays offered, and the process ends here.
+    closeSettled_ = false;
+    autosave();
+    CrashRecovery::endSession(CrashGuard::instance(), isWorkModified());
+    wxLogMessage("=> THE SESSION ENDS - DONE");
+    wxLog::FlushActive();
+    std::_Exit(0);
 }
 
 void MainFrame::scheduleAutosave()

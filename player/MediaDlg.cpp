@@ -106,6 +106,8 @@ MediaDlg::MediaDlg(wxWindow* parent)
 
 MediaDlg::~MediaDlg()
 {
+    if (warmUp_.joinable())
+        warmUp_.join();
     tickTimer_.Stop();
     fitTimer_.Stop();
     // The scheduler must not call a handler that no longer exists.
@@ -150,6 +152,22 @@ void MediaDlg::onSize(wxSizeEvent& event)
 }
 
 // ---- back end ----
+
+void MediaDlg::warmUpEngines(std::function<void()> ready)
+{
+    if (warmUpDone_)
+        return;
+    warmUpDone_ = std::make_unique<GuiHandOff<bool>>([this, ready](const bool&) {
+        warmUp_.join();
+        if (ready)
+            ready();
+    });
+    GuiHandOff<bool>* done = warmUpDone_.get();
+    warmUp_ = std::thread([done] {
+        GstPlayer::isAvailable();
+        done->post(true);
+    });
+}
 
 void MediaDlg::chooseBackend()
 {

@@ -8,6 +8,7 @@
 // MP3 files with libVLC.
 //
 // GUI thread only: the back ends deliver their reports on the GUI thread (player/Player.h).
+#include "core/GuiHandOff.h"
 #include "core/TaskScheduler.h"
 #include "player/Player.h"
 #include "player/PlayerEvents.h"
@@ -17,7 +18,9 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 
 class wxBoxSizer;
 class wxPanel;
@@ -45,6 +48,12 @@ public:
 
     // The first time it is shown, the window is placed 60 pixels right of and below its parent.
     bool Show(bool show = true) override;
+
+    // Starts the engines' one-time set-up (GStreamer's plug-in registry, which a fresh user folder builds
+    // first, about half a second) on a worker thread, so that it never holds up the window; `ready` runs on
+    // the GUI thread when it is done. An engine used before then waits for the set-up. Once only.
+    void warmUpEngines(std::function<void()> ready);
+    bool isWarmingUp() const { return warmUp_.joinable(); }
 
     // Back end.
     void chooseBackend();
@@ -155,4 +164,6 @@ private:
     int chosenBackendType_ = lv::player::Player::TYPE_VLC;
     bool priming_ = false;
     bool refused_ = false;
+    std::thread warmUp_;
+    std::unique_ptr<GuiHandOff<bool>> warmUpDone_;
 };

@@ -18,6 +18,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +155,39 @@ bool runLoopUntil(const std::function<bool()>& done, int timeoutMs)
 void runLoopFor(int ms)
 {
     runLoopUntil(std::function<bool()>(), ms);
+}
+
+namespace {
+GPollFunc originalPoll = nullptr;
+int polls = 0;
+gint countingPoll(GPollFD* fds, guint count, gint timeout)
+{
+    const gint ready = originalPoll(fds, count, timeout);
+    // A poll that returns at once with nothing ready only checks; a wake-up is a poll that waited.
+    if (timeout != 0)
+        ++polls;
+    return ready;
+}
+}  // namespace
+
+int mainLoopWakeupsDuring(int ms)
+{
+    // Work already queued is done first: what counts is what comes while nothing happens.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    originalPoll = g_main_context_get_poll_func(nullptr);
+    polls = 0;
+    bool done = false;
+    const guint end = g_timeout_add(static_cast<guint>(ms), [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return gboolean(G_SOURCE_REMOVE);
+    }, &done);
+    g_main_context_set_poll_func(nullptr, countingPoll);
+    while (!done)
+        g_main_context_iteration(nullptr, TRUE);
+    g_main_context_set_poll_func(nullptr, originalPoll);
+    (void)end;
+    return std::max(0, polls - 1);  // the end of the measurement wakes the loop once
 }
 
 void pressKey(int key, int modifiers)

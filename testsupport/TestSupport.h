@@ -66,6 +66,10 @@ std::string longMediaFile();
 bool runLoopUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for the given time, so that pending events, idle handlers and timers are served.
 void runLoopFor(int ms);
+// Runs the main loop for the given time without a timer of its own and returns how often it woke up
+// (each wake-up: a timer that fired, an event, a file descriptor that became ready). A program at rest
+// wakes 0 times.
+int mainLoopWakeupsDuring(int ms);
 
 // Presses and releases a key (wxUIActionSimulator codes and modifiers) in the focused window and waits
 // until that window has seen the release, so that everything the key does has happened on return.

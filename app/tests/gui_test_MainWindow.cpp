@@ -14,6 +14,7 @@
 #include "core/UserMessages.h"
 #include "core/AppPaths.h"
 #include "options/AutoTimeStampOptPanel.h"
+#include "options/AutosaveOptPanel.h"
 #include "options/HidingBar.h"
 #include "options/InfoOptPanel.h"
 #include "player/MediaDlg.h"
@@ -1286,4 +1287,37 @@ TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
         EXPECT_LT(glyph.GetRight(), badge.GetRight());
         EXPECT_GE(glyph.height, 4);
     }
+}
+
+// The side bar's pages do not hold up the window: they are built after it has painted itself. The user
+// opens the bar with the preferences button (a real click) and works with a page built then.
+TEST_F(MainWindowTest, SideBarPagesComeAfterTheWindowAndWorkWhenOpened)
+{
+    frame = LvApp::startUp(StartOptions());
+    started = true;
+    filter.setMainWindow(frame);
+    ASSERT_NE(frame, nullptr);
+    HidingBar* bar = frame->sideBar();
+    EXPECT_FALSE(bar->pagesBuilt()) << "the pages were built before the window could show";
+    ASSERT_TRUE(runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000));
+    EXPECT_TRUE(runLoopUntil([&] { return bar->pagesBuilt(); }, 10000)) << "the pages never came";
+    EXPECT_FALSE(bar->IsShown());
+
+    auto clickOn = [](wxWindow* window) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+        runLoopFor(50);
+        sim.MouseClick();
+        runLoopFor(150);
+    };
+    frame->Raise();
+    clickOn(frame->button(MainFrame::PREFERENCES_BUTTON));
+    ASSERT_TRUE(runLoopUntil([&] { return bar->IsShownOnScreen(); }, 3000));
+    AutosaveOptPanel* page = bar->autosavePage();
+    ASSERT_NE(page, nullptr);
+    const bool before = prefsStore->getBool(AUTOSAVE);
+    bar->scrollTo(page->GetPosition().y, 1);
+    runLoopFor(100);
+    clickOn(page->autosaveCheck());
+    EXPECT_TRUE(runLoopUntil([&] { return prefsStore->getBool(AUTOSAVE) != before; }, 3000));
 }
