@@ -1176,3 +1176,34 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndLeftAsTheyAre)
     ASSERT_EQ(::stat(prefs.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
+
+// A first start, as a new user meets it, says nothing on the terminal: no toolkit complaints about
+// windows placed before they are shown, no error about the media assignments that do not exist yet.
+TEST(Program, AFirstStartIsQuietOnTheTerminal)
+{
+    TempDir data;
+    ::mkdir((data.path() + "/velloro").c_str(), 0700);
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n");
+    const std::string output = data.path() + "/terminal.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string log = data.path() + "/velloro/log.txt";
+    EXPECT_TRUE(runLoopUntil([&] { return readFile(log).find("INIT CRASHGUARD - DONE") != std::string::npos; }, 30000));
+    runLoopFor(500);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::string said = readFile(output);
+    EXPECT_EQ(said.find("ClientToScreen"), std::string::npos) << said;
+    EXPECT_EQ(said.find("MediaAssignments"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Debug:"), std::string::npos) << said;
+}
