@@ -98,8 +98,8 @@ protected:
         ::unsetenv("XDG_DATA_HOME");
     }
 
-    // Starts with the given command line (without the program name).
-    MainFrame* start(std::vector<std::string> args = {})
+    // The options of a command line (without the program name), as the program reads them.
+    static StartOptions commandLine(std::vector<std::string> args)
     {
         args.insert(args.begin(), "velloro");
         std::vector<char*> argv;
@@ -108,6 +108,13 @@ protected:
         StartOptions options;
         wxString text;
         EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, text), CommandLineResult::Run) << text;
+        return options;
+    }
+
+    // Starts with the given command line (without the program name).
+    MainFrame* start(std::vector<std::string> args = {})
+    {
+        const StartOptions options = commandLine(std::move(args));
         frame = LvApp::startUp(options);
         started = true;
         filter.setMainWindow(frame);
@@ -206,6 +213,47 @@ protected:
             sim.MouseClick();
         });
         answerTimer->Start(100);
+    }
+
+    // Types at the end of the focused transcript; the work is modified afterwards.
+    void typeInTranscript(const char* text)
+    {
+        ASSERT_TRUE(focus(frame->transcript()));
+        type(text);
+        ASSERT_TRUE(isWorkModified()) << frame->transcript()->GetValue();
+    }
+
+    // Ctrl+S in the transcript, the message box it shows answered with the button.
+    void saveAnswering(int buttonId)
+    {
+        answerNextBox(buttonId);
+        ASSERT_TRUE(focus(frame->transcript()));
+        pressKey('S', wxMOD_CONTROL);
+    }
+
+    // Ctrl+S answered No in the first box, which starts with the text: the file keeps its bytes and
+    // the work stays unsaved.
+    void expectDeclinedSave(const std::string& file, const std::string& bytes, const wxString& boxStart)
+    {
+        saveAnswering(MessageDlg::ID_NO);
+        ASSERT_EQ(boxesSeen, 1);
+        EXPECT_TRUE(boxTexts[0].StartsWith(boxStart)) << boxTexts[0];
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_TRUE(isWorkModified());
+    }
+
+    // Ctrl+S, the box answered with Yes, and the file dialog that follows given the name: returns when
+    // the document is that file in the folder of LAST_PATH (with the extension the dialog adds).
+    bool saveAsAnsweringYes(const std::string& name, const std::string& expected)
+    {
+        answerNextBox(MessageDlg::ID_YES);
+        const std::string typeName = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
+                                     "type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
+        if (std::system(typeName.c_str()) != 0)
+            return false;
+        wxUIActionSimulator().Char('S', wxMOD_CONTROL);  // the dialog runs its own loop meanwhile
+        const wxString path = wxString::FromUTF8(expected);
+        return runLoopUntil([&] { return frame->transcriptPath() == path; }, 30000);
     }
 
     // The time of the first stamp in the text, -1 when there is none.
@@ -914,30 +962,15 @@ TEST_F(MainWindowTest, WriteProtectedDocumentIsRefusedAndSaveAsIsOffered)
     ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
     const std::string saved = readFile(file);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    ASSERT_TRUE(focus(frame->transcript()));
-    type(" and more");
-    ASSERT_TRUE(isWorkModified()) << frame->transcript()->GetValue();
+    typeInTranscript(" and more");
 
-    answerNextBox(MessageDlg::ID_NO);
-    ASSERT_TRUE(focus(frame->transcript()));
-    pressKey('S', wxMOD_CONTROL);
-    ASSERT_EQ(boxesSeen, 1);
-    EXPECT_TRUE(boxTexts[0].StartsWith("The file " + file + " is write-protected and was not saved.")) << boxTexts[0];
-    EXPECT_EQ(readFile(file), saved);
-    EXPECT_TRUE(isWorkModified());
+    expectDeclinedSave(file, saved, "The file " + file + " is write-protected and was not saved.");
     EXPECT_EQ(frame->transcriptPath(), wxString::FromUTF8(file));
 
     // Yes: the file dialog asks for another name, and the work is saved there.
-    answerNextBox(MessageDlg::ID_YES);
-    const std::string typeName =
-        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync type --delay 40 copy && "
-        "sleep 0.3 && xdotool key Return &";
-    ASSERT_EQ(std::system(typeName.c_str()), 0);
-    wxUIActionSimulator().Char('S', wxMOD_CONTROL);
-    const wxString copy = wxString::FromUTF8(docs + "/copy.rtf");
-    ASSERT_TRUE(runLoopUntil([&] { return frame->transcriptPath() == copy; }, 30000)) << frame->transcriptPath();
+    ASSERT_TRUE(saveAsAnsweringYes("copy", docs + "/copy.rtf")) << frame->transcriptPath();
     EXPECT_EQ(boxesSeen, 2);
-    EXPECT_NE(readFile(copy.utf8_string()).find("first words and more"), std::string::npos);
+    EXPECT_NE(readFile(docs + "/copy.rtf").find("first words and more"), std::string::npos);
     EXPECT_FALSE(isWorkModified());
     EXPECT_EQ(readFile(file), saved);
     struct stat st {};
@@ -955,28 +988,18 @@ TEST_F(MainWindowTest, SavingOverAFileChangedOnDiskAsksFirst)
     ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
     const std::string theirs = "{\\rtf1\\ansi their words\\par}";
     ASSERT_TRUE(writeFile(file, theirs));
-    ASSERT_TRUE(focus(frame->transcript()));
-    type(" more");
-    ASSERT_TRUE(isWorkModified()) << frame->transcript()->GetValue();
+    typeInTranscript(" more");
 
-    answerNextBox(MessageDlg::ID_NO);
-    ASSERT_TRUE(focus(frame->transcript()));
-    pressKey('S', wxMOD_CONTROL);
-    ASSERT_EQ(boxesSeen, 1);
-    EXPECT_TRUE(boxTexts[0].StartsWith("The file " + file + " was changed on disk")) << boxTexts[0];
-    EXPECT_EQ(readFile(file), theirs);
-    EXPECT_TRUE(isWorkModified());
+    expectDeclinedSave(file, theirs, "The file " + file + " was changed on disk");
 
-    answerNextBox(MessageDlg::ID_YES);
-    pressKey('S', wxMOD_CONTROL);
+    saveAnswering(MessageDlg::ID_YES);
     EXPECT_EQ(boxesSeen, 2);
     EXPECT_NE(readFile(file).find("mine more"), std::string::npos);
     EXPECT_FALSE(isWorkModified());
 
     // Saved by this window since: no question.
-    type(" again");
-    answerNextBox(MessageDlg::ID_NO);
-    pressKey('S', wxMOD_CONTROL);
+    typeInTranscript(" again");
+    saveAnswering(MessageDlg::ID_NO);
     answerTimer.reset();
     EXPECT_EQ(boxesSeen, 2);
     EXPECT_NE(readFile(file).find("mine more again"), std::string::npos);
@@ -995,28 +1018,17 @@ TEST_F(MainWindowTest, FailedSaveTellsTheReasonAndOffersSaveAs)
     ASSERT_EQ(::rename(folder.c_str(), (folder + "-moved").c_str()), 0);
     ASSERT_TRUE(writeFile(folder, "a file, not a folder"));
     prefsStore->setString(LAST_PATH, docs);
-    ASSERT_TRUE(focus(frame->transcript()));
-    type(" more");
-    ASSERT_TRUE(isWorkModified()) << frame->transcript()->GetValue();
+    typeInTranscript(" more");
 
-    answerNextBox(MessageDlg::ID_NO);
-    ASSERT_TRUE(focus(frame->transcript()));
-    pressKey('S', wxMOD_CONTROL);
+    saveAnswering(MessageDlg::ID_NO);
     ASSERT_EQ(boxesSeen, 1);
     EXPECT_EQ(boxTexts[0], "The transcript could not be saved as " + file + ":\n" + std::strerror(ENOTDIR) +
                                "\n\nWould you like to save it under another name?");
     EXPECT_TRUE(isWorkModified());
     EXPECT_NE(readFile(data.path() + "/velloro/log.txt").find(std::strerror(ENOTDIR)), std::string::npos);
 
-    answerNextBox(MessageDlg::ID_YES);
-    const std::string typeName =
-        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync type --delay 40 rescued && "
-        "sleep 0.3 && xdotool key Return &";
-    ASSERT_EQ(std::system(typeName.c_str()), 0);
-    wxUIActionSimulator().Char('S', wxMOD_CONTROL);
-    const wxString rescued = wxString::FromUTF8(docs + "/rescued.rtf");
-    ASSERT_TRUE(runLoopUntil([&] { return frame->transcriptPath() == rescued; }, 30000)) << frame->transcriptPath();
-    EXPECT_NE(readFile(rescued.utf8_string()).find("words more"), std::string::npos);
+    ASSERT_TRUE(saveAsAnsweringYes("rescued", docs + "/rescued.rtf")) << frame->transcriptPath();
+    EXPECT_NE(readFile(docs + "/rescued.rtf").find("words more"), std::string::npos);
     EXPECT_FALSE(isWorkModified());
 }
 
@@ -1058,14 +1070,7 @@ TEST_F(MainWindowTest, EveryWayInOpensOnlyRegularFilesWithOneRightMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "velloro");
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        StartOptions options;
-        wxString text;
-        ASSERT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, text), CommandLineResult::Run);
+        const StartOptions options = commandLine(c.args);
         const int seen = boxesSeen;
         answerNextBox(MessageDlg::ID_OK);
         EXPECT_FALSE(LvApp::openStartFiles(*frame, options));
@@ -1094,9 +1099,7 @@ TEST_F(MainWindowTest, RestoreAsksBeforeBindingToAFileSavedSince)
     const std::string file = docs + "/talk.rtf";
     type("saved words");
     ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
-    ASSERT_TRUE(focus(frame->transcript()));
-    type(" and typed ones");
-    ASSERT_TRUE(isWorkModified()) << frame->transcript()->GetValue();
+    typeInTranscript(" and typed ones");
     frame->autosave();
     CrashRecord record;
     record.lastSave = guard.ownValue("LAST_SAVE");
