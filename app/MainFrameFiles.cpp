@@ -118,7 +118,11 @@ bool MainFrame::loadTranscript(const wxString& path)
 {
     // Every way in (the command line, the dialog, the recent list, a drop, a restore) passes the
     // same check: only a readable regular file of a size the readers take.
-    if (!GuiUtil::checkFileReadable(rootPanel_, path, SafeFile::kMaxTranscriptBytes) || !confirmOpenElsewhere(path))
+    if (!GuiUtil::checkFileReadable(rootPanel_, path, SafeFile::kMaxTranscriptBytes)) {
+        wxLogMessage("MainFrame::loadTranscript: %s cannot be opened", path);
+        return false;
+    }
+    if (!confirmOpenElsewhere(path))
         return false;
     // The comment field is emptied for the new transcript, but a load that fails gives both editors
     // back what they held.
@@ -161,8 +165,10 @@ bool MainFrame::confirmOpenElsewhere(const wxString& path)
 
 bool MainFrame::loadMedia(const wxString& path, int startMs)
 {
-    if (!GuiUtil::checkFileReadable(rootPanel_, path))
+    if (!GuiUtil::checkFileReadable(rootPanel_, path)) {
+        wxLogMessage("MainFrame::loadMedia: %s cannot be opened", path);
         return false;
+    }
     if (!media_->openMedia(path, startMs))
         return false;
     storeLastPath(path);

@@ -8,7 +8,6 @@
 #include <wx/textentry.h>
 #include <wx/utils.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/window.h>
 
 #include "core/AppFonts.h"
@@ -351,7 +350,6 @@ bool checkFileReadable(wxWindow* parent, const wxString& path, std::uint64_t max
         message.Replace("%s", path);
         break;
     }
-    wxLogMessage("Not opened: %s", message);
     UserMessages::showMessage(parent, message, wxString());
     return false;
 }
