@@ -55,17 +55,21 @@ StoreState storeState;
 // Owner of the stores, the shared images and fonts between start-up and shutdown.
 std::unique_ptr<ProcessObjects> processObjects;
 
-// Tells the user about a settings file that was kept aside; a file that could not be read at all is
-// not saved over at exit.
+// Tells the user about a settings file that was kept aside, or that could not be read at all (which
+// is not saved over at exit, so the session's settings are not kept).
 void reportLoad(const Preferences& store, Preferences::LoadResult result)
 {
-    if (result == Preferences::LoadResult::KeptAside) {
-        wxString text = translationStore ? translationStore->getString("ERROR_SETTINGS_KEPT_ASIDE") : wxString();
-        if (text.empty())
-            text = "Your settings could not be read and were kept aside as:\n%s";
-        text.Replace("%s", store.keptAsidePath());
-        UserMessages::showMessage(nullptr, text);
-    }
+    const bool keptAside = result == Preferences::LoadResult::KeptAside;
+    if (!keptAside && result != Preferences::LoadResult::Unreadable)
+        return;
+    wxString text =
+        translationStore ? translationStore->getString(keptAside ? "ERROR_SETTINGS_KEPT_ASIDE" : "ERROR_SETTINGS_UNREADABLE")
+                         : wxString();
+    if (text.empty())
+        text = keptAside ? "Your settings could not be read and were kept aside as:\n%s"
+                         : "Your settings file could not be read:\n%s";
+    text.Replace("%s", keptAside ? store.keptAsidePath() : store.file().GetFullPath());
+    UserMessages::showMessage(nullptr, text);
 }
 
 void saveStore(Preferences* store, Preferences::LoadResult loaded)

@@ -5,6 +5,7 @@
 // and player reports into actions, and keeps the title. Window-free rules are in MainFrameRules.h.
 #include "app/MainFrameRules.h"
 #include "core/GlobalEventCatcher.h"
+#include "core/SafeFile.h"
 #include "core/Preferences.h"
 #include "core/TaskScheduler.h"
 
@@ -103,7 +104,11 @@ public:
     void autosave();
     // Reopens the work an earlier instance left behind (its lock file's record).
     void restoreLastWork(const CrashRecord& record);
-    void setTranscriptPath(const wxString& path) { transcriptPath_ = path; }
+    void setTranscriptPath(const wxString& path)
+    {
+        transcriptPath_ = path;
+        diskState_ = SafeFile::diskState(path);
+    }
     const wxString& transcriptPath() const { return transcriptPath_; }
 
     // ---- title, commands ----
@@ -192,6 +197,14 @@ private:
     void onActivate(wxActivateEvent& event);
     void onViewRestoreTimer(wxTimerEvent& event);
     void showLoadFailure(const wxString& path);
+    // Asks whether to open a transcript that another running instance has open; true: open it.
+    bool confirmOpenElsewhere(const wxString& path);
+    // Before a save over the document's file: false when the user declined because the file is
+    // write-protected (then Save as may have saved the work elsewhere, see saved) or was changed on
+    // disk behind the program's back.
+    bool confirmSaveOver(const wxString& path, bool& saved);
+    // The reason a save failed, and the offer of Save as; returns what Save as did.
+    bool reportSaveFailure(const wxString& path, const wxString& reason);
     SupportFacts supportFacts() const;
     void installCrashSafety();
     void releaseCrashSafety();
@@ -206,6 +219,7 @@ private:
     long savedTopPosition_ = -1;
     int savedTopOffset_ = -1;
     wxString transcriptPath_;
+    SafeFile::DiskState diskState_;  // the document's file as it was loaded or last saved
     bool autosaveFailing_ = false;  // the last autosave failed and that was shown
     bool closeSettled_ = false;     // the user answered the question at close
     MainFrameRules::OpenFilters filters_;

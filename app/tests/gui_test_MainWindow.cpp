@@ -107,8 +107,8 @@ protected:
         ::unsetenv("XDG_DATA_HOME");
     }
 
-    // Starts with the given command line (without the program name).
-    MainFrame* start(std::vector<std::string> args = {})
+    // The options of a command line (without the program name), as the program reads them.
+    static StartOptions commandLine(std::vector<std::string> args)
     {
         args.insert(args.begin(), "velloro");
         std::vector<char*> argv;
@@ -117,6 +117,13 @@ protected:
         StartOptions options;
         wxString text;
         EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, text), CommandLineResult::Run) << text;
+        return options;
+    }
+
+    // Starts with the given command line (without the program name).
+    MainFrame* start(std::vector<std::string> args = {})
+    {
+        const StartOptions options = commandLine(std::move(args));
         frame = LvApp::startUp(options);
         started = true;
         filter.setMainWindow(frame);
@@ -210,9 +217,52 @@ protected:
             }
             answerTimer->Stop();
             ++boxesSeen;
+            if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
+                boxTexts.push_back(label->getFullText());
             sim.MouseClick();
         });
         answerTimer->Start(100);
+    }
+
+    // Types at the end of the focused transcript; the work is modified afterwards.
+    void typeInTranscript(const char* text)
+    {
+        ASSERT_TRUE(focus(frame->transcript()));
+        type(text);
+        ASSERT_TRUE(isWorkModified()) << frame->transcript()->GetValue();
+    }
+
+    // Ctrl+S in the transcript, the message box it shows answered with the button.
+    void saveAnswering(int buttonId)
+    {
+        answerNextBox(buttonId);
+        ASSERT_TRUE(focus(frame->transcript()));
+        pressKey('S', wxMOD_CONTROL);
+    }
+
+    // Ctrl+S answered No in the first box, which starts with the text: the file keeps its bytes and
+    // the work stays unsaved.
+    void expectDeclinedSave(const std::string& file, const std::string& bytes, const wxString& boxStart)
+    {
+        saveAnswering(MessageDlg::ID_NO);
+        ASSERT_EQ(boxesSeen, 1);
+        EXPECT_TRUE(boxTexts[0].StartsWith(boxStart)) << boxTexts[0];
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_TRUE(isWorkModified());
+    }
+
+    // Ctrl+S, the box answered with Yes, and the file dialog that follows given the name: returns when
+    // the document is that file in the folder of LAST_PATH (with the extension the dialog adds).
+    bool saveAsAnsweringYes(const std::string& name, const std::string& expected)
+    {
+        answerNextBox(MessageDlg::ID_YES);
+        const std::string typeName = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
+                                     "type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
+        if (std::system(typeName.c_str()) != 0)
+            return false;
+        wxUIActionSimulator().Char('S', wxMOD_CONTROL);  // the dialog runs its own loop meanwhile
+        const wxString path = wxString::FromUTF8(expected);
+        return runLoopUntil([&] { return frame->transcriptPath() == path; }, 30000);
     }
 
     // The time of the first stamp in the text, -1 when there is none.
@@ -231,6 +281,7 @@ protected:
     bool started = false;
     std::unique_ptr<wxTimer> answerTimer;
     int boxesSeen = 0;
+    std::vector<wxString> boxTexts;  // the text of every box answered, in order
     bool guardInUse = false;
 };
 
@@ -747,9 +798,12 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
     ::close(fd);
     type(" new words");
     ASSERT_TRUE(focus(frame->transcript()));
+    answerNextBox(MessageDlg::ID_NO);  // no Save as
     pressKey('S', wxMOD_CONTROL);
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_EQ(boxTexts[0], "The transcript could not be saved as " + file + ":\n" + wxString(std::strerror(ENOSPC)) +
+                               "\n\nWould you like to save it under another name?");
     LvAutoToolTip* hint = frame->transcript()->hintTip();
-    EXPECT_EQ(hint->getText(), "unable to save");
     frame->autosave();
     EXPECT_EQ(hint->getText(), "The backup copy of your work could not be written:\n" + wxString(std::strerror(ENOSPC)) +
                                    "\nUntil this is fixed, a crash would lose what you type.");
@@ -771,11 +825,11 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
     const Unmount unmountReadOnly{readOnly};
     ASSERT_EQ(::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
     frame->setTranscriptPath(wxString::FromUTF8(readOnly + "/talk.rtf"));
-    hint->Hide();
     ASSERT_TRUE(focus(frame->transcript()));
+    answerNextBox(MessageDlg::ID_NO);
     pressKey('S', wxMOD_CONTROL);
-    EXPECT_EQ(hint->getText(), "unable to save");
-    EXPECT_TRUE(hint->IsShown());
+    ASSERT_EQ(boxesSeen, 2);
+    EXPECT_TRUE(boxTexts[1].StartsWith("The file " + readOnly + "/talk.rtf is write-protected")) << boxTexts[1];
     EXPECT_EQ(readFile(file.utf8_string()), saved);
     EXPECT_TRUE(isWorkModified());
 }
@@ -1320,4 +1374,263 @@ TEST_F(MainWindowTest, SideBarPagesComeAfterTheWindowAndWorkWhenOpened)
     runLoopFor(100);
     clickOn(page->autosaveCheck());
     EXPECT_TRUE(runLoopUntil([&] { return prefsStore->getBool(AUTOSAVE) != before; }, 3000));
+}
+
+// A write-protected document is never replaced by a save (the folder alone would allow the rename):
+// the user is told, naming the file, and offered Save as; declining keeps the work unsaved.
+TEST_F(MainWindowTest, WriteProtectedDocumentIsRefusedAndSaveAsIsOffered)
+{
+    start();
+    const std::string file = docs + "/talk.rtf";
+    type("first words");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    const std::string saved = readFile(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    typeInTranscript(" and more");
+
+    expectDeclinedSave(file, saved, "The file " + file + " is write-protected and was not saved.");
+    EXPECT_EQ(frame->transcriptPath(), wxString::FromUTF8(file));
+
+    // Yes: the file dialog asks for another name, and the work is saved there.
+    ASSERT_TRUE(saveAsAnsweringYes("copy", docs + "/copy.rtf")) << frame->transcriptPath();
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_NE(readFile(docs + "/copy.rtf").find("first words and more"), std::string::npos);
+    EXPECT_FALSE(isWorkModified());
+    EXPECT_EQ(readFile(file), saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// Someone else (another instance, another program) saved the document after it was opened here: the
+// save asks before it replaces that work, and once the user agreed no longer asks.
+TEST_F(MainWindowTest, SavingOverAFileChangedOnDiskAsksFirst)
+{
+    start();
+    const std::string file = docs + "/talk.rtf";
+    type("mine");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    const std::string theirs = "{\\rtf1\\ansi their words\\par}";
+    ASSERT_TRUE(writeFile(file, theirs));
+    typeInTranscript(" more");
+
+    expectDeclinedSave(file, theirs, "The file " + file + " was changed on disk");
+
+    saveAnswering(MessageDlg::ID_YES);
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_NE(readFile(file).find("mine more"), std::string::npos);
+    EXPECT_FALSE(isWorkModified());
+
+    // Saved by this window since: no question.
+    typeInTranscript(" again");
+    saveAnswering(MessageDlg::ID_NO);
+    answerTimer.reset();
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_NE(readFile(file).find("mine more again"), std::string::npos);
+}
+
+// A save that fails tells the system's reason and offers Save as; the old file and the work stay.
+TEST_F(MainWindowTest, FailedSaveTellsTheReasonAndOffersSaveAs)
+{
+    start();
+    const std::string folder = data.path() + "/work";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/talk.rtf";
+    type("words");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    // The folder is gone and a plain file stands in its place: no save can go there, not even root's.
+    ASSERT_EQ(::rename(folder.c_str(), (folder + "-moved").c_str()), 0);
+    ASSERT_TRUE(writeFile(folder, "a file, not a folder"));
+    prefsStore->setString(LAST_PATH, docs);
+    typeInTranscript(" more");
+
+    saveAnswering(MessageDlg::ID_NO);
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_EQ(boxTexts[0], "The transcript could not be saved as " + file + ":\n" + std::strerror(ENOTDIR) +
+                               "\n\nWould you like to save it under another name?");
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_NE(readFile(data.path() + "/velloro/log.txt").find(std::strerror(ENOTDIR)), std::string::npos);
+
+    ASSERT_TRUE(saveAsAnsweringYes("rescued", docs + "/rescued.rtf")) << frame->transcriptPath();
+    EXPECT_NE(readFile(docs + "/rescued.rtf").find("words more"), std::string::npos);
+    EXPECT_FALSE(isWorkModified());
+}
+
+// Every way in takes only a readable regular file and says once, and rightly, why not: a pipe on the
+// command line does not hang the start, a folder leaves no video window.
+TEST_F(MainWindowTest, EveryWayInOpensOnlyRegularFilesWithOneRightMessage)
+{
+    const std::string pipe = docs + "/pipe.rtf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((docs + "/folder.rtf").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((docs + "/folder.mp3").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(docs + "/empty.rtf", ""));
+    ASSERT_TRUE(writeFile(docs + "/archive.rtf", std::string("PK\x03\x04\x14\0\0\0", 8)));
+    const int big = ::open((docs + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(big, 0);
+    ASSERT_EQ(::ftruncate(big, 257LL * 1024 * 1024), 0);  // sparse: no disk space used
+    ::close(big);
+
+    answerNextBox(MessageDlg::ID_OK);
+    start({"-T", pipe});
+    ASSERT_TRUE(runLoopUntil([&] { return boxesSeen == 1; }, 5000));
+    EXPECT_EQ(boxTexts.back(), pipe + " is not a file (but a folder, pipe or device) and cannot be opened.");
+    EXPECT_TRUE(frame->transcriptPath().empty());
+
+    const wxString notAFile = " is not a file (but a folder, pipe or device) and cannot be opened.";
+    const wxString unreadable = " cannot be read as a transcript: it is empty or not in the format its name says.";
+    const struct {
+        std::vector<std::string> args;
+        wxString message;
+    } cases[] = {
+        {{"-T", docs + "/folder.rtf"}, docs + "/folder.rtf" + notAFile},
+        {{"-T", docs + "/missing.rtf"}, "File does not exist at specified location!\n\n" + docs + "/missing.rtf"},
+        {{"-T", docs + "/big.txt"}, "The file " + docs + "/big.txt is too large to be opened."},
+        {{"-T", docs + "/empty.rtf"}, "The file " + docs + "/empty.rtf" + unreadable},
+        {{"-T", docs + "/archive.rtf"}, "The file " + docs + "/archive.rtf" + unreadable},
+        {{"-M", docs + "/missing.mp3"}, "File does not exist at specified location!\n\n" + docs + "/missing.mp3"},
+        {{"-M", docs + "/folder.mp3"}, docs + "/folder.mp3" + notAFile},
+        {{pipe}, pipe + notAFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const StartOptions options = commandLine(c.args);
+        const int seen = boxesSeen;
+        answerNextBox(MessageDlg::ID_OK);
+        EXPECT_FALSE(LvApp::openStartFiles(*frame, options));
+        runLoopFor(300);  // a second message would show now
+        answerTimer.reset();
+        EXPECT_FALSE(hasModalWindow());
+        ASSERT_EQ(boxesSeen - seen, 1);
+        EXPECT_EQ(boxTexts.back(), c.message);
+        EXPECT_TRUE(frame->transcriptPath().empty());
+        EXPECT_TRUE(frame->mediaDlg()->getMediaPath().empty());
+    }
+    // A drop, the file dialog and the recent list go the same way.
+    answerNextBox(MessageDlg::ID_OK);
+    EXPECT_FALSE(frame->onOpenFile(wxString::FromUTF8(pipe), true));
+    answerTimer.reset();
+    EXPECT_EQ(boxTexts.back(), pipe + notAFile);
+}
+
+// A restore does not bind the crashed work to a file someone saved after the crashed instance did,
+// unless the user says so; declined, the work comes back as a new transcript without a file.
+TEST_F(MainWindowTest, RestoreAsksBeforeBindingToAFileSavedSince)
+{
+    start();
+    guardFolder(data.path() + "/velloro/autosave");
+    CrashGuard& guard = CrashGuard::instance();
+    const std::string file = docs + "/talk.rtf";
+    type("saved words");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    typeInTranscript(" and typed ones");
+    frame->autosave();
+    CrashRecord record;
+    record.lastSave = guard.ownValue("LAST_SAVE");
+    record.lastProject = file;
+    record.dirty = true;
+    record.projectState = guard.ownValue("PROJECT_STATE");
+    ASSERT_FALSE(record.projectState.empty());
+    const std::string theirs = "{\\rtf1\\ansi saved later elsewhere\\par}";
+    ASSERT_TRUE(writeFile(file, theirs));
+
+    for (const int answer : {MessageDlg::ID_NO, MessageDlg::ID_YES}) {
+        SCOPED_TRACE(answer == MessageDlg::ID_YES ? "bound" : "not bound");
+        frame->transcript()->GetBuffer().Modify(false);
+        frame->comment()->GetBuffer().Modify(false);
+        frame->newTranscript();
+        const int seen = boxesSeen;
+        answerNextBox(answer);
+        CrashRecovery::restorer()(record);
+        answerTimer.reset();
+        ASSERT_EQ(boxesSeen - seen, 1);
+        EXPECT_TRUE(boxTexts.back().StartsWith("The file " + file + " was changed after the work to be restored"))
+            << boxTexts.back();
+        EXPECT_EQ(frame->transcript()->GetValue(), "saved words and typed ones");
+        EXPECT_TRUE(isWorkModified());
+        const bool bound = answer == MessageDlg::ID_YES;
+        EXPECT_EQ(frame->transcriptPath(), bound ? wxString::FromUTF8(file) : wxString());
+        EXPECT_EQ(guard.ownValue("LAST_PROJECT"), bound ? file : std::string());
+        EXPECT_EQ(readFile(file), theirs);
+    }
+}
+
+// Opening a transcript that another running instance has open warns first; once that instance has
+// ended, nothing is asked.
+TEST_F(MainWindowTest, OpeningATranscriptOpenInAnotherInstanceWarns)
+{
+    start();
+    const std::string folder = data.path() + "/velloro/autosave";
+    guardFolder(folder);
+    const std::string file = docs + "/shared.rtf";
+    ASSERT_TRUE(writeFile(file, "{\\rtf1\\ansi shared words\\par}"));
+    CrashGuard other(::getpid() + 1000000);  // an instance that holds its companion lock: it runs
+    ASSERT_TRUE(other.init(wxString::FromUTF8(folder)));
+    ASSERT_TRUE(other.setValues({{"LAST_PROJECT", file}}));
+
+    answerNextBox(MessageDlg::ID_NO);
+    EXPECT_FALSE(frame->onOpenFile(wxString::FromUTF8(file), false));
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(boxTexts[0].StartsWith("The file " + file + " is open in another running Velloro.")) << boxTexts[0];
+    EXPECT_TRUE(frame->transcriptPath().empty());
+
+    answerNextBox(MessageDlg::ID_YES);
+    EXPECT_TRUE(frame->onOpenFile(wxString::FromUTF8(file), false));
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_EQ(frame->transcript()->GetValue(), "shared words");
+
+    other.removeOwnLock();
+    frame->newTranscript();
+    answerNextBox(MessageDlg::ID_NO);
+    EXPECT_TRUE(frame->onOpenFile(wxString::FromUTF8(file), false));
+    answerTimer.reset();
+    EXPECT_EQ(boxesSeen, 2);
+}
+
+// Settings that cannot be read at all (here a folder in the file's place) are reported at start, and
+// nothing is saved over them at the end.
+TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndLeftAsTheyAre)
+{
+    const std::string prefs = data.path() + "/velloro/prefs.pref";
+    ASSERT_EQ(::unlink(prefs.c_str()), 0);
+    ASSERT_EQ(::mkdir(prefs.c_str(), 0700), 0);
+    answerNextBox(MessageDlg::ID_OK);
+    start();
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(boxTexts[0].StartsWith("Your settings file could not be read:\n" + prefs + "\n\n")) << boxTexts[0];
+    closeAndEndSession(true);
+    struct stat st {};
+    ASSERT_EQ(::stat(prefs.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// A first start, as a new user meets it, says nothing on the terminal: no toolkit complaints about
+// windows placed before they are shown, no error about the media assignments that do not exist yet.
+TEST(Program, AFirstStartIsQuietOnTheTerminal)
+{
+    TempDir data;
+    ::mkdir((data.path() + "/velloro").c_str(), 0700);
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n");
+    const std::string output = data.path() + "/terminal.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string log = data.path() + "/velloro/log.txt";
+    EXPECT_TRUE(runLoopUntil([&] { return readFile(log).find("INIT CRASHGUARD - DONE") != std::string::npos; }, 30000));
+    runLoopFor(500);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::string said = readFile(output);
+    EXPECT_EQ(said.find("ClientToScreen"), std::string::npos) << said;
+    EXPECT_EQ(said.find("MediaAssignments"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Debug:"), std::string::npos) << said;
 }

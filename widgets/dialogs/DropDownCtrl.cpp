@@ -75,7 +75,8 @@ DropDownCtrl::DropDownCtrl(wxWindow* parent, int id, const wxString& value, cons
     sortChoices();
 
     popup_ = new PopupCtrl(this, kPopupId, wxDefaultPosition, wxSize(size.x, kMaxVisibleRows * kRowHeight + 1));
-    popup_->moveOnDisplay(textHolder_->GetScreenPosition() + wxPoint(0, 24));
+    // Placed under the field when it opens: before its window is shown the field has no screen
+    // position (asking for one only makes the toolkit complain on the terminal).
     popup_->setDialogSize(wxSize(size.x, kMaxVisibleRows * kRowHeight + 1));
     popup_->addFriendWindow(dropButton_);
     popup_->endModal();
