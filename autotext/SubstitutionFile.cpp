@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/SafeFile.h"
@@ -62,9 +63,10 @@ ReadResult parseSubstitutions(const std::string& bytes)
         if (result.entries.size() == kMaxEntries)
             return failed(Status::TooManyEntries);
         Entry entry;
-        entry.text = wxString::FromUTF8(json_string_value(text), json_string_length(text));
-        if (mnemonic)
-            entry.mnemonic = wxString::FromUTF8(json_string_value(mnemonic), json_string_length(mnemonic));
+        if (!OutsideText::fromUtf8(json_string_value(text), json_string_length(text), entry.text) ||
+            (mnemonic &&
+             !OutsideText::fromUtf8(json_string_value(mnemonic), json_string_length(mnemonic), entry.mnemonic)))
+            return failed(Status::NotJson);
         result.entries.push_back(std::move(entry));
     }
     return result;
@@ -74,8 +76,8 @@ ReadResult parsePresets(const std::string& bytes)
 {
     if (bytes.size() > kMaxFileBytes)
         return failed(Status::TooLarge);
-    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
+    wxString text;
+    if (!OutsideText::fromUtf8(bytes, text))
         return failed(Status::NotPresets);
     StringMap values;
     std::size_t start = 0;
