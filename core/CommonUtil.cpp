@@ -338,8 +338,11 @@ wxString CommonUtil::stripTimestamps(wxString text, const wxString& tmpl, bool b
             if (blank)
                 out.append(static_cast<size_t>(m[0].second - m[0].first), L' ');
             from = m[0].second;
+            // The characters just written over (blanks) or joined, and the width - 1 before them, are
+            // where a new stamp can begin.
+            size_t recent = blank ? static_cast<size_t>(m[0].second - m[0].first) : 0;
             for (;;) {
-                const size_t kept = std::min(out.size(), width - 1);
+                const size_t kept = std::min(out.size(), width - 1 + recent);
                 const size_t ahead = std::min(static_cast<size_t>(end - from), width - 1);
                 std::wstring window(out, out.size() - kept);
                 window.append(from, ahead);
@@ -350,10 +353,19 @@ wxString CommonUtil::stripTimestamps(wxString text, const wxString& tmpl, bool b
                     break;  // none begins in the kept text; one that begins later is found above
                 const size_t at = static_cast<size_t>(joined[0].first - w);
                 const size_t length = static_cast<size_t>(joined[0].second - joined[0].first);
-                out.resize(out.size() - kept + at);
-                if (blank)
-                    out.append(length, L' ');
-                from += at + length - kept;
+                const size_t start = out.size() - kept + at;
+                const size_t inOut = std::min(length, kept - at);
+                const size_t inRest = length - inOut;
+                if (blank) {
+                    std::fill(out.begin() + static_cast<std::ptrdiff_t>(start),
+                              out.begin() + static_cast<std::ptrdiff_t>(start + inOut), L' ');
+                    out.append(inRest, L' ');
+                    recent = out.size() - start;
+                } else {
+                    out.resize(start);
+                    recent = 0;
+                }
+                from += inRest;
             }
         }
         if (!changed)

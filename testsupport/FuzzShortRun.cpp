@@ -2,8 +2,14 @@
 
 #include "testsupport/TestSupport.h"
 
+#include <wx/app.h>
+#include <wx/init.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
+#include <memory>
+#include <unistd.h>
 
 namespace velloro::test {
 
@@ -66,6 +72,33 @@ std::string mutate(const std::string& seed, const std::vector<std::string>& othe
         }
     }
     return s;
+}
+
+const std::string& fuzzFolder()
+{
+    struct Environment {
+        std::unique_ptr<wxInitializer> init;
+        std::string folder;
+
+        Environment()
+        {
+            if (!wxTheApp)
+                init = std::make_unique<wxInitializer>();
+            char shm[] = "/dev/shm/velloro-fuzz-XXXXXX";
+            char tmp[] = "/tmp/velloro-fuzz-XXXXXX";
+            if (::mkdtemp(shm))
+                folder = shm;
+            else if (::mkdtemp(tmp))
+                folder = tmp;
+        }
+        ~Environment()
+        {
+            if (!folder.empty())
+                ::rmdir(folder.c_str());
+        }
+    };
+    static Environment env;
+    return env.folder;
 }
 
 void fuzzShortRun(const std::vector<std::string>& seeds, const std::vector<std::string>& tokens, int mutations,

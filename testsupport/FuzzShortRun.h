@@ -17,6 +17,11 @@ std::vector<std::string> corpusFiles(const std::string& folder);
 std::string mutate(const std::string& seed, const std::vector<std::string>& others,
                    const std::vector<std::string>& tokens, std::mt19937& rng);
 
+// A private folder for the files a fuzz target writes, made once per process (in memory where the
+// system has it: every save ends with fsync), with the toolkit's base initialised when no application
+// object exists. Empty when no folder can be made.
+const std::string& fuzzFolder();
+
 // The target over every seed, then over `mutations` mutations of them (the same ones on every run).
 // The target names the failed property, with the input, through the test's own expectations.
 void fuzzShortRun(const std::vector<std::string>& seeds, const std::vector<std::string>& tokens, int mutations,

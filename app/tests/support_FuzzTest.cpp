@@ -2,14 +2,12 @@
 
 #include "app/CrashGuard.h"
 #include "core/OutsideText.h"
+#include "testsupport/FuzzShortRun.h"
 
-#include <wx/app.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -20,35 +18,6 @@ namespace {
 // Process ids no running process has.
 constexpr int kCrashedId = 999999999;
 constexpr int kOwnId = 999999998;
-
-// The toolkit's base and one private autosave folder; made once per process.
-struct Environment {
-    std::unique_ptr<wxInitializer> init;
-    std::string folder;
-
-    Environment()
-    {
-        if (!wxTheApp)
-            init = std::make_unique<wxInitializer>();
-        char shm[] = "/dev/shm/velloro-fuzz-XXXXXX";
-        char tmp[] = "/tmp/velloro-fuzz-XXXXXX";
-        if (::mkdtemp(shm))
-            folder = shm;
-        else if (::mkdtemp(tmp))
-            folder = tmp;
-    }
-    ~Environment()
-    {
-        if (!folder.empty())
-            ::rmdir(folder.c_str());
-    }
-};
-
-Environment& environment()
-{
-    static Environment env;
-    return env;
-}
 
 // What the restore does with a recorded path (the path as text, the file's name) raises no assertion, and
 // the record holds UTF-8 only: the text is the value.
@@ -63,16 +32,16 @@ bool usable(const std::string& value)
 
 bool lockFile(const std::uint8_t* data, std::size_t size)
 {
-    Environment& env = environment();
+    const std::string& folder = velloro::test::fuzzFolder();
     wxLogNull quiet;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const CrashGuard::Map map = CrashGuard::parse(bytes);
     if (CrashGuard::parse(CrashGuard::format(map)) != map)
         return false;
-    if (env.folder.empty())
+    if (folder.empty())
         return true;
 
-    const std::string stale = env.folder + "/" + std::to_string(kCrashedId) + ".lock";
+    const std::string stale = folder + "/" + std::to_string(kCrashedId) + ".lock";
     if (FILE* f = std::fopen(stale.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
@@ -80,7 +49,7 @@ bool lockFile(const std::uint8_t* data, std::size_t size)
         return true;  // the machine's trouble, not the reader's
     }
     CrashGuard guard(kOwnId);
-    bool ok = guard.init(wxString::FromUTF8(env.folder));
+    bool ok = guard.init(wxString::FromUTF8(folder));
     const std::vector<int> running{kOwnId};
     if (ok) {
         const CrashRecord record = guard.crashRecord(running);

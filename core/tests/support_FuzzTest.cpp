@@ -3,51 +3,19 @@
 #include "core/CommonUtil.h"
 #include "core/OutsideText.h"
 #include "core/Preferences.h"
+#include "testsupport/FuzzShortRun.h"
 
 #include <boost/regex.hpp>
-#include <wx/app.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace core_fuzz {
 
 namespace {
-
-// The toolkit's base and one private folder for the files; made once per process.
-struct Environment {
-    std::unique_ptr<wxInitializer> init;
-    std::string folder;
-
-    Environment()
-    {
-        if (!wxTheApp)
-            init = std::make_unique<wxInitializer>();
-        // In memory where the system has it: every save ends with fsync.
-        char shm[] = "/dev/shm/velloro-fuzz-XXXXXX";
-        char tmp[] = "/tmp/velloro-fuzz-XXXXXX";
-        if (::mkdtemp(shm))
-            folder = shm;
-        else if (::mkdtemp(tmp))
-            folder = tmp;
-    }
-    ~Environment()
-    {
-        if (!folder.empty())
-            ::rmdir(folder.c_str());
-    }
-};
-
-Environment& environment()
-{
-    static Environment env;
-    return env;
-}
 
 // Every key with its value, in key order.
 std::vector<std::pair<wxString, wxString>> entries(const Preferences& store)
@@ -62,11 +30,11 @@ std::vector<std::pair<wxString, wxString>> entries(const Preferences& store)
 
 bool settingsFile(const std::uint8_t* data, std::size_t size)
 {
-    Environment& env = environment();
-    if (env.folder.empty())
+    const std::string& folder = velloro::test::fuzzFolder();
+    if (folder.empty())
         return true;
     wxLogNull quiet;
-    const std::string path = env.folder + "/prefs.pref";
+    const std::string path = folder + "/prefs.pref";
     const std::string aside = path + ".bad";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
@@ -102,7 +70,7 @@ bool settingsFile(const std::uint8_t* data, std::size_t size)
 
 bool stampTemplate(const std::uint8_t* data, std::size_t size)
 {
-    environment();
+    velloro::test::fuzzFolder();  // the toolkit's base
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t lf = bytes.find('\n');
     const wxString tmpl = OutsideText::fromUtf8Lossy(bytes.substr(0, lf));

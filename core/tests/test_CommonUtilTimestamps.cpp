@@ -230,6 +230,8 @@ TEST(StripTimestamps, TextJoinedWhereAStampWasTakenOutIsStrippedToo)
         {"#00:00:01-0#00:00:02-0#", kDefault, false, "00:00:02-0#"},
         {"##00:00:01-0#00:00:01-0#", kDefault, true, "#            00:00:01-0#"},
         {" 12", " H", true, "   "},
+        {"45 ", "H ", true, "   "},
+        {"a45 6", "H ", true, "a   6"},
     };
     for (const auto& c : cases) {
         const wxString once = CommonUtil::stripTimestamps(c.text, c.tmpl, c.blank);
