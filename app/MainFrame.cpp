@@ -48,6 +48,8 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(EVT_AUTOSAVE_DUE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TIME_ANALYSIS_DUE, wxCommandEvent);
 
@@ -504,6 +506,41 @@ void MainFrame::createMenus()
     saveMenu_->attachToAnchor(button(SAVE_BUTTON));
 }
 
+int MainFrame::pageBand() const
+{
+    WaveformView* view = mediaSliderPanel_->getWaveform();
+    if (!view || !prefsStore || prefsStore->getInt(STATIC_PAGE_WIDTH) != 1 || !transcript_->IsShown())
+        return 0;
+    // The grey strip right of the page, as the editor paints it, and whatever of the waveform lies right
+    // of the editor; both in the frame's coordinates (the positions the toolkit keeps, no server call).
+    auto inFrame = [this](const wxWindow* w) {
+        int x = 0;
+        for (; w && w != this; w = w->GetParent())
+            x += w->GetPosition().x;
+        return x;
+    };
+    const int margin = transcript_->GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins().GetRight().GetValue();
+    const int pageRight = inFrame(transcript_) + transcript_->GetClientSize().x - std::max(0, margin - 10);
+    wxWindow* wave = view->asWindow();
+    const int waveRight = inFrame(wave) + wave->GetClientSize().x;
+    return std::clamp(waveRight - pageRight, 0, wave->GetClientSize().x);
+}
+
+void MainFrame::installPageBand()
+{
+    auto* wave = dynamic_cast<Waveform*>(mediaSliderPanel_->getWaveform());
+    if (!wave)
+        return;
+    wave->setPageBand([this] { return pageBand(); });
+    // The page's edge moves when the editor fits its page anew (a new width, a new page format) and
+    // repaints: then the band follows.
+    transcript_->Bind(wxEVT_PAINT, [this, wave](wxPaintEvent& event) {
+        event.Skip();
+        if (pageBand() != wave->paintedPageBand())
+            wave->Refresh(false);
+    });
+}
+
 void MainFrame::connectEvents()
 {
     Bind(EVT_AUTOSAVE_DUE, &MainFrame::onAutosaveDue, this);
@@ -520,6 +557,7 @@ void MainFrame::connectEvents()
     mediaSliderPanel_->connectMediaEvents(this);
     if (WaveformView* waveform = mediaSliderPanel_->getWaveform())
         waveform->asWindow()->Bind(EVT_WAVEFORM_READY, &MediaDlg::onWaveformReady, media_);
+    installPageBand();
     // Seek requests: the waveform and the time slider (122, 197) through their bar, the editor's
     // stamps (206) from either view, the play-from-caret hotkey (99) from the frame itself.
     mediaSliderPanel_->Bind(EVT_PLAYER_TIME, &MainFrame::onPlayerTime, this, 122);

@@ -167,6 +167,9 @@ private:
     void layoutRightColumn();
     void createMenus();
     void connectEvents();
+    // The waveform's top band shows where the transcript's fixed-width page ends.
+    void installPageBand();
+    int pageBand() const;
     void observePreferences();
     void setWindowIcons();
     void setPageView(bool on);

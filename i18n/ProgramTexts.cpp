@@ -203,6 +203,10 @@ const ProgramText kProgramTexts[] = {
      "Dostępna jest wersja Velloro %s. Możesz ją pobrać z naszej strony internetowej:",
      "Velloro %s ད་ལྟ་ཐོབ་ཐུབ། ང་ཚོའི་དྲ་ཚིགས་ནས་ཕབ་ལེན་བྱེད་ཆོག:",
      "Доступна версия Velloro %s. Её можно загрузить с нашего сайта:"},
+    // Over the waveform of a recording whose sound breaks off or skips; "%s" is the time (mm:ss).
+    {"WAVEFORM_DAMAGED_AFTER", "damaged after %s", "beschädigt ab %s", "dañado a partir de %s",
+     "danneggiato dopo %s", "danificado a partir de %s", "آسیب‌دیده پس از %s", "endommagé après %s",
+     "beschadigd na %s", "uszkodzony po %s", "%s རྗེས་སུ་སྐྱོན་ཆགས།", "повреждено после %s"},
 };
 
 // The column of a language code; null for a code without one.

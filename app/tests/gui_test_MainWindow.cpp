@@ -17,6 +17,9 @@
 #include "options/HidingBar.h"
 #include "options/InfoOptPanel.h"
 #include "player/MediaDlg.h"
+#include "player/MediaSliderPanel.h"
+#include "player/waveform/WaveformPanel.h"
+#include "player/WaveformView.h"
 #include "player/Player.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
@@ -487,6 +490,55 @@ TEST_F(MainWindowTest, ViewModesAndMinimumSize)
     prefsStore->setBool(STATIC_PAGE_WIDTH, true);
     EXPECT_EQ(frame->GetMinSize().x, std::max(text->GetMinSize().x + 378, 710) + 323);
     EXPECT_GE(frame->GetSize().x, frame->GetMinSize().x);
+}
+
+// With the fixed page width the editor greys what lies right of its page; the waveform's top band
+// above it greys the same stretch, and follows when the page moves.
+TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
+{
+    // A session with the fixed page width (the window starts wide enough for the page).
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\nSTATIC_PAGE_WIDTH=1\r\n");
+    start();
+    wxWindow* wave = frame->mediaSliderPanel()->getWaveform()->asWindow();
+    TextPanel* text = frame->transcript();
+    const wxColour grey(237, 237, 237);
+    // Screen x where the grey right of the page begins: in the waveform's top band, and in the editor.
+    auto greyStarts = [&]() -> std::pair<int, int> {
+        runLoopFor(600);  // the editor fits its page once its size has settled
+        frame->Refresh();
+        frame->Update();
+        runLoopFor(150);
+        auto firstGreyFromRight = [&](wxWindow* w, int y) {
+            const wxImage image = velloro::test::captureClientArea(w);
+            auto isGrey = [&](int px) {
+                return image.GetRed(px, y) == grey.Red() && image.GetGreen(px, y) == grey.Green() &&
+                       image.GetBlue(px, y) == grey.Blue();
+            };
+            int x = image.GetWidth() - 1;
+            while (x >= 0 && !isGrey(x))  // a frame line at the edge
+                --x;
+            if (x < 0)
+                return -1;
+            while (x > 0 && isGrey(x - 1))
+                --x;
+            return w->ClientToScreen(wxPoint(x, 0)).x;
+        };
+        return {firstGreyFromRight(wave, 3), firstGreyFromRight(text, text->GetClientSize().y / 2)};
+    };
+    const auto page = greyStarts();
+    ASSERT_GT(page.second, text->GetScreenPosition().x + 100) << "the editor shows no page edge";
+    EXPECT_NEAR(page.first, page.second, 1) << "the band's grey does not begin where the page ends";
+
+    // Without the fixed page there is no band; with it again, the band reaches from the page's edge.
+    auto* panel = dynamic_cast<Waveform*>(wave);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x, page.first);
+    prefsStore->setBool(STATIC_PAGE_WIDTH, false);
+    runLoopFor(600);
+    EXPECT_EQ(0, panel->paintedPageBand());
+    prefsStore->setBool(STATIC_PAGE_WIDTH, true);
+    runLoopFor(600);
+    EXPECT_EQ(wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x, page.first);
 }
 
 // The main window with a transcript, speakers, a recording and the side bar, light and dark.
