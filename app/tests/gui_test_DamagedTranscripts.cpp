@@ -71,7 +71,13 @@ protected:
     {
         std::vector<wxString> texts;
         answerTimer = std::make_unique<wxTimer>();
-        answerTimer->Bind(wxEVT_TIMER, [&texts](wxTimerEvent&) {
+        bool clicked = false;
+        answerTimer->Bind(wxEVT_TIMER, [&texts, &clicked](wxTimerEvent&) {
+            // A box that was clicked counts once, however long it takes to close.
+            if (clicked) {
+                clicked = hasModalWindow();
+                return;
+            }
             auto* box = dynamic_cast<MessageDlg*>(hasModalWindow() ? topModalWindow() : nullptr);
             wxWindow* button = box && box->IsShownOnScreen() ? box->findButton(MessageDlg::ID_OK) : nullptr;
             if (!button)
@@ -87,6 +93,7 @@ protected:
                 if (auto* label = dynamic_cast<LvLabel*>(child))
                     text += label->getFullText();
             texts.push_back(text);
+            clicked = true;
             sim.MouseClick();
         });
         answerTimer->Start(100);
@@ -109,7 +116,12 @@ protected:
 
 TEST_F(DamagedTranscriptTest, NulBytesAndACutRtfAreOpenedAndTheUserIsTold)
 {
-    const std::string rtf = readFile(std::string(FORMATS_CORPUS_DIR) + "/rtf/velloro-numbered-a4.rtf");
+    std::string rtf = readFile(std::string(FORMATS_CORPUS_DIR) + "/rtf/velloro-numbered-a4.rtf");
+    // Without its speaker list: the speakers of the process stay as they are for the tests after this one.
+    const std::size_t list = rtf.find("#SPEAKER_LIST_START#");
+    const std::size_t listEnd = rtf.find("#SPEAKER_LIST_END#");
+    ASSERT_TRUE(list != std::string::npos && listEnd != std::string::npos);
+    rtf.erase(list, listEnd + 18 - list);
     ASSERT_GT(rtf.size(), 400u);
     const wxString nul = translationStore->getString("TXT_NUL_BYTES");
     const wxString notUtf8 = translationStore->getString("TXT_NOT_UTF8");
