@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 
 #include "core/NumberText.h"
+#include "core/OutsideText.h"
 #include "core/Preferences.h"
 #include "core/SafeFile.h"
 
@@ -24,7 +25,7 @@ struct NullDeleter {
     void operator()(CrashGuard*) const {}
 };
 
-std::string toUtf8(const wxString& s) { return s.utf8_string(); }
+std::string toUtf8(const wxString& s) { return OutsideText::toUtf8(s); }
 
 wxString joinPath(const wxString& folder, const wxString& name)
 {
@@ -42,13 +43,13 @@ std::vector<CrashGuard::FileEntry> listFolder(const wxString& folder)
         return out;
     while (dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
+        wxString wide;
+        if (name == "." || name == ".." || !OutsideText::fromUtf8(name, wide))
+            continue;  // a name that is not UTF-8 is none of ours
         struct stat st {};
-        if (::stat(toUtf8(joinPath(folder, wxString::FromUTF8(name))).c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode))
+        if (::stat(toUtf8(joinPath(folder, wide)).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;  // vanished meanwhile or not a file: skipped
-        out.push_back({wxString::FromUTF8(name), st.st_mtime});
+        out.push_back({wide, st.st_mtime});
     }
     ::closedir(dir);
     return out;
@@ -187,14 +188,12 @@ std::string CrashGuard::format(const Map& map)
 {
     std::string out;
     for (const auto& [key, value] : map) {
-        if (key.find_first_of("=\r\n") != std::string::npos)
-            continue;  // a key that could not be read back
-        const wxString wide = wxString::FromUTF8(value.data(), value.size());
-        const std::string escaped =
-            wide.empty() && !value.empty() ? value : toUtf8(Preferences::escapeValue(wide));
+        wxString wide;
+        if (key.find_first_of("=\r\n") != std::string::npos || !OutsideText::fromUtf8(value, wide))
+            continue;  // a key or value that could not be read back
         out += key;
         out += '=';
-        out += escaped;
+        out += toUtf8(Preferences::escapeValue(wide));
         out += "\r\n";
     }
     return out;
@@ -212,12 +211,12 @@ CrashGuard::Map CrashGuard::parse(const std::string& text)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const std::size_t eq = line.find('=');
-        if (eq != std::string::npos) {
-            const std::string raw = line.substr(eq + 1);
-            const wxString wide = wxString::FromUTF8(raw.data(), raw.size());
-            map[line.substr(0, eq)] =
-                wide.empty() && !raw.empty() ? raw : toUtf8(Preferences::unescapeValue(wide));
-        }
+        wxString wide;
+        // A key with a carriage return or a value that is not UTF-8 was not written by this program:
+        // it counts as missing.
+        if (eq != std::string::npos && line.find('\r') > eq &&
+            OutsideText::fromUtf8(line.data() + eq + 1, line.size() - eq - 1, wide))
+            map[line.substr(0, eq)] = toUtf8(Preferences::unescapeValue(wide));
         begin = end + 1;
     }
     return map;
@@ -288,7 +287,7 @@ std::vector<int> CrashGuard::runningProcessIds()
     std::vector<int> ids{static_cast<int>(::getpid())};
     auto commOf = [](const std::string& pidDir) {
         std::string bytes;
-        SafeFile::readAll(wxString::FromUTF8(pidDir + "/comm"), bytes, 256);
+        SafeFile::readAll(OutsideText::fromUtf8OrEmpty(pidDir + "/comm"), bytes, 256);
         while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r'))
             bytes.pop_back();
         return bytes;
@@ -315,7 +314,7 @@ std::vector<int> CrashGuard::runningProcessIds()
 long CrashGuard::leadingNumber(const std::string& text)
 {
     return static_cast<long>(
-        readDecimalClamped(wxString::FromUTF8(text.data(), text.size()), INT32_MIN, INT32_MAX));
+        readDecimalClamped(OutsideText::fromUtf8Lossy(text), INT32_MIN, INT32_MAX));
 }
 
 bool CrashGuard::isOwnLockName(const wxString& name) const
@@ -509,7 +508,7 @@ void CrashGuard::pruneCopies(const wxString& transcriptPath, std::size_t keep)
         if (!isLockName(e.name))
             continue;
         const std::string last = valueIn("LAST_SAVE", joinPath(folder_, e.name));
-        protectedNames.insert(wxFileName(wxString::FromUTF8(last)).GetFullName());
+        protectedNames.insert(wxFileName(OutsideText::fromUtf8OrEmpty(last)).GetFullName());
     }
     for (const wxString& name : copiesToPrune(entries, documentNameOf(transcriptPath), keep, protectedNames))
         ::unlink(toUtf8(joinPath(folder_, name)).c_str());

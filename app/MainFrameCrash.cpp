@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "app/CrashRecovery.h"
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/SafeFile.h"
 #include "widgets/dialogs/MessageDlg.h"
@@ -137,9 +138,9 @@ void MainFrame::recordNewDocument()
 
 void MainFrame::restoreLastWork(const CrashRecord& record)
 {
-    const wxString lastSave = wxString::FromUTF8(record.lastSave);
-    const wxString lastProject = wxString::FromUTF8(record.lastProject);
-    const wxString mediaFile = wxString::FromUTF8(record.mediaFile);
+    const wxString lastSave = OutsideText::fromUtf8OrEmpty(record.lastSave);
+    const wxString lastProject = OutsideText::fromUtf8OrEmpty(record.lastProject);
+    const wxString mediaFile = OutsideText::fromUtf8OrEmpty(record.mediaFile);
     // The copy lives in the autosave folder: the folder of the user's own files stays the one the
     // file dialogs start in.
     const wxString lastPath = prefsStore ? prefsStore->getString(LAST_PATH) : wxString();

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/SupportMail.h"
 #include "core/AppFonts.h"
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
@@ -34,14 +35,14 @@ public:
 
     void start(const UpdateRequest& request)
     {
-        wxLogMessage("UPDATE-CHECK: %s", wxString::FromUTF8(request.address));
+        wxLogMessage("UPDATE-CHECK: %s", OutsideText::fromUtf8Lossy(request.address));
         check_.start(request);
     }
 
 private:
     void onAnswer(const UpdateAnswer& answer)
     {
-        const wxString reason = wxString::FromUTF8(answer.reason);
+        const wxString reason = OutsideText::fromUtf8Lossy(answer.reason);
         switch (answer.outcome) {
         case UpdateOutcome::Failed:
             wxLogMessage("ERROR WHILE UPDATE-CHECK: %s", reason);
@@ -56,7 +57,7 @@ private:
         case UpdateOutcome::NewVersion:
             wxLogMessage("NO ERROR WHILE UPDATE-CHECK");
             wxLogMessage("NEW VERSION AVAILABLE");
-            version_ = wxString::FromUTF8(answer.version);
+            version_ = OutsideText::fromUtf8OrEmpty(answer.version);
             showWhenFree();
             return;
         }

@@ -2,6 +2,7 @@
 // command-line errors work without a display and end with the right exit status.
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
+#include "core/Logging.h"
 
 #include <gtk/gtk.h>
 #include <wx/init.h>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     // Every log message goes to a log target of the program's own (standard error until the log
     // file is set up); the toolkit's modal log window is never made (see LvApp::CreateTraits).
     wxLog::SetActiveTarget(new wxLogStderr);
+    // A toolkit assertion is logged and the program carries on: no modal box, no "Stop" that ends it.
+    Logging::installAssertHandler();
     StartOptions options;
     wxString text;
     switch (parseCommandLine(argc, argv, options, text)) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/SafeFile.h"
@@ -62,9 +63,10 @@ ReadResult parseSubstitutions(const std::string& bytes)
         if (result.entries.size() == kMaxEntries)
             return failed(Status::TooManyEntries);
         Entry entry;
-        entry.text = wxString::FromUTF8(json_string_value(text), json_string_length(text));
-        if (mnemonic)
-            entry.mnemonic = wxString::FromUTF8(json_string_value(mnemonic), json_string_length(mnemonic));
+        if (!OutsideText::fromUtf8(json_string_value(text), json_string_length(text), entry.text) ||
+            (mnemonic &&
+             !OutsideText::fromUtf8(json_string_value(mnemonic), json_string_length(mnemonic), entry.mnemonic)))
+            return failed(Status::NotJson);
         result.entries.push_back(std::move(entry));
     }
     return result;

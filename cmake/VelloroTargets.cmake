@@ -70,3 +70,18 @@ function(velloro_library)
     endif()
   endif()
 endfunction()
+
+# velloro_fuzz_program(<name> SOURCES <files>... LIBS <targets>...)
+#   A libFuzzer program, built only with VELLORO_FUZZ=ON and clang (scripts/run-fuzz.sh builds them in
+#   their own tree with the sanitizers and runs them). The entry points live in the folder's tests/
+#   support files, so that the test suite runs them too (a short run over the seed corpus).
+function(velloro_fuzz_program name)
+  if(NOT VELLORO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(VF "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${VF_SOURCES})
+  target_link_libraries(${name} PRIVATE ${VF_LIBS} velloro_testsupport)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,8 +1,11 @@
 #include "core/AppPaths.h"
 
+#include "core/OutsideText.h"
+
 #include <wx/stdpaths.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #ifndef VELLORO_RESOURCES_DIR
@@ -19,7 +22,9 @@ wxString executableDir()
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n > 0) {
         buf[n] = '\0';
-        return wxFileName(wxString::FromUTF8(buf)).GetPath();
+        wxString path;
+        if (OutsideText::fromUtf8(buf, static_cast<std::size_t>(n), path))
+            return wxFileName(path).GetPath();
     }
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
 }
@@ -34,12 +39,14 @@ AppPaths& AppPaths::instance()
 wxFileName AppPaths::userDir() const
 {
     wxString base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = wxString::FromUTF8(xdg);
-    } else {
-        const char* home = std::getenv("HOME");
-        base = (home && home[0] == '/') ? wxString::FromUTF8(home) : wxGetHomeDir();
+    // Folders named in the environment count only when they are absolute and UTF-8.
+    auto folderFrom = [](const char* name, wxString& out) {
+        const char* value = std::getenv(name);
+        return value && value[0] == '/' && OutsideText::fromUtf8(value, std::strlen(value), out);
+    };
+    if (!folderFrom("XDG_DATA_HOME", base)) {
+        if (!folderFrom("HOME", base))
+            base = wxGetHomeDir();
         base += "/.local/share";
     }
     wxFileName dir = wxFileName::DirName(base);

@@ -1,6 +1,7 @@
 #include "core/CommonUtil.h"
 
 #include "core/NumberText.h"
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 
@@ -294,7 +295,7 @@ int CommonUtil::findTimestamp(const wxString& text, int start, const wxString& t
             return -1;
         const size_t pos = from + static_cast<size_t>(m[0].first - (base + from));
         wxString found(m[0].first, static_cast<size_t>(m[0].second - m[0].first));
-        stampTime = Timestamp::parse(found.utf8_string(), tmpl.utf8_string());
+        stampTime = Timestamp::parse(OutsideText::toUtf8(found), OutsideText::toUtf8(tmpl));
         stampText = found;
         return static_cast<int>(std::min<size_t>(pos, INT_MAX));
     } catch (const std::exception&) {
@@ -316,23 +317,58 @@ wxString CommonUtil::stripTimestamps(wxString text, const wxString& tmpl, bool b
         return text;
     const wchar_t* base = text.wc_str();
     const wchar_t* end = base + text.length();
+    // Each field letter matches one digit: every stamp has as many characters as the template.
+    const size_t width = fp.tmpl.size();
     std::wstring out;
     try {
-        // Stamps do not overlap and a deleted stamp cannot form a new one to its left, so one pass over
-        // the matches gives the same text as searching again after each removal.
+        // Taking a stamp out can join the text around it into a new stamp ("##00:00:01-0#00:00:01-0#"
+        // holds another once the inner one is gone). After each stamp the last characters kept and the
+        // next ones are searched again, so the result is that of taking out the leftmost stamp until none
+        // is left: it holds no stamp, and stripping it again changes nothing.
         const wchar_t* from = base;
+        bool changed = false;
         boost::wcmatch m;
         while (from < end && boost::regex_search(from, end, m, fp.re)) {
             if (m.length(0) == 0)
                 break;
-            if (from == base)
+            if (!changed)
                 out.reserve(text.length());
+            changed = true;
             out.append(from, m[0].first);
             if (blank)
                 out.append(static_cast<size_t>(m[0].second - m[0].first), L' ');
             from = m[0].second;
+            // The characters just written over (blanks) or joined, and the width - 1 before them, are
+            // where a new stamp can begin.
+            size_t recent = blank ? static_cast<size_t>(m[0].second - m[0].first) : 0;
+            for (;;) {
+                const size_t kept = std::min(out.size(), width - 1 + recent);
+                const size_t ahead = std::min(static_cast<size_t>(end - from), width - 1);
+                std::wstring window(out, out.size() - kept);
+                window.append(from, ahead);
+                boost::wcmatch joined;
+                const wchar_t* const w = window.c_str();
+                if (!boost::regex_search(w, w + window.size(), joined, fp.re) ||
+                    static_cast<size_t>(joined[0].first - w) >= kept)
+                    break;  // none begins in the kept text; one that begins later is found above
+                const size_t at = static_cast<size_t>(joined[0].first - w);
+                const size_t length = static_cast<size_t>(joined[0].second - joined[0].first);
+                const size_t start = out.size() - kept + at;
+                const size_t inOut = std::min(length, kept - at);
+                const size_t inRest = length - inOut;
+                if (blank) {
+                    std::fill(out.begin() + static_cast<std::ptrdiff_t>(start),
+                              out.begin() + static_cast<std::ptrdiff_t>(start + inOut), L' ');
+                    out.append(inRest, L' ');
+                    recent = out.size() - start;
+                } else {
+                    out.resize(start);
+                    recent = 0;
+                }
+                from += inRest;
+            }
         }
-        if (from == base)
+        if (!changed)
             return text;
         out.append(from, end);
     } catch (const std::exception&) {
@@ -358,7 +394,7 @@ std::string CommonUtil::templateToRegex(const wxString& tmpl)
 {
     if (!isValidTemplate(tmpl))
         return std::string();
-    std::string p = escapeRegex(tmpl.utf8_string());
+    std::string p = escapeRegex(OutsideText::toUtf8(tmpl));
     replaceAll(p, "HH", "[0-9]{2}");
     replaceAll(p, "H", "[0-9]+");
     replaceAll(p, "MM", "[0-5][0-9]");
@@ -382,6 +418,11 @@ Timestamp::Timestamp(int ms_) : ms(ms_), text(CommonUtil::formatTime(ms_, Common
 
 int Timestamp::parse(const std::string& stampText, const std::string& tmpl)
 {
+    // Only a template that may be used for searching is used for reading: a longer one makes patterns
+    // whose matching takes time without bound.
+    wxString wide;
+    if (!OutsideText::fromUtf8(tmpl, wide) || !CommonUtil::isValidTemplate(wide))
+        return 0;
     const ParsePatterns& pp = parsePatterns(tmpl);
     if (!pp.ok)
         return 0;
@@ -459,30 +500,7 @@ std::string CommonUtil::utf8FromCodepoint(int cp)
 
 bool CommonUtil::isValidUtf8(const std::string& bytes)
 {
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        const int len = sequenceLength(b);
-        if (len == 0 || i + static_cast<size_t>(len) > n)
-            return false;
-        if (len == 1) {
-            ++i;
-            continue;
-        }
-        uint32_t v = b & (0xFF >> (len + 1));
-        for (int k = 1; k < len; ++k) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            v = (v << 6) | (c & 0x3F);
-        }
-        static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (v < minimum[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-            return false;
-        i += static_cast<size_t>(len);
-    }
-    return true;
+    return OutsideText::isUtf8(bytes);
 }
 
 // ==== font and colour text forms ======================================================================

@@ -50,6 +50,7 @@ public:
     // True when findTimestamp finds a stamp from the start position.
     static bool containsTimestamp(const wxString& text, int start, const wxString& tmpl);
     // The text without its stamps, or with each stamp overwritten by as many blanks as it has characters.
+    // Text that comes together where a stamp was taken out is searched again: the result holds no stamp.
     static wxString stripTimestamps(wxString text, const wxString& tmpl, bool blank);
 
     // True when the template holds any of the letters H, M, S or m.
@@ -125,7 +126,7 @@ struct Timestamp {
 
     // The media time of a stamp text written with the template (both UTF-8): the first occurrence of
     // each field counts, a field whose pattern the text does not match adds nothing, and a text that is
-    // no stamp of the template gives 0. The sum saturates at the largest int; an hour field of any
-    // number of digits cannot overflow.
+    // no stamp of the template gives 0, and so does a template that is not valid (isValidTemplate). The
+    // sum saturates at the largest int; an hour field of any number of digits cannot overflow.
     static int parse(const std::string& stampText, const std::string& tmpl);
 };

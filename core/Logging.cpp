@@ -1,5 +1,7 @@
 #include "core/Logging.h"
 
+#include "core/OutsideText.h"
+
 #include <wx/filename.h>
 
 #include <Poco/AutoPtr.h>
@@ -58,6 +60,41 @@ bool setupToolkitLog(const wxString& path)
     return true;
 }
 
+wxString assertionText(const wxString& file, int line, const wxString& function, const wxString& condition,
+                       const wxString& message)
+{
+    wxString text = "Assertion failed";
+    if (!function.empty())
+        text << " in " << function;
+    text << " (" << file << ":" << line << ")";
+    if (!condition.empty())
+        text << ": " << condition;
+    if (!message.empty())
+        text << ": " << message;
+    return text;
+}
+
+namespace {
+
+void logAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message)
+{
+    // Logging itself must not end in another assertion that comes back here.
+    thread_local bool inside = false;
+    if (inside)
+        return;
+    inside = true;
+    wxLogWarning("%s", assertionText(file, line, function, condition, message));
+    inside = false;
+}
+
+}  // namespace
+
+void installAssertHandler()
+{
+    wxSetAssertHandler(logAssertion);
+}
+
 }  // namespace Logging
 
 CrLfFileLog::~CrLfFileLog()
@@ -73,8 +110,8 @@ void CrLfFileLog::DoLogText(const wxString& msg)
     wxString text = msg;
     text.Replace("\r\n", "\n");
     text.Replace("\n", "\r\n");
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    std::fwrite(utf8.data(), 1, utf8.length(), file_);
+    const std::string utf8 = OutsideText::toUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), file_);
     std::fwrite("\r\n", 1, 2, file_);
     std::fflush(file_);
 }

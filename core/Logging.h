@@ -21,6 +21,16 @@ bool setupToolkitLog(const wxString& path);
 // Creates an empty file with owner-only permissions if it does not exist yet.
 void createPrivateFile(const wxString& path, bool truncate);
 
+// Makes every assertion of the toolkit (and every wxASSERT of the program) a line in the log, after
+// which the program carries on: no assertion box can ever come from a file or a peer, and no "Stop"
+// ends the program. Installed by the program before the toolkit starts; test programs install one
+// that fails the running test instead (testsupport).
+void installAssertHandler();
+
+// The text of one assertion, as the log and the tests show it.
+wxString assertionText(const wxString& file, int line, const wxString& function, const wxString& condition,
+                       const wxString& message);
+
 }  // namespace Logging
 
 // The toolkit log target behind "log.txt".

@@ -2,6 +2,7 @@
 
 #include "core/LiveSet.h"
 #include "core/NumberText.h"
+#include "core/OutsideText.h"
 #include "core/SafeFile.h"
 
 #include <wx/log.h>
@@ -15,148 +16,6 @@ namespace {
 
 // A settings file larger than this is not a settings file.
 constexpr std::size_t kMaxFileBytes = 32u * 1024u * 1024u;
-
-bool appendCodePoint(std::wstring& out, std::uint32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
-    out.push_back(static_cast<wchar_t>(cp));
-    return true;
-}
-
-// Valid UTF-8 of any text: a surrogate pair (text that came through UTF-16) becomes its character, and
-// what UTF-8 cannot encode (a lone surrogate, e.g. from a file name, or a value beyond U+10FFFF)
-// becomes U+FFFD, so that one odd value never makes the whole file unreadable.
-void appendUtf8(std::string& out, const wxString& text)
-{
-    const std::size_t n = text.length();
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t cp = static_cast<std::uint32_t>(text[i].GetValue());
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n) {
-            const std::uint32_t low = static_cast<std::uint32_t>(text[i + 1].GetValue());
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            cp = 0xFFFD;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool decodeUtf8(const std::string& in, std::size_t start, std::wstring& out)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-    const std::size_t n = in.size();
-    out.reserve(n - start);
-    for (std::size_t i = start; i < n;) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<wchar_t>(c));
-            ++i;
-            continue;
-        }
-        int len;
-        std::uint32_t cp;
-        std::uint32_t min;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2; cp = c & 0x1F; min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3; cp = c & 0x0F; min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4; cp = c & 0x07; min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(len) > n)
-            return false;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char cc = s[i + static_cast<std::size_t>(k)];
-            if ((cc & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (cp < min || !appendCodePoint(out, cp))
-            return false;
-        i += static_cast<std::size_t>(len);
-    }
-    return true;
-}
-
-bool decodeUtf16(const std::string& in, std::size_t start, bool bigEndian, std::wstring& out)
-{
-    if ((in.size() - start) % 2 != 0)
-        return false;
-    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-    auto unit = [&](std::size_t i) -> std::uint32_t {
-        return bigEndian ? (std::uint32_t(s[i]) << 8 | s[i + 1]) : (std::uint32_t(s[i + 1]) << 8 | s[i]);
-    };
-    for (std::size_t i = start; i < in.size(); i += 2) {
-        std::uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 3 >= in.size())
-                return false;
-            const std::uint32_t lo = unit(i + 2);
-            if (lo < 0xDC00 || lo > 0xDFFF)
-                return false;
-            u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-            i += 2;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            return false;
-        }
-        if (!appendCodePoint(out, u))
-            return false;
-    }
-    return true;
-}
-
-bool decodeUtf32(const std::string& in, std::size_t start, bool bigEndian, std::wstring& out)
-{
-    if ((in.size() - start) % 4 != 0)
-        return false;
-    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-    for (std::size_t i = start; i < in.size(); i += 4) {
-        const std::uint32_t u = bigEndian
-            ? (std::uint32_t(s[i]) << 24 | std::uint32_t(s[i + 1]) << 16 | std::uint32_t(s[i + 2]) << 8 | s[i + 3])
-            : (std::uint32_t(s[i + 3]) << 24 | std::uint32_t(s[i + 2]) << 16 | std::uint32_t(s[i + 1]) << 8 | s[i]);
-        if (!appendCodePoint(out, u))
-            return false;
-    }
-    return true;
-}
-
-// The encoding comes from a byte-order mark (UTF-8, UTF-16 or UTF-32, either byte order), else UTF-8.
-bool decodeText(const std::string& in, std::wstring& out)
-{
-    auto starts = [&](const char* bom, std::size_t len) { return in.size() >= len && in.compare(0, len, bom, len) == 0; };
-    if (starts("\xEF\xBB\xBF", 3))
-        return decodeUtf8(in, 3, out);
-    if (starts("\xFF\xFE\x00\x00", 4))
-        return decodeUtf32(in, 4, false, out);
-    if (starts("\x00\x00\xFE\xFF", 4))
-        return decodeUtf32(in, 4, true, out);
-    if (starts("\xFF\xFE", 2))
-        return decodeUtf16(in, 2, false, out);
-    if (starts("\xFE\xFF", 2))
-        return decodeUtf16(in, 2, true, out);
-    return decodeUtf8(in, 0, out);
-}
 
 // Orders like a comparison of UTF-16 code units, as the file has always been sorted.
 inline std::uint32_t utf16Lead(wchar_t c)
@@ -256,9 +115,11 @@ wxString Preferences::unescapeValue(const wxString& text)
 
 bool Preferences::parseText(const std::string& bytes, StringMap& values)
 {
-    std::wstring text;
-    if (!decodeText(bytes, text))
+    // Any byte-order mark of UTF-8, UTF-16 or UTF-32 is honoured (a file edited by hand), else UTF-8.
+    wxString decoded;
+    if (!OutsideText::fromUnicodeFile(bytes, decoded))
         return false;
+    const std::wstring text = decoded.ToStdWstring();
     // Lines end at CR LF, LF or a lone CR; a last line without terminator counts.
     const std::size_t n = text.size();
     std::size_t begin = 0;
@@ -338,9 +199,14 @@ bool Preferences::save()
     std::string bytes;
     bytes.reserve(lines.size() * 32);
     for (const wxString& line : lines) {
-        appendUtf8(bytes, line);
+        // What UTF-8 cannot encode (a lone surrogate from a file name) becomes U+FFFD, so that one odd
+        // value never makes the whole file unreadable.
+        bytes += OutsideText::toUtf8(line);
         bytes.append("\r\n");
     }
+    // A first key that begins with U+FEFF would be read back as a byte-order mark: a mark before it keeps it.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.insert(0, "\xEF\xBB\xBF");
     wxString error;
     if (!SafeFile::writeAtomically(path, bytes, &error)) {
         wxLogError("Cannot save the settings file %s (%s); the previous file is unchanged.", path, error);

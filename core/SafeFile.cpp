@@ -1,5 +1,7 @@
 #include "core/SafeFile.h"
 
+#include "core/OutsideText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,7 @@ namespace {
 void setError(wxString* error, const wxString& what)
 {
     if (error)
-        *error = what + ": " + wxString::FromUTF8(std::strerror(errno));
+        *error = what + ": " + OutsideText::fromUtf8Lossy(std::strerror(errno));
 }
 
 // The file a path finally names, following symbolic links (also one that points to a file not made
@@ -158,7 +160,12 @@ mode_t documentMode(const std::string& path)
 
 bool writeAtomically(const wxString& requested, const std::string& bytes, wxString* error, FileMode mode)
 {
-    const wxString path = wxString::FromUTF8(resolveLinks(requested.utf8_string()));
+    wxString path;
+    if (!OutsideText::fromUtf8(resolveLinks(OutsideText::toUtf8(requested)), path)) {
+        if (error)
+            *error = "the link " + requested + " names a file whose name is not UTF-8";
+        return false;
+    }
     if (mode == FileMode::Document) {
         struct stat st {};
         if (::stat(path.utf8_string().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {

@@ -48,6 +48,46 @@ const ProgramText kProgramTexts[] = {
      "གནང་རོགས།",
      "Этот файл не является корректным UTF-8: некоторые его символы прочитаны как Windows-1252. Проверьте "
      "текст, прежде чем сохранять его."},
+    {"TXT_NUL_BYTES",
+     "This file contains NUL bytes, which are not text: they were left out. Please check the text before you "
+     "save it.",
+     "Diese Datei enthält NUL-Bytes, die kein Text sind: Sie wurden weggelassen. Bitte prüfen Sie den Text, "
+     "bevor Sie ihn speichern.",
+     "Este archivo contiene bytes NUL, que no son texto: se han omitido. Revise el texto antes de guardarlo.",
+     "Questo file contiene byte NUL, che non sono testo: sono stati omessi. Controlla il testo prima di salvarlo.",
+     "Este ficheiro contém bytes NUL, que não são texto: foram omitidos. Verifique o texto antes de o guardar.",
+     "این فایل بایت‌های NUL دارد که متن نیستند: کنار گذاشته شدند. لطفاً پیش از ذخیره، متن را بررسی کنید.",
+     "Ce fichier contient des octets NUL, qui ne sont pas du texte : ils ont été omis. Veuillez vérifier le "
+     "texte avant de l'enregistrer.",
+     "Dit bestand bevat NUL-bytes, die geen tekst zijn: ze zijn weggelaten. Controleer de tekst voordat u deze "
+     "opslaat.",
+     "Ten plik zawiera bajty NUL, które nie są tekstem: zostały pominięte. Sprawdź tekst przed zapisaniem.",
+     "ཡིག་ཆ་འདིའི་ནང་ཡི་གེ་མ་ཡིན་པའི་ NUL བྱེ་ཊི་ཡོད། དེ་དག་བོར་ཟིན། ཉར་ཚགས་མ་བྱས་གོང་ཡི་གེ་ཞིབ་བཤེར་གནང་རོགས།",
+     "Этот файл содержит байты NUL, которые не являются текстом: они пропущены. Проверьте текст, прежде чем "
+     "сохранять его."},
+    {"RTF_TRUNCATED",
+     "This RTF file ends too early: it seems to have been cut short, and only the text before its end could be "
+     "read. Please check the text before you save it.",
+     "Diese RTF-Datei endet zu früh: Sie scheint abgeschnitten zu sein, und nur der Text vor ihrem Ende konnte "
+     "gelesen werden. Bitte prüfen Sie den Text, bevor Sie ihn speichern.",
+     "Este archivo RTF termina demasiado pronto: parece estar cortado y solo se pudo leer el texto anterior a su "
+     "final. Revise el texto antes de guardarlo.",
+     "Questo file RTF finisce troppo presto: sembra troncato e si è potuto leggere solo il testo prima della sua "
+     "fine. Controlla il testo prima di salvarlo.",
+     "Este ficheiro RTF termina cedo demais: parece ter sido cortado e só foi possível ler o texto antes do seu "
+     "fim. Verifique o texto antes de o guardar.",
+     "این فایل RTF زودتر از انتظار تمام می‌شود: گویا بریده شده است و فقط متنِ پیش از پایان آن خوانده شد. لطفاً "
+     "پیش از ذخیره، متن را بررسی کنید.",
+     "Ce fichier RTF se termine trop tôt : il semble avoir été tronqué, et seul le texte précédant sa fin a pu "
+     "être lu. Veuillez vérifier le texte avant de l'enregistrer.",
+     "Dit RTF-bestand eindigt te vroeg: het lijkt afgekapt en alleen de tekst vóór het einde kon worden gelezen. "
+     "Controleer de tekst voordat u deze opslaat.",
+     "Ten plik RTF kończy się zbyt wcześnie: wygląda na obcięty i udało się odczytać tylko tekst przed jego "
+     "końcem. Sprawdź tekst przed zapisaniem.",
+     "RTF ཡིག་ཆ་འདི་དུས་མ་བབ་པར་མཇུག་རྫོགས་འདུག དེ་བཅད་ཟིན་པ་འདྲ་བས། མཇུག་གི་སྔོན་གྱི་ཡི་གེ་ཙམ་ཀློག་ཐུབ། "
+     "ཉར་ཚགས་མ་བྱས་གོང་ཡི་གེ་ཞིབ་བཤེར་གནང་རོགས།",
+     "Этот файл RTF заканчивается слишком рано: похоже, он обрезан, и прочитать удалось только текст до его "
+     "конца. Проверьте текст, прежде чем сохранять его."},
     {"ERROR_NO_MEDIA_MEMORANDUM",
      "This file is an unreadable transcript or media file. \n\nA relevant codec may be missing on your system.",
      "Diese Datei ist ein nicht lesbares Transkript oder eine nicht lesbare Mediendatei. \n\nMöglicherweise fehlt "

@@ -1,6 +1,7 @@
 #include "player/MediaAssoc.h"
 
 #include "core/AppPaths.h"
+#include "core/OutsideText.h"
 #include "core/SafeFile.h"
 
 #include <Poco/Logger.h>
@@ -32,8 +33,7 @@ bool stringMember(json_t* object, const char* name, wxString& out)
         return false;
     const char* text = json_string_value(value);
     const size_t len = json_string_length(value);
-    out = wxString::FromUTF8(text, len);
-    return len == 0 || !out.empty();
+    return OutsideText::fromUtf8(text, len, out);
 }
 
 wxString defaultFilePath()

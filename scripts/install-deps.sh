@@ -19,7 +19,7 @@ PKGS=(
   # fonts
   fonts-liberation2 fonts-noto-core
   # tests
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils desktop-file-utils sox espeak-ng ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils desktop-file-utils sox espeak-ng ffmpeg valgrind
   # window managers the tests run the program under, and the tool that asks them to maximize
   openbox icewm wmctrl
 )

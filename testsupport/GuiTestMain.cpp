@@ -1,5 +1,7 @@
 // main() of the window tests: a real application object on an X display, so that tests create real
 // windows, send real events and run the real event loop (testsupport/TestSupport.h).
+#include "testsupport/AssertHandlers.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -15,6 +17,7 @@ public:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    velloro::test::installFailingAssertHandler();
     gdk_set_allowed_backends("x11");
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv))

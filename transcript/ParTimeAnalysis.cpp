@@ -8,6 +8,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/NumberText.h"
+#include "core/OutsideText.h"
 #include "transcript/ParTimeSums.h"
 #include "transcript/Speaker.h"
 
@@ -220,7 +221,7 @@ struct Analysis {
     {
         const std::string pattern =
             in.tmpl.size() <= CommonUtil::maxTemplateLength * 4
-                ? CommonUtil::templateToRegex(wxString::FromUTF8(in.tmpl.c_str(), in.tmpl.size()))
+                ? CommonUtil::templateToRegex(OutsideText::fromUtf8OrEmpty(in.tmpl))
                 : std::string();
         std::vector<Stamp> stamps;
         try {

@@ -3,6 +3,7 @@
 // recognised from its stamps), which is always offered to the user, never adopted silently.
 #include <wx/log.h>
 
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "widgets/LvTextCtrl.h"
@@ -143,7 +144,7 @@ void TextPanel::recognizeTimestampFormat()
                                 wxString());
         return;
     }
-    offerTemplate(wxString::FromUTF8(found.tmpl));
+    offerTemplate(OutsideText::fromUtf8OrEmpty(found.tmpl));
 }
 
 void TextPanel::offerTemplate(const wxString& tmpl)

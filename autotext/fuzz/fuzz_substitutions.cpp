@@ -1,11 +1,18 @@
-// libFuzzer entry point of the substitution-file and preset-file readers (build with -DVELLORO_FUZZ=ON
-// and clang): whatever the bytes, the readers return a result, and an accepted file written again
-// reads back to the same entries.
+// libFuzzer entry point of the substitution-file and preset-file readers (scripts/run-fuzz.sh):
+// whatever the bytes, the readers return a result, and an accepted file written again reads back to the
+// same entries.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "autotext/SubstitutionFile.h"
+#include "testsupport/AssertHandlers.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    velloro::test::installAbortingAssertHandler();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

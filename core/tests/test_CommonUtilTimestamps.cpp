@@ -212,12 +212,33 @@ TEST(StripTimestamps, RemovesOrBlanksEveryStamp)
     EXPECT_EQ(CommonUtil::stripTimestamps("no stamps", kDefault, false), "no stamps");
 }
 
-TEST(StripTimestamps, RemovingAStampDoesNotFormANewOne)
+TEST(StripTimestamps, TextJoinedWhereAStampWasTakenOutIsStrippedToo)
 {
-    // Taking out the inner stamp joins "#00:0" and "0:01-0#" into stamp-like text to its left, which the
-    // search from the removed stamp's position does not see.
-    const wxString text = "#00:0#00:00:09-0#0:01-0#";
-    EXPECT_EQ(CommonUtil::stripTimestamps(text, kDefault, false), "#00:00:01-0#");
+    // Taking out the inner stamp joins the text around it into another stamp: stripped text holds no
+    // stamp, so stripping it again changes nothing (a save "without stamps" keeps none).
+    const struct {
+        const char* text;
+        const char* tmpl;
+        bool blank;
+        const char* stripped;
+    } cases[] = {
+        {"##00:00:01-0#00:00:01-0#", kDefault, false, ""},
+        {"#00:0#00:00:09-0#0:01-0#", kDefault, false, ""},
+        {"a#00:0#00:00:09-0#0:01-0#b", kDefault, false, "ab"},
+        {"###00:00:01-0#00:00:02-0#00:00:03-0#!", kDefault, false, "!"},
+        {"x##00:00:01-0#00:00:01-0# #00:0#00:00:09-0#0:01-0#y", kDefault, false, "x y"},
+        {"#00:00:01-0#00:00:02-0#", kDefault, false, "00:00:02-0#"},
+        {"##00:00:01-0#00:00:01-0#", kDefault, true, "#            00:00:01-0#"},
+        {" 12", " H", true, "   "},
+        {"45 ", "H ", true, "   "},
+        {"a45 6", "H ", true, "a   6"},
+    };
+    for (const auto& c : cases) {
+        const wxString once = CommonUtil::stripTimestamps(c.text, c.tmpl, c.blank);
+        EXPECT_EQ(once, c.stripped) << c.text << " with " << c.tmpl << (c.blank ? " blanked" : "");
+        EXPECT_FALSE(CommonUtil::containsTimestamp(once, 0, c.tmpl)) << c.text;
+        EXPECT_EQ(CommonUtil::stripTimestamps(once, c.tmpl, c.blank), once) << c.text;
+    }
 }
 
 TEST(TemplateToRegex, BuildsTheEstimatorPattern)

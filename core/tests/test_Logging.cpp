@@ -1,8 +1,10 @@
 #include "core/Logging.h"
 
+#include "testsupport/AssertHandlers.h"
 #include "testsupport/TestSupport.h"
 
 #include <Poco/Logger.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -48,4 +50,38 @@ TEST(LoggingDeathTest, StatsLogIsWrittenWhateverLoggersExistBefore)
         EXPECT_NE(log.find("[I] root line"), std::string::npos) << log;
     }
     ::unsetenv(kFolderVariable);
+}
+
+// The shipped program: an assertion (here with text no UTF-8 can hold, as file bytes may bring) is one
+// line in log.txt, and the program carries on past it.
+TEST(AssertHandler, TheProgramLogsAnAssertionAndCarriesOn)
+{
+    TempDir dir;
+    const std::string path = dir.file("log.txt");
+    ASSERT_TRUE(Logging::setupToolkitLog(wxString::FromUTF8(path)));
+    Logging::installAssertHandler();
+    int reached = 0;
+    wxString odd = "speaker ";
+    odd += wxUniChar(0x110000);
+    wxFAIL_MSG(odd);
+    ++reached;
+    wxASSERT_MSG(reached == 2, "second check");
+    ++reached;
+    velloro::test::installFailingAssertHandler();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    EXPECT_EQ(reached, 2);
+    const std::string log = readFile(path);
+    EXPECT_TRUE(std::regex_search(log, std::regex("Assertion failed[^\r\n]*test_Logging\\.cpp:\\d+\\)[^\r\n]*: "
+                                                  "speaker \xEF\xBF\xBD\r\n")))
+        << log;
+    EXPECT_NE(log.find("reached == 2: second check\r\n"), std::string::npos) << log;
+}
+
+// The test programs: an assertion fails the running test, one of the toolkit's own code too.
+TEST(AssertHandler, AnAssertionFailsTheRunningTest)
+{
+    EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("made to fail"), "made to fail");
+    // The two conversions of the toolkit that assert on file bytes.
+    EXPECT_NONFATAL_FAILURE(wxString::FromAscii("\xE9"), "Assertion failed");
+    EXPECT_NONFATAL_FAILURE(wxString::FromUTF8("\xF4\x90\x80\x80").utf8_string(), "Assertion failed");
 }

@@ -154,7 +154,7 @@ KeySet keysOf(const StringMap& table)
 }
 
 // The program's own messages: English keys beyond the tables' key sets, translated in a table of their own.
-const KeySet kProgramKeys = {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_ASIDE", "TXT_NOT_UTF8", "AUDIO_FILES",
+const KeySet kProgramKeys = {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_ASIDE", "TXT_NOT_UTF8", "TXT_NUL_BYTES", "RTF_TRUNCATED", "AUDIO_FILES",
                              "VIDEO_FILES", "AUTOTEXT_IMPORT_REPLACE", "AUTOTEXT_IMPORT_FAILED",
                              "AUTOTEXT_IMPORT_TOO_LARGE", "AUTOTEXT_EXPORT_FAILED", "ERROR_AUTOSAVE_FAILED",
                              "NEW_VERSION_AVAILABLE", "WAVEFORM_DAMAGED_AFTER", "ERROR_FILE_WRITE_PROTECTED",

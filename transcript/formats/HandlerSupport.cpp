@@ -1,12 +1,16 @@
 #include "transcript/formats/HandlerSupport.h"
 
 #include "core/AppFonts.h"
+#include "core/OutsideText.h"
 #include "core/SafeFile.h"
 #include "core/Stores.h"
+#include "core/UserMessages.h"
 #include "transcript/LvRichTextCtrl.h"
 
 #include <fontconfig/fontconfig.h>
+#include <wx/app.h>
 #include <wx/log.h>
+#include <wx/window.h>
 
 #include <mutex>
 #include <set>
@@ -14,6 +18,8 @@
 namespace HandlerSupport {
 
 namespace {
+// The main window's id: parent of the messages.
+constexpr int kMainFrameId = 99;
 wxRichTextBuffer* commentOverride = nullptr;
 int loads = 0;
 wxString saveError;
@@ -113,8 +119,11 @@ bool isFixedWidthFace(const wxString& face)
                 if (spacing != FC_MONO && spacing != FC_DUAL && spacing != FC_CHARCELL)
                     continue;
                 FcChar8* family = nullptr;
-                for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
-                    faces.insert(wxString::FromUTF8(reinterpret_cast<const char*>(family)));
+                for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+                    wxString name;
+                    if (OutsideText::fromUtf8(std::string(reinterpret_cast<const char*>(family)), name))
+                        faces.insert(name);
+                }
             }
             FcFontSetDestroy(set);
         }
@@ -156,6 +165,20 @@ wxString translate(const wxString& key)
         return key;
     const wxString text = translationStore->getString(key);
     return text.empty() ? key : text;
+}
+
+void tellAfterLoad(const std::vector<wxString>& keys)
+{
+    if (keys.empty())
+        return;
+    wxString message;
+    for (const wxString& key : keys)
+        message += (message.empty() ? wxString() : wxString("\n\n")) + translate(key);
+    auto tell = [message] { UserMessages::showMessage(wxWindow::FindWindowById(kMainFrameId), message); };
+    if (wxTheApp && wxTheApp->IsGUI())
+        wxTheApp->CallAfter(tell);
+    else
+        tell();
 }
 
 std::string withCrLf(const std::string& text)

@@ -8,6 +8,7 @@
 #include <wx/stream.h>
 
 #include <string>
+#include <vector>
 
 namespace HandlerSupport {
 
@@ -51,5 +52,8 @@ const wxString& lastSaveError();
 
 // The text of a translation key in the user's language (the key itself when there is no store).
 wxString translate(const wxString& key);
+// Tells the user what a load had to change in the text (the texts of the keys, in one message over the
+// main window), once the load is over, so that the editor has finished its own part of it.
+void tellAfterLoad(const std::vector<wxString>& keys);
 
 }  // namespace HandlerSupport

@@ -1,21 +1,18 @@
 #include "transcript/formats/PlainTextHandler.h"
 
 #include "core/CommonUtil.h"
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "core/UserMessages.h"
 #include "transcript/formats/HandlerSupport.h"
 #include "transcript/formats/TextDecoding.h"
 
-#include <wx/app.h>
 #include <wx/log.h>
-#include <wx/window.h>
 
 wxIMPLEMENT_CLASS(LvRichTextPlainTextHandler, wxRichTextFileHandler);
 
 namespace {
 
-const int kMainFrameId = 99;
 const char* const kStartLine = "###comment_start###\n";
 const char* const kEndLines = "\n###comment_end###\n\n";
 
@@ -35,7 +32,7 @@ std::string LvRichTextPlainTextHandler::documentBytes(wxRichTextBuffer* buffer) 
     auto prepared = [&](wxString text) {
         if (!saveWithTimestamps)
             text = CommonUtil::stripTimestamps(text, tmpl, blank);
-        return text.utf8_string();
+        return OutsideText::toUtf8(text);
     };
 
     std::string out;
@@ -68,6 +65,42 @@ wxString LvRichTextPlainTextHandler::decode(const std::string& bytes, bool* wasU
     return TextDecoding::fromUtf8OrWindows1252(bytes, wasUtf8);
 }
 
+LvRichTextPlainTextHandler::Read LvRichTextPlainTextHandler::read(const std::string& raw)
+{
+    Read result;
+    std::string bytes;
+    bytes.reserve(raw.size());
+    for (char c : raw) {
+        if (c == '\0')
+            result.droppedNul = true;  // no character of a text: left out, and the user is told
+        else if (c != '\r')
+            bytes += c;
+    }
+
+    // Bytes that are not valid UTF-8 (an older or foreign program's, or one stray byte in a UTF-8 file)
+    // are read as Windows-1252, each on its own, so that no text is dropped and the valid UTF-8 around
+    // them stays as it was.
+    auto text = [&result](const std::string& part) {
+        bool valid = true;
+        const wxString decoded = decode(part, &valid);
+        result.allUtf8 = result.allUtf8 && valid;
+        return decoded;
+    };
+
+    const std::string startLine(kStartLine);
+    const std::string endLines(kEndLines);
+    const size_t last = bytes.rfind(endLines);
+    const size_t first = bytes.find(startLine);
+    if (first != std::string::npos && last != std::string::npos && first + startLine.size() <= last) {
+        result.hasComment = true;
+        result.comment = text(bytes.substr(first + startLine.size(), last - first - startLine.size()));
+        result.transcript = text(bytes.substr(0, first) + bytes.substr(last + endLines.size()));
+    } else {
+        result.transcript = text(bytes);
+    }
+    return result;
+}
+
 bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)
 {
     if (!buffer || !stream.IsOk())
@@ -79,54 +112,30 @@ bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStr
                                                                     : "TXT LOAD FAILED: the file could not be read");
         return false;
     }
-
-    std::string bytes;
-    bytes.reserve(raw.size());
-    for (char c : raw)
-        if (c != '\0' && c != '\r')
-            bytes += c;
+    const Read result = read(raw);
     raw.clear();
 
-    // Bytes that are not valid UTF-8 (an older or foreign program's, or one stray byte in a UTF-8 file)
-    // are read as Windows-1252, each on its own, so that no text is dropped and the valid UTF-8 around
-    // them stays as it was. The user is told, since the next save writes the file as UTF-8.
-    bool utf8 = true;
-    auto text = [&utf8](const std::string& part) {
-        bool valid = true;
-        const wxString decoded = decode(part, &valid);
-        utf8 = utf8 && valid;
-        return decoded;
-    };
-
-    const std::string startLine(kStartLine);
-    const std::string endLines(kEndLines);
-    const size_t last = bytes.rfind(endLines);
-    const size_t first = bytes.find(startLine);
-    std::string transcript;
-    if (first != std::string::npos && last != std::string::npos && first + startLine.size() <= last) {
-        HandlerSupport::replaceCommentText(text(bytes.substr(first + startLine.size(), last - first - startLine.size())));
-        transcript = bytes.substr(0, first) + bytes.substr(last + endLines.size());
-    } else {
-        transcript.swap(bytes);
-    }
-
+    if (result.hasComment)
+        HandlerSupport::replaceCommentText(result.comment);
     HandlerSupport::beginLoad();
     buffer->ResetAndClearCommands();
     buffer->Clear();
-    buffer->AddParagraphs(text(transcript));
+    buffer->AddParagraphs(result.transcript);
     if (buffer->GetChildCount() == 0)
         buffer->AddParagraph(wxEmptyString);
     buffer->UpdateRanges();
     buffer->Invalidate(wxRICHTEXT_ALL);
-    if (!utf8) {
-        wxLogMessage("TXT LOAD: the file is not valid UTF-8; its invalid bytes are read as Windows-1252");
-        const wxString message = HandlerSupport::translate("TXT_NOT_UTF8");
-        auto tell = [message] { UserMessages::showMessage(wxWindow::FindWindowById(kMainFrameId), message); };
-        // Told once the load is over, so that the editor has finished its own part of it.
-        if (wxTheApp && wxTheApp->IsGUI())
-            wxTheApp->CallAfter(tell);
-        else
-            tell();
+
+    // The next save writes what was read: the user is told what differs from the file.
+    std::vector<wxString> told;
+    if (result.droppedNul) {
+        wxLogMessage("TXT LOAD: the file holds NUL bytes; they were left out");
+        told.push_back("TXT_NUL_BYTES");
     }
+    if (!result.allUtf8) {
+        wxLogMessage("TXT LOAD: the file is not valid UTF-8; its invalid bytes are read as Windows-1252");
+        told.push_back("TXT_NOT_UTF8");
+    }
+    HandlerSupport::tellAfterLoad(told);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "transcript/formats/RtfHandler.h"
 
 #include "core/CommonUtil.h"
+#include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
@@ -184,6 +185,11 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
     loadedTemplate_ = result.loadedTemplate;
     smallestHalfPoints = result.smallestHalfPoints;
 
+    if (result.truncated) {
+        // The part before the cut is shown; a save would write it over the whole file.
+        wxLogMessage("RTF LOAD: the file ends inside a group; it was cut short");
+        HandlerSupport::tellAfterLoad({"RTF_TRUNCATED"});
+    }
     if (result.comment)
         HandlerSupport::replaceComment(*result.comment);
     if (result.hasInfo) {
@@ -191,7 +197,9 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
         const RtfColourTable& colours = result.infoColours;
         SpeakerRegistry::instance().readSpeakerListBlock(
             result.infoText, [&fonts, &colours](wxRichTextAttr& style, const std::string& word) {
-                return applyControlWord(style, wxString::FromAscii(word.c_str()), fonts, colours);
+                // A format code is ASCII; other bytes make no code.
+                wxString code;
+                return OutsideText::fromAscii(word, code) && applyControlWord(style, code, fonts, colours);
             });
     }
 

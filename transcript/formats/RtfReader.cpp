@@ -2,6 +2,7 @@
 
 #include "core/CommonUtil.h"
 #include "core/NumberText.h"
+#include "core/OutsideText.h"
 #include "transcript/formats/TextDecoding.h"
 
 #include <wx/log.h>
@@ -205,6 +206,8 @@ public:
     }
 
     void run(size_t begin, size_t end);
+    // Groups still open where the text ended.
+    bool groupsOpen() const { return stack_.size() > 1 || overflow_ > 0; }
 
 private:
     // ---- text ----
@@ -992,7 +995,7 @@ void Parser::readInstruction()
             const int ms = std::stoi(m[1]) * 3600000 + std::stoi(m[2]) * 60000 + std::stoi(m[3]) * 1000 +
                            std::stoi(m[4]) * 100;
             stamps += CommonUtil::formatTime(ms, "#HH:MM:SS-m#");
-            wxLogMessage("HYPERLINK FOUND - CONVERT %s TO %s", wxString::FromUTF8(word), stamps);
+            wxLogMessage("HYPERLINK FOUND - CONVERT %s TO %s", OutsideText::fromUtf8Lossy(word), stamps);
         }
     }
     if (!stamps.empty()) {
@@ -1032,7 +1035,9 @@ void dropRewrittenSeparator(wxRichTextBuffer& buffer)
     auto* first = buffer.GetChildCount() > 1 ? wxDynamicCast(buffer.GetChild(0), wxRichTextParagraph) : nullptr;
     if (!first || first->GetRange().GetLength() > 1)
         return;  // the first paragraph holds text: nothing of the separator is there
-    buffer.DeleteRange(first->GetRange());
+    // A copy: the paragraph, and the range it holds, is gone while DeleteRange still reads the range.
+    const wxRichTextRange range = first->GetRange();
+    buffer.DeleteRange(range);
     buffer.UpdateRanges();
     if (buffer.GetTextForRange(wxRichTextRange(0, 0)) == " ")
         buffer.DeleteRange(wxRichTextRange(0, 0));
@@ -1051,6 +1056,7 @@ void RtfReader::read(const std::string& bytes, wxRichTextBuffer& buffer, RtfRead
     buffer.Clear();
     Parser parser(shared, buffer, false, settings_.zoomDelta);
     parser.run(0, bytes.size());
+    result.truncated = parser.groupsOpen();
     buffer.UpdateRanges();
     if (shared.separatorRewritten && result.comment)
         dropRewrittenSeparator(buffer);

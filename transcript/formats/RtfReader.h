@@ -39,6 +39,7 @@ struct RtfReadResult {
     RtfFontTable infoFonts;        // the tables as they stood when the information group was read
     RtfColourTable infoColours;
     std::unique_ptr<wxRichTextBuffer> comment;  // the comment section, when the file has one
+    bool truncated = false;        // the file ends inside a group: it was cut short, the rest is missing
 };
 
 class RtfReader {

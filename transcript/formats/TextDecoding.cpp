@@ -1,5 +1,7 @@
 #include "transcript/formats/TextDecoding.h"
 
+#include "core/OutsideText.h"
+
 #include <wx/strconv.h>
 
 #include <map>
@@ -96,39 +98,7 @@ wxString fromUtf8OrWindows1252(const std::string& bytes, bool* allValid)
 {
     std::array<wxChar, 256> table;
     windows1252Table(table);
-    std::wstring out;
-    out.reserve(bytes.size());
-    bool valid = true;
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out += static_cast<wchar_t>(b);
-            ++i;
-            continue;
-        }
-        const size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        uint32_t v = len ? (b & (0xFFu >> (len + 1))) : 0;
-        bool ok = len != 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
-            ok = (c & 0xC0) == 0x80;
-            v = (v << 6) | (c & 0x3F);
-        }
-        static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && v >= minimum[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-            out += static_cast<wchar_t>(v);  // wchar_t holds 32 bits on this platform
-            i += len;
-        } else {
-            valid = false;
-            out += static_cast<wchar_t>(table[b]);
-            ++i;
-        }
-    }
-    if (allValid)
-        *allValid = valid;
-    return wxString(out);
+    return OutsideText::fromUtf8WithFallback(bytes, table, allValid);
 }
 
 }  // namespace TextDecoding

@@ -26,12 +26,6 @@ public:
     {
         AppFonts::init();
         wxEvtHandler::AddFilter(&filter_);
-        // A failed toolkit assertion fails the test instead of waiting in a dialog.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " in " << func << " at " << file << ":"
-                          << line;
-        });
     }
     void TearDown() override { wxEvtHandler::RemoveFilter(&filter_); }
 

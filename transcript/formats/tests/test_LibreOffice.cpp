@@ -146,3 +146,19 @@ TEST_F(FormatTest, VelloroRtfResavedByLibreOfficeKeepsTemplateCommentAndSpeakers
     EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Björn"}));
     EXPECT_EQ(styleOfText(loaded, "Anna").GetFontWeight(), wxFONTWEIGHT_BOLD);
 }
+
+// A transcript that LibreOffice wrote anew (kept in the fuzz corpus): the empty paragraph where the
+// comment stood and the blank after it are taken out, without touching freed memory (run under valgrind
+// by the memcheck test).
+TEST_F(FormatTest, LibreOfficeResavedFileLoadsWithoutTheCommentSeparator)
+{
+    const std::string path = std::string(FORMATS_CORPUS_DIR) + "/rtf/libreoffice-resaved-velloro.rtf";
+    wxRichTextBuffer loaded;
+    wxRichTextRTFHandler reader;
+    ASSERT_TRUE(reader.LoadFile(&loaded, wxString::FromUTF8(path)));
+    // The transcript begins at once with its first speaker: no empty paragraph, no blank before it.
+    const std::string text = loaded.GetText().utf8_string();
+    EXPECT_EQ(text.rfind("Interviewer: #00:00:01-5# Wie war der Tag?", 0), 0u) << text;
+    EXPECT_EQ(loaded.GetChildCount(), 3u) << text;
+    EXPECT_EQ(comment.GetText().utf8_string(), "Kommentar #00:00:00-0#");
+}
