@@ -12,6 +12,7 @@
 #include "stats/LvStatComputer.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/SpeakerRegistry.h"
 #include "transcript/TextPanel.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
@@ -208,6 +209,7 @@ void MainFrame::newTranscript()
         editor->GetBuffer().Modify(false);
     }
     commandProcessor_->ClearCommands();
+    SpeakerRegistry::instance().setRotation({});  // Enter cycles through all speakers again
     LvStatComputer::instance().reset();
     recordNewDocument();
 }

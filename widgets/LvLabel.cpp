@@ -24,8 +24,9 @@ LvLabel::LvLabel(wxWindow* parent, const wxString& text, const wxSize& /*size*/,
 
 void LvLabel::SetLabel(const wxString& text)
 {
-    showText(wxString());
+    // The new text first: emptying the label may resize it, and the resize fits the full text.
     fullText_ = text;
+    showText(wxString());
     refit();
 }
 
