@@ -103,6 +103,11 @@ protected:
         runLoopFor(50);
         if (started)
             LvApp::shutDown();
+        // The speakers a test opened with a transcript do not stay for the next one.
+        SpeakerRegistry& speakers = SpeakerRegistry::instance();
+        speakers.setNotify(false);
+        speakers.removeAllSpeakers();
+        speakers.setNotify(true);
         wxEvtHandler::RemoveFilter(&filter);
         UserMessages::reset();
         MailOpener::reset();
