@@ -89,6 +89,7 @@ MainFrame* createMainWindow(int width, int height, bool maximized)
     auto* frame = new MainFrame(wxPoint(50, 50), wxSize(width, height));
     const wxSize size = frame->GetSize();
     frame->Move(GuiUtil::centreOnDisplay(size.x, size.y, false));
+    frame->fitToWorkArea();
     if (maximized)
         frame->Maximize(true);
     frame->Show();

@@ -116,6 +116,10 @@ public:
     // ---- layout ----
     void SetMinSize(const wxSize& size) override;
     void applyMinimumSize();
+    // The work area (the screen less the desktop's panels) of the display the window is on, and
+    // the window's size and place brought into it.
+    wxRect workArea() const;
+    void fitToWorkArea();
     void setStaticPageWidth(bool on);
     void showSideBar(bool show);
     void cycleViewMode(bool reset);
@@ -171,6 +175,9 @@ private:
     void connectEvents();
     // What the editors call out for (their hooks); taken back when the window goes.
     void installEditorHooks();
+    // The waveform's top band shows where the transcript's fixed-width page ends.
+    void installPageBand();
+    int pageBand() const;
     void observePreferences();
     void setWindowIcons();
     void setPageView(bool on);
@@ -234,6 +241,7 @@ private:
     LvLastFilesMenuPopup* recentMedia_ = nullptr;
     LvInvisibleSplitter* mainSplitter_ = nullptr;
     LvInvisibleSplitter* commentSplitter_ = nullptr;
+    LvInvisibleSplitter* statisticsSplitter_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

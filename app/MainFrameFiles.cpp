@@ -98,8 +98,8 @@ bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
         storeLastPath(path);
         return true;
     }
-    MessageDlg* box = MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM"));
-    ask(box);
+    if (!media_->wasRefused())  // a refused recording has had its message
+        ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
     return false;
 }
 
@@ -191,9 +191,12 @@ void MainFrame::chooseMedia(bool assign)
     wxFileDialog dialog(this, translate("FILE_CHOOSER_TITLE"), lastPath(), wxString(), filters_.media, wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() == wxID_OK) {
-        media_->openMedia(dialog.GetPath(), 0);
-        if (assign)
-            MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
+        if (media_->openMedia(dialog.GetPath(), 0)) {
+            if (assign)
+                MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
+        } else if (!media_->wasRefused()) {
+            ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
+        }
     }
     storeDialogFolder(dialog);
 }

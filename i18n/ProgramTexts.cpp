@@ -185,6 +185,10 @@ const ProgramText kProgramTexts[] = {
      "གཞན་ཞིག་ཚོད་ལྟ་གནང་།",
      "Alt с цифрой цифрового блока вводит символ по его номеру, поэтому не может быть сочетанием клавиш – "
      "попробуйте другое"},
+    // Over the waveform of a recording whose sound breaks off or skips; "%s" is the time (mm:ss).
+    {"WAVEFORM_DAMAGED_AFTER", "damaged after %s", "beschädigt ab %s", "dañado a partir de %s",
+     "danneggiato dopo %s", "danificado a partir de %s", "آسیب‌دیده پس از %s", "endommagé après %s",
+     "beschadigd na %s", "uszkodzony po %s", "%s རྗེས་སུ་སྐྱོན་ཆགས།", "повреждено после %s"},
 };
 
 // The column of a language code; null for a code without one.

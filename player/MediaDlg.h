@@ -49,6 +49,7 @@ public:
     // Back end.
     void chooseBackend();
     void selectBackendForFile(const wxString& extension);
+    int backendTypeForFile(const wxString& extension) const;
     int getBackendType() const { return chosenBackendType_; }
     wxString getPlayerName() const;
     static bool isVlcAvailable();
@@ -56,8 +57,12 @@ public:
     static bool isWmpAvailable();
     bool isInternalVlc() const;
 
-    // Loading.
+    // Loading. openMedia first asks the engine that would play the file whether it finds anything to
+    // play in it (canPlay): a refused file returns false and leaves the loaded recording as it was.
     bool openMedia(const wxString& path, int startMs);
+    bool canPlay(const wxString& path);
+    // True when the last openMedia was refused by that probe (its message is shown already).
+    bool wasRefused() const { return refused_; }
     bool loadMedia(const wxString& path);
     void reload();
     // Called by the main window on the loaded state: fits the window to the video (or hides it),
@@ -119,6 +124,8 @@ public:
     static bool isAudioPath(const wxString& path);
 
 private:
+    lv::player::Player* createPlayer(int type);
+    wxString cannotPlayText(const wxString& path);
     void post(wxEventType type, int intValue = 0, long extraLong = 0, const wxString& text = wxString());
     bool acceptSkip();
     // Seconds of an automatic skip in the given mode (2 back, 3 forward): every 20th repeat in a row
@@ -147,4 +154,5 @@ private:
     int64_t lastSkipTimeNs_ = 0;  // steady clock of the last accepted skip
     int chosenBackendType_ = lv::player::Player::TYPE_VLC;
     bool priming_ = false;
+    bool refused_ = false;
 };

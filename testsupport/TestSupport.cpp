@@ -268,4 +268,43 @@ void stopToolkit()
     wxEntryCleanup();
 }
 
+namespace {
+
+std::vector<std::string>* g_glibSink = nullptr;
+
+GLogWriterOutput recordGlibMessage(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
+{
+    if (g_glibSink && (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_ERROR))) {
+        std::string domain = "GLib", message;
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            const char* value = static_cast<const char*>(fields[i].value);
+            if (!value || fields[i].length > 0)
+                continue;  // only the text fields
+            if (key == "GLIB_DOMAIN")
+                domain = value;
+            else if (key == "MESSAGE")
+                message = value;
+        }
+        const char* kind = (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL" : (level & G_LOG_LEVEL_WARNING) ? "WARNING" : "ERROR";
+        g_glibSink->push_back(domain + "-" + kind + ": " + message);
+    }
+    return g_log_writer_default(level, fields, count, nullptr);
+}
+
+}  // namespace
+
+GlibWarnings::GlibWarnings()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_log_set_writer_func(recordGlibMessage, nullptr, nullptr); });
+    g_glibSink = &messages_;
+}
+
+GlibWarnings::~GlibWarnings()
+{
+    if (g_glibSink == &messages_)
+        g_glibSink = nullptr;
+}
+
 }  // namespace velloro::test

@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -79,6 +80,22 @@ wxImage captureClientArea(wxWindow* window, const std::string& pngPath = std::st
 wxImage windowPixels(wxWindow* window, const wxRect& area = wxRect());
 // The pixel's colour of an image as a wxColour (tests compare them with the program's colours).
 wxColour pixelAt(const wxImage& image, const wxPoint& point);
+
+// Records the warnings and criticals that GLib, GDK and GTK log (a "Gtk-CRITICAL" from a failed check
+// in the toolkit) while it lives, as "domain-LEVEL: message"; they still reach the standard error
+// stream. One recorder at a time, GUI thread. The process's GLib log writer is installed at the first
+// use: nothing else in a test program may install one.
+class GlibWarnings {
+public:
+    GlibWarnings();
+    ~GlibWarnings();
+    GlibWarnings(const GlibWarnings&) = delete;
+    GlibWarnings& operator=(const GlibWarnings&) = delete;
+    const std::vector<std::string>& messages() const { return messages_; }
+
+private:
+    std::vector<std::string> messages_;
+};
 
 // For programs without the window test main (benchmarks): starts the toolkit on the X display with
 // an application object of its own. False when there is no display or the toolkit cannot start.

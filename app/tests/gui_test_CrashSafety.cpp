@@ -14,6 +14,7 @@
 #include <wx/tokenzr.h>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -267,7 +268,13 @@ private:
 
     void typeAndSave(double seconds, std::mt19937& rng)
     {
-        const std::string window = findWindow("Velloro v");
+        // A window manager may map the window a moment after the start is done.
+        std::string window;
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            window = findWindow("Velloro v");
+            if (window.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         ASSERT_FALSE(window.empty()) << "no main window";
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key ctrl+End").c_str()), 0);
         std::uniform_int_distribution<int> saveChance(0, 11);
@@ -350,7 +357,9 @@ TEST(ProgramCrash, KilledAtRandomMomentsKeepsSavedFilesWholeAndLosesAtMostOneAut
                                 : static_cast<unsigned>(std::random_device{}());
     RecordProperty("seed", std::to_string(seed));
     std::printf("[ crash runs ] seed %u\n", seed);
+    // VELLORO_CRASH_TRIALS: fewer runs (the short version under each window manager).
+    const char* trials = std::getenv("VELLORO_CRASH_TRIALS");
     CrashRuns runs;
-    runs.run(kTrials, seed);
+    runs.run(trials ? std::max(1, std::atoi(trials)) : kTrials, seed);
     runs.report();
 }

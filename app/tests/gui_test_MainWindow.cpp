@@ -25,8 +25,11 @@
 #include "options/InfoOptPanel.h"
 #include "player/MediaDlg.h"
 #include "player/MediaSliderPanel.h"
+#include "player/waveform/WaveformPanel.h"
 #include "player/WaveformView.h"
 #include "player/Player.h"
+#include "autotext/AutoTextOptPanel.h"
+#include "stats/StatisticPanel.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/SearchBar.h"
@@ -47,12 +50,15 @@
 #include "widgets/dialogs/ModalWindowStack.h"
 
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -762,6 +768,8 @@ TEST_F(MainWindowTest, OpeningDecidesByExtension)
 
 TEST_F(MainWindowTest, ViewModesAndMinimumSize)
 {
+    // Switching views with the keys makes the toolkit check nothing that fails (no Gtk-CRITICAL).
+    velloro::test::GlibWarnings warnings;
     start();
     EXPECT_EQ(frame->GetMinSize(), wxSize(1024, 720));
     EXPECT_GE(frame->GetSize().x, 1024);
@@ -796,10 +804,63 @@ TEST_F(MainWindowTest, ViewModesAndMinimumSize)
     EXPECT_TRUE(runLoopUntil([&] { return frame->viewMode() == 0; }, 3000));
     EXPECT_FALSE(frame->isPageView());
 
+    for (const std::string& message : warnings.messages())
+        if (message.find("-CRITICAL") != std::string::npos)
+            ADD_FAILURE() << message;
+
     // The static page width raises the minimum width by the editor's own minimum.
     prefsStore->setBool(STATIC_PAGE_WIDTH, true);
     EXPECT_EQ(frame->GetMinSize().x, std::max(text->GetMinSize().x + 378, 710) + 323);
     EXPECT_GE(frame->GetSize().x, frame->GetMinSize().x);
+}
+
+// With the fixed page width the editor greys what lies right of its page; the waveform's top band
+// above it greys the same stretch, and follows when the page moves.
+TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
+{
+    // A session with the fixed page width (the window starts wide enough for the page).
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\nSTATIC_PAGE_WIDTH=1\r\n");
+    start();
+    wxWindow* wave = frame->mediaSliderPanel()->getWaveform()->asWindow();
+    TextPanel* text = frame->transcript();
+    const wxColour grey(237, 237, 237);
+    // Screen x where the grey right of the page begins: in the waveform's top band, and in the editor.
+    auto greyStarts = [&]() -> std::pair<int, int> {
+        runLoopFor(600);  // the editor fits its page once its size has settled
+        frame->Refresh();
+        frame->Update();
+        runLoopFor(150);
+        auto firstGreyFromRight = [&](wxWindow* w, int y) {
+            const wxImage image = velloro::test::captureClientArea(w);
+            auto isGrey = [&](int px) {
+                return image.GetRed(px, y) == grey.Red() && image.GetGreen(px, y) == grey.Green() &&
+                       image.GetBlue(px, y) == grey.Blue();
+            };
+            int x = image.GetWidth() - 1;
+            while (x >= 0 && !isGrey(x))  // a frame line at the edge
+                --x;
+            if (x < 0)
+                return -1;
+            while (x > 0 && isGrey(x - 1))
+                --x;
+            return w->ClientToScreen(wxPoint(x, 0)).x;
+        };
+        return {firstGreyFromRight(wave, 3), firstGreyFromRight(text, text->GetClientSize().y / 2)};
+    };
+    const auto page = greyStarts();
+    ASSERT_GT(page.second, text->GetScreenPosition().x + 100) << "the editor shows no page edge";
+    EXPECT_NEAR(page.first, page.second, 1) << "the band's grey does not begin where the page ends";
+
+    // Without the fixed page there is no band; with it again, the band reaches from the page's edge.
+    auto* panel = dynamic_cast<Waveform*>(wave);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x, page.first);
+    prefsStore->setBool(STATIC_PAGE_WIDTH, false);
+    runLoopFor(600);
+    EXPECT_EQ(0, panel->paintedPageBand());
+    prefsStore->setBool(STATIC_PAGE_WIDTH, true);
+    runLoopFor(600);
+    EXPECT_EQ(wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x, page.first);
 }
 
 // The main window with a transcript, speakers, a recording and the side bar, light and dark.
@@ -1208,4 +1269,331 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     EXPECT_EQ(at(dark, text, wxPoint(3, text->GetSize().y - 4)), wxColour(60, 60, 60));
     EXPECT_EQ(at(dark, formatBar->colourButton(), wxPoint(7, 7)), blue);
     text->setDarkMode(false);
+}
+
+namespace {
+
+// The window manager the test runs under (scripts/with-wm.sh), "none" on a bare X server.
+std::string windowManager()
+{
+    const char* wm = std::getenv("VELLORO_TEST_WM");
+    return wm && *wm ? wm : "none";
+}
+
+std::string xidOf(wxWindow* frame)
+{
+    return std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(frame->GetHandle())));
+}
+
+// Where the main window's parts lie in its client area.
+std::vector<wxRect> partsOf(MainFrame* frame)
+{
+    std::vector<wxRect> parts;
+    for (wxWindow* w : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment()),
+                        static_cast<wxWindow*>(frame->statisticPanel()), static_cast<wxWindow*>(frame->autotextPage()),
+                        frame->comment()->GetParent(), static_cast<wxWindow*>(frame->mediaSliderPanel())})
+        parts.push_back(wxRect(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize()));
+    return parts;
+}
+
+std::string describe(const std::vector<wxRect>& parts)
+{
+    std::string text;
+    for (const wxRect& r : parts)
+        text += wxString::Format("(%d,%d %dx%d) ", r.x, r.y, r.width, r.height).ToStdString();
+    return text;
+}
+
+// Every window of the tree that is shown has a size of at least zero.
+void expectNoNegativeSizes(wxWindow* window)
+{
+    EXPECT_GE(window->GetSize().x, 0) << window->GetClassInfo()->GetClassName() << " " << window->GetName();
+    EXPECT_GE(window->GetSize().y, 0) << window->GetClassInfo()->GetClassName() << " " << window->GetName();
+    for (wxWindow* child : window->GetChildren())
+        if (child->IsShown())
+            expectNoNegativeSizes(child);
+}
+
+}  // namespace
+
+// The window as a window manager, a panel or a user resizes it: made far smaller than its minimum (a
+// bare X server grants any size, a window manager what the size hints allow), then as before;
+// maximized and restored. Each time the layout is sane, nothing the toolkit checks fails, and the parts
+// come back to where they were. Runs under each window manager (scripts/with-wm.sh).
+TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
+{
+    const std::string wm = windowManager();
+    velloro::test::GlibWarnings warnings;
+    start();
+    const std::string xid = xidOf(frame);
+    runLoopFor(300);
+
+    // Waits until the client size has stood still for a moment (or the time is up).
+    auto settle = [&] {
+        wxSize last = frame->GetClientSize();
+        int still = 0;
+        for (int i = 0; i < 60 && still < 4; ++i) {
+            runLoopFor(100);
+            still = frame->GetClientSize() == last ? still + 1 : 0;
+            last = frame->GetClientSize();
+        }
+    };
+    auto resize = [&](int width, int height) {
+        ASSERT_EQ(std::system(("xdotool windowsize " + xid + " " + std::to_string(width) + " " + std::to_string(height)).c_str()), 0);
+        settle();
+    };
+
+    // Shrunk and back twice: the first time tells the size the window manager grants for the size asked
+    // back (its size hints may round the first size the window had), the second must come back to it.
+    const wxSize asked = frame->GetClientSize();
+    const std::vector<wxRect> initial = partsOf(frame);
+    wxSize normal;
+    std::vector<wxRect> before;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        resize(300, 200);
+        ASSERT_TRUE(frame->IsShown());
+        if (wm == "none") {
+            EXPECT_LE(frame->GetClientSize().x, 400) << "the bare server's size";
+        }
+        expectNoNegativeSizes(frame);
+        resize(asked.x, asked.y);
+        if (pass == 0) {
+            normal = frame->GetClientSize();
+            before = partsOf(frame);
+        }
+    }
+    EXPECT_EQ(frame->GetClientSize(), normal);
+    EXPECT_EQ(describe(partsOf(frame)), describe(before));
+    // What the small size took from the right column and the statistics is theirs again.
+    EXPECT_EQ(before[4].width, initial[4].width);
+    EXPECT_EQ(before[2].height, initial[2].height);
+
+    // Maximized by the window manager (as its button or a double click on the title does); on a bare
+    // server as large as the screen.
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    if (wm == "none")
+        resize(screen.width, screen.height);
+    else {
+        ASSERT_EQ(std::system(("wmctrl -i -r " + xid + " -b add,maximized_vert,maximized_horz").c_str()), 0);
+        EXPECT_TRUE(runLoopUntil([&] { return frame->IsMaximized(); }, 5000));
+        settle();
+    }
+    EXPECT_GT(frame->GetClientSize().x, normal.x);
+    EXPECT_GT(frame->GetClientSize().y, normal.y);
+    expectNoNegativeSizes(frame);
+    // The right column keeps its width; the editor takes the rest.
+    const std::vector<wxRect> maximized = partsOf(frame);
+    EXPECT_EQ(maximized[4].width, before[4].width);
+    EXPECT_GT(maximized[0].width, before[0].width);
+    if (wm == "none")
+        resize(normal.x, normal.y);
+    else {
+        ASSERT_EQ(std::system(("wmctrl -i -r " + xid + " -b remove,maximized_vert,maximized_horz").c_str()), 0);
+        EXPECT_TRUE(runLoopUntil([&] { return !frame->IsMaximized(); }, 5000));
+        settle();
+    }
+    EXPECT_EQ(frame->GetClientSize(), normal);
+    EXPECT_EQ(describe(partsOf(frame)), describe(before));
+    for (const std::string& message : warnings.messages())
+        if (message.find("-CRITICAL") != std::string::npos)
+            ADD_FAILURE() << message;
+}
+
+// The divider between the typing statistics and the autotext page drags with the mouse (the page
+// follows at once), and at the window's minimum size the statistics show their rows whole.
+TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWhole)
+{
+    start();
+    runLoopFor(300);
+    EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
+    StatisticPanel* statistics = frame->statisticPanel();
+    wxWindow* autotext = frame->autotextPage();
+    // The last row's value and caption lie inside every window around them.
+    for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
+        const wxRect r = row->GetScreenRect();
+        for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
+            EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
+            EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
+            if (w == statistics)
+                break;
+        }
+    }
+
+    const wxRect stats = statistics->GetScreenRect();
+    const wxRect page = autotext->GetScreenRect();
+    ASSERT_GT(page.GetTop(), stats.GetBottom());
+    const wxPoint grip(stats.GetLeft() + 30, (stats.GetBottom() + page.GetTop()) / 2 + 1);
+    // Down by 40 pixels, or as far as the page's minimum height of 80 lets the border go (a window
+    // manager's title bar leaves less room).
+    const int travel = std::min(40, page.height - 80) / 2 * 2;
+    ASSERT_GE(travel, 10);
+    wxUIActionSimulator sim;
+    sim.MouseMove(grip);
+    runLoopFor(100);
+    sim.MouseDown();
+    runLoopFor(100);
+    for (int step = 1; step <= travel / 2; ++step) {
+        sim.MouseMove(grip + wxPoint(0, 2 * step));
+        runLoopFor(20);
+    }
+    runLoopFor(100);
+    sim.MouseUp();
+    runLoopFor(200);
+    // (The pointer's last step may land a pixel short.)
+    EXPECT_NEAR(statistics->GetSize().y, stats.height + travel, 2);
+    EXPECT_NEAR(autotext->GetScreenRect().GetTop(), page.GetTop() + travel, 2);
+    EXPECT_EQ(autotext->GetScreenRect().GetTop() - statistics->GetScreenRect().GetBottom(), page.GetTop() - stats.GetBottom());
+    EXPECT_EQ(autotext->GetScreenRect().GetBottom(), page.GetBottom());
+}
+
+// A file that is no recording, opened through the open dialog as a user does (its key, the path typed,
+// Return), with either engine: its message shows, and the loaded recording stays, where it stood and
+// playing on; the refused file does not enter the recent recordings.
+TEST_F(MainWindowTest, ARefusedRecordingLeavesTheLoadedOneAndTheRecentList)
+{
+    const std::string speech = mediaFile("speech.mp3");
+    const std::string fake = mediaFile("notmedia.mp3");
+    if (speech.empty() || fake.empty())
+        GTEST_SKIP() << "no reference recordings";
+    const std::string letter = docs + "/letter.doc";
+    ASSERT_TRUE(writeFile(letter, "Dear Sir or Madam,\nthis is a letter, not a recording.\n"));
+    for (const char* engine : {"0", "1"}) {  // USE_WMP: libVLC, GStreamer
+        SCOPED_TRACE(std::string("USE_WMP=") + engine);
+        writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\nUSE_WMP=" + engine + "\r\n");
+        start({"-M", speech, "-J", "3000"});
+        MediaDlg* media = frame->mediaDlg();
+        ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().StartsWith("00:00:03-0 / 00:00:12"); }, 10000)) << frame->GetTitle();
+        EXPECT_EQ(media->getPlayerName(), std::string(engine) == "1" ? "GStreamer" : "VLC");
+        hotkeyStore->setString(LOAD_KEY, "CTRL+79");
+        for (const std::string& refused : {fake, letter}) {
+            SCOPED_TRACE(refused);
+            const std::string typePath = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
+                                         "type --delay 12 '" + refused + "' && sleep 0.5 && xdotool key Return &";
+            ASSERT_EQ(std::system(typePath.c_str()), 0);
+            answerNextBox(MessageDlg::ID_OK);
+            const int seen = boxesSeen;
+            ASSERT_TRUE(focus(frame->transcript()));
+            wxUIActionSimulator().Char('O', wxMOD_CONTROL);  // the dialog and the box run their own loops
+            EXPECT_TRUE(runLoopUntil([&] { return boxesSeen == seen + 1 && !hasModalWindow(); }, 30000));
+            answerTimer.reset();
+            runLoopFor(500);  // a late report of the engine would come now
+            EXPECT_EQ(boxesSeen, seen + 1);
+            EXPECT_EQ(media->getMediaPath(), wxString::FromUTF8(speech));
+            EXPECT_TRUE(frame->GetTitle().StartsWith("00:00:03-0 / 00:00:12")) << frame->GetTitle();
+            EXPECT_TRUE(frame->GetTitle().Contains("speech.mp3")) << frame->GetTitle();
+            const std::vector<wxString>& recent = frame->recentMedia()->getFiles();
+            ASSERT_FALSE(recent.empty());
+            EXPECT_EQ(recent.front(), wxString::FromUTF8(speech));
+            EXPECT_EQ(std::count(recent.begin(), recent.end(), wxString::FromUTF8(refused)), 0);
+        }
+        // The recording still plays, on from where it stood.
+        ASSERT_TRUE(focus(frame->transcript()));
+        pressKey(WXK_F9);
+        EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() > 3500; }, 5000)) << media->getPosition();
+        pressKey(WXK_F4);
+        closeAndEndSession(true);
+    }
+}
+
+namespace {
+
+// The work area the window manager publishes on the root window (the screen less its panels), or the
+// whole screen when there is none.
+wxRect publishedWorkArea()
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    FILE* pipe = ::popen("xprop -root -notype _NET_WORKAREA 2>/dev/null", "r");
+    if (!pipe)
+        return screen;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    int x, y, w, h;
+    if (!read || std::sscanf(line, "_NET_WORKAREA = %d, %d, %d, %d", &x, &y, &w, &h) != 4)
+        return screen;
+    return wxRect(x, y, w, h);
+}
+
+}  // namespace
+
+// The whole window, frame and title bar included, lies in the work area of the screen it opens on: on
+// a small screen with a panel (1280x720 with a task bar, as the test of the same name under icewm
+// has) its minimum yields to the area, and the layout compacts with the statistics whole.
+TEST_F(MainWindowTest, TheWindowOpensInsideTheWorkArea)
+{
+    start();
+    runLoopFor(500);
+    const wxRect area = publishedWorkArea();
+    GdkRectangle outer;
+    gdk_window_get_frame_extents(gtk_widget_get_window(frame->GetHandle()), &outer);
+    const wxRect window(outer.x, outer.y, outer.width, outer.height);
+    EXPECT_TRUE(area.Contains(window)) << "window " << window.x << "," << window.y << " " << window.width << "x"
+                                       << window.height << ", work area " << area.x << "," << area.y << " "
+                                       << area.width << "x" << area.height;
+    expectNoNegativeSizes(frame);
+    StatisticPanel* statistics = frame->statisticPanel();
+    EXPECT_LE(statistics->getEtaLabel()->GetScreenRect().GetBottom(), statistics->GetScreenRect().GetBottom());
+    EXPECT_GE(frame->transcript()->GetSize().y, 100);
+}
+
+// While Alt is held the four tool bar buttons that open a menu by key carry the key's letter on an
+// orange badge at their lower edge: each badge is whole, its letter inside it. Written to
+// build/gallery/app.
+TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
+{
+    start();
+    runLoopFor(300);
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_ALT);
+    ASSERT_TRUE(runLoopUntil([&] { return frame->button(MainFrame::SAVE_BUTTON)->getLabel() == "S"; }, 3000));
+    const wxColour orange(255, 114, 1);
+    // What the window holds once the badges are painted (a busy machine paints late).
+    wxImage shot;
+    BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);
+    const wxPoint saveCorner = frame->ScreenToClient(save->GetScreenPosition()) + wxPoint(save->GetSize().x / 2, save->GetSize().y - 1);
+    for (int tries = 0; tries < 30; ++tries) {
+        frame->Refresh();
+        frame->Update();
+        runLoopFor(100);
+        shot = velloro::test::windowPixels(frame);
+        if (shot.IsOk() && velloro::test::pixelAt(shot, saveCorner) == orange)
+            break;
+    }
+    sim.KeyUp(WXK_ALT);
+    ASSERT_TRUE(shot.IsOk());
+    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+    shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/menu-key-badges.png", wxBITMAP_TYPE_PNG);
+    for (const auto& [id, letter] : {std::pair<int, const char*>{MainFrame::PREFERENCES_BUTTON, "P"}, {MainFrame::SAVE_BUTTON, "S"},
+                                     {MainFrame::OPEN_MEDIA_BUTTON, "M"}, {MainFrame::OPEN_TRANSCRIPT_BUTTON, "T"}}) {
+        SCOPED_TRACE(letter);
+        BitmapButton* button = frame->button(id);
+        EXPECT_EQ(button->getLabel(), letter);
+        // The badge: the orange pixels of the button, a whole rectangle inside the button.
+        const wxRect r(frame->ScreenToClient(button->GetScreenPosition()), button->GetSize());
+        wxRect badge;
+        for (int y = r.GetTop(); y <= r.GetBottom(); ++y)
+            for (int x = r.GetLeft(); x <= r.GetRight(); ++x)
+                if (velloro::test::pixelAt(shot, wxPoint(x, y)) == orange)
+                    badge = badge.IsEmpty() ? wxRect(x, y, 1, 1) : badge.Union(wxRect(x, y, 1, 1));
+        ASSERT_FALSE(badge.IsEmpty());
+        // It sits at the lower edge, with room above it: a badge cut by the button reaches its top.
+        EXPECT_TRUE(r.Contains(badge));
+        EXPECT_GT(badge.GetTop(), r.GetTop());
+        EXPECT_EQ(badge.GetBottom(), r.GetBottom());
+        // The letter's light pixels lie inside the badge, clear of its edges.
+        wxRect glyph;
+        for (int y = badge.GetTop(); y <= badge.GetBottom(); ++y)
+            for (int x = badge.GetLeft(); x <= badge.GetRight(); ++x) {
+                const wxColour c = velloro::test::pixelAt(shot, wxPoint(x, y));
+                if (c.Red() > 200 && c.Green() > 200 && c.Blue() > 200)
+                    glyph = glyph.IsEmpty() ? wxRect(x, y, 1, 1) : glyph.Union(wxRect(x, y, 1, 1));
+            }
+        ASSERT_FALSE(glyph.IsEmpty());
+        EXPECT_GT(glyph.GetTop(), badge.GetTop());
+        EXPECT_LT(glyph.GetBottom(), badge.GetBottom());
+        EXPECT_GT(glyph.GetLeft(), badge.GetLeft());
+        EXPECT_LT(glyph.GetRight(), badge.GetRight());
+        EXPECT_GE(glyph.height, 4);
+    }
 }
