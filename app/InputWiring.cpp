@@ -15,6 +15,10 @@ InputWiring::InputWiring(wxWindow* mainWindow, Actions actions, std::unique_ptr<
         if (actions_.globalHotkey)
             actions_.globalHotkey(event.GetId());
     });
+    window_->Bind(EVT_GLOBAL_HOTKEY_RELEASED, [this](wxCommandEvent& event) {
+        if (actions_.globalHotkeyReleased)
+            actions_.globalHotkeyReleased(event.GetId());
+    });
     for (const auto& type : {EVT_FOOTSWITCH_CONNECTED, EVT_FOOTSWITCH_LOST, EVT_FOOTSWITCH_PEDAL})
         window_->Bind(type, &InputWiring::onFootSwitch, this, FOOTSWITCH_ID);
     failed_ = registerGlobalHotkeys(window_);

@@ -16,6 +16,7 @@ public:
     struct Actions {
         std::function<void()> play, pause, stop, skipBack, skipForward;
         std::function<void(int id)> globalHotkey;  // a system-wide hotkey was pressed (its id)
+        std::function<void(int id)> globalHotkeyReleased;  // and its key released
         // The foot-switch page: the device, or none, and whether it is not supported.
         std::function<void(const FootSwitchDevice* device, bool notSupported)> showFootSwitch;
     };

@@ -183,6 +183,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     // Periodic work: the text-to-time analysis and the typing statistics.
     installAutotextHooks();
     installStatisticsHooks(media_);
+    installEditorHooks();
     TaskScheduler::instance().addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
     TaskScheduler::instance().addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
 
@@ -275,6 +276,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     input.skipBack = [this] { media_->skipBack(0); };
     input.skipForward = [this] { media_->skipForward(0); };
     input.globalHotkey = [this](int id) { onGlobalHotkey(id); };
+    input.globalHotkeyReleased = [this](int id) { onGlobalHotkeyReleased(id); };
     input.showFootSwitch = [this](const FootSwitchDevice* device, bool notSupported) {
         if (sideBar_)
             sideBar_->setFootSwitch(device, notSupported);
@@ -290,6 +292,11 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
 MainFrame::~MainFrame()
 {
     input_.reset();  // lets go of the key grabs and the pedal before the windows go
+    EditorHooks& hooks = editorHooks();
+    hooks.zoomWaveform = nullptr;
+    hooks.focusAwayFromEditors = nullptr;
+    hooks.restoreTextFocus = nullptr;
+    hooks.repaintMainWindow = nullptr;
     releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
@@ -330,6 +337,25 @@ BitmapButton* MainFrame::button(int id) const
 }
 
 // ---- construction ----
+
+void MainFrame::installEditorHooks()
+{
+    EditorHooks& hooks = editorHooks();
+    // Alt + wheel over an editor zooms the waveform, as it does over the rest of the window.
+    hooks.zoomWaveform = [this](bool in) {
+        if (in)
+            mediaSliderPanel_->zoomIn();
+        else
+            mediaSliderPanel_->zoomOut();
+    };
+    // While every stamp is rewritten the focus waits on the media bar, and then goes back.
+    hooks.focusAwayFromEditors = [this] { mediaSliderPanel_->SetFocusIgnoringChildren(); };
+    hooks.restoreTextFocus = [] { focusTextCtrl(nullptr); };
+    hooks.repaintMainWindow = [this] {
+        Refresh();
+        Update();
+    };
+}
 
 void MainFrame::createPanels()
 {

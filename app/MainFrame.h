@@ -77,6 +77,8 @@ public:
     // A system-wide hotkey by its registration id (163 copy time, 164 play/pause, 165 rewind,
     // 166 forward, 189 play), whether or not the window is active.
     void onGlobalHotkey(int id);
+    // Its key was released: the rewind and forward steps start small again, as after any key.
+    void onGlobalHotkeyReleased(int id);
     void runAction(MainFrameRules::Action action);
     bool onGlobalEvent(wxEvent& event) override;
 
@@ -183,6 +185,8 @@ private:
     void layoutRightColumn();
     void createMenus();
     void connectEvents();
+    // What the editors call out for (their hooks); taken back when the window goes.
+    void installEditorHooks();
     // The waveform's top band shows where the transcript's fixed-width page ends.
     void installPageBand();
     int pageBand() const;

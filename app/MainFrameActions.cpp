@@ -49,6 +49,13 @@ void MainFrame::onHotkey(wxKeyEvent& event)
 
 void MainFrame::onGlobalHotkey(int id) { runAction(MainFrameRules::globalHotkeyAction(id)); }
 
+void MainFrame::onGlobalHotkeyReleased(int id)
+{
+    const Action action = MainFrameRules::globalHotkeyAction(id);
+    if (action == Action::Rewind || action == Action::Forward)
+        media_->resetSkipAcceleration();
+}
+
 void MainFrame::runAction(Action action)
 {
     LvRichTextCtrl* editor = focusedEditor();

@@ -14,6 +14,7 @@
 #include "stats/LvStatComputer.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/SpeakerRegistry.h"
 #include "transcript/TextPanel.h"
 #include "transcript/formats/HandlerSupport.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
@@ -246,6 +247,7 @@ void MainFrame::newTranscript()
         editor->GetBuffer().Modify(false);
     }
     commandProcessor_->ClearCommands();
+    SpeakerRegistry::instance().setRotation({});  // Enter cycles through all speakers again
     LvStatComputer::instance().reset();
     recordNewDocument();
 }

@@ -377,6 +377,28 @@ const ProgramText kProgramTexts[] = {
      "Dostępna jest wersja Velloro %s. Możesz ją pobrać z naszej strony internetowej:",
      "Velloro %s ད་ལྟ་ཐོབ་ཐུབ། ང་ཚོའི་དྲ་ཚིགས་ནས་ཕབ་ལེན་བྱེད་ཆོག:",
      "Доступна версия Velloro %s. Её можно загрузить с нашего сайта:"},
+    {"HOTKEY_ALT_KEYPAD",
+     "Alt with a digit of the number pad types a character by its number, so it cannot be a hotkey - try another one",
+     "Alt mit einer Ziffer des Ziffernblocks gibt ein Zeichen über seine Nummer ein und kann daher kein "
+     "Tastenkürzel sein – versuchen Sie ein anderes",
+     "Alt con una cifra del teclado numérico escribe un carácter por su número, así que no puede ser un atajo – "
+     "pruebe otro",
+     "Alt con una cifra del tastierino numerico digita un carattere tramite il suo numero, quindi non può essere "
+     "una scorciatoia – provane un'altra",
+     "Alt com um algarismo do teclado numérico escreve um carácter pelo seu número, por isso não pode ser um "
+     "atalho – experimente outro",
+     "Alt همراه با رقمی از صفحه‌کلید عددی، نویسه‌ای را با شماره‌اش می‌نویسد و بنابراین نمی‌تواند میان‌بر "
+     "باشد – کلید دیگری را امتحان کنید",
+     "Alt avec un chiffre du pavé numérique saisit un caractère par son numéro : ce ne peut donc pas être un "
+     "raccourci – essayez-en un autre",
+     "Alt met een cijfer van het numerieke toetsenblok typt een teken via zijn nummer en kan dus geen sneltoets "
+     "zijn – probeer een andere",
+     "Alt z cyfrą z klawiatury numerycznej wpisuje znak według jego numeru, więc nie może być skrótem – "
+     "wypróbuj inny",
+     "Alt དང་ཨང་གྲངས་མཐེབ་གཞོང་གི་ཨང་ཀི་མཉམ་དུ་མནན་ན་ཡི་གེ་ཞིག་དེའི་ཨང་གྲངས་ཀྱིས་འབྲི་བས་མྱུར་མཐེབ་བྱེད་མི་ཐུབ། – "
+     "གཞན་ཞིག་ཚོད་ལྟ་གནང་།",
+     "Alt с цифрой цифрового блока вводит символ по его номеру, поэтому не может быть сочетанием клавиш – "
+     "попробуйте другое"},
     // Over the waveform of a recording whose sound breaks off or skips; "%s" is the time (mm:ss).
     {"WAVEFORM_DAMAGED_AFTER", "damaged after %s", "beschädigt ab %s", "dañado a partir de %s",
      "danneggiato dopo %s", "danificado a partir de %s", "آسیب‌دیده پس از %s", "endommagé après %s",

@@ -13,9 +13,11 @@
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <map>
 
 wxDEFINE_EVENT(EVT_GLOBAL_HOTKEY, wxCommandEvent);
+wxDEFINE_EVENT(EVT_GLOBAL_HOTKEY_RELEASED, wxCommandEvent);
 
 namespace {
 
@@ -33,6 +35,7 @@ std::map<int, Grab>& grabs()
 }
 
 bool filterInstalled = false;
+int suspensions = 0;
 
 Display* x11Display()
 {
@@ -82,17 +85,26 @@ GdkFilterReturn filterRootEvent(GdkXEvent* native, GdkEvent*, gpointer)
     const XEvent* event = static_cast<const XEvent*>(native);
     if (event->type != KeyPress && event->type != KeyRelease)
         return GDK_FILTER_CONTINUE;
+    if (suspensions > 0)
+        return GDK_FILTER_CONTINUE;
     const unsigned relevant = ControlMask | ShiftMask | Mod1Mask;
     const unsigned modifiers = event->xkey.state & relevant;
+    const bool press = event->type == KeyPress;
+    bool ours = false;
     for (auto& entry : grabs()) {
         const Grab& grab = entry.second;
-        if (grab.keycode != event->xkey.keycode || grab.modifiers != modifiers)
+        // A release counts by its key alone (the modifiers may have been let go first) and is told to
+        // every hotkey on that key.
+        if (grab.keycode != event->xkey.keycode || (press && grab.modifiers != modifiers))
             continue;
-        if (event->type == KeyPress && grab.receiver)
-            wxQueueEvent(grab.receiver.get(), new wxCommandEvent(EVT_GLOBAL_HOTKEY, entry.first));
-        return GDK_FILTER_REMOVE;
+        ours = true;
+        if (grab.receiver)
+            wxQueueEvent(grab.receiver.get(),
+                         new wxCommandEvent(press ? EVT_GLOBAL_HOTKEY : EVT_GLOBAL_HOTKEY_RELEASED, entry.first));
+        if (press)
+            break;
     }
-    return GDK_FILTER_CONTINUE;
+    return ours ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
 }
 
 void installFilter()
@@ -119,6 +131,26 @@ void ungrab(Display* dpy, unsigned keycode, unsigned modifiers)
     for (unsigned lock : lockVariants(dpy))
         XUngrabKey(dpy, static_cast<int>(keycode), modifiers | lock, root);
     XFlush(dpy);
+}
+
+// Grabs the key in the four lock variants; false (and nothing left grabbed) when the X server refuses.
+bool grabKey(Display* dpy, unsigned keycode, unsigned modifiers)
+{
+    const Window root = DefaultRootWindow(dpy);
+    XSync(dpy, False);  // errors of earlier requests go to the toolkit's handler, not ours
+    grabError = 0;
+    previousHandler = XSetErrorHandler(onGrabError);
+    for (unsigned lock : lockVariants(dpy))
+        XGrabKey(dpy, static_cast<int>(keycode), modifiers | lock, root, False, GrabModeAsync, GrabModeAsync);
+    XSync(dpy, False);
+    XSetErrorHandler(previousHandler);
+    previousHandler = nullptr;
+    if (grabError != 0) {
+        // The variants that were granted are released again: no half registration.
+        ungrab(dpy, keycode, modifiers);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -158,7 +190,7 @@ void unregisterGlobalHotkey(int id)
     const Grab grab = it->second;
     grabs().erase(it);
     Display* dpy = x11Display();
-    if (dpy && !usedByOther(id, grab))
+    if (dpy && suspensions == 0 && !usedByOther(id, grab))
         ungrab(dpy, grab.keycode, grab.modifiers);
 }
 
@@ -185,26 +217,57 @@ bool grabGlobalHotkey(int id, const wxString& text, wxEvtHandler* receiver)
     grab.keycode = keycode;
     grab.modifiers = (combo.ctrl ? ControlMask : 0u) | (combo.shift ? ShiftMask : 0u) | (combo.alt ? Mod1Mask : 0u);
     grab.receiver = receiver;
-    if (!usedByOther(id, grab)) {
-        const Window root = DefaultRootWindow(dpy);
-        XSync(dpy, False);  // errors of earlier requests go to the toolkit's handler, not ours
-        grabError = 0;
-        previousHandler = XSetErrorHandler(onGrabError);
-        for (unsigned lock : lockVariants(dpy))
-            XGrabKey(dpy, keycode, grab.modifiers | lock, root, False, GrabModeAsync, GrabModeAsync);
-        XSync(dpy, False);
-        XSetErrorHandler(previousHandler);
-        previousHandler = nullptr;
-        if (grabError != 0) {
-            // The variants that were granted are released again: no half registration.
-            ungrab(dpy, keycode, grab.modifiers);
-            return false;
-        }
-    }
+    // While suspended the combination is only noted; it is grabbed when the suspension ends.
+    if (suspensions == 0 && !usedByOther(id, grab) && !grabKey(dpy, keycode, grab.modifiers))
+        return false;
     installFilter();
     grabs()[id] = grab;
     return true;
 }
+
+void suspendGlobalHotkeys()
+{
+    if (suspensions++ > 0)
+        return;
+    Display* dpy = x11Display();
+    if (!dpy)
+        return;
+    std::vector<std::pair<unsigned, unsigned>> released;
+    for (const auto& entry : grabs()) {
+        const std::pair<unsigned, unsigned> key(entry.second.keycode, entry.second.modifiers);
+        if (std::find(released.begin(), released.end(), key) == released.end()) {
+            ungrab(dpy, key.first, key.second);
+            released.push_back(key);
+        }
+    }
+}
+
+void resumeGlobalHotkeys()
+{
+    if (suspensions == 0 || --suspensions > 0)
+        return;
+    Display* dpy = x11Display();
+    if (!dpy)
+        return;
+    // Another program may have taken a combination meanwhile: that registration is lost (and logged).
+    std::vector<std::pair<unsigned, unsigned>> grabbed;
+    for (auto it = grabs().begin(); it != grabs().end();) {
+        const std::pair<unsigned, unsigned> key(it->second.keycode, it->second.modifiers);
+        if (std::find(grabbed.begin(), grabbed.end(), key) != grabbed.end()) {
+            ++it;
+            continue;
+        }
+        if (grabKey(dpy, key.first, key.second)) {
+            grabbed.push_back(key);
+            ++it;
+        } else {
+            wxLogMessage("System-wide hotkey %s could not be registered again", globalHotkeyKey(it->first));
+            it = grabs().erase(it);
+        }
+    }
+}
+
+bool globalHotkeysSuspended() { return suspensions > 0; }
 
 bool registerGlobalHotkey(wxEvtHandler* receiver, int id)
 {

@@ -10,6 +10,9 @@
 #include <vector>
 
 wxDECLARE_EVENT(EVT_GLOBAL_HOTKEY, wxCommandEvent);
+// The key of a system-wide hotkey was released (the id as the event id), whatever the modifiers
+// still held: the grab takes the release away from every window, so it is reported this way.
+wxDECLARE_EVENT(EVT_GLOBAL_HOTKEY_RELEASED, wxCommandEvent);
 
 // Ids of the system-wide hotkeys, and their order of registration at start-up.
 constexpr int GLOBAL_HOTKEY_COPY_TIME = 163;
@@ -30,6 +33,12 @@ bool registerGlobalHotkey(wxEvtHandler* receiver, int id);
 void unregisterGlobalHotkey(int id);
 // Releases every grab (the main window does so when it closes).
 void unregisterGlobalHotkeys();
+// While a key field listens for a combination, the grabs are let go, so that the five keys reach the
+// focused field as any other key does; the registrations stay and are grabbed again when the last
+// suspension ends. Registrations made meanwhile take effect then. Calls nest (counted).
+void suspendGlobalHotkeys();
+void resumeGlobalHotkeys();
+bool globalHotkeysSuspended();
 // Registers all five in the start-up order and returns the ids that failed.
 std::vector<int> registerGlobalHotkeys(wxEvtHandler* receiver);
 // The message for the failed ids: the error text, then one line per action with its hotkey

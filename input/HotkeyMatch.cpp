@@ -88,6 +88,8 @@ bool isHotkeyCandidate(const wxKeyEvent& event)
                              event.MetaDown());
 }
 
+bool typesAltCode(int code, bool ctrl, bool alt) { return alt && !ctrl && isKeypadDigit(code); }
+
 int hotkeyEventCode(const wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
@@ -107,8 +109,7 @@ bool hotkeyMatches(const wxString& text, const wxKeyEvent& event)
     const int code = hotkeyEventCode(event);
     if (code <= 0)
         return false;
-    // Alt with keypad digits types a character by its number; no hotkey may take those keys.
-    if (alt && !ctrl && isKeypadDigit(code))
+    if (typesAltCode(code, ctrl, alt))
         return false;
     if (wanted.code == code)
         return true;

@@ -75,3 +75,6 @@ int hotkeyEventCode(const wxKeyEvent& event);
 // itself bound to an action in hotkeyStore. An empty string and key code 0 match nothing. While Alt
 // alone is held, keypad digits match nothing: they type a character by its number (Alt+numpad).
 bool hotkeyMatches(const wxString& text, const wxKeyEvent& event);
+// True for the keys that type a character by its number: a keypad digit while Alt is held without Ctrl.
+// No hotkey may take them.
+bool typesAltCode(int code, bool ctrl, bool alt);

@@ -196,17 +196,17 @@ void HotkeyOptPanel::refreshAutotextLabels()
         const wxString text = prefsStore ? prefsStore->getString(Preferences::numberedKey(AUTOTEXT_, static_cast<int>(i)))
                                          : wxString();
         wxString caption = fillNumber(tr("AUTOTEXT_LABEL"), static_cast<int>(i) + 1);
-        if (text.empty()) {
-            label->UnsetToolTip();
-        }
-        else {
+        if (!text.empty())
             caption += ": " + text;
-            label->SetToolTip(caption);
-        }
         if (label->getFullText() != caption) {
             label->SetLabel(caption);
             changed = true;
         }
+        // After the new text: the label offers its (old) full text as tooltip while it shortens it.
+        if (text.empty())
+            label->UnsetToolTip();
+        else
+            label->SetToolTip(caption);
     }
     if (changed) {
         Layout();

@@ -9,6 +9,7 @@
 #include "core/GuiUtil.h"
 #include "core/HotkeyKeys.h"
 #include "core/Stores.h"
+#include "input/GlobalHotkeys.h"
 #include "input/Hotkeys.h"
 #include "widgets/dialogs/DialogStores.h"
 #include "widgets/dialogs/MessageDlg.h"
@@ -56,6 +57,7 @@ KeyPicker::KeyPicker(wxWindow* parent, const wxString& hotkeyKey, const wxPoint&
         GuiUtil::connectRecursive(this, this, wxID_ANY, type, wxMouseEventHandler(KeyPicker::onMouse));
     if (hotkeyStore)
         hotkeyStore->addObserver(this, hotkeyKey_, false);
+    textCtrl_->Bind(wxEVT_SET_FOCUS, &KeyPicker::onFieldFocus, this);
     Bind(wxEVT_PAINT, &KeyPicker::onPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &KeyPicker::onEraseBackground, this);
     wxPanel::SetBackgroundColour(normalColour_);
@@ -64,6 +66,8 @@ KeyPicker::KeyPicker(wxWindow* parent, const wxString& hotkeyKey, const wxPoint&
 
 KeyPicker::~KeyPicker()
 {
+    if (capturing_)
+        resumeGlobalHotkeys();
     if (hotkeyStore)
         hotkeyStore->removeObserver(this);
 }
@@ -85,6 +89,9 @@ void KeyPicker::setColours(const wxColour& colour)
 
 void KeyPicker::startCapture()
 {
+    // The system-wide grabs would take their five keys away from the field: let go while it listens.
+    if (!capturing_)
+        suspendGlobalHotkeys();
     capturing_ = true;
     for (wxEventType type : captureTypes())
         connectGlobal(this, type, true);
@@ -104,6 +111,8 @@ void KeyPicker::cancelCapture()
 {
     for (wxEventType type : captureTypes())
         disconnectGlobal(this, type);
+    if (capturing_)
+        resumeGlobalHotkeys();
     capturing_ = false;
     keyDownSeen_ = false;
     setColours(enabled_ ? normalColour_ : kDisabledColour);
@@ -195,6 +204,12 @@ void KeyPicker::takeCombination(const wxKeyEvent& event)
     const wxString text = prefix + wxString::Format("%d", code);
     const wxString ownerName = hotkeyOwnerLabel(text);
     cancelCapture();
+    if (typesAltCode(code, event.ControlDown(), event.AltDown())) {
+        // It could never fire: the keys type a character by its number.
+        MessageDlg::showMessage(GetParent(), DialogStores::tr("HOTKEY_ALT_KEYPAD"), wxString());
+        SetFocus();
+        return;
+    }
     if (!hotkeyStore || sameHotkey(hotkeyStore->getString(hotkeyKey_), text))
         return;
     if (!isHotkeyCandidate(event)) {
@@ -228,6 +243,18 @@ void KeyPicker::preferenceChanged(const wxString&, int kind)
     showHotkey();
     GuiUtil::relayoutParents(this, 2);
     Layout();
+}
+
+void KeyPicker::onFieldFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    // The keyboard focus arriving from another window of this one (Tab from the field before) makes the
+    // field listen, as a click does. A click listens already by now; the focus coming back with the
+    // window (after a message box, or from another program) does not make it listen.
+    wxWindow* from = event.GetWindow();
+    if (capturing_ || !enabled_ || !from || wxGetTopLevelParent(from) != wxGetTopLevelParent(this))
+        return;
+    startCapture();
 }
 
 void KeyPicker::onMouse(wxMouseEvent& event)

@@ -3,7 +3,9 @@
 // the keyboard focus arriving) turns it orange and makes it listen; releasing the key of a combination
 // checks it and writes it into the hotkey store under the action key, asking first when another
 // action that can give it up (one with a picker, or a speaker) holds it. Delete clears the hotkey,
-// Escape gives up, Tab moves on. It observes its action key, so changes made elsewhere show at once.
+// Escape gives up, Tab moves on to the next field, which listens then. While a field listens the
+// system-wide grabs are let go, so that their keys reach it too. Alt with a keypad digit is refused
+// with its reason. It observes its action key, so changes made elsewhere show at once.
 // GUI thread only.
 #include <set>
 
@@ -46,6 +48,7 @@ private:
     void showHotkey();
     void setColours(const wxColour& colour);
     void takeCombination(const wxKeyEvent& event);
+    void onFieldFocus(wxFocusEvent& event);
     void onMouse(wxMouseEvent& event);
     void onPaint(wxPaintEvent& event);
     void onEraseBackground(wxEraseEvent&) {}

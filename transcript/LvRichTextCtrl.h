@@ -156,8 +156,10 @@ public:
     void forEachTextObject(const std::function<void(wxRichTextObject*)>& function);
     static wxString cutAtMarker(const wxString& text);
     // The writer's text cut at every "%" into pieces: text to write as it stands, or a placeholder.
-    // One rule for all placeholders: "para", "enter" and "new" in any letter case, alone or between
-    // "%" signs; "time" (any case) only between two "%" signs. Empty pieces are dropped.
+    // One rule for all four placeholders ("para", "enter", "new", "time", in any letter case): a word
+    // is a placeholder only with a "%" right before and right after it ("%para%", "a%NEW%b"); two
+    // placeholders in a row share the "%" between them ("%para%enter%"). The same word without both
+    // signs ("enter", "%new", "time%") is ordinary text. Empty pieces are dropped.
     enum class PieceKind { Text, Para, Enter, NewLine, Time };
     struct Piece {
         PieceKind kind;

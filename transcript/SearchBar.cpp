@@ -88,6 +88,10 @@ SearchBar::SearchBar(wxWindow* parent, BitmapButton* searchButton, TextPanel* tr
     searchField_->SetMinSize(wxSize(90, 24));
     replaceField_ = new LvTextCtrl(innerPanel_, REPLACE_FIELD_ID, wxString(), 90, 24, *wxWHITE);
     replaceField_->SetMinSize(wxSize(90, 24));
+    // The hit found stays selected in the transcript while the user works in the bar's fields: Replace
+    // acts on the hit that is shown.
+    searchField_->setEditorFocusFlag(false);
+    replaceField_->setEditorFocusFlag(false);
     caseBox_ = new LvCheckBox(innerPanel_, CASE_ID, label("CASE_SENSE_LABEL"), 0, wxALIGN_CENTER_VERTICAL);
     markAllBox_ = new LvCheckBox(innerPanel_, MARK_ALL_ID, label("MARK_ALL_LABEL"), 0, wxALIGN_CENTER_VERTICAL);
     caseBox_->setWrapLabel(false);

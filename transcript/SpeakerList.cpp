@@ -216,10 +216,12 @@ bool SpeakerRegistry::readSpeakerListBlock(const std::string& text, const Contro
 
     // The list is merged into the user's speakers: a speaker of the same name keeps its record and its
     // key and takes the file's colour and font; the others are appended. No speaker is renamed or lost.
-    // The history belonged to the text before; the loaded text is scanned afresh.
+    // The history belonged to the text before; the loaded text is scanned afresh. Enter cycles through
+    // the file's speakers in the file's order.
     clearHistory();
     const std::vector<Speaker*> current = speakers();
     std::vector<bool> matched(current.size(), false);
+    std::vector<Speaker*> fileSpeakers;
     for (const ParsedSpeaker& p : parsed) {
         Speaker* same = nullptr;
         for (size_t i = 0; i < current.size() && !same; ++i) {
@@ -229,13 +231,15 @@ bool SpeakerRegistry::readSpeakerListBlock(const std::string& text, const Contro
             }
         }
         if (!same) {
-            addStyledSpeaker(p.name, p.red, p.green, p.blue, p.style);
+            fileSpeakers.push_back(addStyledSpeaker(p.name, p.red, p.green, p.blue, p.style));
             continue;
         }
+        fileSpeakers.push_back(same);
         same->setColour(p.red, p.green, p.blue);
         const wxFont font = p.style.GetFont();
         same->setFont(font.IsOk() ? font : Speaker::defaultFont(),
                       p.style.HasTextColour() ? p.style.GetTextColour() : *wxBLACK);
     }
+    setRotation(fileSpeakers);
     return true;
 }

@@ -89,6 +89,7 @@ void SpeakerRegistry::removeSpeaker(Speaker* speaker)
     auto it = std::find(speakers_.begin(), speakers_.end(), speaker);
     if (it != speakers_.end())
         speakers_.erase(it);
+    rotation_.erase(std::remove(rotation_.begin(), rotation_.end(), speaker), rotation_.end());
 }
 
 void SpeakerRegistry::removeAllSpeakers()
@@ -100,6 +101,7 @@ void SpeakerRegistry::removeAllSpeakers()
         notify(SPEAKER_REMOVING, *it);
     std::lock_guard<std::mutex> lock(listMutex_);
     speakers_.clear();
+    rotation_.clear();
     Speaker::resetKeyCounter();
 }
 
@@ -109,8 +111,29 @@ Speaker* SpeakerRegistry::nextSpeaker(Speaker* speaker) const
     auto it = std::find(speakers_.begin(), speakers_.end(), speaker);
     if (it == speakers_.end())
         return speaker;
+    auto turn = std::find(rotation_.begin(), rotation_.end(), speaker);
+    if (turn != rotation_.end()) {
+        ++turn;
+        return turn == rotation_.end() ? rotation_.front() : *turn;
+    }
     ++it;
     return it == speakers_.end() ? speakers_.front() : *it;
+}
+
+void SpeakerRegistry::setRotation(const std::vector<Speaker*>& speakers)
+{
+    std::lock_guard<std::mutex> lock(listMutex_);
+    rotation_.clear();
+    for (Speaker* speaker : speakers)
+        if (std::find(speakers_.begin(), speakers_.end(), speaker) != speakers_.end()
+            && std::find(rotation_.begin(), rotation_.end(), speaker) == rotation_.end())
+            rotation_.push_back(speaker);
+}
+
+std::vector<Speaker*> SpeakerRegistry::rotation() const
+{
+    std::lock_guard<std::mutex> lock(listMutex_);
+    return rotation_;
 }
 
 // ---- the history ------------------------------------------------------------------------------------

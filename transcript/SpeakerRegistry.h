@@ -54,7 +54,14 @@ public:
     // and restarts the speakers' key numbers at 0.
     void removeAllSpeakers();
     // The speaker after the given one, the first after the last; the given one when it is not listed.
+    // A speaker of the rotation (below) is followed by the next speaker of the rotation, its first
+    // after its last.
     Speaker* nextSpeaker(Speaker* speaker) const;
+    // The rotation: the speakers of the transcript last opened, in the order of its speaker list. Enter
+    // cycles through them alone; the user's other speakers stay listed (and keep the list order among
+    // themselves). Speakers no longer listed drop out of it. Empty: the whole list is the rotation.
+    void setRotation(const std::vector<Speaker*>& speakers);
+    std::vector<Speaker*> rotation() const;
 
     // ---- the history ----------------------------------------------------------------------------------
     // Adds (line, speaker) unless the line has an entry already; sends 7 for the speaker in both cases.
@@ -96,7 +103,8 @@ public:
     std::string speakerListBlock(const FormatCodesFn& formatCodes, bool warn);
     // Finds the block in the text of a transcript's document information (UTF-8, RTF escapes kept) and,
     // when it is well-formed, replaces all speakers with the block's speakers (true). A text without a
-    // block, or with a damaged one, leaves the speakers as they are (false). A damaged block is one whose
+    // block, or with a damaged one, leaves the speakers as they are (false). A block read makes its
+    // speakers, in its order, the rotation. A damaged block is one whose
     // lines lack the "=" or the "#RRGGBB" colour of exactly six hexadecimal digits, or whose names are not
     // UTF-8 or longer than maxNameBytes, or with more than maxSpeakers lines. Point sizes are limited to
     // 1-1638. Shows no message.
@@ -125,6 +133,7 @@ private:
 
     mutable std::mutex listMutex_;
     std::vector<Speaker*> speakers_;
+    std::vector<Speaker*> rotation_;  // under listMutex_ as well
     std::vector<std::unique_ptr<Speaker>> records_;  // every speaker ever made; never freed
 
     mutable std::mutex historyMutex_;

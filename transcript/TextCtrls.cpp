@@ -272,8 +272,15 @@ void TextCtrls::onFaceFieldLeft(wxFocusEvent& event)
 void TextCtrls::onSizeFieldLeft(wxFocusEvent& event)
 {
     event.Skip();
+    // Left in any way (Tab stops at the list's arrow button first): the size counts as entered, unless
+    // the focus went into the list itself, whose row click chooses.
     CallAfter([this] {
-        if (alive_ && !GuiUtil::isAncestorOf(sizeList_, wxWindow::FindFocus()) && sizeText() != shownSize_)
+        if (!alive_)
+            return;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus == sizeList_->getTextCtrl()->getTextField() || GuiUtil::isAncestorOf(sizeList_->getPopup(), focus))
+            return;
+        if (sizeText() != shownSize_)
             post(wxEVT_TEXT, SIZE_ID);
     });
 }

@@ -32,8 +32,6 @@ struct TranscriptFileHooks {
     std::function<wxString()> loadedTimestampFormat;
     // The smallest font size in points of the RTF file loaded last, 0 when it named none.
     std::function<int()> smallestFontSize;
-    // A transcript was loaded (the typing statistics start again).
-    std::function<void()> transcriptLoaded;
 };
 TranscriptFileHooks& transcriptFileHooks();
 

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/MessageDlg.h"
 #include "transcript/PanelLogic.h"
 #include "transcript/ParTimeManager.h"
+#include "transcript/SpeakerRegistry.h"
 #include "transcript/TextPanel.h"
 
 namespace {
@@ -72,8 +73,6 @@ bool TextPanel::loadFile(const wxString& path)
         doZoom(c, true);
     }
     if (loaded) {
-        if (transcriptFileHooks().transcriptLoaded)
-            transcriptFileHooks().transcriptLoaded();
         // Laid out before the thaw, which would otherwise lay the whole text out at once.
         layOutLoadedText();
     }
@@ -106,7 +105,14 @@ void TextPanel::layOutLoadedText()
 
 bool TextPanel::loadTranscript(const wxString& path)
 {
+    // Enter cycles through the speakers of the file opened (a file without a speaker list: all of
+    // them); a file that cannot be opened leaves the rotation of the text that stays.
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    const std::vector<Speaker*> rotation = registry.rotation();
+    registry.setRotation({});
     const bool loaded = loadFile(path);
+    if (!loaded)
+        registry.setRotation(rotation);
     if (loaded) {
         SetCaretPosition(-1);
         SetFocus();

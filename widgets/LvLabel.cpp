@@ -26,8 +26,9 @@ LvLabel::LvLabel(wxWindow* parent, const wxString& text, const wxSize& /*size*/,
 
 void LvLabel::SetLabel(const wxString& text)
 {
-    showText(wxString());
+    // The new text first: emptying the label may resize it, and the resize fits the full text.
     fullText_ = text;
+    showText(wxString());
     refit();
     if (wrapToWidth_ && wrapToWidth(GetSize().x > 0 ? GetSize().x : wrapAt_))
         TextWrap::relayoutAround(this);

@@ -429,9 +429,12 @@ bool ScrollBar::onGlobalEvent(wxEvent& event)
         return true;
     }
     if (type == wxEVT_MOUSEWHEEL) {
-        if (wxGetKeyState(WXK_ALT) || wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_SHIFT))
+        // With a modifier the wheel means something else to the window under the pointer. The turn's
+        // own modifiers count: the keys may be up again by the time the turn is handled.
+        auto& wheel = static_cast<wxMouseEvent&>(event);
+        if (wheel.AltDown() || wheel.ControlDown() || wheel.ShiftDown())
             return true;
-        return onWheel(static_cast<wxMouseEvent&>(event));
+        return onWheel(wheel);
     }
     if (type == wxEVT_MOTION) {
         if (wxGetMouseState().LeftIsDown()) {

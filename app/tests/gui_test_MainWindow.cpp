@@ -13,9 +13,16 @@
 #include "core/TaskScheduler.h"
 #include "core/UserMessages.h"
 #include "core/AppPaths.h"
+#include "autotext/AutoTextCtrl.h"
+#include "autotext/AutoTextOptPanel.h"
 #include "options/AutoTimeStampOptPanel.h"
 #include "options/AutosaveOptPanel.h"
 #include "options/HidingBar.h"
+#include "options/HotkeyOptPanel.h"
+#include "options/TimeStampOptPanel.h"
+#include "stats/StatisticPanel.h"
+#include "core/GuiUtil.h"
+#include "options/KeyPicker.h"
 #include "options/InfoOptPanel.h"
 #include "player/MediaDlg.h"
 #include "player/MediaSliderPanel.h"
@@ -38,6 +45,7 @@
 #include "widgets/LvLabel.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/ColourDlg.h"
+#include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
@@ -49,6 +57,7 @@
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <csignal>
@@ -101,6 +110,11 @@ protected:
         runLoopFor(50);
         if (started)
             LvApp::shutDown();
+        // The speakers a test opened with a transcript do not stay for the next one.
+        SpeakerRegistry& speakers = SpeakerRegistry::instance();
+        speakers.setNotify(false);
+        speakers.removeAllSpeakers();
+        speakers.setNotify(true);
         wxEvtHandler::RemoveFilter(&filter);
         UserMessages::reset();
         MailOpener::reset();
@@ -265,6 +279,28 @@ protected:
         return runLoopUntil([&] { return frame->transcriptPath() == path; }, 30000);
     }
 
+    void clickOn(wxWindow* window) { clickAt(window->GetScreenRect().GetPosition() + window->GetSize() / 2); }
+
+    // Keys and buttons sent through the X server (xdotool), as a keyboard would: the system-wide
+    // grabs see them. Returns once xdotool has sent them.
+    static bool xdotool(const std::string& arguments)
+    {
+        // (Not wxExecute: its synchronous mode disables the windows while the command runs.)
+        return std::system(("xdotool " + arguments).c_str()) == 0;
+    }
+
+    // The hotkey page in the side bar, scrolled into view, and its field for an action.
+    KeyPicker* showKeyField(const wxString& actionKey)
+    {
+        frame->showSideBar(true);
+        auto* page = dynamic_cast<HotkeyOptPanel*>(frame->sideBar()->page(OptionPageSlot::Hotkeys));
+        if (!page)
+            return nullptr;
+        frame->sideBar()->scrollTo(page->GetPosition().y, 1);
+        runLoopFor(200);
+        return page->picker(actionKey);
+    }
+
     // The time of the first stamp in the text, -1 when there is none.
     static int firstStampTime(const wxString& text)
     {
@@ -363,6 +399,52 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() >= stamp && media->getPosition() < stamp + 1500; }, 3000))
         << media->getPosition() << " stamp " << stamp;
     EXPECT_TRUE(runLoopUntil([&] { return media->mode() == 1; }, 3000));
+    pressKey(WXK_F4);  // pause
+
+    // Alt + wheel over the transcript zooms the waveform.
+    WaveformView* waveform = frame->mediaSliderPanel()->getWaveform();
+    const double zoom = waveform->getZoom();
+    const wxPoint centre = text->GetScreenRect().GetPosition() + text->GetSize() / 2;
+    ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
+    EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() > zoom; }, 3000)) << zoom;
+
+    // A two-person interview written earlier: once it is open, Enter writes its speakers in turn, the
+    // first after the last (the user's own speakers stay in the list).
+    const std::string interview = docs + "/interview.rtf";
+    ASSERT_TRUE(writeFile(interview, "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\info{\\doccomm "
+                                     "#SPEAKER_LIST_START#QW5uYTo9I0M4MzIzMgpCZW46PSMzMjY0QzgK\n#SPEAKER_LIST_END#"
+                                     "\\'0A \\'0D}}\\f0 Anna: How did it start?\\par Ben: With a letter.}"));
+    ASSERT_TRUE(frame->onOpenFile(interview, false));
+    ASSERT_TRUE(focus(text));
+    pressKey(WXK_END, wxMOD_CONTROL);
+    pressKey(WXK_RETURN);
+    type("And then?");
+    pressKey(WXK_RETURN);
+    std::vector<wxString> paragraphs;  // those with text (Enter may leave an empty one before the next)
+    for (const wxString& paragraph : wxSplit(text->GetValue(), '\n', '\0'))
+        if (!paragraph.empty())
+            paragraphs.push_back(paragraph);
+    ASSERT_EQ(paragraphs.size(), 4u) << text->GetValue();
+    EXPECT_TRUE(paragraphs[1].StartsWith("Ben: With a letter.")) << paragraphs[1];
+    EXPECT_TRUE(paragraphs[2].StartsWith("Anna: ")) << paragraphs[2];
+    EXPECT_TRUE(paragraphs[2].Contains("And then?")) << paragraphs[2];
+    EXPECT_TRUE(paragraphs[3].StartsWith("Ben: ")) << paragraphs[3];
+    EXPECT_EQ(SpeakerRegistry::instance().speakers().at(0)->name(), first->name());
+
+    // A key field captures F9 while the system-wide grabs are active: the question names Play, and
+    // Yes moves the key.
+    KeyPicker* stopField = showKeyField(STOP_HOTKEY);
+    ASSERT_NE(stopField, nullptr);
+    clickOn(stopField->textCtrl());
+    ASSERT_TRUE(runLoopUntil([&] { return stopField->isCapturing(); }, 3000));
+    const int seen = boxesSeen;
+    answerNextBox(MessageDlg::ID_YES);
+    ASSERT_TRUE(xdotool("key F9"));
+    ASSERT_TRUE(runLoopUntil([&] { return boxesSeen == seen + 1 && !hasModalWindow(); }, 5000));
+    EXPECT_TRUE(boxTexts.back().StartsWith("The shortcut F9 is already in use for Play.")) << boxTexts.back();
+    EXPECT_EQ(hotkeyStore->getString(STOP_HOTKEY), "348");
+    EXPECT_EQ(hotkeyStore->getString(PLAY_HOTKEY), "");
+    EXPECT_EQ(media->mode(), 0);  // nothing played
 }
 
 TEST_F(MainWindowTest, TitleBeforeAndAfterLoadingMedia)
@@ -378,6 +460,228 @@ TEST_F(MainWindowTest, TitleBeforeAndAfterLoadingMedia)
     // A new transcript leaves the title alone.
     frame->newTranscript();
     EXPECT_TRUE(frame->GetTitle().Contains("speech.wav"));
+}
+
+// Ctrl+F, a word that occurs twice, a click into the replacement field, a replacement typed and a click
+// on Replace: the hit shown is replaced, and the next one is shown.
+TEST_F(MainWindowTest, ReplaceActsOnTheHitThatIsShown)
+{
+    start();
+    TextPanel* text = frame->transcript();
+    type("one cat and another cat");
+    pressKey('F', wxMOD_CONTROL);
+    SearchBar* search = frame->searchBar();
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 3000));
+    type("cat");
+    ASSERT_TRUE(runLoopUntil([&] { return text->HasSelection(); }, 3000));
+    EXPECT_EQ(text->GetStringSelection(), "cat");
+    EXPECT_EQ(text->GetSelectionRange().GetStart(), 4);
+
+    clickOn(search->replaceField());
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->replaceField()->getTextField(); }, 3000));
+    EXPECT_EQ(text->GetSelectionRange().GetStart(), 4);  // still shown
+    type("dog");
+    clickOn(search->FindWindow(SearchBar::REPLACE_ID));
+    EXPECT_TRUE(runLoopUntil([&] { return text->GetValue() == "one dog and another cat"; }, 3000)) << text->GetValue();
+    EXPECT_EQ(text->GetSelectionRange().GetStart(), 20);  // the next hit
+    runLoopFor(500);  // (a quick second click would be a double click)
+    clickOn(search->FindWindow(SearchBar::REPLACE_ID));
+    EXPECT_TRUE(runLoopUntil([&] { return text->GetValue() == "one dog and another dog"; }, 3000)) << text->GetValue();
+}
+
+// A size typed into the tool bar's size field applies to the selection when the field is left with
+// Tab, as with Enter; a size that is refused changes nothing.
+TEST_F(MainWindowTest, ASizeTypedIntoTheFormatBarCountsWhenTheFieldIsLeftWithTab)
+{
+    start();
+    TextPanel* text = frame->transcript();
+    type("some words");
+    pressKey('A', wxMOD_CONTROL);
+    ASSERT_TRUE(text->HasSelection());
+    auto sizeAt = [&](long position) {
+        wxRichTextAttr style;
+        text->GetStyle(position, style);
+        return style.GetFontSize();
+    };
+    const int before = sizeAt(2);
+    wxTextCtrl* field = frame->formatBar()->sizeList()->getTextCtrl()->getTextField();
+    for (const auto& [typed, size] : {std::make_pair("16", 16 + text->getZoomDelta()), std::make_pair("900", 0)}) {
+        SCOPED_TRACE(typed);
+        clickOn(field);
+        ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == field; }, 3000));
+        field->SelectAll();
+        type(typed);
+        wxUIActionSimulator().Char(WXK_TAB);
+        runLoopFor(300);
+        EXPECT_NE(wxWindow::FindFocus(), field);
+        EXPECT_TRUE(text->HasSelection());
+        EXPECT_EQ(sizeAt(2), size ? size : 16 + text->getZoomDelta()) << "before " << before;
+        EXPECT_EQ(frame->formatBar()->sizeText(), "16");
+    }
+    EXPECT_NE(before, 16 + text->getZoomDelta());
+}
+
+// The editors' calls out to the main window: Alt + wheel over the transcript or the comment zooms the
+// waveform; while a new stamp template rewrites every stamp the focus waits on the media bar, and then
+// it is back in the editor that had it last, and the window is painted again.
+TEST_F(MainWindowTest, EditorsReachTheMainWindowThroughTheirHooks)
+{
+    start();
+    WaveformView* waveform = frame->mediaSliderPanel()->getWaveform();
+    ASSERT_NE(waveform, nullptr);
+    for (wxWindow* editor : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment())}) {
+        const double zoom = waveform->getZoom();
+        const wxPoint centre = editor->GetScreenRect().GetPosition() + editor->GetSize() / 2;
+        ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
+        EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() > zoom; }, 3000)) << zoom;
+        const double zoomed = waveform->getZoom();
+        ASSERT_TRUE(xdotool("keydown alt click 5 click 5 keyup alt"));
+        EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() < zoomed; }, 3000)) << zoomed;
+    }
+
+    TextPanel* text = frame->transcript();
+    ASSERT_TRUE(focus(text));
+    type("words ");
+    pressKey(WXK_F8);  // a stamp
+    ASSERT_GE(firstStampTime(text->GetValue()), 0) << text->GetValue();
+    int paints = 0;
+    auto onPaint = [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    };
+    wxWindow* statistics = frame->statisticPanel();
+    frame->showSideBar(true);
+    auto* page = frame->sideBar()->timeStampPage();
+    frame->sideBar()->scrollTo(page->GetPosition().y, 1);
+    runLoopFor(200);
+    LvTextCtrl* templ = page->templateField();
+    clickOn(templ);
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == templ->getTextField(); }, 3000));
+    templ->getTextField()->SelectAll();
+    type("[HH:MM:SS]");
+    statistics->Bind(wxEVT_PAINT, onPaint);
+    // Where the focus is right after the main window's hook has moved it away.
+    const auto installed = editorHooks().focusAwayFromEditors;
+    ASSERT_TRUE(installed);
+    std::vector<wxWindow*> away;
+    editorHooks().focusAwayFromEditors = [&] {
+        installed();
+        away.push_back(wxWindow::FindFocus());
+    };
+    answerNextBox(MessageDlg::ID_YES);
+    wxUIActionSimulator().Char(WXK_RETURN);  // (the question runs its own loop meanwhile)
+    EXPECT_TRUE(runLoopUntil([&] { return text->GetValue().Contains("[00:00:00]"); }, 5000)) << text->GetValue();
+    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == text && paints > 0; }, 3000)) << paints;
+    statistics->Unbind(wxEVT_PAINT, onPaint);
+
+    editorHooks().focusAwayFromEditors = installed;
+    ASSERT_EQ(away.size(), 2u);  // once for each editor rewritten
+    for (wxWindow* w : away)
+        EXPECT_TRUE(w != text && w != frame->comment()) << w->GetName();
+}
+
+// The key fields of the hotkey page with the system-wide grabs active: a grabbed key pressed in a
+// field reaches it (the question names the action that holds it) and is captured when moved; Tab
+// makes the next field listen; Alt with a keypad digit is refused with its reason.
+TEST_F(MainWindowTest, KeyFieldsTakeTheSystemWideKeysAndListenAfterTab)
+{
+    start();
+    KeyPicker* playPause = showKeyField(PLAYPAUSE_HOTKEY);
+    ASSERT_NE(playPause, nullptr);
+    KeyPicker* forward = showKeyField(FORWARD_HOTKEY);
+    KeyPicker* stop = showKeyField(STOP_HOTKEY);
+    const wxString rewindKey = hotkeyStore->getString(REWIND_HOTKEY);
+    ASSERT_EQ(rewindKey, "342");  // F3
+
+    // F3 in a field: the question, not a rewind; No keeps both.
+    clickOn(playPause->textCtrl());
+    ASSERT_TRUE(runLoopUntil([&] { return playPause->isCapturing(); }, 3000));
+    answerNextBox(MessageDlg::ID_NO);
+    ASSERT_TRUE(xdotool("key F3"));
+    ASSERT_TRUE(runLoopUntil([&] { return boxesSeen == 1 && !hasModalWindow(); }, 5000));
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_TRUE(boxTexts[0].StartsWith("The shortcut F3 is already in use for Rewind.")) << boxTexts[0];
+    EXPECT_EQ(hotkeyStore->getString(REWIND_HOTKEY), rewindKey);
+    EXPECT_FALSE(playPause->isCapturing());
+
+    // Tab from a listening field: the next one listens (orange).
+    clickOn(playPause->textCtrl());
+    ASSERT_TRUE(runLoopUntil([&] { return playPause->isCapturing(); }, 3000));
+    wxUIActionSimulator().Char(WXK_TAB);
+    EXPECT_TRUE(runLoopUntil([&] { return forward->isCapturing(); }, 3000));
+    EXPECT_FALSE(playPause->isCapturing());
+    EXPECT_EQ(forward->textCtrl()->GetBackgroundColour(), wxColour(247, 107, 50));
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(runLoopUntil([&] { return !forward->isCapturing(); }, 3000));
+
+    // Alt with a keypad digit types a character by its number: refused, with the reason.
+    const wxString stopKey = hotkeyStore->getString(STOP_HOTKEY);
+    ASSERT_TRUE(xdotool("key Num_Lock"));
+    clickOn(stop->textCtrl());
+    ASSERT_TRUE(runLoopUntil([&] { return stop->isCapturing(); }, 3000));
+    answerNextBox(MessageDlg::ID_OK);
+    {
+        // Alt held, keypad 1 pressed and released, Alt released.
+        wxUIActionSimulator sim;
+        sim.KeyDown(WXK_NUMPAD1, wxMOD_ALT);
+        sim.KeyUp(WXK_NUMPAD1, wxMOD_ALT);
+    }
+    EXPECT_TRUE(runLoopUntil([&] { return boxesSeen == 2 && !hasModalWindow(); }, 5000));
+    ASSERT_TRUE(xdotool("key Num_Lock"));
+    ASSERT_EQ(boxTexts.size(), 2u);
+    EXPECT_EQ(boxTexts[1], translationStore->getString("HOTKEY_ALT_KEYPAD"));
+    EXPECT_TRUE(boxTexts[1].StartsWith("Alt with a digit of the number pad")) << boxTexts[1];
+    EXPECT_EQ(hotkeyStore->getString(STOP_HOTKEY), stopKey);
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    runLoopFor(100);
+}
+
+// After an autotext entry is emptied in the list, its row on the hotkey page no longer offers the old
+// text as its tooltip.
+TEST_F(MainWindowTest, AnEmptiedAutotextEntryLeavesNoTooltipOnTheHotkeyPage)
+{
+    start();
+    AutoTextOptPanel* list = frame->autotextPage();
+    ASSERT_FALSE(list->entryRows().empty());
+    AutoTextCtrl* row = list->entryRows()[0];
+    ASSERT_NE(row, nullptr);
+    const wxString old = prefsStore->getString(Preferences::numberedKey(AUTOTEXT_, 0));
+    ASSERT_FALSE(old.empty());
+    showKeyField(PLAYPAUSE_HOTKEY);
+    auto* page = dynamic_cast<HotkeyOptPanel*>(frame->sideBar()->page(OptionPageSlot::Hotkeys));
+    LvLabel* label = page->autotextLabel(0);
+    EXPECT_TRUE(label->GetToolTipText().Contains(old)) << label->GetToolTipText();
+
+    clickOn(row->getTextField());
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == row->getTextField()->getTextField(); }, 3000));
+    row->getTextField()->getTextField()->SelectAll();
+    pressKey(WXK_DELETE);
+    wxUIActionSimulator().Char(WXK_TAB);
+    ASSERT_TRUE(runLoopUntil([&] { return prefsStore->getString(Preferences::numberedKey(AUTOTEXT_, 0)).empty(); }, 3000));
+    runLoopFor(200);
+    EXPECT_FALSE(label->GetToolTipText().Contains(old)) << label->GetToolTipText();
+    EXPECT_EQ(label->getFullText(), "Text 1");
+}
+
+// Separate taps of the rewind key, sent through the X server while the grabs hold it, each go back one
+// step: 45 taps, 45 seconds.
+TEST_F(MainWindowTest, SeparateTapsOfTheGrabbedRewindKeyGoBackOneStepEach)
+{
+    const std::string recording = data.path() + "/long.wav";
+    if (std::system(("sox -n -r 8000 -b 16 -c 1 '" + recording + "' synth 150 sine 440 vol 0.1").c_str()) != 0)
+        GTEST_SKIP() << "sox cannot make the recording";
+    start({"-M", recording, "-J", "140000"});
+    MediaDlg* media = frame->mediaDlg();
+    ASSERT_TRUE(runLoopUntil([&] { return media->getLength() > 140000 && std::abs(media->getPosition() - 140000) < 300; }, 10000))
+        << media->getPosition();
+    ASSERT_TRUE(focus(frame->transcript()));
+    for (int tap = 0; tap < 45; ++tap) {
+        const int before = media->getPosition();
+        ASSERT_TRUE(xdotool("key F3"));
+        ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() < before - 500; }, 3000)) << "tap " << tap;
+        runLoopFor(40);
+    }
+    EXPECT_NEAR(media->getPosition(), 95000, 1000);
 }
 
 // The information page's support-mail button: the mail opener gets the support mail of the work at

@@ -25,9 +25,11 @@ namespace {
 
 struct Receiver : wxEvtHandler {
     std::vector<int> ids;
+    std::vector<int> released;
     Receiver()
     {
         Bind(EVT_GLOBAL_HOTKEY, [this](wxCommandEvent& e) { ids.push_back(e.GetId()); });
+        Bind(EVT_GLOBAL_HOTKEY_RELEASED, [this](wxCommandEvent& e) { released.push_back(e.GetId()); });
     }
 };
 
@@ -154,6 +156,53 @@ TEST_F(GlobalHotkeyTest, AHotkeyHeldByAnotherProgramFailsWithItsName)
     const wxString message = globalHotkeyFailureMessage({GLOBAL_HOTKEY_PLAY, GLOBAL_HOTKEY_REWIND});
     EXPECT_TRUE(message.StartsWith("Damaged:\n\n" + hotkeyLabel(PLAY_HOTKEY) + "\n\n")) << message;
     EXPECT_TRUE(message.EndsWith("\nTaken by others:\n\nRewind (F10)\n")) << message;
+}
+
+// Every release of a grabbed key is reported (the grab keeps it from every window), also when the
+// modifier went up first; while suspended nothing is grabbed, and what was registered meanwhile is
+// grabbed when the suspension ends.
+TEST_F(GlobalHotkeyTest, ReleasesAreReportedAndASuspensionLetsTheKeysGo)
+{
+    OtherClient other;
+    ASSERT_NE(other.dpy, nullptr);
+    other.focusOwnWindow();
+    ASSERT_TRUE(registerGlobalHotkeys(&receiver).empty());
+    ASSERT_TRUE(send("F3 F3 ctrl+F8"));
+    ASSERT_TRUE(runLoopUntil([&] { return receiver.released.size() >= 3; }, 3000));
+    EXPECT_EQ(receiver.ids, (std::vector<int>{GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_COPY_TIME}));
+    EXPECT_EQ(receiver.released, (std::vector<int>{GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_COPY_TIME}));
+    receiver.released.clear();
+    ASSERT_TRUE(send("--delay 0 keydown ctrl keydown F8 keyup ctrl keyup F8"));
+    ASSERT_TRUE(runLoopUntil([&] { return !receiver.released.empty(); }, 3000));
+    EXPECT_EQ(receiver.released, std::vector<int>{GLOBAL_HOTKEY_COPY_TIME});
+
+    receiver.ids.clear();
+    suspendGlobalHotkeys();
+    suspendGlobalHotkeys();  // nested
+    EXPECT_TRUE(globalHotkeysSuspended());
+    hotkeyStore->setString(PLAY_HOTKEY, "CTRL+SHIFT+80");
+    EXPECT_TRUE(registerGlobalHotkey(&receiver, GLOBAL_HOTKEY_PLAY));
+    // Not grabbed: the keys reach the focused window of the other program.
+    XEvent drained;
+    while (XCheckTypedWindowEvent(other.dpy, other.window, KeyPress, &drained)) {
+    }
+    ASSERT_TRUE(send("F3 F4 ctrl+shift+p"));
+    resumeGlobalHotkeys();
+    EXPECT_TRUE(globalHotkeysSuspended());
+    velloro::test::runLoopFor(300);
+    EXPECT_TRUE(receiver.ids.empty());
+    int reached = 0;
+    for (XEvent event; XCheckTypedWindowEvent(other.dpy, other.window, KeyPress, &event);)
+        reached += event.xkey.keycode == XKeysymToKeycode(other.dpy, XK_F3) || event.xkey.keycode == XKeysymToKeycode(other.dpy, XK_F4);
+    EXPECT_EQ(reached, 2);
+    resumeGlobalHotkeys();
+    EXPECT_FALSE(globalHotkeysSuspended());
+    resumeGlobalHotkeys();  // one too many changes nothing
+    EXPECT_FALSE(globalHotkeysSuspended());
+    ASSERT_TRUE(send("F3 ctrl+shift+p F9"));
+    ASSERT_TRUE(runLoopUntil([&] { return receiver.ids.size() >= 2; }, 3000));
+    velloro::test::runLoopFor(200);
+    EXPECT_EQ(receiver.ids, (std::vector<int>{GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_PLAY}));
 }
 
 TEST(LayoutKeyTest, KeysWithoutALatinCodeUseTheirHardwareKey)

@@ -133,6 +133,7 @@ TEST(WriterPlaceholders, OneRuleForEveryPlaceholder)
         {"time%", {Kind::Text}},
         {"%time", {Kind::Text}},
         {"50%%", {Kind::Text}},
+        {"%para%enter%", {Kind::Para, Kind::Enter}},  // neighbours share the "%" between them
     };
     for (const Case& c : cases) {
         std::vector<Kind> kinds;

@@ -182,6 +182,37 @@ TEST_F(SpeakerListTest, ReadingMergesTheSpeakersAndKeepsTheirKeys)
     EXPECT_FALSE(reg().hasHistory());
 }
 
+// After a file's list is read, Enter cycles through the file's speakers in the file's order: the
+// file's last speaker is followed by its first, not by the user's speakers listed before them.
+TEST_F(SpeakerListTest, ReadingMakesTheFilesSpeakersTheRotation)
+{
+    addDefaultSpeakers();
+    Speaker* interviewer = reg().speakers()[0];
+    EXPECT_TRUE(reg().readSpeakerListBlock(blockOf("Anna:=#102030\nB:=#405060\nCarl:=#708090\n"), nullptr));
+    EXPECT_EQ(names(), (std::vector<std::string>{"I:", "B:", "Anna:", "Carl:"}));
+    const auto speakers = reg().speakers();
+    Speaker* b = speakers[1];
+    Speaker* anna = speakers[2];
+    Speaker* carl = speakers[3];
+    EXPECT_EQ(reg().rotation(), (std::vector<Speaker*>{anna, b, carl}));
+    EXPECT_EQ(reg().nextSpeaker(anna), b);
+    EXPECT_EQ(reg().nextSpeaker(b), carl);
+    EXPECT_EQ(reg().nextSpeaker(carl), anna);
+    // The user's other speaker keeps the list order.
+    EXPECT_EQ(reg().nextSpeaker(interviewer), b);
+
+    // A speaker removed leaves the rotation; a text without a block leaves it as it is.
+    reg().removeSpeaker(b);
+    EXPECT_EQ(reg().nextSpeaker(anna), carl);
+    EXPECT_FALSE(reg().readSpeakerListBlock("no block here", nullptr));
+    EXPECT_EQ(reg().nextSpeaker(carl), anna);
+    // An empty rotation: the whole list again.
+    reg().setRotation({});
+    EXPECT_EQ(reg().nextSpeaker(carl), interviewer);
+    reg().removeAllSpeakers();
+    EXPECT_TRUE(reg().rotation().empty());
+}
+
 TEST_F(SpeakerListTest, EqualNamesAreAllCreated)
 {
     EXPECT_TRUE(reg().readSpeakerListBlock(blockOf("X=#000000\nX=#000000\n"), nullptr));
