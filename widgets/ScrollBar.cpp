@@ -423,9 +423,12 @@ bool ScrollBar::onGlobalEvent(wxEvent& event)
         return true;
     }
     if (type == wxEVT_MOUSEWHEEL) {
-        if (wxGetKeyState(WXK_ALT) || wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_SHIFT))
+        // The modifiers held when the wheel turned, carried by the event: the keyboard as it is now may
+        // differ when the event waited in the queue (Ctrl + wheel zooms the text, it does not scroll).
+        auto& wheel = static_cast<wxMouseEvent&>(event);
+        if (wheel.AltDown() || wheel.ControlDown() || wheel.ShiftDown())
             return true;
-        return onWheel(static_cast<wxMouseEvent&>(event));
+        return onWheel(wheel);
     }
     if (type == wxEVT_MOTION) {
         if (wxGetMouseState().LeftIsDown()) {

@@ -157,7 +157,7 @@ KeySet keysOf(const StringMap& table)
 const KeySet kProgramKeys = {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_ASIDE", "TXT_NOT_UTF8", "AUDIO_FILES",
                              "VIDEO_FILES", "AUTOTEXT_IMPORT_REPLACE", "AUTOTEXT_IMPORT_FAILED",
                              "AUTOTEXT_IMPORT_TOO_LARGE", "AUTOTEXT_EXPORT_FAILED", "ERROR_AUTOSAVE_FAILED",
-                             "NEW_VERSION_AVAILABLE"};
+                             "NEW_VERSION_AVAILABLE", "ERROR_TRANSCRIPT_TOO_LARGE"};
 
 // The reference keys: the English table without the program's own messages.
 KeySet englishKeys()
