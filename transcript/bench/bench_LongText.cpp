@@ -107,7 +107,8 @@ struct LongTextSetup {
         const long before = editor->GetLastPosition();
         wxUIActionSimulator sim;
         sim.Char('k');
-        while (editor->GetLastPosition() == before) {
+        const wxLongLong until = wxGetLocalTimeMillis() + 60000;
+        while (editor->GetLastPosition() == before && wxGetLocalTimeMillis() < until) {
             wxTheApp->ProcessPendingEvents();
             if (wxTheApp->Pending())
                 wxTheApp->Dispatch();
@@ -116,11 +117,15 @@ struct LongTextSetup {
         }
     }
 
+    // Without a window manager a window gets the keyboard by a click into it.
     void focus(wxWindow* window)
     {
         frame->Raise();
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, 20)));
+        sim.MouseClick();
         window->SetFocus();
-        while (wxWindow::FindFocus() != window) {
+        for (int i = 0; i < 2000 && wxWindow::FindFocus() != window; ++i) {
             settle(1);
             wxMilliSleep(1);
         }
