@@ -2,13 +2,17 @@
 
 #include "player/GstPlayer.h"
 #include "player/Player.h"
+#include "player/waveform/EngineThread.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace lv::player::waveform {
 
@@ -40,6 +44,37 @@ int nsToMs(gint64 ns)
 }
 
 }  // namespace
+
+// One range's pipeline. Made on the GUI thread, built, started and released on the engine thread;
+// GStreamer's threads call back into it between the two, and it lives until it is closed (the jobs hold
+// it).
+struct GstWaveform::Run {
+    Run(std::shared_ptr<ChannelPort> p, const RangeFolder::Range& range) : port(std::move(p)), folder(port, range) {}
+
+    void open(const std::string& path);
+    void close();
+    uint64_t generation() const { return folder.range().generation; }
+
+    static int onBusMessage(GstBus* bus, GstMessage* message, void* data);
+    static GstFlowReturn onNewSample(GstAppSink* sink, void* data);
+    static void onPadAdded(GstElement* element, GstPad* pad, void* data);
+    static void onNoMorePads(GstElement* element, void* data);
+    static void onElementAdded(GstBin*, GstBin*, GstElement* element, void* data);
+
+    std::shared_ptr<ChannelPort> port;
+    RangeFolder folder;
+    GstElement* pipeline = nullptr;
+    GstElement* convert = nullptr;
+    std::atomic<bool> closed{false};
+    std::atomic<bool> finished{false};  // the bus has reported an end or an error
+    std::atomic<bool> audioLinked{false};
+    std::atomic<bool> streamsSeen{false};
+    std::atomic<bool> lengthStale{true};
+    mutable std::mutex mutex;
+    std::vector<std::string> decoders;  // guarded by mutex
+    // Streaming thread only.
+    bool ended = false;
+};
 
 Waveform* Waveform::createGstWaveform(WaveformEventHandler* handler)
 {
@@ -80,104 +115,44 @@ int GstWaveform::engineVersion()
 
 std::vector<std::string> GstWaveform::decoders() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return decoders_;
+    if (!lastRun_)
+        return {};
+    std::lock_guard<std::mutex> lock(lastRun_->mutex);
+    return lastRun_->decoders;
 }
 
 int GstWaveform::start(const std::string& path, int startMs, int durationMs, int bucketsPerSecond)
 {
     halt();
-    const uint64_t gen = beginExtraction(bucketsPerSecond);
-    length_ = 0;
-    // As the source it stands in for, the whole recording is always decoded.
-    (void)startMs;
-    (void)durationMs;
-    folder_.reset(0.0);
-    folderRate_ = 0;
-    audioLinked_.store(false);
-    streamsSeen_.store(false);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        decoders_.clear();
-    }
-    if (!isReadableFile(path.c_str()))
+    storeGeneration_ = beginExtraction(bucketsPerSecond);
+    path_ = path;
+    lastRun_.reset();
+    return launch(startMs, durationMs);
+}
+
+int GstWaveform::decodeMore(int startMs, int durationMs)
+{
+    halt();
+    return launch(startMs, durationMs);
+}
+
+int GstWaveform::launch(int startMs, int durationMs)
+{
+    beginRange(startMs, durationMs);
+    if (path_.empty() || !isReadableFile(path_.c_str()))
         return START_NO_FILE;
     if (!isAvailable())
         return START_NO_ENGINE;
-    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-    if (!uri)
-        return START_NO_FILE;
-
-    pipeline_ = gst_pipeline_new("waveform");
-    GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
-    convert_ = gst_element_factory_make("audioconvert", nullptr);
-    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
-    GstElement* sink = gst_element_factory_make("appsink", nullptr);
-    if (!pipeline_ || !source || !convert_ || !resample || !sink) {
-        for (GstElement* e : {source, convert_, resample, sink})
-            if (e)
-                gst_object_unref(e);
-        if (pipeline_)
-            gst_object_unref(pipeline_);
-        pipeline_ = nullptr;
-        g_free(uri);
-        return START_PIPELINE;
-    }
-    gst_object_ref_sink(pipeline_);
-    // Plain truncation to 8 bits: dither noise would turn silence into a waveform.
-    g_object_set(convert_, "dithering", 0, "noise-shaping", 0, nullptr);
-    g_object_set(source, "uri", uri, nullptr);
-    g_free(uri);
-    GstCaps* caps = gst_caps_from_string("audio/x-raw,format=S8,channels=1,rate=44100,layout=interleaved");
-    g_object_set(sink, "caps", caps, "sync", FALSE, "emit-signals", FALSE, nullptr);
-    gst_caps_unref(caps);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(&GstWaveform::onNewSample);
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-
-    gst_bin_add_many(GST_BIN(pipeline_), source, convert_, resample, sink, nullptr);
-    if (!gst_element_link_many(convert_, resample, sink, nullptr)) {
-        halt();
-        return START_PIPELINE;
-    }
-    g_signal_connect(source, "autoplug-select", G_CALLBACK(onAutoplugSelect), nullptr);
-    g_signal_connect(source, "pad-added", G_CALLBACK(&GstWaveform::onPadAdded), this);
-    g_signal_connect(source, "no-more-pads", G_CALLBACK(&GstWaveform::onNoMorePads), this);
-    // A stream left undecoded (a picture) still shows that the file was read.
-    g_signal_connect(source, "unknown-type", G_CALLBACK(+[](GstElement*, GstPad*, GstCaps*, gpointer data) {
-                         static_cast<GstWaveform*>(data)->streamsSeen_.store(true);
-                     }),
-                     this);
-    g_signal_connect(pipeline_, "deep-element-added",
-                     G_CALLBACK(+[](GstBin*, GstBin*, GstElement* element, gpointer data) {
-                         onElementAdded(nullptr, element, data);
-                     }),
-                     this);
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&GstWaveform::onBusMessage), this, nullptr);
-    gst_object_unref(bus);
-
-    channel_->begin(gen);
-    if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        halt();
-        return START_RUN;
-    }
+    run_ = std::make_shared<Run>(channel_->port(), RangeFolder::begin(*channel_, storeGeneration_, bucketsPerSecond_,
+                                                                      rangeStart_, rangeEnd_));
+    lastRun_ = run_;
+    EngineThread::post([run = run_, path = path_] { run->open(path); });
     return 0;
 }
 
 void GstWaveform::halt()
 {
-    channel_->end();
-    if (!pipeline_)
-        return;
-    // Going to NULL joins the streaming threads: no callback of this extraction runs afterwards.
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(pipeline_);
-    pipeline_ = nullptr;
-    convert_ = nullptr;
+    channel_->retire(run_);  // going to NULL joins the streaming threads
 }
 
 void GstWaveform::stop()
@@ -185,24 +160,109 @@ void GstWaveform::stop()
     halt();
 }
 
-int GstWaveform::queryLength()
+// ---- engine thread ----
+
+void GstWaveform::Run::open(const std::string& path)
 {
-    gint64 d = 0;
-    if (pipeline_ && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &d) && d > 0)
-        return nsToMs(d);
-    return 0;
+    if (closed.load())
+        return;  // halted before it could begin
+    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+    pipeline = gst_pipeline_new("waveform");
+    GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
+    convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    if (!uri || !pipeline || !source || !convert || !resample || !sink) {
+        for (GstElement* e : {source, convert, resample, sink})
+            if (e)
+                gst_object_unref(e);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        pipeline = nullptr;
+        convert = nullptr;
+        g_free(uri);
+        port->post(SourceChannel::K_ERROR, 0, generation());
+        return;
+    }
+    gst_object_ref_sink(pipeline);
+    // Plain truncation to 8 bits: dither noise would turn silence into a waveform.
+    g_object_set(convert, "dithering", 0, "noise-shaping", 0, nullptr);
+    g_object_set(source, "uri", uri, nullptr);
+    g_free(uri);
+    GstCaps* caps = gst_caps_from_string("audio/x-raw,format=S8,channels=1,rate=44100,layout=interleaved");
+    g_object_set(sink, "caps", caps, "sync", FALSE, "emit-signals", FALSE, nullptr);
+    gst_caps_unref(caps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Run::onNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+
+    gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
+    if (!gst_element_link_many(convert, resample, sink, nullptr)) {
+        port->post(SourceChannel::K_ERROR, 0, generation());
+        return;
+    }
+    g_signal_connect(source, "autoplug-select", G_CALLBACK(onAutoplugSelect), nullptr);
+    g_signal_connect(source, "pad-added", G_CALLBACK(&Run::onPadAdded), this);
+    g_signal_connect(source, "no-more-pads", G_CALLBACK(&Run::onNoMorePads), this);
+    // A stream left undecoded (a picture) still shows that the file was read.
+    g_signal_connect(source, "unknown-type", G_CALLBACK(+[](GstElement*, GstPad*, GstCaps*, gpointer data) {
+                         static_cast<Run*>(data)->streamsSeen.store(true);
+                     }),
+                     this);
+    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&Run::onElementAdded), this);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&Run::onBusMessage), this, nullptr);
+    gst_object_unref(bus);
+
+    const RangeFolder::Range& range = folder.range();
+    if (range.startMs > 0 || range.endMs >= 0) {
+        // A range: preroll, then seek to it with its end as the stop position.
+        if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+            port->post(SourceChannel::K_ERROR, 0, generation());
+            return;
+        }
+        GstStateChangeReturn state = GST_STATE_CHANGE_ASYNC;
+        for (int i = 0; i < 200 && state == GST_STATE_CHANGE_ASYNC && !closed.load() && !finished.load(); ++i)
+            state = gst_element_get_state(pipeline, nullptr, nullptr, 50 * GST_MSECOND);
+        if (state == GST_STATE_CHANGE_FAILURE || closed.load() || finished.load())
+            return;  // the bus has reported why (or the range was halted)
+        gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                         GST_SEEK_TYPE_SET, static_cast<gint64>(range.startMs) * GST_MSECOND,
+                         range.endMs >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE,
+                         range.endMs >= 0 ? static_cast<gint64>(range.endMs) * GST_MSECOND : GST_CLOCK_TIME_NONE);
+    }
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        port->post(SourceChannel::K_ERROR, 0, generation());
+}
+
+void GstWaveform::Run::close()
+{
+    if (!pipeline)
+        return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline);
+    pipeline = nullptr;
+    convert = nullptr;
 }
 
 // ---- GStreamer threads ----
 
-int GstWaveform::onBusMessage(GstBus*, GstMessage* message, void* data)
+int GstWaveform::Run::onBusMessage(GstBus*, GstMessage* message, void* data)
 {
-    auto* self = static_cast<GstWaveform*>(data);
-    const uint64_t gen = self->channel_->generation();
+    auto* self = static_cast<Run*>(data);
     switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_EOS: self->channel_->post(SourceChannel::K_END, 0, gen); break;
-    case GST_MESSAGE_ERROR: self->channel_->post(SourceChannel::K_ERROR, 0, gen); break;
-    case GST_MESSAGE_DURATION_CHANGED: self->channel_->post(SourceChannel::K_LENGTH, 0, gen); break;
+    case GST_MESSAGE_EOS:
+        self->finished.store(true);
+        self->port->post(SourceChannel::K_END, 0, self->generation());
+        break;
+    case GST_MESSAGE_ERROR:
+        self->finished.store(true);
+        self->port->post(SourceChannel::K_ERROR, 0, self->generation());
+        break;
+    case GST_MESSAGE_DURATION_CHANGED: self->lengthStale.store(true); break;
     default: break;
     }
     // Dropping a message takes it over.
@@ -210,9 +270,9 @@ int GstWaveform::onBusMessage(GstBus*, GstMessage* message, void* data)
     return GST_BUS_DROP;
 }
 
-void GstWaveform::onPadAdded(GstElement*, GstPad* pad, void* data)
+void GstWaveform::Run::onPadAdded(GstElement*, GstPad* pad, void* data)
 {
-    auto* self = static_cast<GstWaveform*>(data);
+    auto* self = static_cast<Run*>(data);
     GstCaps* caps = gst_pad_get_current_caps(pad);
     if (!caps)
         caps = gst_pad_query_caps(pad, nullptr);
@@ -222,61 +282,64 @@ void GstWaveform::onPadAdded(GstElement*, GstPad* pad, void* data)
         audio = s && std::strcmp(gst_structure_get_name(s), "audio/x-raw") == 0;
         gst_caps_unref(caps);
     }
-    self->streamsSeen_.store(true);
-    if (!audio || self->audioLinked_ || !self->convert_)
+    self->streamsSeen.store(true);
+    if (!audio || self->audioLinked || !self->convert)
         return;  // the first sound stream only; nothing else is decoded
-    GstPad* target = gst_element_get_static_pad(self->convert_, "sink");
+    GstPad* target = gst_element_get_static_pad(self->convert, "sink");
     if (target && gst_pad_link(pad, target) == GST_PAD_LINK_OK)
-        self->audioLinked_.store(true);
+        self->audioLinked.store(true);
     if (target)
         gst_object_unref(target);
 }
 
-void GstWaveform::onNoMorePads(GstElement*, void* data)
+void GstWaveform::Run::onNoMorePads(GstElement*, void* data)
 {
-    auto* self = static_cast<GstWaveform*>(data);
-    if (!self->audioLinked_)
-        self->channel_->post(SourceChannel::K_NO_AUDIO, 0, self->channel_->generation());
+    auto* self = static_cast<Run*>(data);
+    if (!self->audioLinked) {
+        self->finished.store(true);
+        self->port->post(SourceChannel::K_NO_AUDIO, 0, self->generation());
+    }
 }
 
-void GstWaveform::onElementAdded(GstElement*, GstElement* element, void* data)
+void GstWaveform::Run::onElementAdded(GstBin*, GstBin*, GstElement* element, void* data)
 {
-    auto* self = static_cast<GstWaveform*>(data);
+    auto* self = static_cast<Run*>(data);
     GstElementFactory* factory = gst_element_get_factory(element);
     if (!factory)
         return;
     const char* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
     if (!klass || !std::strstr(klass, "Decoder"))
         return;
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    self->decoders_.push_back(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)));
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->decoders.push_back(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)));
 }
 
-int GstWaveform::onNewSample(GstAppSink* sink, void* data)
+GstFlowReturn GstWaveform::Run::onNewSample(GstAppSink* sink, void* data)
 {
-    auto* self = static_cast<GstWaveform*>(data);
+    auto* self = static_cast<Run*>(data);
     GstSample* sample = gst_app_sink_pull_sample(sink);  // one is waiting: never blocks here
     if (!sample)
         return GST_FLOW_OK;
-    if (self->folderRate_ == 0) {
-        int rate = 44100;
-        if (GstCaps* caps = gst_sample_get_caps(sample))
-            gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
-        self->folderRate_ = rate > 0 ? rate : 44100;
-        self->folder_.reset(self->samplesPerBucket(self->folderRate_));
+    if (self->lengthStale.exchange(false)) {
+        gint64 d = 0;
+        if (gst_element_query_duration(GST_ELEMENT(sink), GST_FORMAT_TIME, &d) && d > 0)
+            self->port->post(SourceChannel::K_LENGTH, nsToMs(d), self->generation());
     }
+    int rate = 44100;
+    if (GstCaps* caps = gst_sample_get_caps(sample))
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstMapInfo map;
-    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        self->pairs_.clear();
-        self->folder_.foldFrames(map.data, map.size, BucketFolder::S8, 1, self->pairs_);
+    if (!self->ended && buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const double timeMs = GST_BUFFER_PTS_IS_VALID(buffer) ? static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_MSECOND
+                                                              : std::nan("");
+        if (!self->folder.block(map.data, map.size, BucketFolder::S8, 1, rate > 0 ? rate : 44100, timeMs)) {
+            self->ended = true;  // past the end of the range (the seek's stop position ends it soon)
+            self->port->post(SourceChannel::K_END, 0, self->generation());
+        }
         gst_buffer_unmap(buffer, &map);
-        const uint64_t gen = self->channel_->generation();
-        store().append(self->channel_->storeGeneration(), self->pairs_.data(), self->pairs_.size());
-        if (GST_BUFFER_PTS_IS_VALID(buffer))
-            self->channel_->postThrottled(SourceChannel::K_TIME, nsToMs(GST_BUFFER_PTS(buffer)), gen);
-        else
-            self->channel_->alive();
+    } else {
+        self->port->alive();
     }
     gst_sample_unref(sample);
     return GST_FLOW_OK;
@@ -287,15 +350,12 @@ int GstWaveform::onNewSample(GstAppSink* sink, void* data)
 void GstWaveform::onReport(const EngineReport& report)
 {
     switch (report.kind) {
-    case SourceChannel::K_LENGTH: length_ = queryLength(); break;
-    case SourceChannel::K_TIME:
-        if (length_ <= 0)
-            length_ = queryLength();
-        if (length_ > 0)
-            reportProgress(static_cast<int>(1000.0 / length_ * static_cast<double>(report.value)));
-        break;
+    case SourceChannel::K_LENGTH: declaredLength_ = static_cast<int>(report.value); break;
+    case SourceChannel::K_TIME: reportReached(static_cast<int>(report.value)); break;
+    case SourceChannel::K_DAMAGE: noteDamage(static_cast<int>(report.value)); break;
     case SourceChannel::K_END:
-        declaredLength_ = length_ > 0 ? length_ : queryLength();
+        if (run_)
+            reportReached(run_->folder.reachedMs());
         halt();
         reportFinished(RESULT_OK);
         break;
@@ -303,11 +363,13 @@ void GstWaveform::onReport(const EngineReport& report)
         halt();
         reportFinished(RESULT_OK);  // no pair: a recording without sound
         break;
-    case SourceChannel::K_ERROR:
-        halt();
+    case SourceChannel::K_ERROR: {
         // Streams but none with sound (decodebin reports the skipped picture as a missing element).
-        reportFinished(!audioLinked_.load() && streamsSeen_.load() ? RESULT_OK : RESULT_FAILED);
+        const bool soundless = run_ && !run_->audioLinked.load() && run_->streamsSeen.load();
+        halt();
+        reportFinished(soundless ? RESULT_OK : RESULT_FAILED);
         break;
+    }
     default: break;
     }
 }

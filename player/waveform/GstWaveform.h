@@ -2,23 +2,18 @@
 // Sample source used while the GStreamer back end plays: a pipeline
 //   uridecodebin ! audioconvert ! audioresample ! appsink (signed 8-bit mono, 44100 Hz)
 // that runs without a clock, as fast as the decoders deliver. Only sound is decoded: autoplugging stops
-// at every other stream, so a video file opens no window and decodes no picture. The app sink's callback
-// folds each buffer on GStreamer's streaming thread; the bus is watched, so an error, the end of the
-// stream or a recording without sound always ends the extraction (nothing waits on the sink).
+// at every other stream, so a video file opens no window and decodes no picture. A range is a seek with
+// a stop position once the pipeline has prerolled. The app sink's callback places each buffer by its
+// time stamp, trims it to the range and folds it on GStreamer's streaming thread (RangeFolder); the bus
+// is watched, so an error, the end of the stream or a recording without sound always ends the
+// extraction (nothing waits on the sink). Building, starting, stopping and releasing the pipeline run
+// on the engine thread.
 #include "player/waveform/SourceChannel.h"
 #include "player/waveform/Waveform.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
-
-typedef struct _GstElement GstElement;
-typedef struct _GstPad GstPad;
-typedef struct _GstBus GstBus;
-typedef struct _GstMessage GstMessage;
-typedef struct _GstAppSink GstAppSink;
 
 namespace lv::player::waveform {
 
@@ -30,6 +25,7 @@ public:
     GstWaveform& operator=(const GstWaveform&) = delete;
 
     int start(const std::string& path, int startMs, int durationMs, int bucketsPerSecond) override;
+    int decodeMore(int startMs, int durationMs) override;
     void stop() override;
     int engineVersion() override;
     int type() const override { return TYPE_GSTREAMER; }
@@ -39,32 +35,18 @@ public:
     // Names of the decoder elements the last pipeline used (for tests: no video decoder).
     std::vector<std::string> decoders() const;
 
+    struct Run;  // one range's pipeline (the source file's own)
+
 private:
-    static int onBusMessage(GstBus* bus, GstMessage* message, void* data);
-    static int onNewSample(GstAppSink* sink, void* data);
-    static void onPadAdded(GstElement* element, GstPad* pad, void* data);
-    static void onNoMorePads(GstElement* element, void* data);
-    static void onElementAdded(GstElement* bin, GstElement* element, void* data);
+    int launch(int startMs, int durationMs);
     void onReport(const EngineReport& report);
     void halt();
-    int queryLength();
 
-    GstElement* pipeline_ = nullptr;
-    GstElement* convert_ = nullptr;
     std::unique_ptr<SourceChannel> channel_;
-    int endTimeMs_ = -1;
-    int startMs_ = 0;
-    int length_ = 0;
-    bool fullLength_ = false;
-    std::vector<std::string> decoders_;  // GUI thread after the pipeline stopped; guarded by mutex_
-    mutable std::mutex mutex_;
-
-    // Streaming thread only while an extraction runs.
-    std::vector<int32_t> pairs_;
-    BucketFolder folder_;
-    int folderRate_ = 0;
-    std::atomic<bool> audioLinked_{false};
-    std::atomic<bool> streamsSeen_{false};
+    std::shared_ptr<Run> run_;
+    std::shared_ptr<Run> lastRun_;  // for decoders()
+    std::string path_;
+    uint64_t storeGeneration_ = 0;
 };
 
 }  // namespace lv::player::waveform

@@ -1,19 +1,16 @@
 #pragma once
-// Sample source on a second libVLC instance of its own: its stream output transcodes the sound to signed
-// 8-bit mono at 44100 Hz and hands every block to the smem output's callbacks, without pacing to real
-// time ("--no-sout-smem-time-sync") and without video. The audio thread folds each block and appends its
-// pairs to the store; libVLC's event thread only hands time, end and error over to the GUI thread.
+// Sample source on a libVLC instance of its own per range: its stream output transcodes the sound to
+// signed 8-bit mono at 44100 Hz and hands every block to the smem output's callbacks, without pacing to
+// real time ("--no-sout-smem-time-sync") and without video. A range is given to libVLC as the media's
+// start and stop times, and each block is placed by its own time stamp and trimmed to the range
+// (RangeFolder). The audio thread folds each block and writes its pairs to the store; libVLC's event
+// thread only hands length, end, error and the streams seen over to the GUI thread. Opening, stopping
+// and releasing the engine run on the engine thread.
 #include "player/waveform/SourceChannel.h"
 #include "player/waveform/Waveform.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <vector>
-
-struct libvlc_instance_t;
-struct libvlc_media_player_t;
-struct libvlc_event_t;
 
 namespace lv::player::waveform {
 
@@ -25,6 +22,7 @@ public:
     VlcWaveform& operator=(const VlcWaveform&) = delete;
 
     int start(const std::string& path, int startMs, int durationMs, int bucketsPerSecond) override;
+    int decodeMore(int startMs, int durationMs) override;
     void stop() override;
     int engineVersion() override;
     int type() const override { return TYPE_VLC; }
@@ -32,28 +30,17 @@ public:
     // The smem chain for the callbacks' addresses and their data.
     static std::string chain(const void* prerender, const void* postrender, const void* data);
 
+    struct Run;  // one range's engine (the source file's own)
+
 private:
-    static void onPrerender(void* data, uint8_t** buffer, size_t size);
-    static void onPostrender(void* data, uint8_t* pcm, unsigned channels, unsigned rate, unsigned samples,
-                             unsigned bits, size_t size, int64_t pts);
-    static void onEvent(const libvlc_event_t* event, void* data);
+    int launch(int startMs, int durationMs);
     void onReport(const EngineReport& report);
     void halt();
-    bool hasStreams();
 
-    libvlc_instance_t* instance_ = nullptr;
-    libvlc_media_player_t* player_ = nullptr;
     std::unique_ptr<SourceChannel> channel_;
-    std::string sout_;
-    int endTimeMs_ = -1;
-    int length_ = 0;
-    bool fullLength_ = false;
-
-    // Audio thread only while an extraction runs.
-    std::vector<uint8_t> pcm_;
-    std::vector<int32_t> pairs_;
-    BucketFolder folder_;
-    unsigned folderRate_ = 0;
+    std::shared_ptr<Run> run_;
+    std::string path_;
+    uint64_t storeGeneration_ = 0;
 };
 
 }  // namespace lv::player::waveform

@@ -15,6 +15,8 @@ uint64_t SampleStore::reset()
     std::lock_guard<std::mutex> lock(mutex_);
     values_.clear();
     values_.shrink_to_fit();
+    changedFirst_ = SIZE_MAX;
+    changedEnd_ = 0;
     return ++generation_;
 }
 
@@ -31,15 +33,48 @@ void SampleStore::append(uint64_t generation, const int32_t* values, size_t coun
     std::lock_guard<std::mutex> lock(mutex_);
     if (generation != generation_)
         return;
+    changedFirst_ = std::min(changedFirst_, values_.size());
     values_.insert(values_.end(), values, values + count);
+    changedEnd_ = std::max(changedEnd_, values_.size());
 }
 
-std::vector<int> SampleStore::copy(size_t from) const
+void SampleStore::put(uint64_t generation, size_t firstPair, const int32_t* values, size_t count)
+{
+    count -= count % 2;
+    if (count == 0)
+        return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (generation != generation_)
+        return;
+    const size_t first = firstPair * 2;
+    if (values_.size() < first + count) {
+        changedFirst_ = std::min(changedFirst_, values_.size());
+        values_.resize(first + count, 0);
+    }
+    std::copy(values, values + count, values_.begin() + static_cast<std::ptrdiff_t>(first));
+    changedFirst_ = std::min(changedFirst_, first);
+    changedEnd_ = std::max(changedEnd_, first + count);
+}
+
+std::vector<int> SampleStore::copy(size_t from, size_t to) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (from >= values_.size())
+    to = std::min(to, values_.size());
+    if (from >= to)
         return {};
-    return std::vector<int>(values_.begin() + static_cast<std::ptrdiff_t>(from), values_.end());
+    return std::vector<int>(values_.begin() + static_cast<std::ptrdiff_t>(from),
+                            values_.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+std::pair<size_t, size_t> SampleStore::takeChanged()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (changedFirst_ >= changedEnd_)
+        return {0, 0};
+    const std::pair<size_t, size_t> span(changedFirst_, changedEnd_);
+    changedFirst_ = SIZE_MAX;
+    changedEnd_ = 0;
+    return span;
 }
 
 size_t SampleStore::size() const
@@ -55,6 +90,14 @@ void BucketFolder::reset(double samplesPerBucket)
     t_ = samplesPerBucket;
     counts_[0] = counts_[1] = 0.0;
     sums_[0] = sums_[1] = 0;
+    next_ = 0;
+}
+
+void BucketFolder::placeAt(size_t bucket)
+{
+    counts_[0] = counts_[1] = 0.0;
+    sums_[0] = sums_[1] = 0;
+    next_ = bucket;
 }
 
 namespace {
@@ -75,6 +118,7 @@ void BucketFolder::fold(int v, std::vector<int32_t>& out)
     const double carry = counts_[0] + counts_[1] - t_;
     out.push_back(sums_[0] / divisor(counts_[0]));
     out.push_back(sums_[1] / divisor(counts_[1]));
+    ++next_;
     sums_[0] = sums_[1] = 0;
     counts_[0] = counts_[1] = carry * 0.5;
 }
@@ -185,7 +229,32 @@ uint64_t Waveform::beginExtraction(int bucketsPerSecond)
     result_ = RESULT_RUNNING;
     lastProgress_ = -1;
     declaredLength_ = 0;
+    damagedAfter_ = -1;
+    beginRange(0, -1);
     return store().reset();
+}
+
+void Waveform::beginRange(int startMs, int durationMs)
+{
+    result_ = RESULT_RUNNING;
+    lastProgress_ = -1;
+    rangeStart_ = std::max(0, startMs);
+    rangeEnd_ = durationMs < 0 ? -1 : rangeStart_ + durationMs;
+    reachedMs_ = rangeStart_;
+}
+
+void Waveform::reportReached(int ms)
+{
+    reachedMs_ = std::max(reachedMs_, ms);
+    const int end = rangeEnd_ >= 0 ? rangeEnd_ : declaredLength_;
+    if (end > rangeStart_)
+        reportProgress(static_cast<int>(1000.0 * (reachedMs_ - rangeStart_) / (end - rangeStart_)));
+}
+
+void Waveform::noteDamage(int ms)
+{
+    if (ms >= 0 && (damagedAfter_ < 0 || ms < damagedAfter_))
+        damagedAfter_ = ms;
 }
 
 void Waveform::reportProgress(int perMille)
@@ -202,12 +271,14 @@ void Waveform::reportFinished(int result)
 {
     if (result_ != RESULT_RUNNING)
         return;
-    if (result == RESULT_OK && declaredLength_ > 0 && bucketsPerSecond_ > 0) {
+    if (result == RESULT_OK && rangeEnd_ < 0 && declaredLength_ > 0 && bucketsPerSecond_ > 0) {
         // Sound that stops well short of the declared length: a damaged (cut off) file.
         const int64_t decodedMs = static_cast<int64_t>(store().size() / 2) * 1000 / bucketsPerSecond_;
         const int64_t slack = std::max<int64_t>(2000, declaredLength_ / 10);
-        if (store().size() > 0 && decodedMs + slack < declaredLength_)
+        if (store().size() > 0 && decodedMs + slack < declaredLength_) {
             result = RESULT_TRUNCATED;
+            noteDamage(static_cast<int>(decodedMs));
+        }
     }
     result_ = result;
     if (handler_)

@@ -2,18 +2,21 @@
 // Waveform sample sources: decode the sound of a recording in the background and reduce it to amplitude
 // pairs, bucketsPerSecond pairs per second of sound (the program uses 64). Pair i is (mean of the
 // non-negative samples, mean of the negative samples) of the i-th bucket, with samples scaled to
-// -128..127.
+// -128..127; pair i belongs to the time i / bucketsPerSecond by the decoder's own time stamps, so a
+// stretch the decoder skips (damage) stays silent and what follows keeps its time.
 //
-// Threads. start(), stop(), getSamples() and the destruction of a source run on the GUI thread. The
-// decoding engine's threads fold the samples and append each block's closed pairs to the process-wide
-// store under its lock; they never call the handler. Progress and completion are handed to the GUI thread
-// (player/EngineReport.h) stamped with the load generation, and the source calls its handler there, so
-// a handler may touch windows. A report of an earlier start (another generation) is dropped, and a
-// decoder of an earlier start can no longer append to the store.
+// Threads. start(), decodeMore(), stop(), getSamples() and the destruction of a source run on the GUI
+// thread and never wait for the engine: opening, stopping and releasing an engine run on the engine
+// thread (player/waveform/EngineThread.h). The decoding engine's threads fold the samples and write each
+// block's closed pairs to the process-wide store under its lock; they never call the handler. Progress
+// and completion are handed to the GUI thread (player/EngineReport.h) stamped with the load generation,
+// and the source calls its handler there, so a handler may touch windows. A report of an earlier start
+// (another generation) is dropped, and a decoder of an earlier start can no longer write to the store.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lv::player::waveform {
@@ -38,14 +41,22 @@ public:
     uint64_t generation() const;
     // Appends the pairs when the generation is the current one (a decoder of an earlier start is ignored).
     void append(uint64_t generation, const int32_t* values, size_t count);
-    // A copy of the values from index `from` on.
-    std::vector<int> copy(size_t from = 0) const;
+    // Writes count values (whole pairs) from pair index firstPair on, when the generation is the current
+    // one; pairs between the end of the store and firstPair become silent (0, 0).
+    void put(uint64_t generation, size_t firstPair, const int32_t* values, size_t count);
+    // A copy of the values from index `from` on (up to `to`, exclusive).
+    std::vector<int> copy(size_t from = 0, size_t to = SIZE_MAX) const;
     size_t size() const;
+    // The span of values [first, end) written since the last call (or since reset()); (0, 0) when none.
+    // For the one reader that follows the store while decoding runs (the waveform panel).
+    std::pair<size_t, size_t> takeChanged();
 
 private:
     mutable std::mutex mutex_;
     std::vector<int> values_;
     uint64_t generation_ = 0;
+    size_t changedFirst_ = SIZE_MAX;
+    size_t changedEnd_ = 0;
 };
 
 // Folds decoded samples into buckets. T = sample rate / bucket rate samples per bucket (a double): a
@@ -61,6 +72,13 @@ public:
     // One sample of -128..127; a closed bucket appends its pair to out.
     void fold(int v, std::vector<int32_t>& out);
 
+    // Index of the bucket being filled (the pair the next closed bucket becomes), counted from reset().
+    size_t nextBucket() const { return next_; }
+    // Samples in the bucket being filled.
+    double filled() const { return counts_[0] + counts_[1]; }
+    // Moves on to bucket `bucket`, dropping the part-filled one (a block that does not follow the last).
+    void placeAt(size_t bucket);
+
     // Sample layouts of decoded sound a source may receive.
     enum Format { S8, U8, S16 };  // S16: native byte order
     // Folds whole frames of interleaved sound: 16-bit samples are divided by 256 (toward zero), unsigned
@@ -75,6 +93,7 @@ private:
     double t_ = 0.0;
     double counts_[2] = {0.0, 0.0};
     int32_t sums_[2] = {0, 0};
+    size_t next_ = 0;
 };
 
 // Rescales pairs in place for drawing into a half height of H pixels: the largest magnitude M becomes
@@ -102,9 +121,15 @@ public:
     virtual ~Waveform() = default;
 
     // Empties the store and starts decoding the file (UTF-8 path) from startMs, for durationMs (-1: to the
-    // end) at bucketsPerSecond. 0: decoding runs and finished() will follow; otherwise nothing runs and
-    // nothing is reported (the libVLC source returns -1, the GStreamer source the step that failed).
+    // end) at bucketsPerSecond; the pairs land at their own time in the store, and decoding ends at the
+    // end of the range. 0: decoding runs and finished() will follow (also when the engine then fails to
+    // open the file: result() tells); otherwise nothing runs and nothing is reported (the libVLC source
+    // returns -1, the GStreamer source the step that failed).
     virtual int start(const std::string& path, int startMs, int durationMs, int bucketsPerSecond) = 0;
+    // Decodes another range of the recording of the last start() into the same store: the pairs already
+    // there stay, and so does a damage already found. The same codes and reports as start(); a running
+    // range is halted first.
+    virtual int decodeMore(int startMs, int durationMs) = 0;
     // A copy of the pairs decoded so far.
     std::vector<int> getSamples() const;
     // Pairs from value index `from` on (the panel takes only what is new while decoding runs).
@@ -118,6 +143,11 @@ public:
     int result() const { return result_; }
     // Length of the recording in ms as the engine declares it; 0 while not known.
     int declaredLength() const { return declaredLength_; }
+    // Where decoding of the running (or last) range has got to, in ms of the recording.
+    int reachedMs() const { return reachedMs_; }
+    // Time in ms after which the recording is damaged (its decoder's time jumps forward there, or its
+    // sound ends well before the declared length); -1 when no damage was found.
+    int damagedAfter() const { return damagedAfter_; }
 
     // Factories; the handler receives the reports of this source. The caller owns the result and deletes
     // the previous source before it asks for the next.
@@ -136,8 +166,14 @@ protected:
     explicit Waveform(WaveformEventHandler* handler) : handler_(handler) {}
     // Empties the store and the state of the last extraction; returns the store generation to append with.
     uint64_t beginExtraction(int bucketsPerSecond);
+    // A range of the recording begins (start() and decodeMore()); durationMs -1: to the end.
+    void beginRange(int startMs, int durationMs);
     // GUI thread: reports that belong to the running extraction.
     void reportProgress(int perMille);
+    // GUI thread: decoding has reached ms; reports the share of the range done.
+    void reportReached(int ms);
+    // GUI thread: damage found at ms (the earliest is kept).
+    void noteDamage(int ms);
     // Ends the extraction: a truncated recording is recognised from the pairs against the declared length.
     void reportFinished(int result);
     // Samples per bucket for a rate.
@@ -148,6 +184,10 @@ protected:
     int result_ = RESULT_RUNNING;
     int declaredLength_ = 0;
     int lastProgress_ = -1;
+    int rangeStart_ = 0;
+    int rangeEnd_ = -1;  // -1: to the end of the recording
+    int reachedMs_ = 0;
+    int damagedAfter_ = -1;
 };
 
 }  // namespace lv::player::waveform

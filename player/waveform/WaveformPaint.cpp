@@ -13,15 +13,18 @@
 #include "transcript/SpeakerRegistry.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/graphics.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const wxColour kTopBand(255, 255, 255);
 const wxColour kBeyondPage(237, 237, 237);
 const wxColour kBottomBand(71, 71, 71);
 const wxColour kPlayLine(29, 29, 29);
+const wxColour kBandNote(255, 190, 110);
 const wxString kLabelTemplate = wxS("H:MM:SS-m");
 
 void fill(wxDC& dc, const wxColour& colour, int x, int y, int w, int h)
@@ -43,11 +46,9 @@ void Waveform::onPaint(wxPaintEvent&)
     const wxSize c = GetClientSize();
     const int w = c.x, h = c.y;
     fill(dc, kTopBand, 0, 0, w, h / 2);
-    if (pageBand_) {
-        const int band = pageBand_();
-        if (band > 0)
-            fill(dc, kBeyondPage, w - band, 0, band, BAND_HEIGHT);
-    }
+    paintedPageBand_ = pageBand_ ? pageBand_() : 0;
+    if (paintedPageBand_ > 0)
+        fill(dc, kBeyondPage, w - paintedPageBand_, 0, paintedPageBand_, BAND_HEIGHT);
     fill(dc, kBottomBand, 0, h - BAND_HEIGHT, w, BAND_HEIGHT);
     fill(dc, WAVEFORM_BACKGROUND_COLOUR, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
     const int cy = waveArea_.y + waveArea_.height / 2;
@@ -60,7 +61,10 @@ void Waveform::onPaint(wxPaintEvent&)
         if (!display_.empty())
             drawPicture(dc, w, h);
         const wxString status = statusText();
-        if (!status.empty())
+        const bool note = progressNow == 1000 && !notLoaded_ && damagedAfter_ >= 0;
+        if (note)
+            drawBandNote(dc, status);  // the picture stays whole: the note goes to the bottom band
+        else if (!status.empty())
             drawCentredText(dc, status);
     } else if (!display_.empty()) {
         const int x = xOfTime(position_);
@@ -78,6 +82,15 @@ void Waveform::drawCentredText(wxDC& dc, const wxString& text)
     fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
     dc.SetTextForeground(kPlayLine);
     dc.DrawText(text, x, y);
+}
+
+void Waveform::drawBandNote(wxDC& dc, const wxString& text)
+{
+    dc.SetFont(AppFonts::controlFont.IsOk() ? AppFonts::controlFont : GetFont());
+    const wxSize e = dc.GetTextExtent(text);
+    const int bottom = GetClientSize().y;
+    dc.SetTextForeground(kBandNote);
+    dc.DrawText(text, waveArea_.x + waveArea_.width - e.x - 6, bottom - BAND_HEIGHT + (BAND_HEIGHT - e.y) / 2);
 }
 
 void Waveform::drawPicture(wxDC& dc, int w, int h)
@@ -147,8 +160,37 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         paragraphs = ParTimeManager::instance()->paragraphsBetween(v, v + timeAtX(w));
     auto X = [pps, v](long t) { return static_cast<int>(pps * t / 1000.0) - static_cast<int>(pps * v / 1000.0); };
 
-    wxPen pen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID);
-    dc.SetPen(pen);
+    // The columns of one colour are filled together as one path of pixel-aligned one-pixel rectangles:
+    // one call per run of a colour, not one stroked line per column (a thousand strokes cost the paint
+    // more than everything else in it).
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    std::vector<wxRect> columns;
+    wxColour current = WAVEFORM_LINE_COLOUR;
+    auto flush = [&] {
+        if (columns.empty())
+            return;
+        if (gc) {
+            wxGraphicsPath path = gc->CreatePath();
+            for (const wxRect& r : columns)
+                path.AddRectangle(r.x, r.y, r.width, r.height);
+            gc->SetPen(wxNullPen);
+            gc->SetBrush(wxBrush(current, wxBRUSHSTYLE_SOLID));
+            gc->FillPath(path);
+        } else {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(current, wxBRUSHSTYLE_SOLID));
+            for (const wxRect& r : columns)
+                dc.DrawRectangle(r);
+        }
+        columns.clear();
+    };
+    auto colour = [&](const wxColour& c) {
+        if (current == c)
+            return;
+        flush();
+        current = c;
+    };
+    columns.reserve(static_cast<size_t>(std::max(0, w)) + 1);
     long p = -1;
     int nextStart = x0;
     int segEnd = x0 - 1;
@@ -161,32 +203,30 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
                 if (p < static_cast<long>(paragraphs.size())) {
                     const ParTimeManager::Paragraph& par = paragraphs[static_cast<size_t>(p)];
                     segEnd = X(static_cast<long>(par.start) + par.duration());
-                    if (Speaker* speaker = SpeakerRegistry::instance().speakerForLine(par.number)) {
-                        pen.SetColour(speaker->red(), speaker->green(), speaker->blue());
-                        dc.SetPen(pen);
-                    }
+                    if (Speaker* speaker = SpeakerRegistry::instance().speakerForLine(par.number))
+                        colour(wxColour(speaker->red(), speaker->green(), speaker->blue()));
                     nextStart = p + 1 < static_cast<long>(paragraphs.size())
                                     ? X(paragraphs[static_cast<size_t>(p + 1)].start)
                                     : x0 + w;
                 }
             }
             if (segEnd < x) {
-                pen.SetColour(WAVEFORM_LINE_COLOUR);
-                dc.SetPen(pen);
+                colour(WAVEFORM_LINE_COLOUR);
                 segEnd = nextStart;
             }
         }
         if (i < 0)
             continue;
         // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
-        // drawn as one line over both.
+        // one column of pixels over both.
         const int pos = display_[static_cast<size_t>(i)];
         const int neg = display_[static_cast<size_t>(i + 1)];
         const int top = pos > 1 ? cy - pos + 1 : pos == 1 ? cy - 1 : cy;
         const int end = neg < -1 ? cy - neg : neg == -1 ? cy + 2 : cy + 1;
         if (pos > 0 || neg < 0)
-            dc.DrawLine(x, top, x, end);
+            columns.emplace_back(x, top, 1, end - top);
     }
+    flush();
 }
 
 void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)

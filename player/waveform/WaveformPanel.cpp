@@ -1,5 +1,6 @@
 #include "player/waveform/WaveformPanel.h"
 
+#include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
@@ -67,7 +68,7 @@ Waveform::~Waveform()
 
 void Waveform::load(const wxString& path)
 {
-    source_.reset();
+    source_.reset();  // the engine stops and is released on the engine thread
     ++loadNumber_;
     source_.reset(wv::Waveform::create(activeBackendType, this));
     resetWaveArea();
@@ -75,8 +76,14 @@ void Waveform::load(const wxString& path)
     selecting_ = false;
     progress_ = 0;
     notLoaded_ = false;
+    damagedAfter_ = -1;
     samples_.clear();
-    const int rc = source_->start(std::string(path.utf8_str()), 0, -1, BUCKETS_PER_SECOND);
+    decoded_.clear();
+    // What is in view first: from the start of the view at the play position to the end.
+    followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+    scrollTo(position_);
+    range_ = {viewStart_, kToEnd};
+    const int rc = source_->start(std::string(path.utf8_str()), range_.start, -1, BUCKETS_PER_SECOND);
     if (rc != 0) {
         wxLogMessage("Waveform: the %s source did not start on %s (%d)",
                      source_->type() == wv::Waveform::TYPE_GSTREAMER ? "GStreamer" : "libVLC", path, rc);
@@ -85,6 +92,78 @@ void Waveform::load(const wxString& path)
     }
     rebuildDisplay();
     Refresh(false);
+}
+
+void Waveform::startRange(Span range)
+{
+    range_ = range;
+    const int rc = source_->decodeMore(range.start, range.end == kToEnd ? -1 : range.end - range.start);
+    if (rc != 0)
+        postReady();
+}
+
+Waveform::Span Waveform::nextRange(const std::vector<Span>& decoded, int focusMs)
+{
+    // The first point at or after `from` that no decoded stretch covers, and the next stretch's start.
+    auto gapFrom = [&decoded](int from) -> Span {
+        int p = from;
+        for (bool moved = true; moved && p != kToEnd;) {
+            moved = false;
+            for (const Span& s : decoded)
+                if (s.start <= p && p < s.end) {
+                    p = s.end;
+                    moved = true;
+                }
+        }
+        int end = kToEnd;
+        for (const Span& s : decoded)
+            if (s.start > p && s.start < end)
+                end = s.start;
+        return {p, end};
+    };
+    focusMs = std::max(0, focusMs);
+    const Span ahead = gapFrom(focusMs);
+    if (ahead.start != kToEnd)
+        return ahead;
+    const Span before = gapFrom(0);
+    if (before.start < focusMs)
+        return {before.start, std::min(before.end, focusMs)};
+    return {-1, -1};
+}
+
+int Waveform::decodedMs(int lengthMs) const
+{
+    int64_t total = 0;
+    auto add = [lengthMs, &total](int start, int end) {
+        if (end > start)
+            total += std::max(0, std::min(end, lengthMs) - start);
+    };
+    for (const Span& s : decoded_)
+        add(s.start, s.end);
+    if (source_)
+        add(range_.start, source_->reachedMs());
+    return static_cast<int>(std::min<int64_t>(total, INT_MAX));
+}
+
+void Waveform::followView()
+{
+    // Decoding moves to the view when the view lies in a stretch not decoded, far from where decoding
+    // has got to (a position restored at 30 minutes while decoding works at the start).
+    if (!source_ || progress_ < 0 || progress_ >= 1000 || source_->result() != wv::Waveform::RESULT_RUNNING)
+        return;
+    const int focus = viewStart_;
+    for (const Span& s : decoded_)
+        if (s.start <= focus && focus < s.end)
+            return;
+    const int reached = source_->reachedMs();
+    if (focus >= range_.start && focus < range_.end && focus < reached + kJumpAheadMs)
+        return;
+    if (reached > range_.start)
+        decoded_.push_back({range_.start, reached});
+    const Span next = nextRange(decoded_, focus);
+    if (next.start < 0)
+        return;
+    startRange(next);
 }
 
 void Waveform::postReady()
@@ -97,32 +176,56 @@ void Waveform::postReady()
 
 void Waveform::finished()
 {
+    takeNewSamples();
+    const int result = source_ ? source_->result() : wv::Waveform::RESULT_FAILED;
+    if (source_ && (result == wv::Waveform::RESULT_OK || result == wv::Waveform::RESULT_TRUNCATED) &&
+        (store().size() > 0 || range_.start > 0 || !decoded_.empty())) {
+        // This range is done: on with the next stretch not decoded (the one before the view).
+        decoded_.push_back(range_);
+        const Span next = nextRange(decoded_, viewStart_);
+        if (next.start >= 0) {
+            startRange(next);
+            return;
+        }
+    }
     postReady();
 }
 
-void Waveform::progress(int perMille)
+void Waveform::progress(int)
 {
     if (progress_ < 0 || progress_ >= 1000)
         return;
-    progress_ = perMille;
-    takeNewSamples();
+    const int length = length_ > 0 ? length_ : (source_ ? source_->declaredLength() : 0);
+    const int perMille = length > 0 ? static_cast<int>(1000.0 * decodedMs(length) / length) : 0;
+    const bool fresh = takeNewSamples();
+    if (!fresh && perMille == progress_)
+        return;  // nothing to draw anew
+    progress_ = std::clamp(perMille, 0, 999);
     Refresh(false);
 }
 
-void Waveform::takeNewSamples()
+bool Waveform::takeNewSamples()
 {
     if (!source_)
-        return;
-    const std::vector<int> more = source_->getSamplesFrom(samples_.size());
-    if (more.empty())
-        return;
+        return false;
+    const std::pair<size_t, size_t> changed = store().takeChanged();
+    if (changed.first >= changed.second)
+        return false;
+    const std::vector<int> more = store().copy(changed.first, changed.second);
     const size_t from = samples_.size();
-    samples_.insert(samples_.end(), more.begin(), more.end());
-    appendToDisplay(from);
-    if (from == 0 && followOffset_ < 0) {
-        followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
-        scrollTo(position_);
-    }
+    if (samples_.size() < changed.first + more.size())
+        samples_.resize(changed.first + more.size(), 0);
+    std::copy(more.begin(), more.end(), samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
+    if (changed.first >= from)
+        appendToDisplay(from);
+    else
+        rebuildDisplay();  // pairs before the end changed (the stretch before the view)
+    return true;
+}
+
+wv::SampleStore& Waveform::store()
+{
+    return wv::Waveform::store();
 }
 
 void Waveform::onWaveformReady(wxCommandEvent& event)
@@ -132,18 +235,25 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
     event.Skip();
     if (event.GetExtraLong() != loadNumber_)
         return;  // the report of an earlier file
-    samples_ = source_->getSamples();
+    // The pairs came in with the progress reports; only what arrived since is taken, and the columns
+    // already follow them (a full rebuild of an hour's columns would hold the GUI thread).
+    takeNewSamples();
     const int result = source_->result();
-    notLoaded_ = samples_.empty() || (result != wv::Waveform::RESULT_OK && result != wv::Waveform::RESULT_RUNNING);
+    damagedAfter_ = samples_.empty() ? -1 : source_->damagedAfter();
+    // A stretch that fails after others were decoded leaves the picture of those.
+    const bool decodedSome = !decoded_.empty() || result == wv::Waveform::RESULT_OK || result == wv::Waveform::RESULT_TRUNCATED;
+    notLoaded_ = samples_.empty() || !decodedSome;
     if (result == wv::Waveform::RESULT_FAILED || progress_ < 0)
         wxLogMessage("Waveform: the recording could not be decoded");
-    else if (result == wv::Waveform::RESULT_TRUNCATED)
-        wxLogMessage("Waveform: the sound ends before the length the file declares (damaged file)");
+    else if (damagedAfter_ >= 0)
+        wxLogMessage("Waveform: the recording is damaged after %d ms", damagedAfter_);
     else if (samples_.empty())
         wxLogMessage("Waveform: the recording has no sound");
     followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+    const int height = waveArea_.height;
     resetWaveArea();
-    rebuildDisplay();
+    if (samples_.empty() || height != waveArea_.height)
+        rebuildDisplay();  // the placeholder band, or columns for a new height
     progress_ = 1000;
     resetView();
 }
@@ -152,6 +262,7 @@ void Waveform::setSamples(std::vector<int> pairs)
 {
     samples_ = std::move(pairs);
     notLoaded_ = samples_.empty();
+    damagedAfter_ = -1;
     progress_ = 1000;
     resetWaveArea();
     rebuildDisplay();
@@ -164,7 +275,18 @@ wxString Waveform::statusText() const
         return loadingText(translated("WAVEFORM_LOADING", "Waveform is loading"), progress_);
     if (progress_ == 1000 && notLoaded_)
         return translated("WAVEFORM_NOT_LOADED", "Waveform not loaded");
+    if (progress_ == 1000 && damagedAfter_ >= 0)
+        return damageText(translated("WAVEFORM_DAMAGED_AFTER", "damaged after %s"), damagedAfter_);
     return {};
+}
+
+wxString Waveform::damageText(const wxString& words, int ms)
+{
+    const wxString time = CommonUtil::formatTime(ms, ms >= 3600000 ? "H:MM:SS" : "MM:SS");
+    wxString text = words;
+    if (!text.Replace("%s", time))
+        text << ' ' << time;
+    return text;
 }
 
 wxString Waveform::loadingText(const wxString& words, int progress)
@@ -364,9 +486,11 @@ void Waveform::setPosition(int ms)
             }
             Refresh(false);
         }
-    } else if (!display_.empty()) {
+    } else {
         scrollTo(ms);
-        Refresh(false);
+        followView();
+        if (!display_.empty())
+            Refresh(false);
     }
     // Playback stays within a selection: at its end, or before its start, it goes back to the start.
     const int lo = std::min(selectionStart_, selectionEnd_);

@@ -4,11 +4,14 @@
 // time labels. Top and bottom bands of 18 pixels carry labels; between them lies the wave area.
 //
 // Its pairs come from a sample source (player/waveform/Waveform.h) that decodes on the engine's threads
-// and reports on the GUI thread. While decoding runs, the pairs decoded so far are drawn (the view starts
-// at the play position, so what is in view appears within a fraction of a second) under a progress text;
-// completion arrives as EVT_WAVEFORM_READY (id of the panel) carrying the panel's load number, so that a
-// ready report of an earlier file is recognised and changes nothing. A recording without sound, or one
-// the engine cannot decode, leaves a flat placeholder band with the text "Waveform not loaded".
+// and reports on the GUI thread. The part in view is decoded first: decoding starts at the view and runs
+// to the end, then fills in what lies before it; when the play position moves far into a part not
+// decoded yet (a restored position), decoding moves there. While decoding runs, the pairs decoded so far
+// are drawn under a progress text; completion arrives as EVT_WAVEFORM_READY (id of the panel) carrying
+// the panel's load number, so that a ready report of an earlier file is recognised and changes nothing.
+// A recording without sound, or one the engine cannot decode, leaves a flat placeholder band with the
+// text "Waveform not loaded"; a damaged one is drawn as far as it decodes, each part at its own time,
+// with "damaged after mm:ss" in the bottom band.
 //
 // The panel keeps the pairs as delivered and derives its columns from them for every zoom and height.
 // It posts seek requests as EVT_PLAYER_TIME (id 122, the time in the extra long value) to its parent;
@@ -21,6 +24,7 @@
 #include "transcript/SpeakerObserver.h"
 #include "widgets/MouseSavePanel.h"
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,6 +75,8 @@ public:
     // Width of the strip at the right of the top band that lies beyond the editor's page (the main
     // window installs it: it knows the transcript panel); without it the top band stays white.
     void setPageBand(std::function<int()> band) { pageBand_ = std::move(band); }
+    // The width of that strip at the last paint.
+    int paintedPageBand() const { return paintedPageBand_; }
 
     // ---- state, for the painting and the tests ----
     int progress() const { return progress_; }
@@ -80,9 +86,11 @@ public:
     wxRect waveArea() const { return waveArea_; }
     const std::vector<int>& samples() const { return samples_; }
     const std::vector<int>& columns() const { return display_; }
-    // The text shown instead of the waveform ("Waveform is loading 45.0 %", "Waveform not loaded"), empty
-    // when the picture stands alone.
+    // The text shown with the waveform ("Waveform is loading 45.0 %", "Waveform not loaded", "damaged
+    // after 01:05"), empty when the picture stands alone.
     wxString statusText() const;
+    // Time after which the loaded recording is damaged, -1 when it is not (or not known yet).
+    int damagedAfter() const { return damagedAfter_; }
     lv::player::waveform::Waveform* source() const { return source_.get(); }
     // Shows pairs given by the caller as if a source had delivered them (benchmarks, tests).
     void setSamples(std::vector<int> pairs);
@@ -102,6 +110,8 @@ public:
     static std::vector<int> placeholder(int lengthMs, int waveHeight, double zoom);
     // The loading text: the translated words, then " %#3.1f %%" of progress / 10 when progress > 0.
     static wxString loadingText(const wxString& words, int progress);
+    // The damage note: the translated words with "%s" replaced by the time (MM:SS, H:MM:SS from an hour).
+    static wxString damageText(const wxString& words, int ms);
     // Folds pairs into columns as they come (reduceToZoom over a stream): feeding pairs in several parts
     // gives the columns of feeding them at once.
     struct ColumnReducer {
@@ -112,6 +122,17 @@ public:
     };
     // Label x held inside the wave area (left edge x0, right edge right).
     static int holdInside(int x, int x0, int right);
+
+    // Stretches of the recording decoded so far, in ms; kToEnd: to the end of the recording.
+    struct Span {
+        int start, end;
+    };
+    static constexpr int kToEnd = INT_MAX;
+    // What to decode next: the first stretch not decoded at or after focusMs (up to the next decoded
+    // one), else the first from the beginning; {-1, -1} when all is decoded.
+    static Span nextRange(const std::vector<Span>& decoded, int focusMs);
+    // Decoding jumps to the view when it lies this far ahead of where decoding has got to (or behind it).
+    static constexpr int kJumpAheadMs = 60000;
 
 protected:
     wxSize DoGetBestSize() const override { return wxSize(-1, 160); }
@@ -130,7 +151,11 @@ private:
 
     void rebuildDisplay();
     void appendToDisplay(size_t from);
-    void takeNewSamples();
+    bool takeNewSamples();
+    static lv::player::waveform::SampleStore& store();
+    void startRange(Span range);
+    void followView();
+    int decodedMs(int lengthMs) const;
     void postSeek(int ms, const wxString& text = wxString());
     void postReady();
     int xOfTime(int t) const;
@@ -142,6 +167,7 @@ private:
     void drawLabel(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour);
     void drawSelectionLength(wxDC& dc, int x1, int x2);
     void drawCentredText(wxDC& dc, const wxString& text);
+    void drawBandNote(wxDC& dc, const wxString& text);
 
     wxWindow* parent_;
     std::vector<int> samples_;  // pairs as delivered (the raw copy every rescale starts from)
@@ -150,6 +176,7 @@ private:
     int scaleMax_ = 0;          // the largest magnitude display_ was scaled against
     std::unique_ptr<lv::player::waveform::Waveform> source_;
     std::function<int()> pageBand_;
+    int paintedPageBand_ = 0;
     wxRect waveArea_;
     long loadNumber_ = 0;
     int length_ = 0;
@@ -164,6 +191,9 @@ private:
     int lastMouseY_ = -1;
     int progress_ = -1;
     bool notLoaded_ = false;  // the last load ended without a picture
+    int damagedAfter_ = -1;
+    std::vector<Span> decoded_;  // stretches decoded by the ranges that have ended
+    Span range_{0, kToEnd};      // the range being decoded
     wxColour tickColour_{98, 97, 97};
     int selectionStart_ = -1;
     int selectionEnd_ = -1;

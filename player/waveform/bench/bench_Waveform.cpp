@@ -11,6 +11,7 @@
 #include "core/Stores.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
+#include "player/waveform/EngineThread.h"
 #include "player/waveform/GstWaveform.h"
 #include "player/waveform/Waveform.h"
 #include "player/waveform/WaveformPanel.h"
@@ -104,17 +105,34 @@ class EventCpuMeter : public wxEventFilter {
 public:
     EventCpuMeter() { wxEvtHandler::AddFilter(this); }
     ~EventCpuMeter() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent&) override
+    int FilterEvent(wxEvent& event) override
     {
         timespec ts;
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
         const double now = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-        if (last > 0)
-            maxMs = std::max(maxMs, now - last);
+        if (last > 0 && now - last > maxMs) {
+            maxMs = now - last;
+            slowest = lastType;
+        }
         last = now;
+        lastType = event.GetEventType();
         return Event_Skip;
     }
+    // The kind of the event that began the longest stretch.
+    const char* slowestName() const
+    {
+        if (slowest == wxEVT_PAINT)
+            return "paint";
+        if (slowest == wxEVT_TIMER)
+            return "timer";
+        if (slowest == wxEVT_ASYNC_METHOD_CALL)
+            return "engine report";
+        if (slowest == wxEVT_IDLE)
+            return "idle";
+        return "other";
+    }
     double last = 0, maxMs = 0;
+    wxEventType lastType = wxEVT_NULL, slowest = wxEVT_NULL;
 };
 
 // A shown frame with the panel 1000 pixels wide, as under the editor.
@@ -148,9 +166,12 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
     activeBackendType = type;
     PanelWindow window;
     double visibleMs = 0, maxGapMs = 0, maxCpuMs = 0;
+    std::string slowest;
+    const int position = static_cast<int>(state.range(1)) * 60000;
     for (auto _ : state) {
         window.wave->setLength(3600000);
-        window.wave->setPosition(0);
+        window.wave->setPosition(1);
+        window.wave->setPosition(position);
         // The GUI thread's pulse: a 1 ms timer; the longest gap between its ticks bounds every handler.
         wxTimer pulse;
         double last = nowMs(), gap = 0;
@@ -165,11 +186,12 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
         meter.last = 0;
         last = nowMs();
         pulse.Start(1);
-        const size_t inView = static_cast<size_t>(window.wave->waveArea().width) * 2;
+        const std::pair<int, int> view = window.wave->visibleRange();
+        const size_t inView = static_cast<size_t>(view.second) * 64 / 1000 * 2;
         double visible = 0;
         velloro::test::runLoopUntil(
             [&] {
-                if (visible == 0 && window.wave->samples().size() >= inView * 4) {
+                if (visible == 0 && window.wave->samples().size() >= inView) {
                     window.wave->Update();  // drawn now
                     visible = nowMs() - start;
                 }
@@ -180,12 +202,49 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
         state.SetIterationTime((nowMs() - start) / 1000.0);
         visibleMs = std::max(visibleMs, visible);
         maxGapMs = std::max(maxGapMs, gap - 1.0);
+        if (meter.maxMs > maxCpuMs)
+            slowest = meter.slowestName();
         maxCpuMs = std::max(maxCpuMs, meter.maxMs);
     }
-    state.SetLabel(sourceName(type));
+    wv::EngineThread::drain();
+    state.SetLabel(std::string(sourceName(type)) + ", slowest: " + slowest);
     state.counters["visible_ms"] = visibleMs;
     state.counters["gui_max_gap_ms"] = maxGapMs;
     state.counters["gui_event_cpu_max_ms"] = maxCpuMs;
+    activeBackendType = lv::player::Player::TYPE_VLC;
+}
+
+// Opening another recording while the hour-long one decodes: how long load() itself holds the GUI
+// thread (it hands the running engine to the engine thread to stop), and the longest event meanwhile.
+void BM_OpenAnotherWhileDecoding(benchmark::State& state)
+{
+    const int type = static_cast<int>(state.range(0));
+    const std::string file = longMp3();
+    const std::string other = velloro::test::mediaFile("speech.mp3");
+    if (file.empty() || other.empty()) {
+        state.SkipWithError("the recordings could not be made");
+        return;
+    }
+    activeBackendType = type;
+    PanelWindow window;
+    double loadMax = 0, cpuMax = 0;
+    for (auto _ : state) {
+        window.wave->setLength(3600000);
+        window.wave->load(wxString::FromUTF8(file));
+        velloro::test::runLoopUntil([&] { return window.wave->progress() >= 100; }, 60000);
+        EventCpuMeter meter;
+        const double start = nowMs();
+        window.wave->load(wxString::FromUTF8(other));
+        const double took = nowMs() - start;
+        state.SetIterationTime(took / 1000.0);
+        loadMax = std::max(loadMax, took);
+        velloro::test::runLoopUntil([&] { return window.wave->progress() == 1000; }, 60000);
+        cpuMax = std::max(cpuMax, meter.maxMs);
+    }
+    wv::EngineThread::drain();
+    state.SetLabel(sourceName(type));
+    state.counters["load_call_max_ms"] = loadMax;
+    state.counters["gui_event_cpu_max_ms"] = cpuMax;
     activeBackendType = lv::player::Player::TYPE_VLC;
 }
 
@@ -235,8 +294,12 @@ void BM_ZoomStepThreeHours(benchmark::State& state)
 
 BENCHMARK(BM_DecodeHourMp3)->Arg(kSourceFfmpeg)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenHourMp3InPanel)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
+// Second argument: the play position in minutes (a restored session at 30 minutes).
+BENCHMARK(BM_OpenHourMp3InPanel)->Args({wv::Waveform::TYPE_VLC, 0})->Args({wv::Waveform::TYPE_GSTREAMER, 0})
+    ->Args({wv::Waveform::TYPE_VLC, 30})->Args({wv::Waveform::TYPE_GSTREAMER, 30})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenAnotherWhileDecoding)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintThreeHours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStepThreeHours)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "player/MediaDlg.h"
 #include "player/PlayerEvents.h"
 #include "player/waveform/WaveformPanel.h"
+#include "player/waveform/tests/support_Recordings.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/SpeakerRegistry.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -104,6 +106,19 @@ protected:
         sim.MouseUp();
         runLoopFor(80);
     }
+    // The panel as it is on the screen.
+    wxImage shot()
+    {
+        wave->Refresh();
+        wave->Update();
+        runLoopFor(50);
+        return velloro::test::captureClientArea(wave);
+    }
+
+    // A recording damaged in the middle: drawn at its own time, with the note instead of "not loaded".
+    void damagedRecordingIsDrawnWithANote();
+    // A restored position far into the recording: what is in view is decoded first.
+    void theViewIsDecodedFirst();
 
     std::optional<velloro::test::ScopedStores> stores;
     Preferences* prefs = nullptr;
@@ -137,6 +152,25 @@ TEST_F(PanelTest, LoadsARecordingAndShowsItsColumns)
     EXPECT_EQ(47, wave->waveArea().height);
     EXPECT_EQ(23, largestMagnitude(wave->columns()));
     EXPECT_EQ(16, wave->pixelsPerSecond());
+
+    // Loaded and not playing: nothing ticks (no timer of the panel or its source, no repaint).
+    struct Ticks : wxEventFilter {
+        wxWindow* panel = nullptr;
+        int timers = 0, paints = 0;
+        int FilterEvent(wxEvent& event) override
+        {
+            timers += event.GetEventType() == wxEVT_TIMER;
+            paints += event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == panel;
+            return Event_Skip;
+        }
+    } ticks;
+    ticks.panel = wave;
+    runLoopFor(200);
+    wxEvtHandler::AddFilter(&ticks);
+    runLoopFor(2500);
+    wxEvtHandler::RemoveFilter(&ticks);
+    EXPECT_EQ(0, ticks.timers);
+    EXPECT_EQ(0, ticks.paints);
 }
 
 TEST_F(PanelTest, NoSoundOrUndecodableLeavesTheBandAndAMessage)
@@ -360,3 +394,106 @@ TEST_F(GstPanelTest, TheGStreamerBackEndGetsItsOwnSource)
     EXPECT_EQ(lv::player::waveform::Waveform::TYPE_GSTREAMER, wave->source()->type());
     EXPECT_NEAR(12.6 * 64, static_cast<double>(wave->samples().size() / 2), 64);
 }
+
+namespace {
+// Whether any pair between the two times (ms) is not silent.
+bool soundBetween(const std::vector<int>& pairs, int fromMs, int toMs)
+{
+    for (size_t i = size_t(fromMs) * 64 / 1000; i < size_t(toMs) * 64 / 1000 && 2 * i + 1 < pairs.size(); ++i)
+        if (pairs[2 * i] != 0 || pairs[2 * i + 1] != 0)
+            return true;
+    return false;
+}
+
+int countColour(const wxImage& image, const wxColour& c, int fromY, int toY)
+{
+    int n = 0;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        for (int y = fromY; y < toY; ++y)
+            n += image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() && image.GetBlue(x, y) == c.Blue();
+    return n;
+}
+}  // namespace
+
+void PanelTest::damagedRecordingIsDrawnWithANote()
+{
+    const std::string damaged = waveform_test::damagedInTheMiddle();
+    ASSERT_FALSE(damaged.empty());
+    ASSERT_TRUE(loadAndWait(mediaFile("speech.ogg"), 12580));
+    const std::vector<int> intact = wave->samples();
+    ASSERT_TRUE(loadAndWait(damaged, 12580));
+    const wxString status = wave->statusText();
+    EXPECT_TRUE(status.StartsWith("damaged after 00:0")) << status;
+    EXPECT_NE(wxString("Waveform not loaded"), status);
+    EXPECT_GT(wave->damagedAfter(), 2500);
+    // The part after the damage lies where playback hears it: as long as the intact recording, and
+    // sound at its last seconds where the intact one has sound.
+    EXPECT_NEAR(static_cast<double>(intact.size()), static_cast<double>(wave->samples().size()), 64);
+    EXPECT_TRUE(soundBetween(wave->samples(), 9000, 12000));
+    EXPECT_FALSE(soundBetween(wave->samples(), wave->damagedAfter() + 500, wave->damagedAfter() + 2500));
+
+    // On the screen: the columns stand whole (nothing over the middle of the wave area), the note in the
+    // bottom band.
+    wave->setPosition(0);
+    const wxImage image = shot();
+    const int h = image.GetHeight();
+    EXPECT_GT(countColour(image, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, h - Waveform::BAND_HEIGHT), 200);
+    int note = 0;  // the note's warm letters (smoothed at their edges) on the dark band
+    for (int x = 0; x < image.GetWidth(); ++x)
+        for (int y = h - Waveform::BAND_HEIGHT; y < h; ++y)
+            note += image.GetRed(x, y) > 160 && image.GetRed(x, y) - image.GetBlue(x, y) > 50;
+    EXPECT_GT(note, 20) << "the note";
+    // The dark of the play line and of a centred text: in one column (the play line), not in a word.
+    int darkColumns = 0;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+        bool dark = false;
+        for (int y = Waveform::BAND_HEIGHT; y < h - Waveform::BAND_HEIGHT; ++y)
+            dark |= image.GetRed(x, y) == 29 && image.GetGreen(x, y) == 29 && image.GetBlue(x, y) == 29;
+        darkColumns += dark;
+    }
+    EXPECT_LE(darkColumns, 2) << "a text over the wave area";
+}
+
+TEST_F(PanelTest, ADamagedRecordingIsDrawnInTimeWithANote) { damagedRecordingIsDrawnWithANote(); }
+TEST_F(GstPanelTest, ADamagedRecordingIsDrawnInTimeWithANote) { damagedRecordingIsDrawnWithANote(); }
+
+void PanelTest::theViewIsDecodedFirst()
+{
+    const std::string file = waveform_test::fiveMinutes();
+    ASSERT_FALSE(file.empty());
+    const int length = 12600 * 24;
+    // The position as a restored session sets it: before the load, and just after it.
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before ? "position before the load" : "position after the load");
+        wave->setLength(length);
+        wave->setPosition(before ? 240000 : 0);
+        wave->load(wxString::FromUTF8(file));
+        if (!before)
+            wave->setPosition(240000);
+        const auto view = wave->visibleRange();
+        ASSERT_GT(view.first, 200000);
+        // When the first sound arrives, it is the view's, and the beginning is not decoded yet.
+        bool inView = false, atStart = false;
+        ASSERT_TRUE(runLoopUntil(
+            [&] {
+                if (!soundBetween(wave->samples(), 0, length))
+                    return false;
+                inView = soundBetween(wave->samples(), view.first, view.second);
+                atStart = soundBetween(wave->samples(), 0, 60000);
+                return true;
+            },
+            20000));
+        EXPECT_TRUE(inView);
+        EXPECT_FALSE(atStart) << "decoding began at the beginning";
+        // Then the rest.
+        ASSERT_TRUE(runLoopUntil([this] { return wave->progress() == 1000; }, 30000));
+        EXPECT_EQ(wxString(), wave->statusText());
+        EXPECT_NEAR(length * 64.0 / 1000, static_cast<double>(wave->samples().size() / 2), 64);
+        for (int t = 0; t + 12600 <= length; t += 12600)
+            ASSERT_TRUE(soundBetween(wave->samples(), t, t + 12600)) << "no sound at " << t << " ms";
+        EXPECT_EQ(240000, wave->position());
+    }
+}
+
+TEST_F(PanelTest, ARestoredPositionIsDecodedFirst) { theViewIsDecodedFirst(); }
+TEST_F(GstPanelTest, ARestoredPositionIsDecodedFirst) { theViewIsDecodedFirst(); }

@@ -3,6 +3,7 @@
 #include "player/waveform/GstWaveform.h"
 #include "player/waveform/VlcWaveform.h"
 #include "player/waveform/Waveform.h"
+#include "player/waveform/tests/support_Recordings.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,82 @@ TEST_P(Sources, ANewStartDropsTheEarlierRecording)
     EXPECT_NEAR(3 * 64, static_cast<double>(pairs.size() / 2), 16);
     for (int v : pairs)  // libVLC's conversion may turn the file's dither into -1
         ASSERT_LE(std::abs(v), 1) << "a pair of the earlier recording";
+}
+
+namespace {
+// Sound per second: the sum of the pairs' spans over each whole second from `from` (s) for `count` s.
+std::vector<double> loudness(const std::vector<int>& pairs, int from, int count)
+{
+    std::vector<double> out;
+    for (int s = from; s < from + count; ++s) {
+        double sum = 0;
+        for (size_t i = size_t(s) * 64; i < size_t(s + 1) * 64 && 2 * i + 1 < pairs.size(); ++i)
+            sum += pairs[2 * i] - pairs[2 * i + 1];
+        out.push_back(sum);
+    }
+    return out;
+}
+}  // namespace
+
+TEST_P(Sources, ARangeEndsAtItsEndAndLandsAtItsTime)
+{
+    const std::string speech = mediaFile("speech.wav");
+    ASSERT_FALSE(speech.empty());
+    ASSERT_TRUE(decode(speech));
+    const std::vector<int> whole = source->getSamples();
+    ASSERT_GT(whole.size() / 2, 12u * 64);
+
+    handler.finishedCount = 0;
+    ASSERT_EQ(0, source->start(speech, 2000, 4000, 64));
+    ASSERT_TRUE(runLoopUntil([this] { return handler.finishedCount > 0; }, 20000));
+    EXPECT_EQ(Waveform::RESULT_OK, source->result());
+    const std::vector<int> part = source->getSamples();
+    // 2 s + 4 s asked for: nothing decoded past 6 s, nothing before 2 s.
+    EXPECT_NEAR(6.0 * 64, static_cast<double>(part.size() / 2), 8) << "the range's end was not honoured";
+    for (size_t i = 0; i < std::min<size_t>(part.size() / 2, 2 * 64 - 4); ++i)
+        ASSERT_TRUE(part[2 * i] == 0 && part[2 * i + 1] == 0) << "pair " << i << " lies before the range";
+    const std::vector<double> a = loudness(whole, 3, 2), b = loudness(part, 3, 2);
+    for (size_t s = 0; s < a.size(); ++s)
+        EXPECT_NEAR(a[s], b[s], 0.1 * a[s] + 64) << "second " << 3 + s << " is not where the whole decode has it";
+    EXPECT_GE(source->reachedMs(), 5900);
+
+    // Another range of the same recording goes into the same store: the first one stays.
+    handler.finishedCount = 0;
+    ASSERT_EQ(0, source->decodeMore(0, 2000));
+    ASSERT_TRUE(runLoopUntil([this] { return handler.finishedCount > 0; }, 20000));
+    const std::vector<int> both = source->getSamples();
+    EXPECT_NEAR(6.0 * 64, static_cast<double>(both.size() / 2), 8);
+    const std::vector<double> c = loudness(whole, 0, 5), d = loudness(both, 0, 5);
+    for (size_t s = 0; s < c.size(); ++s)
+        EXPECT_NEAR(c[s], d[s], 0.1 * c[s] + 64) << "second " << s;
+}
+
+TEST_P(Sources, DamageInTheMiddleKeepsTheRestInTime)
+{
+    const std::string damaged = waveform_test::damagedInTheMiddle();
+    const std::string intact = mediaFile("speech.ogg");
+    ASSERT_FALSE(damaged.empty());
+    ASSERT_TRUE(decode(intact));
+    const std::vector<int> reference = source->getSamples();
+    EXPECT_EQ(-1, source->damagedAfter()) << "the intact recording";
+
+    handler.finishedCount = 0;
+    ASSERT_TRUE(decode(damaged));
+    ASSERT_EQ(0, startResult);
+    EXPECT_EQ(Waveform::RESULT_OK, source->result());
+    const std::vector<int> pairs = source->getSamples();
+    // The decoders skip about four seconds after about four: the sound after the gap keeps its time.
+    const int after = source->damagedAfter();
+    EXPECT_GT(after, 2500);
+    EXPECT_LT(after, 5500);
+    EXPECT_NEAR(static_cast<double>(reference.size() / 2), static_cast<double>(pairs.size() / 2), 32)
+        << "the part after the damage was moved forward";
+    const std::vector<double> a = loudness(reference, 9, 3), b = loudness(pairs, 9, 3);
+    for (size_t s = 0; s < a.size(); ++s)
+        EXPECT_NEAR(a[s], b[s], 0.15 * a[s] + 64) << "second " << 9 + s;
+    const std::vector<double> gap = loudness(pairs, after / 1000 + 1, 2);
+    EXPECT_EQ(0.0, gap[0] + gap[1]) << "the damaged stretch stays silent";
+    EXPECT_FALSE(handler.offMainThread);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Sources, ::testing::Values(int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)),

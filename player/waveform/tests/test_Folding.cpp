@@ -154,6 +154,49 @@ TEST(SampleStore, NewGenerationDropsTheEarlierDecoder)
     EXPECT_TRUE(store.copy(9).empty());
 }
 
+TEST(SampleStore, PairsLandAtTheirIndexAndTheReaderSeesWhatChanged)
+{
+    SampleStore store;
+    const uint64_t gen = store.reset();
+    const int32_t a[] = {5, -5, 6, -6};
+    EXPECT_EQ(std::make_pair(size_t(0), size_t(0)), store.takeChanged());
+    store.put(gen, 3, a, 4);  // pairs 3 and 4: pairs 0..2 are silent until something lands there
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 0, 5, -5, 6, -6}), store.copy());
+    EXPECT_EQ(std::make_pair(size_t(0), size_t(10)), store.takeChanged());
+    EXPECT_EQ(std::make_pair(size_t(0), size_t(0)), store.takeChanged()) << "taken";
+    store.put(gen, 1, a, 2);  // a stretch before the end: overwritten in place
+    EXPECT_EQ((std::vector<int>{0, 0, 5, -5, 0, 0, 5, -5, 6, -6}), store.copy());
+    store.put(gen, 6, a + 2, 2);
+    EXPECT_EQ(std::make_pair(size_t(2), size_t(14)), store.takeChanged()) << "both writes, and the silence between";
+    EXPECT_EQ((std::vector<int>{6, -6, 0, 0}), store.copy(8, 12));
+    store.put(gen, 0, a, 3);  // a part pair is not written
+    EXPECT_EQ((std::vector<int>{5, -5}), store.copy(0, 2));
+    store.put(gen + 7, 0, a + 2, 2);  // another generation
+    EXPECT_EQ((std::vector<int>{5, -5}), store.copy(0, 2));
+    store.reset();
+    EXPECT_EQ(std::make_pair(size_t(0), size_t(0)), store.takeChanged()) << "a new recording starts clean";
+}
+
+TEST(Folding, PlacingMovesToABucketAndDropsThePartOne)
+{
+    BucketFolder folder(4.0);
+    std::vector<int32_t> out;
+    for (int v : {10, 10, 10, 10, 10})
+        folder.fold(v, out);
+    EXPECT_EQ(1u, folder.nextBucket());
+    EXPECT_EQ(1.0, folder.filled()) << "the fifth sample closed the first bucket, one sample carried";
+    folder.fold(-20, out);
+    EXPECT_EQ(2.0, folder.filled());
+    folder.placeAt(9);
+    EXPECT_EQ(9u, folder.nextBucket());
+    EXPECT_EQ(0.0, folder.filled());
+    out.clear();
+    for (int v : {30, 30, 30, 30, 30})
+        folder.fold(v, out);
+    EXPECT_EQ((std::vector<int32_t>{30, 0}), out) << "the dropped -20 is not in bucket 9";
+    EXPECT_EQ(10u, folder.nextBucket());
+}
+
 TEST(Scaling, LogarithmicAgainstTheLargestMagnitude)
 {
     struct Case {
@@ -198,6 +241,7 @@ public:
         result_ = RESULT_RUNNING;
         return 0;
     }
+    int decodeMore(int, int) override { return 0; }
     void stop() override {}
     int engineVersion() override { return 0; }
     int type() const override { return 0; }

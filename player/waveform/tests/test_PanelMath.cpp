@@ -96,3 +96,50 @@ TEST(PanelMath, Texts)
     EXPECT_EQ(0, Waveform::holdInside(-35, 0, 600));
     EXPECT_EQ(200, Waveform::holdInside(200, 0, 600));
 }
+
+TEST(PanelMath, TheNextStretchToDecodeStartsAtTheView)
+{
+    using Span = Waveform::Span;
+    constexpr int E = Waveform::kToEnd;
+    struct Case {
+        const char* what;
+        std::vector<Span> decoded;
+        int focus;
+        Span next;
+    };
+    const Case cases[] = {
+        {"nothing yet, view at the start", {}, 0, {0, E}},
+        {"nothing yet, view at 30 min", {}, 1800000, {1800000, E}},
+        {"from the view to the end done: the part before it", {{1800000, E}}, 1800000, {0, 1800000}},
+        {"the view moved on meanwhile", {{1800000, E}}, 2400000, {0, 1800000}},
+        {"a stretch halted by a jump: on from its end", {{0, 90000}}, 0, {90000, E}},
+        {"up to the next stretch done", {{0, 90000}, {1800000, E}}, 0, {90000, 1800000}},
+        {"from the view up to a stretch done after it", {{2000000, E}}, 1800000, {1800000, 2000000}},
+        {"overlapping stretches", {{0, 5000}, {4000, 9000}, {9000, E}}, 0, {-1, -1}},
+        {"all done", {{0, E}}, 1800000, {-1, -1}},
+        {"a negative focus counts as the start", {}, -300, {0, E}},
+    };
+    for (const Case& c : cases) {
+        const Span next = Waveform::nextRange(c.decoded, c.focus);
+        EXPECT_EQ(c.next.start, next.start) << c.what;
+        EXPECT_EQ(c.next.end, next.end) << c.what;
+    }
+}
+
+TEST(PanelMath, DamageNote)
+{
+    struct Case {
+        const char* words;
+        int ms;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"damaged after %s", 3990, "damaged after 00:03"},
+        {"damaged after %s", 754000, "damaged after 12:34"},
+        {"damaged after %s", 3723000, "damaged after 1:02:03"},
+        {"%s \u0f62\u0f97\u0f7a\u0f66", 61000, "01:01 \u0f62\u0f97\u0f7a\u0f66"},  // the time first
+        {"damaged", 5000, "damaged 00:05"},  // a translation without the place holder still says when
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wxString::FromUTF8(c.text), Waveform::damageText(wxString::FromUTF8(c.words), c.ms)) << c.ms;
+}
