@@ -136,7 +136,8 @@ bool MainFrame::loadTranscript(const wxString& path)
     if (!loaded) {
         oldText.restore();
         oldComment.restore();
-        showLoadFailure(path);
+        if (!transcript_->refusedAsTooLarge())  // the panel has told why
+            showLoadFailure(path);
         return false;
     }
     transcript_->GetCommandProcessor()->ClearCommands();

@@ -62,6 +62,9 @@ bool expandMnemonic(wxRichTextCtrl& ctrl, const AutoTextRegistry& registry,
         return false;
     const wxString text = registry.textFor(word);
 
+    // Frozen, the editor lays the changed paragraph out once, at the end, instead of after each step
+    // (the caret steps of the undo batch would each lay it out and repaint).
+    ctrl.Freeze();
     ctrl.BeginBatchUndo(translated("ACTION_REPLACE_MNEMONIC"));
     submitCaretAction(ctrl, translated("ACTION_SET_CARET"));
     ctrl.Delete(wxRichTextRange(start, end));  // the public range ends after its last character
@@ -72,5 +75,6 @@ bool expandMnemonic(wxRichTextCtrl& ctrl, const AutoTextRegistry& registry,
         ctrl.MoveRight(1);
     submitCaretAction(ctrl, translated("ACTION_SET_CARET"));
     ctrl.EndBatchUndo();
+    ctrl.Thaw();
     return true;
 }

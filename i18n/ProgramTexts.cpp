@@ -21,6 +21,17 @@ struct ProgramText {
 };
 
 const ProgramText kProgramTexts[] = {
+    {"ERROR_TRANSCRIPT_TOO_LARGE", "The transcript could not be opened: the file is larger than 64 MB.",
+     "Das Transkript konnte nicht geöffnet werden: Die Datei ist größer als 64 MB.",
+     "No se pudo abrir la transcripción: el archivo ocupa más de 64 MB.",
+     "Impossibile aprire la trascrizione: il file supera i 64 MB.",
+     "Não foi possível abrir a transcrição: o ficheiro tem mais de 64 MB.",
+     "رونوشت باز نشد: فایل بزرگ‌تر از 64 مگابایت است.",
+     "La transcription n'a pas pu être ouverte : le fichier dépasse 64 Mo.",
+     "Het transcript kon niet worden geopend: het bestand is groter dan 64 MB.",
+     "Nie można otworzyć transkrypcji: plik jest większy niż 64 MB.",
+     "ཡིག་བསྒྱུར་ཁ་ཕྱེ་ཐབས་མ་བྱུང་། ཡིག་ཆ་འདི་ 64 MB ལས་ཆེ།",
+     "Не удалось открыть расшифровку: файл больше 64 МБ."},
     {"AUDIO_FILES", "Audio files", "Audiodateien", "Archivos de audio", "File audio", "Ficheiros de áudio",
      "فایل‌های صوتی", "Fichiers audio", "Audiobestanden", "Pliki audio", "སྒྲའི་ཡིག་ཆ།", "Аудиофайлы"},
     {"VIDEO_FILES", "Video files", "Videodateien", "Archivos de vídeo", "File video", "Ficheiros de vídeo",

@@ -106,6 +106,9 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     // Idle events go on to the base control: its delayed layout of large texts runs there. The program
     // sends idle events only to windows that ask for them.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    Bind(wxEVT_IDLE, &LvRichTextCtrl::onIdleLayout, this);
+
+    watchScreen();
 
     if (scrollBar) {
         scrollBarAlive = scrollBar;
@@ -115,6 +118,10 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
 
 LvRichTextCtrl::~LvRichTextCtrl()
 {
+    if (screenWatched_) {
+        screenWatched_->Unbind(wxEVT_DISPLAY_CHANGED, &LvRichTextCtrl::onScreenChanged, this);
+        screenWatched_->Unbind(wxEVT_MOVE, &LvRichTextCtrl::onWindowMoved, this);
+    }
     if (scrollBarAlive)
         scrollBar->Unbind(wxEVT_SCROLLBAR, &LvRichTextCtrl::onScrollBar, this, SCROLLBAR_ID);
     scrollBar = nullptr;
@@ -140,6 +147,69 @@ wxCommandProcessor* LvRichTextCtrl::swapCommandProcessor(wxCommandProcessor* pro
     wxCommandProcessor* previous = GetBuffer().GetCommandProcessor();
     GetBuffer().*BufferAccess::processorMember() = processor;
     return previous;
+}
+
+// ---- screen resolution ---------------------------------------------------------------------------
+
+wxSize LvRichTextCtrl::GetDPI() const
+{
+    if (screenResolution_.x <= 0 || screenResolution_.y <= 0)
+        screenResolution_ = wxRichTextCtrl::GetDPI();
+    return screenResolution_;
+}
+
+LvRichTextCtrl::QuietResolution::QuietResolution(const LvRichTextCtrl& editor, wxDC& dc)
+{
+    wxDCImpl* impl = dc.GetImpl();
+    if (!impl || impl->GetWindow() != &editor || editor.GetDPI() != wxGetDisplayPPI())
+        return;
+    impl_ = impl;
+    window_ = impl->GetWindow();
+    impl_->SetWindow(nullptr);
+}
+
+LvRichTextCtrl::QuietResolution::~QuietResolution()
+{
+    if (impl_)
+        impl_->SetWindow(window_);
+}
+
+void LvRichTextCtrl::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTextDrawingContext& context,
+                                    const wxRect& rect, const wxRect& parentRect, int flags)
+{
+    QuietResolution quiet(*this, dc);
+    wxRichTextCtrl::DoLayoutBuffer(buffer, dc, context, rect, parentRect, flags);
+    // The toolkit measures the text to its last paragraph, which may be one that waits.
+    if (layoutPending_ && &buffer == &GetBuffer())
+        buffer.SetCachedSize(wxSize(buffer.GetCachedSize().x, laidOutHeight()));
+}
+
+void LvRichTextCtrl::watchScreen()
+{
+    // A change of the resolution reaches every window; a change of the screens and a move (perhaps to
+    // another screen) reach only the top-level window.
+    Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& e) {
+        forgetScreenResolution();
+        e.Skip();
+    });
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (!top || top == this)
+        return;
+    screenWatched_ = top;
+    top->Bind(wxEVT_DISPLAY_CHANGED, &LvRichTextCtrl::onScreenChanged, this);
+    top->Bind(wxEVT_MOVE, &LvRichTextCtrl::onWindowMoved, this);
+}
+
+void LvRichTextCtrl::onScreenChanged(wxDisplayChangedEvent& event)
+{
+    forgetScreenResolution();
+    event.Skip();
+}
+
+void LvRichTextCtrl::onWindowMoved(wxMoveEvent& event)
+{
+    forgetScreenResolution();
+    event.Skip();
 }
 
 // ---- focus, undo, small handlers ----------------------------------------------------------------
@@ -254,6 +324,10 @@ void LvRichTextCtrl::onKeyDown(wxKeyEvent& event)
     const int k = event.GetKeyCode();
     if (!isNavigationKey(k) && scrollBarAlive)
         scrollBar->setSuppressed(true);
+    if (layoutPending_ && (isNavigationKey(k) || k == WXK_END || k == WXK_NUMPAD_PAGEDOWN || k == WXK_NUMPAD_DOWN)) {
+        // The page or line below the view must be there for the key to move to it.
+        layOutBelow(GetLogicalPoint(wxPoint(0, 0)).y + 3 * GetClientSize().y);
+    }
 
     auto matches = [&](const wxString& key) { return hotkeyMatches(hotkeyStore->getString(key), event); };
     if (matches(BOLD_KEY)) {

@@ -133,6 +133,53 @@ public:
     virtual void updateFormatControls();
     virtual bool isPendingStyleAtCaret();
 
+    // The resolution of the window's screen, asked of the display once and then kept. Asked again after
+    // the screen's resolution changes, the screens change or the window moves (it may now stand on
+    // another screen).
+    wxSize GetDPI() const override;
+    void forgetScreenResolution() { screenResolution_ = wxSize(); }
+
+    // The layout and drawing of the text ask their drawing context for the screen's resolution several
+    // times a paragraph; a context of a window answers each time by asking the X server which screen the
+    // window stands on (a round trip, about half of the time of a layout). While one of these lives, the
+    // context answers from the screens' common resolution instead, provided that is the resolution of
+    // this window's screen (otherwise it asks as before).
+    class QuietResolution {
+    public:
+        QuietResolution(const LvRichTextCtrl& editor, wxDC& dc);
+        ~QuietResolution();
+        QuietResolution(const QuietResolution&) = delete;
+        QuietResolution& operator=(const QuietResolution&) = delete;
+
+    private:
+        wxDCImpl* impl_ = nullptr;
+        wxWindow* window_ = nullptr;
+    };
+    // Lays out with the quiet resolution (every layout of the toolkit comes here); while part of the
+    // text waits for its layout, the buffer's height is that of the part laid out.
+    void DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTextDrawingContext& context, const wxRect& rect,
+                        const wxRect& parentRect, int flags) override;
+
+    // ---- layout in the background ----
+    // A long text is laid out from its start: what fills the view at once, the rest in slices while the
+    // program is idle, so that the window takes keys and scrolls while it is done. A paragraph that
+    // waits is hidden from the toolkit (it is neither drawn nor found) and keeps its text, so that
+    // saving, searching and reading the text see all of it. Whatever needs a part that waits (the caret
+    // or the view moving there, selecting everything, a rewrite of the whole text) lays it out first.
+    void layOutInBackground();
+    bool isLayoutPending() const { return layoutPending_; }
+    // Lays out everything that waits, now.
+    void finishLayout();
+    // Lays out what waits up to the paragraph that holds the position.
+    void layOutThrough(long position);
+    // Lays out what waits until the laid-out text reaches down to y (a logical position).
+    void layOutBelow(int y);
+    // The bottom of the text laid out so far (logical), margins included.
+    int laidOutHeight();
+    void SelectAll() override;
+    void ShowPosition(long position) override;
+    bool ScrollIntoView(long position, int keyCode) override;
+
     // Toolkit operations with the program's rules.
     void SetFocus() override;
     void DiscardEdits() override;
@@ -236,4 +283,25 @@ protected:
     wxWeakRef<wxWindow> scrollBarAlive;
     // Text ranges of the buffer wait for renewal after in-place replacements.
     bool rangesStale = false;
+
+private:
+    // Lays out the next count paragraphs that wait; false when none waits any more.
+    bool layOutNext(size_t count);
+    // Lays out slices for about the given time.
+    void layOutFor(int ms);
+    void onIdleLayout(wxIdleEvent& event);
+
+    bool layoutPending_ = false;
+    // Paragraphs a slice lays out, adapted to the time they take.
+    size_t sliceSize_ = 40;
+    // The first paragraph that waits, as far as known; null when it has to be looked for.
+    wxRichTextObject* firstWaiting_ = nullptr;
+
+    void watchScreen();
+    void onScreenChanged(wxDisplayChangedEvent& event);
+    void onWindowMoved(wxMoveEvent& event);
+
+    mutable wxSize screenResolution_;
+    // The top-level window whose moves and screen changes this editor follows.
+    wxWeakRef<wxWindow> screenWatched_;
 };

@@ -280,6 +280,7 @@ StampEdits LvRichTextCtrl::rewriteStamps(const wxString& findTemplate, const std
                                          long startPosition, const char* logStart, const char* logEnd)
 {
     wxLogMessage("%s", logStart);
+    finishLayout();
     StampEdits edits;
     SchedulerHold hold;
 
@@ -384,6 +385,7 @@ void LvRichTextCtrl::revertStampEdits(const StampEdits& edits)
 {
     if (edits.empty())
         return;
+    finishLayout();
     const long caret = GetCaretPosition();
     Freeze();
     BeginSuppressUndo();
@@ -418,6 +420,7 @@ void LvRichTextCtrl::reapplyStampEdits(const StampEdits& edits)
 {
     if (edits.empty())
         return;
+    finishLayout();
     const long caret = GetCaretPosition();
     Freeze();
     BeginSuppressUndo();

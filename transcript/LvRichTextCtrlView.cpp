@@ -119,6 +119,8 @@ void LvRichTextCtrl::applyBasicStyle(int delta, TextCtrls* bar)
 
 void LvRichTextCtrl::clearContent()
 {
+    layoutPending_ = false;
+    firstWaiting_ = nullptr;
     MoveCaret(-1);
     GetBuffer().ResetAndClearCommands();
     GetBuffer().Invalidate(wxRICHTEXT_ALL);
@@ -239,6 +241,8 @@ void LvRichTextCtrl::refreshParagraphs(const wxRichTextRange& range)
 
 void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
 {
+    if (layoutPending_)
+        layOutThrough(GetCaretPosition() + 1);
     wxRichTextCtrl::PositionCaret(container);
     // A moved caret shows at once and blinks from its new place.
     if (GetCaret() && GetCaret()->GetPosition() != caretAt_) {
@@ -270,7 +274,7 @@ wxSize LvRichTextCtrl::virtualSize()
     for (wxRichTextObjectList::compatibility_iterator node = GetBuffer().GetChildren().GetLast(); node;
          node = node->GetPrevious()) {
         const wxRichTextObject* paragraph = node->GetData();
-        if (paragraph->GetCachedSize().y >= 0) {
+        if (paragraph->IsShown() && paragraph->GetCachedSize().y >= 0) {
             height = std::max(height, paragraph->GetPosition().y + paragraph->GetCachedSize().y);
             break;
         }
@@ -285,6 +289,8 @@ void LvRichTextCtrl::scrollTo(int y)
     GetScrollPixelsPerUnit(&ppuX, &ppuY);
     if (ppuY <= 0)
         return;
+    // The text down to the bottom of the view is laid out first.
+    layOutBelow(std::max(0, y) + 2 * GetClientSize().y);
     const int units = static_cast<int>(double(virtualSize().y) / ppuY + 0.5);
     SetScrollbars(0, ppuY, 0, units, 0, std::max(0, y) / ppuY, false);
 }
@@ -372,6 +378,7 @@ void LvRichTextCtrl::onPaint(wxPaintEvent&)
     PrepareDC(dc);
     if (IsFrozen())
         return;
+    const QuietResolution quiet(*this, dc);
     dc.SetFont(GetFont());
     wxRect area(GetUpdateRegion().GetBox());
     area.SetPosition(GetLogicalPoint(area.GetPosition()));

@@ -153,6 +153,8 @@ bool editParagraphs(LvRichTextCtrl& editor, const wxString& undoName, const std:
     wxRichTextBuffer& buffer = editor.GetBuffer();
     if (buffer.BatchingUndo())
         return false;
+    // The edited paragraphs are laid out anew in place: none of them may still wait for its layout.
+    editor.finishLayout();
     buffer.UpdateRanges();
 
     struct Touched {

@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include "core/Preferences.h"
+#include "core/SafeFile.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/SpeakerObserver.h"
 
@@ -76,8 +77,14 @@ public:
     void preferenceChanged(const wxString& key, int kind) override;
 
     // ---- loading ----------------------------------------------------------------------------------
-    // Loads a transcript and brings the panel in line with it; true when the file was loaded.
+    // Largest file the panel opens, far above any real transcript: a larger one is refused at once, with
+    // a message, instead of a window that freezes for minutes and fills the memory.
+    static constexpr unsigned long long largestTranscriptBytes = SafeFile::kMaxTranscriptBytes;
+    // Loads a transcript and brings the panel in line with it; true when the file was loaded. A file
+    // larger than largestTranscriptBytes is refused with the message ERROR_TRANSCRIPT_TOO_LARGE.
     bool loadTranscript(const wxString& path);
+    // The last loadTranscript refused its file as too large (the user has been told).
+    bool refusedAsTooLarge() const { return refusedTooLarge_; }
     bool loadFile(const wxString& path);
     // Recognises the time-stamp template of the text and offers it to the user.
     void recognizeTimestampFormat();
@@ -115,6 +122,8 @@ public:
     Speaker* insertChangedSpeaker();
     // Rebuilds the speaker history from the text (which paragraph begins with which speaker's name).
     void scanSpeakers();
+    // Rebuilds the speaker history once the event being handled is done (after an Enter).
+    void rescanSpeakersLater();
     void speakerChanged(int event, Speaker* speaker) override;
     // The panel's writer: "%enter%" runs the Enter sequence; every call marks the text changed.
     void writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter) override;
@@ -190,6 +199,8 @@ private:
     int mediaLength_ = 0;
     LvAutoToolTip* hintTip_ = nullptr;
     bool templateFromFile_ = false;
+    bool refusedTooLarge_ = false;
+    bool rescanPending_ = false;
     // The usable template that the file loaded last declared.
     wxString fileTemplate_;
     int currentPageOffset_ = 0;

@@ -1,6 +1,7 @@
 // Loading a transcript into the panel: the zoom around the load, the lowest zoom a file allows, the
 // speaker history, the estimator, and settling the time-stamp template (declared by the file or
 // recognised from its stamps), which is always offered to the user, never adopted silently.
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include "core/OutsideText.h"
@@ -73,7 +74,8 @@ bool TextPanel::loadFile(const wxString& path)
         doZoom(c, true);
     }
     if (loaded) {
-        // Laid out before the thaw, which would otherwise lay the whole text out at once.
+        // The view laid out before the thaw, which would otherwise lay the whole text out at once; the
+        // rest follows while the program is idle.
         layOutLoadedText();
     }
     Thaw();
@@ -94,17 +96,24 @@ bool TextPanel::loadIntoBuffer(const wxString& path)
 
 void TextPanel::layOutLoadedText()
 {
-    GetBuffer().Invalidate(wxRICHTEXT_ALL);
-    LayoutContent(true);
-    SetFullLayoutRequired(true);
-    SetFullLayoutTime(wxGetLocalTimeMillis());
-    SetFullLayoutSavedPosition(0);
+    layOutInBackground();
     SetupScrollbars(true);
     Refresh(false);
 }
 
 bool TextPanel::loadTranscript(const wxString& path)
 {
+    refusedTooLarge_ = false;
+    const wxULongLong size = wxFileName::GetSize(path);
+    if (size != wxInvalidSize && size.GetValue() > largestTranscriptBytes) {
+        refusedTooLarge_ = true;
+        wxLogMessage("TEXTPANEL => LOAD REFUSED: %s is larger than 64 MB", path);
+        MessageDlg::showMessage(this,
+                                translated("ERROR_TRANSCRIPT_TOO_LARGE",
+                                           "The transcript could not be opened: the file is larger than 64 MB."),
+                                wxString());
+        return false;
+    }
     // Enter cycles through the speakers of the file opened (a file without a speaker list: all of
     // them); a file that cannot be opened leaves the rotation of the text that stays.
     SpeakerRegistry& registry = SpeakerRegistry::instance();
@@ -120,8 +129,8 @@ bool TextPanel::loadTranscript(const wxString& path)
         updateFormatControls();
         scanSpeakers();
         Freeze();
+        // Restyles the runs in place; only what is laid out already (the view) is laid out again.
         changeFontSize(0);
-        layOutLoadedText();
         Thaw();
         applySynchroStyle();
         ParTimeManager::instance()->update(GetValue(), -1);

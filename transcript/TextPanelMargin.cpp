@@ -56,6 +56,8 @@ void TextPanel::PaintBackground(wxDC& dc)
         if (range.GetLength() <= 1)
             continue;
         ++number;
+        if (!paragraph->IsShown())
+            break;  // waits for its layout, as do those after it
         const int y = paragraph->GetPosition().y;
         if (y > bottom)
             break;

@@ -32,6 +32,76 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The text lines of a paragraph as the text of the whole buffer splits them (at every CR and LF, empty
+// ones left out), each as its first kNameWindow characters: what the speaker names are matched against.
+// Reads the paragraph's runs in place, without a copy of the whole text.
+void lineStarts(const wxRichTextObject& paragraph, std::vector<std::string>& out)
+{
+    wxString line;
+    size_t length = 0;
+    auto endLine = [&] {
+        if (length > 0)
+            out.push_back(line.utf8_string());
+        line.clear();
+        length = 0;
+    };
+    const auto* composite = wxDynamicCast(&paragraph, wxRichTextCompositeObject);
+    if (!composite)
+        return;
+    for (wxRichTextObjectList::compatibility_iterator node = composite->GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        const wxRichTextObject* child = node->GetData();
+        const auto* run = wxDynamicCast(child, wxRichTextPlainText);
+        const wxString text = run ? run->GetText() : child->GetTextForRange(child->GetRange());
+        for (wxUniChar c : text) {
+            if (c == '\n' || c == '\r') {
+                endLine();
+                continue;
+            }
+            if (length++ < kNameWindow)
+                line += c;
+        }
+    }
+    endLine();
+}
+
+// The speaker whose name begins the line: the longest name that matches, or null.
+Speaker* speakerOfLine(const std::string& start, const std::vector<Speaker*>& list)
+{
+    Speaker* best = nullptr;
+    size_t bestLength = 0;
+    for (Speaker* speaker : list) {
+        int length = 0;
+        const size_t nameLength = speaker->name().size();
+        if (nameLength > bestLength && speaker->matchPrefix(start, length)) {
+            best = speaker;
+            bestLength = nameLength;
+        }
+    }
+    return best;
+}
+
+// The speaker of the nearest line before the paragraph that begins with a speaker's name, or null.
+// Only the paragraphs walked back over are read.
+Speaker* speakerBefore(const wxRichTextObject* paragraph, const std::vector<Speaker*>& list)
+{
+    auto* box = paragraph ? wxDynamicCast(paragraph->GetParent(), wxRichTextCompositeObject) : nullptr;
+    if (!box)
+        return nullptr;
+    wxRichTextObjectList::compatibility_iterator node = box->GetChildren().Find(const_cast<wxRichTextObject*>(paragraph));
+    std::vector<std::string> starts;
+    if (node)
+        node = node->GetPrevious();
+    for (; node; node = node->GetPrevious()) {
+        starts.clear();
+        lineStarts(*node->GetData(), starts);
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+            if (Speaker* speaker = speakerOfLine(*it, list))
+                return speaker;
+    }
+    return nullptr;
+}
+
 // Number of non-empty paragraphs of the buffer before the given one.
 int nonEmptyBefore(wxRichTextBuffer& buffer, wxRichTextParagraph* target)
 {
@@ -175,7 +245,6 @@ Speaker* TextPanel::insertChangedSpeaker()
 {
     if (!flagOn(SPEAKERCHANGE))
         return nullptr;
-    scanSpeakers();
     // The paragraph of the insertion point: the new one. (The caret position, the character before
     // it, lies in the paragraph just closed when no empty paragraph was left between them.)
     wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(GetCaretPosition() + 1);
@@ -183,7 +252,10 @@ Speaker* TextPanel::insertChangedSpeaker()
         return nullptr;
     const int k = nonEmptyBefore(GetBuffer(), paragraph);
     SpeakerRegistry& registry = SpeakerRegistry::instance();
-    Speaker* last = registry.speakerForLine(k);
+    // The speaker who spoke last is read from the paragraphs before the new one, back to the first that
+    // names one; the history of the whole text follows once the key is done.
+    Speaker* last = speakerBefore(paragraph, registry.speakers());
+    rescanSpeakersLater();
     BeginBatchUndo("Insert changed speaker");
     Speaker* next = nullptr;
     if (last) {
@@ -203,30 +275,40 @@ Speaker* TextPanel::insertChangedSpeaker()
 
 void TextPanel::scanSpeakers()
 {
+    rescanPending_ = false;
     SpeakerRegistry& registry = SpeakerRegistry::instance();
     registry.suspendNotify();
     registry.clearHistory();
     const std::vector<Speaker*> list = registry.speakers();
     if (!list.empty()) {
-        const wxString text = GetValue();
-        const auto paragraphs = PanelLogic::numberedParagraphs(text);
-        for (size_t i = 0; i < paragraphs.size(); ++i) {
-            const std::string start = paragraphStart(text, paragraphs[i]);
-            Speaker* best = nullptr;
-            size_t bestLength = 0;
-            for (Speaker* speaker : list) {
-                int length = 0;
-                const size_t nameLength = speaker->name().size();
-                if (nameLength > bestLength && speaker->matchPrefix(start, length)) {
-                    best = speaker;
-                    bestLength = nameLength;
-                }
+        // Line by line through the paragraphs' runs: no copy of the whole text.
+        std::vector<std::string> starts;
+        int number = 0;
+        for (wxRichTextObjectList::compatibility_iterator node = GetBuffer().GetChildren().GetFirst(); node;
+             node = node->GetNext()) {
+            starts.clear();
+            lineStarts(*node->GetData(), starts);
+            for (const std::string& start : starts) {
+                ++number;
+                if (Speaker* best = speakerOfLine(start, list))
+                    registry.addHistory(number, best);
             }
-            if (best)
-                registry.addHistory(static_cast<int>(i + 1), best);
         }
     }
     registry.setNotify(true);
+}
+
+void TextPanel::rescanSpeakersLater()
+{
+    if (rescanPending_)
+        return;
+    rescanPending_ = true;
+    CallAfter([this] {
+        if (!rescanPending_)
+            return;
+        scanSpeakers();
+        Refresh(false);
+    });
 }
 
 void TextPanel::speakerChanged(int event, Speaker* speaker)
@@ -333,6 +415,7 @@ void TextPanel::restyleInText(Speaker* speaker)
 
 void TextPanel::setStaticWidthMode(bool on)
 {
+    finishLayout();
     if (on) {
         // Each tab becomes the spaces of a soft tab at its index; the widths are found in one pass over
         // the text (each replacement shifts the later tabs), and the tabs replaced from the last one.

@@ -1,0 +1,289 @@
+// Long texts in the transcript panel on a real window, each beside the toolkit's own wxRichTextCtrl on
+// the same file in the same run: a 3-hour transcript (2,000 paragraphs, 250,000 characters) opened until
+// the window has taken a real key, one Enter and one typed character at its end; plain-text files of
+// 1 MB and 16 MB opened until the window has taken a key (the peak resident memory of the process as a
+// counter: run each size in a process of its own for a clean figure); a 100 MB file refused. Needs a
+// display (run under Xvfb).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/AppFonts.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextCtrls.h"
+#include "transcript/TextPanel.h"
+#include "transcript/bench/BenchSupport.h"
+#include "widgets/LvButton.h"
+#include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
+
+namespace {
+
+// Plain text of about the given size: two speakers taking turns, a stamp a paragraph, 115 characters
+// a line (the 3-hour transcript is 2,000 such lines).
+std::string writeText(const std::string& path, size_t bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    size_t written = 0;
+    for (int p = 0; written < bytes; ++p) {
+        const int s = p * 54 / 10;
+        char line[200];
+        const int n = std::snprintf(line, sizeof line,
+                                    "%s #%02d:%02d:%02d-0# so we talked about the plan for the next weeks and what "
+                                    "everybody would need to do\n",
+                                    p % 2 ? "Interviewer:" : "Maria Lopez:", s / 3600 % 100, s / 60 % 60, s % 60);
+        out.write(line, n);
+        written += static_cast<size_t>(n);
+    }
+    return path;
+}
+
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+struct LongTextSetup {
+    velloro::test::ScopedStores stores;
+    wxCommandProcessor processor{150};
+    wxFrame* frame = nullptr;
+    TextCtrls* bar = nullptr;
+    TextPanel* panel = nullptr;
+    wxRichTextCtrl* plain = nullptr;
+    velloro::test::TempDir dir;
+    std::string threeHours;
+
+    LongTextSetup()
+    {
+        AppFonts::init();
+        benchsupport::setEditorPreferences(stores.prefs());
+        for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
+            stores.prefs().setString(key, "1");
+        registerHotkeyDefaults(stores.hotkeys(), stores.translations());
+        sharedCommandProcessor = &processor;
+        SpeakerRegistry::instance().addSpeaker("Maria Lopez:")->setColour(200, 40, 40);
+        SpeakerRegistry::instance().addSpeaker("Interviewer:")->setColour(40, 90, 200);
+        frame = new wxFrame(nullptr, wxID_ANY, "long texts", wxPoint(0, 0), wxSize(1200, 700));
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        bar = TextCtrls::createForToolbar(frame);
+        panel = new TextPanel(frame, bar, nullptr);
+        plain = new wxRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxBORDER_NONE | wxWANTS_CHARS);
+        sizer->Add(panel, 1, wxEXPAND);
+        sizer->Add(plain, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Show();
+        threeHours = writeText(dir.file("three-hours.txt"), 2000 * 115);
+        settle();
+    }
+
+    static void settle(int rounds = 20)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            while (wxTheApp->Pending())
+                wxTheApp->Dispatch();
+        }
+    }
+
+    // Types a real key into the editor (focused) and runs the program until the editor holds it.
+    static void keyAnswered(wxRichTextCtrl* editor)
+    {
+        const long before = editor->GetLastPosition();
+        wxUIActionSimulator sim;
+        sim.Char('k');
+        const wxLongLong until = wxGetLocalTimeMillis() + 60000;
+        while (editor->GetLastPosition() == before && wxGetLocalTimeMillis() < until) {
+            wxTheApp->ProcessPendingEvents();
+            if (wxTheApp->Pending())
+                wxTheApp->Dispatch();
+            else
+                wxMilliSleep(1);
+        }
+    }
+
+    // Without a window manager a window gets the keyboard by a click into it.
+    void focus(wxWindow* window)
+    {
+        frame->Raise();
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, 20)));
+        sim.MouseClick();
+        window->SetFocus();
+        for (int i = 0; i < 2000 && wxWindow::FindFocus() != window; ++i) {
+            settle(1);
+            wxMilliSleep(1);
+        }
+    }
+};
+
+LongTextSetup* setup = nullptr;
+
+bool ready(benchmark::State& state)
+{
+    if (!setup && wxTheApp)
+        setup = new LongTextSetup;
+    if (!setup)
+        state.SkipWithError("needs a display");
+    return setup != nullptr;
+}
+
+// Opens the file in the transcript panel (toolkit:0) or the toolkit's control (toolkit:1) and types a key.
+void openUntilKey(benchmark::State& state, const std::string& path)
+{
+    const bool toolkit = state.range(0) != 0;
+    wxRichTextCtrl* editor = toolkit ? setup->plain : static_cast<wxRichTextCtrl*>(setup->panel);
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup->panel->clearContent();
+        setup->plain->Clear();
+        setup->focus(editor);
+        setup->settle();
+        state.ResumeTiming();
+        const bool loaded = toolkit ? setup->plain->LoadFile(path, wxRICHTEXT_TYPE_TEXT)
+                                    : setup->panel->loadTranscript(path);
+        if (!loaded)
+            state.SkipWithError("load failed");
+        LongTextSetup::keyAnswered(editor);
+    }
+    state.counters["peak_MB"] = peakMb();
+    state.counters["chars"] = static_cast<double>(editor->GetLastPosition());
+}
+
+void BM_OpenThreeHoursUntilKey(benchmark::State& state)
+{
+    if (ready(state))
+        openUntilKey(state, setup->threeHours);
+}
+BENCHMARK(BM_OpenThreeHoursUntilKey)->ArgName("toolkit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenPlainTextUntilKey(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const size_t mb = static_cast<size_t>(state.range(1));
+    const std::string path = setup->dir.file("plain-" + std::to_string(mb) + ".txt");
+    if (!std::filesystem::exists(path))
+        writeText(path, mb * 1024 * 1024);
+    openUntilKey(state, path);
+    setup->panel->clearContent();
+    setup->plain->Clear();
+}
+BENCHMARK(BM_OpenPlainTextUntilKey)
+    ->ArgNames({"toolkit", "MB"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The editors with the 3-hour transcript laid out completely, the caret at the end.
+wxRichTextCtrl* atEnd(bool toolkit)
+{
+    wxRichTextCtrl* editor = toolkit ? setup->plain : static_cast<wxRichTextCtrl*>(setup->panel);
+    if (editor->GetLastPosition() < 200000) {
+        if (toolkit)
+            setup->plain->LoadFile(setup->threeHours, wxRICHTEXT_TYPE_TEXT);
+        else
+            setup->panel->loadTranscript(setup->threeHours);
+    }
+    setup->panel->finishLayout();
+    setup->focus(editor);
+    setup->settle();
+    editor->SetCaretPosition(editor->GetLastPosition() - 1);
+    editor->ShowPosition(editor->GetLastPosition());
+    editor->Update();
+    return editor;
+}
+
+void BM_EnterAtEnd(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    wxRichTextCtrl* editor = atEnd(state.range(0) != 0);
+    setup->panel->setMediaTime(3 * 3600 * 1000);
+    for (auto _ : state) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_RETURN;
+        key.SetEventObject(editor);
+        if (editor->GetEventHandler()->ProcessEvent(key) || editor != setup->panel) {
+            // The toolkit's control makes its paragraph on the character event of Enter.
+            wxKeyEvent character(wxEVT_CHAR);
+            character.m_keyCode = WXK_RETURN;
+            character.SetEventObject(editor);
+            if (editor != setup->panel)
+                editor->GetEventHandler()->ProcessEvent(character);
+        }
+        editor->Update();
+        setup->settle(2);
+    }
+}
+BENCHMARK(BM_EnterAtEnd)->ArgName("toolkit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_TypeAtEnd(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    wxRichTextCtrl* editor = atEnd(state.range(0) != 0);
+    for (auto _ : state) {
+        editor->SetCaretPosition(editor->GetLastPosition() - 1);
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = 'x';
+        key.m_uniChar = 'x';
+        key.SetEventObject(editor);
+        editor->GetEventHandler()->ProcessEvent(key);
+        editor->Update();
+    }
+}
+BENCHMARK(BM_TypeAtEnd)->ArgName("toolkit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Answers the panel's message box as soon as it is shown.
+class BoxAnswer : public wxTimer {
+public:
+    BoxAnswer() { Start(5); }
+    void Notify() override
+    {
+        auto* box = dynamic_cast<MessageDlg*>(topModalWindow());
+        LvButton* button = box ? box->findButton(MessageDlg::ID_OK) : nullptr;
+        if (!button)
+            return;
+        ++answered;
+        wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED, MessageDlg::ID_OK);
+        click.SetEventObject(button);
+        box->GetEventHandler()->ProcessEvent(click);
+    }
+    int answered = 0;
+};
+
+void BM_Refuse100MB(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const std::string path = setup->dir.file("huge.txt");
+    writeText(path, 1000);
+    std::filesystem::resize_file(path, 100u * 1024 * 1024);
+    BoxAnswer answer;
+    for (auto _ : state) {
+        if (setup->panel->loadTranscript(path) || !setup->panel->refusedAsTooLarge())
+            state.SkipWithError("not refused");
+    }
+    state.counters["boxes"] = answer.answered;
+}
+BENCHMARK(BM_Refuse100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
