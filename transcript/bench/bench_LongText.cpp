@@ -12,6 +12,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <glib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,43 +94,33 @@ struct LongTextSetup {
         settle();
     }
 
-    static void settle(int rounds = 20)
+    // Serves what is queued (events, idle handlers, timers) in a real event loop for a moment.
+    static void settle(int ms = 20) { velloro::test::runLoopFor(ms); }
+
+    // Handles what is already queued, without waiting for anything.
+    static void drain()
     {
-        for (int i = 0; i < rounds; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            while (wxTheApp->Pending())
-                wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
 
-    // Types a real key into the editor (focused) and runs the program until the editor holds it.
-    static void keyAnswered(wxRichTextCtrl* editor)
+    // Types a real key into the focused editor and runs the event loop until the editor holds it; false
+    // when it never arrives.
+    static bool keyAnswered(wxRichTextCtrl* editor)
     {
         const long before = editor->GetLastPosition();
         wxUIActionSimulator sim;
         sim.Char('k');
-        const wxLongLong until = wxGetLocalTimeMillis() + 60000;
-        while (editor->GetLastPosition() == before && wxGetLocalTimeMillis() < until) {
-            wxTheApp->ProcessPendingEvents();
-            if (wxTheApp->Pending())
-                wxTheApp->Dispatch();
-            else
-                wxMilliSleep(1);
-        }
+        return velloro::test::runLoopUntil([&] { return editor->GetLastPosition() != before; }, 20000);
     }
 
-    // Without a window manager a window gets the keyboard by a click into it.
-    void focus(wxWindow* window)
+    // The keyboard to the editor, as the window tests give it.
+    bool focus(wxWindow* window)
     {
         frame->Raise();
-        wxUIActionSimulator sim;
-        sim.MouseMove(window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, 20)));
-        sim.MouseClick();
         window->SetFocus();
-        for (int i = 0; i < 2000 && wxWindow::FindFocus() != window; ++i) {
-            settle(1);
-            wxMilliSleep(1);
-        }
+        return velloro::test::runLoopUntil([window] { return wxWindow::FindFocus() == window; }, 5000);
     }
 };
 
@@ -152,14 +144,20 @@ void openUntilKey(benchmark::State& state, const std::string& path)
         state.PauseTiming();
         setup->panel->clearContent();
         setup->plain->Clear();
-        setup->focus(editor);
+        if (!setup->focus(editor)) {
+            state.SkipWithError("the editor does not take the keyboard");
+            break;
+        }
         setup->settle();
         state.ResumeTiming();
         const bool loaded = toolkit ? setup->plain->LoadFile(path, wxRICHTEXT_TYPE_TEXT)
                                     : setup->panel->loadTranscript(path);
         if (!loaded)
             state.SkipWithError("load failed");
-        LongTextSetup::keyAnswered(editor);
+        if (!LongTextSetup::keyAnswered(editor)) {
+            state.SkipWithError("the key never arrived");
+            break;
+        }
     }
     state.counters["peak_MB"] = peakMb();
     state.counters["chars"] = static_cast<double>(editor->GetLastPosition());
@@ -230,7 +228,7 @@ void BM_EnterAtEnd(benchmark::State& state)
                 editor->GetEventHandler()->ProcessEvent(character);
         }
         editor->Update();
-        setup->settle(2);
+        LongTextSetup::drain();
     }
 }
 BENCHMARK(BM_EnterAtEnd)->ArgName("toolkit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
