@@ -216,10 +216,16 @@ bool Waveform::takeNewSamples()
     if (samples_.size() < changed.first + more.size())
         samples_.resize(changed.first + more.size(), 0);
     std::copy(more.begin(), more.end(), samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
-    if (changed.first >= from)
-        appendToDisplay(from);
+    if (from == 0) {
+        rebuildDisplay();  // the first pairs replace the placeholder band
+        return true;
+    }
+    // Only the columns over the changed pairs fold anew; a new largest magnitude changes just the scale.
+    if (changed.first < from)
+        scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());  // pairs may have been replaced
     else
-        rebuildDisplay();  // pairs before the end changed (the stretch before the view)
+        scaleMax_ = std::max(scaleMax_, wv::largestMagnitude(more.data(), more.size()));
+    foldColumns(changed.first / 2, (changed.first + more.size() + 1) / 2);
     return true;
 }
 
@@ -305,32 +311,94 @@ int Waveform::halfHeight() const
 
 void Waveform::rebuildDisplay()
 {
-    std::vector<int> pairs;
-    scaleMax_ = 0;
-    if (!samples_.empty()) {
-        pairs = samples_;
-        scaleMax_ = wv::largestMagnitude(pairs.data(), pairs.size());
-        wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
-    } else {
-        pairs = placeholder(length_, waveArea_.height, zoom_);
-    }
+    folded_.clear();
+    columnEnd_.clear();
+    boundaryAcc_ = 0.0;
+    boundaryPairs_ = 0;
     display_.clear();
-    reducer_ = ColumnReducer(zoom_);
-    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
-}
-
-void Waveform::appendToDisplay(size_t from)
-{
-    // While the largest magnitude holds, the new pairs scale and fold like those before them.
-    const int* fresh = samples_.data() + from;
-    const size_t count = samples_.size() - from;
-    if (scaleMax_ <= 0 || from == 0 || wv::largestMagnitude(fresh, count) > scaleMax_) {
-        rebuildDisplay();
+    displayStale_ = false;
+    if (samples_.empty()) {
+        scaleMax_ = 0;
+        display_ = reduceToZoom(placeholder(length_, waveArea_.height, zoom_), zoom_);
         return;
     }
-    std::vector<int> pairs(fresh, fresh + count);
-    wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
-    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
+    scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
+    foldColumns(0, samples_.size() / 2);
+}
+
+void Waveform::foldColumns(size_t fromPair, size_t toPair)
+{
+    // Column boundaries depend on the pair count alone: they follow the pairs as the stream fold would
+    // (a column ends where its share of 16 / zoom pairs fills; a last one that never fills is left out).
+    const size_t pairs = samples_.size() / 2;
+    const double step = 16.0 / zoom_;
+    for (; boundaryPairs_ < pairs; ++boundaryPairs_) {
+        boundaryAcc_ += 1.0;
+        if (boundaryAcc_ >= step) {
+            columnEnd_.push_back(boundaryPairs_ + 1);
+            boundaryAcc_ -= step;
+        }
+    }
+    folded_.resize(columnEnd_.size());
+    const int* p = samples_.data();
+    auto magnitude = [](int v) { return v == INT_MIN ? INT_MAX : -v; };
+    for (size_t c = static_cast<size_t>(std::upper_bound(columnEnd_.begin(), columnEnd_.end(), fromPair) - columnEnd_.begin());
+         c < columnEnd_.size(); ++c) {
+        const size_t start = c > 0 ? columnEnd_[c - 1] : 0;
+        if (start >= toPair)
+            break;
+        FoldedColumn f;
+        f.upMin = f.downMin = INT_MAX;
+        for (size_t k = start; k < columnEnd_[c]; ++k) {
+            const int up = p[2 * k];
+            const int down = p[2 * k + 1];
+            if (up > 0) {
+                f.upMax = std::max(f.upMax, up);
+                f.upMin = std::min(f.upMin, up);
+            }
+            if (down < 0) {
+                f.downMax = std::max(f.downMax, magnitude(down));
+                f.downMin = std::min(f.downMin, magnitude(down));
+            }
+        }
+        if (f.upMax == 0)
+            f.upMin = 0;
+        if (f.downMax == 0)
+            f.downMin = 0;
+        folded_[c] = f;
+    }
+    displayStale_ = true;
+}
+
+std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
+{
+    if (samples_.empty())
+        return std::vector<int>(display_.begin() + static_cast<std::ptrdiff_t>(2 * from),
+                                display_.begin() + static_cast<std::ptrdiff_t>(2 * to));
+    // The scale rises with the magnitude except just above one pixel's worth, where it may dip from 1 to
+    // 0: the largest scaled value of a column is that of its largest or of its smallest magnitude.
+    std::vector<int> ends;
+    ends.reserve(4 * (to - from));
+    for (size_t c = from; c < to; ++c) {
+        const FoldedColumn& f = folded_[c];
+        ends.insert(ends.end(), {f.upMax, f.upMin, f.downMax, f.downMin});
+    }
+    wv::scaleSamples(ends, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+    std::vector<int> out(2 * (to - from));
+    for (size_t i = 0; i < to - from; ++i) {
+        out[2 * i] = std::max(ends[4 * i], ends[4 * i + 1]);
+        out[2 * i + 1] = -std::max(ends[4 * i + 2], ends[4 * i + 3]);
+    }
+    return out;
+}
+
+const std::vector<int>& Waveform::columns() const
+{
+    if (displayStale_) {
+        display_ = scaledColumns(0, folded_.size());
+        displayStale_ = false;
+    }
+    return display_;
 }
 
 std::vector<int> Waveform::placeholder(int lengthMs, int waveHeight, double zoom)
@@ -489,7 +557,7 @@ void Waveform::setPosition(int ms)
     } else {
         scrollTo(ms);
         followView();
-        if (!display_.empty())
+        if (hasColumns())
             Refresh(false);
     }
     // Playback stays within a selection: at its end, or before its start, it goes back to the start.

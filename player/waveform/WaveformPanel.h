@@ -13,7 +13,9 @@
 // text "Waveform not loaded"; a damaged one is drawn as far as it decodes, each part at its own time,
 // with "damaged after mm:ss" in the bottom band.
 //
-// The panel keeps the pairs as delivered and derives its columns from them for every zoom and height.
+// The panel keeps the pairs as delivered and folds them into unscaled columns for the zoom; the columns
+// are scaled to the height and the largest magnitude when they are drawn (only those in view), so that a
+// louder pair, a new height or a stretch decoded before the view costs no rebuild of the whole picture.
 // It posts seek requests as EVT_PLAYER_TIME (id 122, the time in the extra long value) to its parent;
 // when playback reaches the end of a selection it posts the selection start twice, the second time with
 // the string "Pause". Alt with the wheel over it posts the clicks of the zoom buttons (200 in, 201 out)
@@ -85,7 +87,8 @@ public:
     int length() const { return length_; }
     wxRect waveArea() const { return waveArea_; }
     const std::vector<int>& samples() const { return samples_; }
-    const std::vector<int>& columns() const { return display_; }
+    // The columns scaled for the current zoom and height (one pair per pixel column).
+    const std::vector<int>& columns() const;
     // The text shown with the waveform ("Waveform is loading 45.0 %", "Waveform not loaded", "damaged
     // after 01:05"), empty when the picture stands alone.
     wxString statusText() const;
@@ -150,7 +153,9 @@ private:
     void onWaveformReady(wxCommandEvent& event);
 
     void rebuildDisplay();
-    void appendToDisplay(size_t from);
+    void foldColumns(size_t fromPair, size_t toPair);
+    bool hasColumns() const { return samples_.empty() ? !display_.empty() : !folded_.empty(); }
+    std::vector<int> scaledColumns(size_t from, size_t to) const;
     bool takeNewSamples();
     static lv::player::waveform::SampleStore& store();
     void startRange(Span range);
@@ -171,9 +176,19 @@ private:
 
     wxWindow* parent_;
     std::vector<int> samples_;  // pairs as delivered (the raw copy every rescale starts from)
-    std::vector<int> display_;  // columns for the current zoom and height
-    ColumnReducer reducer_;     // state after the last pair folded into display_
-    int scaleMax_ = 0;          // the largest magnitude display_ was scaled against
+    // A column folded from its pairs before scaling: the largest and the smallest magnitude above zero
+    // and below it (the scale lifts every magnitude up to one pixel's worth to 1 pixel, and may put one a
+    // hair above at 0, so the smallest counts beside the largest).
+    struct FoldedColumn {
+        int upMax = 0, upMin = 0, downMax = 0, downMin = 0;
+    };
+    std::vector<FoldedColumn> folded_;  // the columns of the pairs for the current zoom
+    std::vector<size_t> columnEnd_;     // the pair after each column (where the next begins)
+    double boundaryAcc_ = 0.0;          // the column boundaries' fold state after boundaryPairs_ pairs
+    size_t boundaryPairs_ = 0;
+    mutable std::vector<int> display_;  // scaled columns (the placeholder band when there are no pairs)
+    mutable bool displayStale_ = false; // display_ lags behind folded_
+    int scaleMax_ = 0;                  // the largest magnitude of the pairs
     std::unique_ptr<lv::player::waveform::Waveform> source_;
     std::function<int()> pageBand_;
     int paintedPageBand_ = 0;
