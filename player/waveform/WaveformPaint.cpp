@@ -195,7 +195,7 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
     int nextStart = x0;
     int segEnd = x0 - 1;
     // Only the columns in view are scaled, here.
-    const long count = static_cast<long>(samples_.empty() ? display_.size() / 2 : folded_.size());
+    const long count = static_cast<long>(samples_.empty() ? display_.size() / 2 : fold_.size());
     const long size = 2 * count;
     const long firstColumn = std::clamp(first / 2, 0L, count);
     const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn),

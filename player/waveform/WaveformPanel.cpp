@@ -16,6 +16,7 @@
 
 namespace wv = lv::player::waveform;  // the sources; the panel is ::Waveform
 
+
 namespace {
 wxString translated(const char* key, const char* english)
 {
@@ -213,8 +214,15 @@ bool Waveform::takeNewSamples()
         return false;
     const std::vector<int> more = store().copy(changed.first, changed.second);
     const size_t from = samples_.size();
-    if (samples_.size() < changed.first + more.size())
+    if (samples_.size() < changed.first + more.size()) {
+        // Room for the whole recording at once: growing an hour's pairs step by step would copy them
+        // again and again on the GUI thread.
+        const int length = length_ > 0 ? length_ : source_->declaredLength();
+        const size_t whole = length > 0 ? (static_cast<size_t>(length) / 1000 + 2) * BUCKETS_PER_SECOND * 2 : 0;
+        if (samples_.capacity() < changed.first + more.size())
+            samples_.reserve(std::max(whole, 2 * (changed.first + more.size())));
         samples_.resize(changed.first + more.size(), 0);
+    }
     std::copy(more.begin(), more.end(), samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
     if (from == 0) {
         rebuildDisplay();  // the first pairs replace the placeholder band
@@ -311,10 +319,7 @@ int Waveform::halfHeight() const
 
 void Waveform::rebuildDisplay()
 {
-    folded_.clear();
-    columnEnd_.clear();
-    boundaryAcc_ = 0.0;
-    boundaryPairs_ = 0;
+    fold_ = ColumnFold(zoom_);
     display_.clear();
     displayStale_ = false;
     if (samples_.empty()) {
@@ -328,28 +333,41 @@ void Waveform::rebuildDisplay()
 
 void Waveform::foldColumns(size_t fromPair, size_t toPair)
 {
-    // Column boundaries depend on the pair count alone: they follow the pairs as the stream fold would
-    // (a column ends where its share of 16 / zoom pairs fills; a last one that never fills is left out).
-    const size_t pairs = samples_.size() / 2;
-    const double step = 16.0 / zoom_;
-    for (; boundaryPairs_ < pairs; ++boundaryPairs_) {
-        boundaryAcc_ += 1.0;
-        if (boundaryAcc_ >= step) {
-            columnEnd_.push_back(boundaryPairs_ + 1);
-            boundaryAcc_ -= step;
+    fold_.fold(samples_, fromPair, toPair);
+    displayStale_ = true;
+}
+
+std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
+{
+    if (samples_.empty())
+        return std::vector<int>(display_.begin() + static_cast<std::ptrdiff_t>(2 * from),
+                                display_.begin() + static_cast<std::ptrdiff_t>(2 * to));
+    return fold_.scaled(from, to, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+}
+
+void Waveform::ColumnFold::fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair)
+{
+    // Column boundaries depend on the pair count alone: they lie where the stream fold puts them (a
+    // column ends where its share of 16 / zoom pairs fills).
+    const size_t count = pairs.size() / 2;
+    for (; bounded_ < count; ++bounded_) {
+        acc_ += 1.0;
+        if (acc_ >= step_) {
+            ends_.push_back(bounded_ + 1);
+            acc_ -= step_;
         }
     }
-    folded_.resize(columnEnd_.size());
-    const int* p = samples_.data();
+    columns_.resize(ends_.size());
+    const int* p = pairs.data();
     auto magnitude = [](int v) { return v == INT_MIN ? INT_MAX : -v; };
-    for (size_t c = static_cast<size_t>(std::upper_bound(columnEnd_.begin(), columnEnd_.end(), fromPair) - columnEnd_.begin());
-         c < columnEnd_.size(); ++c) {
-        const size_t start = c > 0 ? columnEnd_[c - 1] : 0;
+    for (size_t c = static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), fromPair) - ends_.begin());
+         c < ends_.size(); ++c) {
+        const size_t start = c > 0 ? ends_[c - 1] : 0;
         if (start >= toPair)
             break;
-        FoldedColumn f;
+        Column f;
         f.upMin = f.downMin = INT_MAX;
-        for (size_t k = start; k < columnEnd_[c]; ++k) {
+        for (size_t k = start; k < ends_[c]; ++k) {
             const int up = p[2 * k];
             const int down = p[2 * k + 1];
             if (up > 0) {
@@ -365,25 +383,21 @@ void Waveform::foldColumns(size_t fromPair, size_t toPair)
             f.upMin = 0;
         if (f.downMax == 0)
             f.downMin = 0;
-        folded_[c] = f;
+        columns_[c] = f;
     }
-    displayStale_ = true;
 }
 
-std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
+std::vector<int> Waveform::ColumnFold::scaled(size_t from, size_t to, unsigned height, int largest) const
 {
-    if (samples_.empty())
-        return std::vector<int>(display_.begin() + static_cast<std::ptrdiff_t>(2 * from),
-                                display_.begin() + static_cast<std::ptrdiff_t>(2 * to));
-    // The scale rises with the magnitude except just above one pixel's worth, where it may dip from 1 to
-    // 0: the largest scaled value of a column is that of its largest or of its smallest magnitude.
+    to = std::min(to, columns_.size());
+    from = std::min(from, to);
     std::vector<int> ends;
     ends.reserve(4 * (to - from));
     for (size_t c = from; c < to; ++c) {
-        const FoldedColumn& f = folded_[c];
+        const Column& f = columns_[c];
         ends.insert(ends.end(), {f.upMax, f.upMin, f.downMax, f.downMin});
     }
-    wv::scaleSamples(ends, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+    wv::scaleSamples(ends, height, largest);
     std::vector<int> out(2 * (to - from));
     for (size_t i = 0; i < to - from; ++i) {
         out[2 * i] = std::max(ends[4 * i], ends[4 * i + 1]);
@@ -395,7 +409,7 @@ std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
 const std::vector<int>& Waveform::columns() const
 {
     if (displayStale_) {
-        display_ = scaledColumns(0, folded_.size());
+        display_ = scaledColumns(0, fold_.size());
         displayStale_ = false;
     }
     return display_;

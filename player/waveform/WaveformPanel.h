@@ -123,6 +123,33 @@ public:
         double step, acc = 0.0;
         int mx = 0, mn = 0;
     };
+    // Columns kept before scaling, so that any stretch of pairs folds anew on its own and the scale is
+    // applied only to the columns drawn: scaled(...) equals reduceToZoom of the pairs scaled by
+    // scaleSamples against the same largest magnitude, whatever order the stretches were folded in.
+    class ColumnFold {
+    public:
+        explicit ColumnFold(double zoom = 4.0) : step_(16.0 / zoom) {}
+        // Folds pairs fromPair..toPair (exclusive) of the flat pairs anew; the columns reach as far as
+        // the pairs do (a last one that never fills is left out). Pairs outside the stretch must be
+        // unchanged since they were folded.
+        void fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair);
+        size_t size() const { return columns_.size(); }
+        // Columns from..to (exclusive) as value pairs scaled to the half height against largest.
+        std::vector<int> scaled(size_t from, size_t to, unsigned height, int largest) const;
+
+    private:
+        // The largest and the smallest magnitude above zero and below it: the scale lifts every
+        // magnitude up to one pixel's worth to 1 pixel and may put one a hair above at 0, so a column's
+        // scaled value is that of its largest or of its smallest magnitude.
+        struct Column {
+            int upMax = 0, upMin = 0, downMax = 0, downMin = 0;
+        };
+        double step_;
+        double acc_ = 0.0;      // the boundaries' fold state after bounded_ pairs
+        size_t bounded_ = 0;
+        std::vector<size_t> ends_;  // the pair after each column (where the next begins)
+        std::vector<Column> columns_;
+    };
     // Label x held inside the wave area (left edge x0, right edge right).
     static int holdInside(int x, int x0, int right);
 
@@ -154,7 +181,7 @@ private:
 
     void rebuildDisplay();
     void foldColumns(size_t fromPair, size_t toPair);
-    bool hasColumns() const { return samples_.empty() ? !display_.empty() : !folded_.empty(); }
+    bool hasColumns() const { return samples_.empty() ? !display_.empty() : fold_.size() > 0; }
     std::vector<int> scaledColumns(size_t from, size_t to) const;
     bool takeNewSamples();
     static lv::player::waveform::SampleStore& store();
@@ -176,18 +203,9 @@ private:
 
     wxWindow* parent_;
     std::vector<int> samples_;  // pairs as delivered (the raw copy every rescale starts from)
-    // A column folded from its pairs before scaling: the largest and the smallest magnitude above zero
-    // and below it (the scale lifts every magnitude up to one pixel's worth to 1 pixel, and may put one a
-    // hair above at 0, so the smallest counts beside the largest).
-    struct FoldedColumn {
-        int upMax = 0, upMin = 0, downMax = 0, downMin = 0;
-    };
-    std::vector<FoldedColumn> folded_;  // the columns of the pairs for the current zoom
-    std::vector<size_t> columnEnd_;     // the pair after each column (where the next begins)
-    double boundaryAcc_ = 0.0;          // the column boundaries' fold state after boundaryPairs_ pairs
-    size_t boundaryPairs_ = 0;
+    ColumnFold fold_;                   // the pairs' columns for the current zoom, before scaling
     mutable std::vector<int> display_;  // scaled columns (the placeholder band when there are no pairs)
-    mutable bool displayStale_ = false; // display_ lags behind folded_
+    mutable bool displayStale_ = false; // display_ lags behind fold_
     int scaleMax_ = 0;                  // the largest magnitude of the pairs
     std::unique_ptr<lv::player::waveform::Waveform> source_;
     std::function<int()> pageBand_;
