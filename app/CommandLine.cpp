@@ -59,6 +59,12 @@ CommandLineResult parseCommandLine(int argc, char** argv, StartOptions& options,
     parser.Found("T", &options.transcript);
     wxString proxy;
     if (parser.Found("p", &proxy)) {
+        if (!isValidProxy(proxy)) {
+            text = "velloro: the proxy must be host:port or user:password@host:port, with a port from 1 to 65535 "
+                   "and no blanks or control characters\n\n" +
+                   parser.GetUsageString();
+            return CommandLineResult::Error;
+        }
         const ProxyParts parts = splitProxy(proxy);
         options.proxy = parts.address;
         options.proxyUser = parts.user;
@@ -80,7 +86,8 @@ ProxyParts splitProxy(const wxString& text)
     }
     parts.address = text.Mid(static_cast<size_t>(at) + 1);
     const wxString credentials = text.Left(static_cast<size_t>(at));
-    const int colon = credentials.Find(':', true);
+    // A user name of Basic authentication cannot hold ":"; a password can.
+    const int colon = credentials.Find(':');
     if (colon == wxNOT_FOUND) {
         parts.user = credentials;
     } else {
@@ -88,6 +95,29 @@ ProxyParts splitProxy(const wxString& text)
         parts.password = credentials.Mid(static_cast<size_t>(colon) + 1);
     }
     return parts;
+}
+
+bool isValidProxy(const wxString& text)
+{
+    for (wxUniChar c : text) {
+        if (c.GetValue() <= 0x20 || c.GetValue() == 0x7F)
+            return false;
+    }
+    const wxString address = splitProxy(text).address;
+    const int colon = address.Find(':', true);
+    if (colon == wxNOT_FOUND)
+        return false;
+    const wxString host = address.Left(static_cast<size_t>(colon));
+    const wxString port = address.Mid(static_cast<size_t>(colon) + 1);
+    if (port.empty() || port.length() > 5 || !port.IsNumber() || port.find_first_not_of("0123456789") != wxString::npos)
+        return false;
+    long number = 0;
+    if (!port.ToLong(&number) || number < 1 || number > 65535)
+        return false;
+    // A host name or IPv4 address, or an IPv6 address in brackets.
+    if (host.StartsWith("[") && host.EndsWith("]"))
+        return host.length() > 2 && host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.length() - 1;
+    return !host.empty() && host.find_first_of(":/[]@") == wxString::npos;
 }
 
 ProxyParts& sessionProxyCredentials()
@@ -98,14 +128,25 @@ ProxyParts& sessionProxyCredentials()
 
 const char* const kNoDisplayMessage = "Velloro needs an X11 display; DISPLAY is not set or cannot be opened\n";
 
+namespace {
+// The probe's connection, open from the probe until the toolkit has its own.
+Display* probeConnection = nullptr;
+}  // namespace
+
 bool canOpenDisplay()
 {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         return false;
-    Display* display = XOpenDisplay(name);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
+    if (probeConnection)
+        return true;
+    probeConnection = XOpenDisplay(name);
+    return probeConnection != nullptr;
+}
+
+void releaseDisplayProbe()
+{
+    if (probeConnection)
+        XCloseDisplay(probeConnection);
+    probeConnection = nullptr;
 }

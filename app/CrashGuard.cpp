@@ -382,7 +382,40 @@ CrashRecord CrashGuard::crashRecord(const std::vector<int>& running)
     record.mediaFile = get("MEDIA_FILE");
     record.mediaPosition = static_cast<int>(leadingNumber(get("MEDIA_POS")));
     record.dirty = get("DIRTY_STATE") == "DIRTY";
+    record.projectState = get("PROJECT_STATE");
     return record;
+}
+
+bool CrashGuard::isOpenElsewhere(const wxString& path, const std::vector<int>& running) const
+{
+    const SafeFile::DiskState wanted = SafeFile::diskState(path);
+    if (!wanted.exists || !isDirectory(folder_))
+        return false;
+    for (const FileEntry& e : listFolder(folder_)) {
+        if (!isLockName(e.name) || isOwnLockName(e.name))
+            continue;
+        const std::string project = valueIn("LAST_PROJECT", joinPath(folder_, e.name));
+        if (project.empty())
+            continue;
+        const SafeFile::DiskState named = SafeFile::diskState(wxString::FromUTF8(project));
+        if (!named.exists || named.inode != wanted.inode || named.device != wanted.device)
+            continue;
+        const long id = leadingNumber(lockStem(e.name));
+        if (claims_.count(id))
+            continue;  // a stale file this guard holds while it offers the work: its instance is gone
+        const std::string companion = toUtf8(joinPath(folder_, wxString::Format("%ld.live", id)));
+        const int fd = ::open(companion.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (std::find(running.begin(), running.end(), id) != running.end())
+                return true;
+            continue;
+        }
+        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        ::close(fd);  // also lets go of the shared lock just taken
+        if (held)
+            return true;
+    }
+    return false;
 }
 
 void CrashGuard::removeStaleLocks(const std::vector<int>& running)

@@ -24,6 +24,7 @@ struct CrashRecord {
     std::string mediaFile;
     int mediaPosition = 0;  // raw media position in milliseconds
     bool dirty = false;
+    std::string projectState;  // the state of lastProject on disk at its last save or open (SafeFile::DiskState)
 
     bool isValid() const { return !lastSave.empty(); }
 };
@@ -83,6 +84,12 @@ public:
     CrashRecord crashRecord(const std::vector<int>& running);
     // Deletes every stale lock file (with its companion) and lets go of the claims.
     void removeStaleLocks(const std::vector<int>& running);
+
+    // True when a living instance other than this one has the file open as its document (its lock
+    // file names it as LAST_PROJECT). An instance is living while it holds its companion lock, or,
+    // where the companion cannot be opened, while it is in the list of running processes; a stale file
+    // this guard has claimed is never a living instance's.
+    bool isOpenElsewhere(const wxString& path, const std::vector<int>& running) const;
 
     // The leading decimal number of a text (blanks skipped, optional sign; 0 when none).
     static long leadingNumber(const std::string& text);

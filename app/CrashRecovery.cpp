@@ -39,8 +39,10 @@ AutosaveResult writeCopies(CrashGuard& guard, const wxString& transcriptPath, co
                            {"MEDIA_POS", std::to_string(rawMediaMs)},
                            {"DIRTY_STATE", "DIRTY"}};
     std::vector<std::string> removed;
-    if (transcriptPath.empty())
+    if (transcriptPath.empty()) {
         removed.push_back("LAST_PROJECT");
+        removed.push_back("PROJECT_STATE");
+    }
     else
         values["LAST_PROJECT"] = transcriptPath.utf8_string();
     if (!guard.update(values, removed, &result.error))
@@ -95,17 +97,37 @@ bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& me
                 bool dirty, wxString* error)
 {
     const std::string path = savedPath.utf8_string();
-    return guard.setValues({{"DIRTY_STATE", dirty ? "DIRTY" : "CLEAN"},
-                            {"LAST_PROJECT", path},
-                            {"LAST_SAVE", path},
-                            {"MEDIA_FILE", mediaFile.utf8_string()},
-                            {"MEDIA_POS", std::to_string(rawMediaMs)}},
-                           error);
+    CrashGuard::Map values{{"DIRTY_STATE", dirty ? "DIRTY" : "CLEAN"},
+                           {"LAST_PROJECT", path},
+                           {"LAST_SAVE", path},
+                           {"MEDIA_FILE", mediaFile.utf8_string()},
+                           {"MEDIA_POS", std::to_string(rawMediaMs)}};
+    // The file's state on disk lets a later restore see whether someone else saved it after this.
+    const std::string state = SafeFile::diskState(savedPath).text();
+    if (state.empty())
+        return guard.update(values, {"PROJECT_STATE"}, error);
+    values["PROJECT_STATE"] = state;
+    return guard.setValues(values, error);
 }
 
 bool forgetDocument(CrashGuard& guard, wxString* error)
 {
-    return guard.update({{"DIRTY_STATE", "CLEAN"}}, {"LAST_PROJECT", "LAST_SAVE"}, error);
+    return guard.update({{"DIRTY_STATE", "CLEAN"}}, {"LAST_PROJECT", "LAST_SAVE", "PROJECT_STATE"}, error);
+}
+
+bool projectChangedSince(const CrashRecord& record)
+{
+    if (record.lastProject.empty() || record.lastProject == record.lastSave)
+        return false;  // nothing to bind, or the file itself is what is restored
+    const SafeFile::DiskState now = SafeFile::diskState(wxString::FromUTF8(record.lastProject));
+    if (!now.exists)
+        return false;
+    const SafeFile::DiskState then = SafeFile::DiskState::parse(record.projectState);
+    if (then.exists)
+        return now != then;
+    // A lock file without the state (an older version's): a file newer than the copy was saved later.
+    const SafeFile::DiskState copy = SafeFile::diskState(wxString::FromUTF8(record.lastSave));
+    return copy.exists && now.modifiedNs > copy.modifiedNs;
 }
 
 void endSession(CrashGuard& guard, bool unsavedWork)

@@ -46,6 +46,10 @@ bool recordSave(CrashGuard& guard, const wxString& savedPath, const wxString& me
 // A new, empty document replaced the work: the lock file names no work any more (the copies stay).
 bool forgetDocument(CrashGuard& guard, wxString* error = nullptr);
 
+// True when the user's file that a restore would bind the copy to was changed on disk after the
+// crashed instance last saved or opened it (someone else saved it since): the restore must ask.
+bool projectChangedSince(const CrashRecord& record);
+
 // The process ends. With no unsaved work the lock file goes; otherwise (a close that could not be
 // refused) it stays, marked dirty, so the work is offered at the next start.
 void endSession(CrashGuard& guard, bool unsavedWork);

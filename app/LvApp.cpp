@@ -8,6 +8,7 @@
 #include "options/InputPages.h"
 
 #include "app/CrashRecovery.h"
+#include "app/EndSignals.h"
 
 #include "core/AppFonts.h"
 #include "core/AppPaths.h"
@@ -32,6 +33,9 @@
 #include "widgets/dialogs/MessageDlg.h"
 
 #include <wx/apptrait.h>
+#include <wx/evtloop.h>
+
+#include <cstdlib>
 #include <memory>
 
 #include <wx/frame.h>
@@ -51,17 +55,21 @@ StoreState storeState;
 // Owner of the stores, the shared images and fonts between start-up and shutdown.
 std::unique_ptr<ProcessObjects> processObjects;
 
-// Tells the user about a settings file that was kept aside; a file that could not be read at all is
-// not saved over at exit.
+// Tells the user about a settings file that was kept aside, or that could not be read at all (which
+// is not saved over at exit, so the session's settings are not kept).
 void reportLoad(const Preferences& store, Preferences::LoadResult result)
 {
-    if (result == Preferences::LoadResult::KeptAside) {
-        wxString text = translationStore ? translationStore->getString("ERROR_SETTINGS_KEPT_ASIDE") : wxString();
-        if (text.empty())
-            text = "Your settings could not be read and were kept aside as:\n%s";
-        text.Replace("%s", store.keptAsidePath());
-        UserMessages::showMessage(nullptr, text);
-    }
+    const bool keptAside = result == Preferences::LoadResult::KeptAside;
+    if (!keptAside && result != Preferences::LoadResult::Unreadable)
+        return;
+    wxString text =
+        translationStore ? translationStore->getString(keptAside ? "ERROR_SETTINGS_KEPT_ASIDE" : "ERROR_SETTINGS_UNREADABLE")
+                         : wxString();
+    if (text.empty())
+        text = keptAside ? "Your settings could not be read and were kept aside as:\n%s"
+                         : "Your settings file could not be read:\n%s";
+    text.Replace("%s", keptAside ? store.keptAsidePath() : store.file().GetFullPath());
+    UserMessages::showMessage(nullptr, text);
 }
 
 void saveStore(Preferences* store, Preferences::LoadResult loaded)
@@ -89,6 +97,7 @@ MainFrame* createMainWindow(int width, int height, bool maximized)
     auto* frame = new MainFrame(wxPoint(50, 50), wxSize(width, height));
     const wxSize size = frame->GetSize();
     frame->Move(GuiUtil::centreOnDisplay(size.x, size.y, false));
+    frame->fitToWorkArea();
     if (maximized)
         frame->Maximize(true);
     frame->Show();
@@ -123,14 +132,18 @@ LvApp::LvApp(const StartOptions& options) : options_(options) {}
 
 bool LvApp::OnInit()
 {
+    releaseDisplayProbe();  // the toolkit holds its own connection to the X server now
     // The real program shows messages in its own message box and asks for the language on the first
     // start; start-up driven by tests keeps the log and asks nothing.
     MessageDlg::installAsUserMessages();
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
+    // Logout, shutdown and `kill` close the program like a close that cannot be refused.
+    EndSignals::install([this](int signal) { onEndSignal(signal); });
     MainFrame* frame = startUp(options_);
     filter_.setMainWindow(frame);
     if (!frame)
         return false;
+    frame->startEngines();
     // In the background, now that the main window is shown; its answer waits for the dialogs below.
     startUpdateCheck(frame, options_.testUrls);
     CrashRecovery::installLockFolderService();
@@ -140,8 +153,24 @@ bool LvApp::OnInit()
     return true;
 }
 
+void LvApp::onEndSignal(int signal)
+{
+    wxLogMessage("Signal %d: the session ends", signal);
+    if (MainFrame* frame = mainWindow()) {
+        frame->endSession();
+        return;
+    }
+    // No main window (yet, or any more): nothing to keep.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && loop->IsMain())
+        ExitMainLoop();
+    else
+        std::_Exit(0);
+}
+
 int LvApp::OnExit()
 {
+    EndSignals::uninstall();
     stopUpdateCheck();  // returns at once, also while the update server hangs
     shutDown();
     return wxApp::OnExit();

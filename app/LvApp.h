@@ -44,6 +44,9 @@ public:
     MainFrame* mainWindow() const { return filter_.mainWindow(); }
 
 private:
+    // SIGTERM or SIGHUP reached the main loop.
+    void onEndSignal(int signal);
+
     StartOptions options_;
     AppEventFilter filter_;
 };

@@ -42,6 +42,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/cmdproc.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/iconbndl.h>
 #include <wx/panel.h>
@@ -69,6 +70,9 @@ wxString translate(const wxString& key)
 }
 
 wxBitmap* bitmap(Images::Id id) { return images ? new wxBitmap(images->get(id)) : new wxBitmap(16, 16); }
+
+// The space the statistics keep below their last row.
+constexpr int kStatisticsRowMargin = 6;
 
 // Order of the ten tool bar buttons in buttons_.
 constexpr int kButtonIds[10] = {MainFrame::OPEN_TRANSCRIPT_BUTTON, MainFrame::OPEN_MEDIA_BUTTON, MainFrame::SAVE_BUTTON,
@@ -238,6 +242,22 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     commentSplitter->setTopMinimum(100, false);
     commentSplitter->setBottomMinimum(180, false);
     commentSplitter_ = commentSplitter;
+    auto* statisticsSplitter = new LvInvisibleSplitter(wxHORIZONTAL, true);
+    statisticsSplitter->addTop(statisticPanel_, true);
+    statisticsSplitter->addBottom(autotextPage_, true);
+    statisticsSplitter->addSizer(lowerRightPanel_->GetSizer());
+    statisticsSplitter->setDragLimits(-10);
+    // The statistics show their rows whole: the panel and the splitter's top side are at least as high
+    // as the last row needs, its margin below included.
+    wxWindow* lastRow = statisticPanel_->getEtaLabel();
+    int rowsBottom = lastRow->GetPosition().y + lastRow->GetSize().y + kStatisticsRowMargin;
+    for (wxWindow* w = lastRow->GetParent(); w && w != statisticPanel_; w = w->GetParent())
+        rowsBottom += w->GetPosition().y;
+    statisticPanel_->SetMinSize(wxSize(statisticPanel_->GetMinSize().x, std::max(statisticPanel_->GetMinSize().y, rowsBottom)));
+    statisticsSplitter->setTopMinimum(std::max(100, rowsBottom), false);
+    statisticsSplitter->setBottomMinimum(80, false);
+    statisticsSplitter_ = statisticsSplitter;
+    lowerRightPanel_->GetSizer()->Layout();
     comment_->SetSize(294, comment_->GetSize().GetHeight());
     rightColumnSizer_->Layout();
 
@@ -261,6 +281,9 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     };
     input_ = std::make_unique<InputWiring>(this, std::move(input));
     installCrashSafety();
+    // The media page asks the engines what they can play: it waits for their set-up (startEngines).
+    sideBar_->setStepGate(OptionPageSlot::Media, [this] { return !media_->isWarmingUp(); });
+    sideBar_->buildPagesAfterFirstPaintOf(editorAreaPanel_);
     ready_ = true;
 }
 
@@ -278,6 +301,7 @@ MainFrame::~MainFrame()
         hotkeyStore->removeObserver(this);
     delete mainSplitter_;
     delete commentSplitter_;
+    delete statisticsSplitter_;
     // The format bar is no window: it lets go of the editors and keeps its own sizer; then the windows
     // go, and then the format bar and the shared undo history.
     toolBarSizer_->Detach(formatBar_->getSizer());
@@ -290,6 +314,11 @@ MainFrame::~MainFrame()
     if (sharedCommandProcessor == commandProcessor_)
         sharedCommandProcessor = nullptr;
     delete commandProcessor_;
+}
+
+void MainFrame::startEngines()
+{
+    media_->warmUpEngines([this] { sideBar_->resumePageBuilding(); });
 }
 
 BitmapButton* MainFrame::button(int id) const
@@ -335,7 +364,8 @@ void MainFrame::createPanels()
 
 void MainFrame::createSideBar()
 {
-    sideBar_ = new HidingBar(editorAreaPanel_, wxDefaultPosition, wxSize(320, -1), media_, this);
+    // Its pages come after the window's first paint (or when it is shown): the window shows sooner.
+    sideBar_ = new HidingBar(editorAreaPanel_, wxDefaultPosition, wxSize(320, -1), media_, this, HidingBar::PageBuild::Later);
     sideBar_->SetId(SIDE_BAR);
     sideBar_->SetMinSize(wxSize(320, 100));
     sideBar_->Hide();
@@ -611,11 +641,34 @@ void MainFrame::setWindowIcons()
 
 // ---- layout and view modes ----
 
+wxRect MainFrame::workArea() const
+{
+    int index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
 void MainFrame::SetMinSize(const wxSize& size)
 {
     const wxSize now = GetSize();
-    wxFrame::SetMinSize(size);
-    SetSize(std::max(now.x, size.x), std::max(now.y, size.y));
+    // The minimum yields to a smaller work area: no part of the window goes under a panel of the desktop.
+    const wxRect area = workArea();
+    wxSize minimum = size;
+    if (!area.IsEmpty())
+        minimum.DecTo(area.GetSize());
+    wxFrame::SetMinSize(minimum);
+    SetSize(std::max(now.x, minimum.x), std::max(now.y, minimum.y));
+}
+
+void MainFrame::fitToWorkArea()
+{
+    const wxRect area = workArea();
+    const wxRect r = GetRect();
+    const MainFrameRules::Rect fitted =
+        MainFrameRules::fitToWorkArea({r.x, r.y, r.width, r.height}, {area.x, area.y, area.width, area.height});
+    if (wxRect(fitted.x, fitted.y, fitted.width, fitted.height) != r)
+        SetSize(fitted.x, fitted.y, fitted.width, fitted.height);
 }
 
 void MainFrame::applyMinimumSize()
@@ -687,8 +740,13 @@ void MainFrame::setPageView(bool on)
     normalViewPanel_->Show(!on);
     pageViewPanel_->Show(on);
     wxWindow* target = on ? static_cast<wxWindow*>(pageViewPanel_) : editorAreaPanel_;
-    for (wxWindow* window : {static_cast<wxWindow*>(searchBar_), static_cast<wxWindow*>(editorScrollBar_), static_cast<wxWindow*>(transcript_)})
+    // The toolkit shows a window moved into a shown parent only at the next idle time; until then it
+    // has no native window, and the release of the key that switched the view would go to a focused
+    // editor without one. They are shown at once.
+    for (wxWindow* window : {static_cast<wxWindow*>(searchBar_), static_cast<wxWindow*>(editorScrollBar_), static_cast<wxWindow*>(transcript_)}) {
         window->Reparent(target);
+        window->GTKShowFromOnIdle();
+    }
     editorScrollBar_->setThumbColour(on ? wxColour(163, 163, 163) : wxColour(202, 202, 202));
     if (on) {
         editorScrollBar_->SetBackgroundColour(kPageColour);

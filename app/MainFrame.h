@@ -5,6 +5,7 @@
 // and player reports into actions, and keeps the title. Window-free rules are in MainFrameRules.h.
 #include "app/MainFrameRules.h"
 #include "core/GlobalEventCatcher.h"
+#include "core/SafeFile.h"
 #include "core/Preferences.h"
 #include "core/TaskScheduler.h"
 
@@ -103,7 +104,11 @@ public:
     void autosave();
     // Reopens the work an earlier instance left behind (its lock file's record).
     void restoreLastWork(const CrashRecord& record);
-    void setTranscriptPath(const wxString& path) { transcriptPath_ = path; }
+    void setTranscriptPath(const wxString& path)
+    {
+        transcriptPath_ = path;
+        diskState_ = SafeFile::diskState(path);
+    }
     const wxString& transcriptPath() const { return transcriptPath_; }
 
     // ---- title, commands ----
@@ -114,11 +119,22 @@ public:
     // ---- layout ----
     void SetMinSize(const wxSize& size) override;
     void applyMinimumSize();
+    // The work area (the screen less the desktop's panels) of the display the window is on, and
+    // the window's size and place brought into it.
+    wxRect workArea() const;
+    void fitToWorkArea();
     void setStaticPageWidth(bool on);
     void showSideBar(bool show);
     void cycleViewMode(bool reset);
     void saveWindowSize();
     int viewMode() const { return viewMode_; }
+
+    // ---- start ----
+    // Sets the playback engines up in the background, once the window is shown.
+    void startEngines();
+    // A close that cannot be refused (the session ends: SIGTERM, SIGHUP): the unsaved work is written
+    // to the autosave copies and stays offered for the next start; nothing is asked.
+    void endSession();
 
     // ---- tasks and settings ----
     void onTask(int id) override;
@@ -181,6 +197,14 @@ private:
     void onActivate(wxActivateEvent& event);
     void onViewRestoreTimer(wxTimerEvent& event);
     void showLoadFailure(const wxString& path);
+    // Asks whether to open a transcript that another running instance has open; true: open it.
+    bool confirmOpenElsewhere(const wxString& path);
+    // Before a save over the document's file: false when the user declined because the file is
+    // write-protected (then Save as may have saved the work elsewhere, see saved) or was changed on
+    // disk behind the program's back.
+    bool confirmSaveOver(const wxString& path, bool& saved);
+    // The reason a save failed, and the offer of Save as; returns what Save as did.
+    bool reportSaveFailure(const wxString& path, const wxString& reason);
     SupportFacts supportFacts() const;
     void installCrashSafety();
     void releaseCrashSafety();
@@ -195,6 +219,7 @@ private:
     long savedTopPosition_ = -1;
     int savedTopOffset_ = -1;
     wxString transcriptPath_;
+    SafeFile::DiskState diskState_;  // the document's file as it was loaded or last saved
     bool autosaveFailing_ = false;  // the last autosave failed and that was shown
     bool closeSettled_ = false;     // the user answered the question at close
     MainFrameRules::OpenFilters filters_;
@@ -233,6 +258,7 @@ private:
     LvLastFilesMenuPopup* recentMedia_ = nullptr;
     LvInvisibleSplitter* mainSplitter_ = nullptr;
     LvInvisibleSplitter* commentSplitter_ = nullptr;
+    LvInvisibleSplitter* statisticsSplitter_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

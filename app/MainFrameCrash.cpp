@@ -4,12 +4,19 @@
 
 #include "app/CrashRecovery.h"
 #include "core/PreferenceKeys.h"
+#include "core/SafeFile.h"
+#include "widgets/dialogs/MessageDlg.h"
 #include "core/Stores.h"
 #include "player/MediaDlg.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextPanel.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/log.h>
+
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -33,6 +40,24 @@ void MainFrame::releaseCrashSafety()
     const bool unsaved = !closeSettled_ && isWorkModified();
     CrashRecovery::unsavedWork() = [unsaved] { return unsaved; };
     CrashRecovery::restorer() = nullptr;
+}
+
+void MainFrame::endSession()
+{
+    wxLogMessage("=> THE SESSION ENDS");
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop && loop->IsMain()) {
+        Close(true);  // the close that cannot be refused: copies, lock file kept dirty, settings saved
+        return;
+    }
+    // A dialog waits for an answer (or the start is not done): the window is not closed under it. The
+    // work is written and stays offered, and the process ends here.
+    closeSettled_ = false;
+    autosave();
+    CrashRecovery::endSession(CrashGuard::instance(), isWorkModified());
+    wxLogMessage("=> THE SESSION ENDS - DONE");
+    wxLog::FlushActive();
+    std::_Exit(0);
 }
 
 void MainFrame::scheduleAutosave()
@@ -94,6 +119,7 @@ void MainFrame::autosave()
 
 void MainFrame::recordOnDisk(const wxString& path)
 {
+    diskState_ = SafeFile::diskState(path);
     wxString error;
     if (!CrashRecovery::recordSave(CrashGuard::instance(), path, media_->getMediaPath(), media_->getPosition(),
                                    isWorkModified(), &error))
@@ -123,21 +149,43 @@ void MainFrame::restoreLastWork(const CrashRecord& record)
     if (!mediaFile.empty())
         loadMedia(mediaFile, record.mediaPosition);
     // Only a document that really holds the restored text is bound to the user's file: after a failed
-    // open, no save may write the editor's other text over it.
+    // open, no save may write the editor's other text over it. Nor is it bound, without asking, to a
+    // file that someone saved after the crashed instance did: the next save would replace that work.
+    bool bound = opened;
+    if (opened && CrashRecovery::projectChangedSince(record)) {
+        wxString question = translationStore ? translationStore->getString("RESTORE_FILE_CHANGED") : wxString();
+        question.Replace("%s", lastProject);
+        MessageDlg* box = MessageDlg::createYesNo(rootPanel_, question);
+        bound = box->showModal() == MessageDlg::ID_YES;
+        box->Destroy();
+        wxLogMessage("\tRESTORE: %s changed since the last save there; bound: %d", lastProject, int(bound));
+    }
     if (opened) {
-        transcriptPath_ = lastProject;
-        recentTranscripts_->replaceFirstFile(lastProject);
-        if (record.dirty) {
+        transcriptPath_ = bound ? lastProject : wxString();
+        diskState_ = bound ? SafeFile::diskState(lastProject) : SafeFile::DiskState();
+        if (bound)
+            recentTranscripts_->replaceFirstFile(lastProject);
+        if (record.dirty || !bound) {
             transcript_->MarkDirty();
             comment_->MarkDirty();
         }
     }
+    CrashGuard::Map values{{"LAST_SAVE", record.lastSave},
+                           {"MEDIA_FILE", record.mediaFile},
+                           {"MEDIA_POS", std::to_string(record.mediaPosition)},
+                           {"DIRTY_STATE", isWorkModified() ? "DIRTY" : "CLEAN"}};
+    std::vector<std::string> removed;
+    if (opened && !bound) {
+        removed = {"LAST_PROJECT", "PROJECT_STATE"};
+    } else {
+        values["LAST_PROJECT"] = record.lastProject;
+        const std::string state = opened ? diskState_.text() : record.projectState;
+        if (state.empty())
+            removed.push_back("PROJECT_STATE");
+        else
+            values["PROJECT_STATE"] = state;
+    }
     wxString error;
-    if (!CrashGuard::instance().setValues({{"LAST_PROJECT", record.lastProject},
-                                           {"LAST_SAVE", record.lastSave},
-                                           {"MEDIA_FILE", record.mediaFile},
-                                           {"MEDIA_POS", std::to_string(record.mediaPosition)},
-                                           {"DIRTY_STATE", isWorkModified() ? "DIRTY" : "CLEAN"}},
-                                          &error))
+    if (!CrashGuard::instance().update(values, removed, &error))
         wxLogMessage("\tLOCK FILE NOT WRITTEN: %s", error);
 }

@@ -3,7 +3,9 @@
 
 #include "core/CommonUtil.h"
 #include "core/GuiUtil.h"
+#include "app/CrashGuard.h"
 #include "core/PreferenceKeys.h"
+#include "core/SafeFile.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
 #include "options/HidingBar.h"
@@ -13,6 +15,7 @@
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/TextPanel.h"
+#include "transcript/formats/HandlerSupport.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
 
@@ -29,6 +32,14 @@ wxString translate(const wxString& key)
 }
 
 wxString lastPath() { return prefsStore ? prefsStore->getString(LAST_PATH) : wxString(); }
+
+// A translated text with "%s" replaced by the path.
+wxString naming(const char* key, const wxString& path)
+{
+    wxString text = translate(key);
+    text.Replace("%s", path);
+    return text;
+}
 
 void storeDialogFolder(const wxFileDialog& dialog)
 {
@@ -76,9 +87,10 @@ void MainFrame::storeLastPath(const wxString& path)
 
 bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
 {
-    if (!GuiUtil::checkFileReadable(rootPanel_, path))
+    const bool transcript = MainFrameRules::isTranscriptPath(path);
+    if (!GuiUtil::checkFileReadable(rootPanel_, path, transcript ? SafeFile::kMaxTranscriptBytes : 0))
         return false;
-    if (MainFrameRules::isTranscriptPath(path)) {
+    if (transcript) {
         if (!askSaveChanges())
             return false;
         autosave();  // what the user did not save stays as copies
@@ -97,13 +109,21 @@ bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
         storeLastPath(path);
         return true;
     }
-    MessageDlg* box = MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM"));
-    ask(box);
+    if (!media_->wasRefused())  // a refused recording has had its message
+        ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
     return false;
 }
 
 bool MainFrame::loadTranscript(const wxString& path)
 {
+    // Every way in (the command line, the dialog, the recent list, a drop, a restore) passes the
+    // same check: only a readable regular file of a size the readers take.
+    if (!GuiUtil::checkFileReadable(rootPanel_, path, SafeFile::kMaxTranscriptBytes)) {
+        wxLogMessage("MainFrame::loadTranscript: %s cannot be opened", path);
+        return false;
+    }
+    if (!confirmOpenElsewhere(path))
+        return false;
     // The comment field is emptied for the new transcript, but a load that fails gives both editors
     // back what they held.
     EditorSnapshot oldText(transcript_);
@@ -130,12 +150,25 @@ bool MainFrame::loadTranscript(const wxString& path)
 void MainFrame::showLoadFailure(const wxString& path)
 {
     wxLogError("MainFrame::loadTranscript: Failed to load transcript from %s", path);
-    MessageDlg* box = MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_TRANSKRIPT"));
+    MessageDlg* box = MessageDlg::createOk(rootPanel_, naming("ERROR_TRANSCRIPT_UNREADABLE", path));
     ask(box);
+}
+
+bool MainFrame::confirmOpenElsewhere(const wxString& path)
+{
+    CrashGuard& guard = CrashGuard::instance();
+    if (guard.folder().empty() || !guard.isOpenElsewhere(path, CrashGuard::runningProcessIds()))
+        return true;
+    wxLogMessage("MainFrame: %s is open in another running instance", path);
+    return ask(MessageDlg::createYesNo(rootPanel_, naming("FILE_OPEN_ELSEWHERE", path))) == MessageDlg::ID_YES;
 }
 
 bool MainFrame::loadMedia(const wxString& path, int startMs)
 {
+    if (!GuiUtil::checkFileReadable(rootPanel_, path)) {
+        wxLogMessage("MainFrame::loadMedia: %s cannot be opened", path);
+        return false;
+    }
     if (!media_->openMedia(path, startMs))
         return false;
     storeLastPath(path);
@@ -173,7 +206,8 @@ void MainFrame::loadAssociatedMedia()
     const MediaAssoc::Entry entry = store.get(transcriptPath_);
     if (entry.position == 0 && entry.media.empty())
         return;  // the user declined before
-    if (!entry.media.empty() && wxFileName::FileExists(entry.media) && media_->openMedia(entry.media, entry.position)) {
+    if (!entry.media.empty() && SafeFile::checkOpenable(entry.media) == SafeFile::OpenCheck::Ok &&
+        media_->openMedia(entry.media, entry.position)) {
         store.set(transcriptPath_, entry.media, entry.position);
         recentMedia_->addFile(entry.media);
         storeLastPath(entry.media);
@@ -189,10 +223,13 @@ void MainFrame::chooseMedia(bool assign)
 {
     wxFileDialog dialog(this, translate("FILE_CHOOSER_TITLE"), lastPath(), wxString(), filters_.media, wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() == wxID_OK) {
-        media_->openMedia(dialog.GetPath(), 0);
-        if (assign)
-            MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
+    if (dialog.ShowModal() == wxID_OK && GuiUtil::checkFileReadable(rootPanel_, dialog.GetPath())) {
+        if (media_->openMedia(dialog.GetPath(), 0)) {
+            if (assign)
+                MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
+        } else if (!media_->wasRefused()) {
+            ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
+        }
     }
     storeDialogFolder(dialog);
 }
@@ -203,6 +240,7 @@ void MainFrame::newTranscript()
         return;
     autosave();
     transcriptPath_.clear();
+    diskState_ = SafeFile::DiskState();
     for (LvRichTextCtrl* editor : {static_cast<LvRichTextCtrl*>(transcript_), comment_}) {
         editor->clearContent();
         editor->GetBuffer().Modify(false);
@@ -251,9 +289,11 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
     // An export (a format that is never read back) is written from the buffer: it neither becomes the
     // document's file nor marks the document saved.
     const bool exporting = MainFrameRules::isExportPath(path);
-    bool saved;
+    bool saved = false;
+    if (!confirmSaveOver(path, saved))
+        return saved;
     {
-        wxLogNull quiet;
+        wxLogNull quiet;  // the toolkit's own log box; the reason is logged and shown below
         saved = exporting ? transcript_->GetBuffer().SaveFile(path) : transcript_->SaveFile(path);
     }
     if (focusWindow)
@@ -261,9 +301,9 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
     else
         focusTextCtrl(nullptr);
     if (!saved) {
-        wxLogError("MainFrame::saveTranscript: Failed to save transcript to %s", path);
-        transcript_->showHint(translate("SAVE_NO_SUCCESS"));
-        return false;
+        const wxString reason = HandlerSupport::lastSaveError();
+        wxLogError("MainFrame::saveTranscript: Failed to save transcript to %s: %s", path, reason);
+        return reportSaveFailure(path, reason);
     }
     transcript_->showHint(translate("SAVE_SUCCESS"));
     if (exporting) {
@@ -279,6 +319,40 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
     recordOnDisk(path);
     wxLogInfo("MainFrame::saveTranscript: Transcript saved to %s", path);
     return true;
+}
+
+bool MainFrame::confirmSaveOver(const wxString& path, bool& saved)
+{
+    saved = false;
+    if (SafeFile::isWriteProtected(path)) {
+        // The rename of a safe save needs only the folder's permission: the file's own is honoured here.
+        wxLogMessage("MainFrame::saveTranscript: %s is write-protected", path);
+        if (ask(MessageDlg::createYesNo(rootPanel_, naming("ERROR_FILE_WRITE_PROTECTED", path))) == MessageDlg::ID_YES)
+            saved = save(true);
+        return false;
+    }
+    if (path == transcriptPath_ && diskState_.exists) {
+        const SafeFile::DiskState now = SafeFile::diskState(path);
+        if (now.exists && now != diskState_) {
+            wxLogMessage("MainFrame::saveTranscript: %s was changed on disk (%s, loaded or saved as %s)", path,
+                         now.text(), diskState_.text());
+            if (ask(MessageDlg::createYesNo(rootPanel_, naming("FILE_CHANGED_ON_DISK", path))) != MessageDlg::ID_YES)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool MainFrame::reportSaveFailure(const wxString& path, const wxString& reason)
+{
+    // The system's reason ("No space left on device", "Permission denied"); the rest is in the log.
+    const std::size_t colon = reason.rfind(": ");
+    wxString text = translate("ERROR_SAVE_FAILED");
+    text.Replace("%file%", path);
+    text.Replace("%reason%", colon == wxString::npos ? reason : reason.Mid(colon + 2));
+    if (ask(MessageDlg::createYesNo(rootPanel_, text)) != MessageDlg::ID_YES)
+        return false;
+    return save(true);
 }
 
 bool MainFrame::askSaveChanges()

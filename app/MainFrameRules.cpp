@@ -151,6 +151,18 @@ std::pair<int, int> startSize(int storedWidth, int storedHeight)
     return {std::max(storedWidth, kMinWindowWidth), std::max(storedHeight, kMinWindowHeight)};
 }
 
+Rect fitToWorkArea(const Rect& window, const Rect& area)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return window;
+    Rect r = window;
+    r.width = std::clamp(r.width, 0, area.width);
+    r.height = std::clamp(r.height, 0, area.height);
+    r.x = std::clamp(r.x, area.x, area.x + area.width - r.width);
+    r.y = std::clamp(r.y, area.y, area.y + area.height - r.height);
+    return r;
+}
+
 int nextViewMode(int mode) { return ((mode % 3) + 3 + 1) % 3; }
 
 CaretPlace caretPlace(const std::vector<std::pair<long, long>>& ranges, long caret)

@@ -71,6 +71,14 @@ struct MinimumSizes {
 MinimumSizes minimumSizes(bool staticPageWidth, int editorMinWidth);
 // The size the window takes for a stored size: at least the minimum.
 std::pair<int, int> startSize(int storedWidth, int storedHeight);
+// The window's place in the work area (the screen less the desktop's panels): no larger than the
+// area, and moved into it as far as needed; a window that fits keeps its place. An empty area (not
+// known) changes nothing.
+struct Rect {
+    int x, y, width, height;
+    bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+};
+Rect fitToWorkArea(const Rect& window, const Rect& area);
 // View modes: 0 normal, 1 full screen with the page view, 2 full screen.
 int nextViewMode(int mode);
 

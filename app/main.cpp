@@ -34,5 +34,6 @@ int main(int argc, char** argv)
     gdk_set_allowed_backends("x11");
     wxApp::SetInstance(new LvApp(options));
     const int rc = wxEntry(argc, argv);
+    releaseDisplayProbe();  // when the toolkit could not start
     return rc == 0 ? 0 : 1;
 }

@@ -383,11 +383,12 @@ void AutoTextOptPanel::finishBulkLayout()
 bool AutoTextOptPanel::importFile(const wxString& path)
 {
     const wxString extension = SubstitutionFile::extensionOf(path);
-    if (extension == "pre")
-        return importPresets(path);
-    if (extension == "lvsubstitutions")
-        return importSubstitutions(path);
-    return false;
+    if (extension != "pre" && extension != "lvsubstitutions")
+        return false;
+    // The check every opened file passes: only a readable regular file (never a pipe that would block).
+    if (!GuiUtil::checkFileReadable(this, path))
+        return false;
+    return extension == "pre" ? importPresets(path) : importSubstitutions(path);
 }
 
 bool AutoTextOptPanel::importSubstitutions(const wxString& path)
@@ -547,11 +548,8 @@ void AutoTextOptPanel::onRecentFile(wxCommandEvent& event)
 {
     const wxString path = event.GetString();
     prefsStore->setString(LAST_PATH_AUTOTEXT, CommonUtil::directoryOf(path));
-    if (wxFileName::FileExists(path)) {
+    if (GuiUtil::checkFileReadable(GetParent(), path))
         importFile(path);
-        return;
-    }
-    UserMessages::showMessage(GetParent(), autotextText("ERROR_FILE_NOT_EXISTS"));
 }
 
 // ---- commands and the new-entry event -----------------------------------------------------------

@@ -74,26 +74,11 @@ ReadResult parsePresets(const std::string& bytes)
 {
     if (bytes.size() > kMaxFileBytes)
         return failed(Status::TooLarge);
-    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        return failed(Status::NotPresets);
+    // The settings store's own reader: a byte-order mark, UTF-16, and CR LF, LF or lone CR line ends
+    // are read as in the settings files the presets were exported from.
     StringMap values;
-    std::size_t start = 0;
-    while (start < text.length()) {
-        std::size_t end = text.find('\n', start);
-        if (end == wxString::npos)
-            end = text.length();
-        wxString line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.Last() == '\r')
-            line.RemoveLast();
-        const std::size_t eq = line.find('=');
-        if (eq == wxString::npos || eq == 0)
-            continue;
-        const wxString key = line.substr(0, eq);
-        if (key.StartsWith(AUTOTEXT_))
-            values[key] = Preferences::unescapeValue(line.substr(eq + 1));
-    }
+    if (!Preferences::parseText(bytes, values))
+        return failed(Status::NotPresets);
     ReadResult result;
     for (int n = 0;; ++n) {
         const auto it = values.find(Preferences::numberedKey(AUTOTEXT_, n));
@@ -103,6 +88,9 @@ ReadResult parsePresets(const std::string& bytes)
             return failed(Status::TooManyEntries);
         result.entries.push_back(Entry{it->second, wxString()});
     }
+    // A file without a single entry is no preset file (an empty list would replace the user's).
+    if (result.entries.empty())
+        return failed(Status::NotPresets);
     return result;
 }
 

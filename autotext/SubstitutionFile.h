@@ -11,8 +11,9 @@
 // (or whose "mnemonic" is not a string) are skipped and take no number. A member named twice counts
 // with its last value. Other members are ignored.
 //
-// Legacy preset files (".pre", read only): lines "KEY=value" of the preference-store format; the
-// values of AUTOTEXT_0, AUTOTEXT_1, ... up to the first missing number are the texts. No mnemonics.
+// Legacy preset files (".pre", read only): lines "KEY=value" of the preference-store format, read by
+// the store's own reader (byte-order mark, any line end); the values of AUTOTEXT_0, AUTOTEXT_1, ... up
+// to the first missing number are the texts. No mnemonics. A file without AUTOTEXT_0 is refused.
 //
 // Limits: files above kMaxFileBytes and files with more than kMaxEntries entries are refused as a
 // whole; nesting is bounded by the JSON library. A refused file changes nothing: callers validate the
@@ -41,7 +42,7 @@ enum class Status {
     TooManyEntries, // more than kMaxEntries entries
     NotJson,        // no valid JSON document (or not valid UTF-8, a byte-order mark, "\u0000", trailing text)
     NotArray,       // valid JSON whose root is no array
-    NotPresets,     // a preset file that is not valid UTF-8 text
+    NotPresets,     // a preset file that cannot be decoded or holds no entry
 };
 
 struct ReadResult {

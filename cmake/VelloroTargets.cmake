@@ -10,6 +10,9 @@
 #   Benchmarks: bench/bench_<Topic>.cpp, built as <name>_bench (not run by ctest).
 set(VELLORO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 set(VELLORO_XVFB ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh)
+# The window managers the tests that start the real program also run under (scripts/with-wm.sh).
+set(VELLORO_TEST_WMS openbox icewm)
+set(VELLORO_WITH_WM ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-wm.sh)
 
 function(velloro_library)
   cmake_parse_arguments(VL "" "NAME" "DEPS;TEST_DEPS" ${ARGN})

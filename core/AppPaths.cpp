@@ -8,6 +8,9 @@
 #ifndef VELLORO_RESOURCES_DIR
 #define VELLORO_RESOURCES_DIR ""
 #endif
+#ifndef VELLORO_BUILD_DIR
+#define VELLORO_BUILD_DIR ""
+#endif
 
 namespace {
 wxString executableDir()
@@ -54,10 +57,14 @@ wxString AppPaths::programDir() const
 wxFileName AppPaths::resourcesDir() const
 {
     const wxString exe = executableDir();
+    // The source's folder only serves a program that runs from its build tree: an installed copy
+    // never reaches back into the machine it was built on.
+    const wxString buildDir = wxString::FromUTF8(VELLORO_BUILD_DIR);
+    const bool inBuildTree = !buildDir.empty() && (exe + "/").StartsWith(buildDir + "/");
     const wxString candidates[] = {
         exe + "/../share/velloro",
         exe + "/resources",
-        wxString::FromUTF8(VELLORO_RESOURCES_DIR),
+        inBuildTree ? wxString::FromUTF8(VELLORO_RESOURCES_DIR) : wxString(),
     };
     for (const wxString& c : candidates) {
         if (!c.empty() && wxFileName::DirExists(c)) {

@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 #include "core/AppFonts.h"
+#include "core/SafeFile.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
 
@@ -324,18 +325,33 @@ bool isShownOnScreen(const wxWindow* window)
     return true;
 }
 
-bool checkFileReadable(wxWindow* parent, const wxString& path)
+bool checkFileReadable(wxWindow* parent, const wxString& path, std::uint64_t maxBytes)
 {
-    auto text = [](const char* key) { return translationStore ? translationStore->getString(key) : wxString(); };
-    if (!wxFileName::FileExists(path)) {
-        UserMessages::showMessage(parent, text("ERROR_FILE_NOT_EXISTS"), wxString());
-        return false;
+    auto text = [](const char* key) {
+        const wxString found = translationStore ? translationStore->getString(key) : wxString();
+        return found.empty() ? wxString(key) : found;
+    };
+    wxString message;
+    switch (SafeFile::checkOpenable(path, maxBytes)) {
+    case SafeFile::OpenCheck::Ok:
+        return true;
+    case SafeFile::OpenCheck::Missing:
+        message = text("ERROR_FILE_NOT_EXISTS") + "\n\n" + path;
+        break;
+    case SafeFile::OpenCheck::Unreadable:
+        message = text("ERROR_FILE_NOT_READABLE") + "\n\n" + path;
+        break;
+    case SafeFile::OpenCheck::NotAFile:
+        message = text("ERROR_NOT_A_FILE");
+        message.Replace("%s", path);
+        break;
+    case SafeFile::OpenCheck::TooLarge:
+        message = text("ERROR_FILE_TOO_LARGE");
+        message.Replace("%s", path);
+        break;
     }
-    if (!wxFileName::IsFileReadable(path)) {
-        UserMessages::showMessage(parent, text("ERROR_FILE_NOT_READABLE"), wxString());
-        return false;
-    }
-    return true;
+    UserMessages::showMessage(parent, message, wxString());
+    return false;
 }
 
 wxMemoryDC& measureDC()

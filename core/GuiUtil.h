@@ -2,6 +2,7 @@
 // Small helpers every window leans on: layout, window-tree tests, event wiring, text fitting and
 // drawing, colour shading, Alt+numpad character entry, synthetic typing, display centring and a
 // file check with a user message. GUI thread only.
+#include <cstdint>
 #include <vector>
 
 #include <wx/colour.h>
@@ -62,9 +63,10 @@ wxPoint centreOnDisplay(int width, int height, bool primary);
 // True when the window and every window up its parent chain are shown.
 bool isShownOnScreen(const wxWindow* window);
 
-// True when the path names a readable file; otherwise tells the user why (not there, or not
-// readable) and returns false.
-bool checkFileReadable(wxWindow* parent, const wxString& path);
+// True when the path names a readable regular file of at most maxBytes (0: any size); otherwise
+// tells the user why, in one message naming the file (not there, not readable, a folder, pipe or
+// device, too large), and returns false. Every path that opens a user's file passes here first.
+bool checkFileReadable(wxWindow* parent, const wxString& path, std::uint64_t maxBytes = 0);
 
 // Process-wide memory dc for measuring texts without a window; the caller sets its font.
 wxMemoryDC& measureDC();

@@ -254,6 +254,38 @@ wxString Preferences::unescapeValue(const wxString& text)
     return out;
 }
 
+bool Preferences::parseText(const std::string& bytes, StringMap& values)
+{
+    std::wstring text;
+    if (!decodeText(bytes, text))
+        return false;
+    // Lines end at CR LF, LF or a lone CR; a last line without terminator counts.
+    const std::size_t n = text.size();
+    std::size_t begin = 0;
+    while (begin < n) {
+        std::size_t end = begin;
+        while (end < n && text[end] != L'\r' && text[end] != L'\n')
+            ++end;
+        const std::size_t eq = static_cast<std::size_t>(
+            std::find(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end), L'=') -
+            text.begin());
+        if (eq < end) {
+            if (eq > begin) {
+                const wxString key(text.data() + begin, eq - begin);
+                values[key] = unescapeValue(wxString(text.data() + eq + 1, end - eq - 1));
+            }
+        } else if (end > begin) {
+            values[wxString(text.data() + begin, end - begin)] = wxString();
+        }
+        if (end < n && text[end] == L'\r' && end + 1 < n && text[end + 1] == L'\n')
+            end += 2;
+        else
+            end += 1;
+        begin = end;
+    }
+    return true;
+}
+
 Preferences::LoadResult Preferences::load()
 {
     const wxString path = file_.GetFullPath();
@@ -270,8 +302,7 @@ Preferences::LoadResult Preferences::load()
         wxLogError("Cannot read the settings file %s; it is left as it is.", path);
         return LoadResult::Unreadable;
     }
-    std::wstring text;
-    if (read == SafeFile::ReadResult::TooLarge || !decodeText(bytes, text)) {
+    if (read == SafeFile::ReadResult::TooLarge || !parseText(bytes, values_)) {
         // Keep the file aside so that the next save does not replace it.
         wxString aside = path + ".bad";
         for (int i = 1; wxFileName::Exists(aside) && i < 1000; ++i)
@@ -283,31 +314,6 @@ Preferences::LoadResult Preferences::load()
         }
         wxLogError("The settings file %s cannot be decoded and could not be kept aside.", path);
         return LoadResult::Unreadable;
-    }
-
-    // Lines end at CR LF, LF or a lone CR; a last line without terminator counts.
-    const std::size_t n = text.size();
-    std::size_t begin = 0;
-    while (begin < n) {
-        std::size_t end = begin;
-        while (end < n && text[end] != L'\r' && text[end] != L'\n')
-            ++end;
-        const std::size_t eq = static_cast<std::size_t>(
-            std::find(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end), L'=') -
-            text.begin());
-        if (eq < end) {
-            if (eq > begin) {
-                const wxString key(text.data() + begin, eq - begin);
-                values_[key] = unescapeValue(wxString(text.data() + eq + 1, end - eq - 1));
-            }
-        } else if (end > begin) {
-            values_[wxString(text.data() + begin, end - begin)] = wxString();
-        }
-        if (end < n && text[end] == L'\r' && end + 1 < n && text[end + 1] == L'\n')
-            end += 2;
-        else
-            end += 1;
-        begin = end;
     }
     return LoadResult::Loaded;
 }

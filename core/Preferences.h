@@ -99,6 +99,11 @@ public:
     // walk is not called afterwards. Observers may add or remove observers from inside the call.
     void notifyObservers(const wxString& key, int kind);
 
+    // Reads the bytes of a file in this format into the map (equal keys replaced): the encoding from a
+    // byte-order mark (UTF-8, UTF-16, UTF-32) or else UTF-8, lines ending at CR LF, LF or a lone CR.
+    // False, leaving the map as it was, when the bytes cannot be decoded.
+    static bool parseText(const std::string& bytes, StringMap& values);
+
     // Text form of one stored value, and back (exposed for tests and tools).
     static wxString escapeValue(const wxString& value);
     static wxString unescapeValue(const wxString& text);

@@ -152,6 +152,180 @@ const ProgramText kProgramTexts[] = {
      "ཁྱེད་ཀྱི་ལས་ཀའི་གྲབས་ཉར་འདྲ་བཤུས་འབྲི་ཐབས་མ་བྱུང་།\n%s\nདཀའ་ངལ་འདི་མ་སེལ་བར་དུ་མ་ལག་ཐོར་ན་ཁྱེད་ཀྱིས་བྲིས་པ་རྣམས་བརླག་སྲིད།",
      "Не удалось записать резервную копию вашей работы:\n%s\nПока это не исправлено, при сбое будет потеряно то, "
      "что вы набираете."},
+    {"ERROR_FILE_WRITE_PROTECTED",
+     "The file %s is write-protected and was not saved.\n\nWould you like to save the transcript under another name?",
+     "Die Datei %s ist schreibgeschützt und wurde nicht gespeichert.\n\nMöchten Sie das Transkript unter einem "
+     "anderen Namen speichern?",
+     "El archivo %s está protegido contra escritura y no se ha guardado.\n\n¿Desea guardar la transcripción con "
+     "otro nombre?",
+     "Il file %s è protetto da scrittura e non è stato salvato.\n\nVuoi salvare la trascrizione con un altro nome?",
+     "O ficheiro %s está protegido contra escrita e não foi guardado.\n\nPretende guardar a transcrição com outro "
+     "nome?",
+     "فایل %s در برابر نوشتن محافظت شده است و ذخیره نشد.\n\nآیا می‌خواهید متن پیاده‌شده را با نام دیگری ذخیره کنید؟",
+     "Le fichier %s est protégé en écriture et n'a pas été enregistré.\n\nVoulez-vous enregistrer la transcription "
+     "sous un autre nom ?",
+     "Het bestand %s is tegen schrijven beveiligd en is niet opgeslagen.\n\nWilt u het transcript onder een andere "
+     "naam opslaan?",
+     "Plik %s jest chroniony przed zapisem i nie został zapisany.\n\nCzy chcesz zapisać transkrypcję pod inną "
+     "nazwą?",
+     "ཡིག་ཆ་ %s ལ་འབྲི་འགོག་བྱས་ཡོད་པས་ཉར་ཚགས་མ་བྱས།\n\nཡིག་བསྒྱུར་འདི་མིང་གཞན་ཞིག་གི་འོག་ཉར་ཚགས་བྱེད་དམ།",
+     "Файл %s защищён от записи и не был сохранён.\n\nСохранить расшифровку под другим именем?"},
+    {"FILE_CHANGED_ON_DISK",
+     "The file %s was changed on disk after it was opened or last saved here.\n\nWould you like to overwrite it?",
+     "Die Datei %s wurde auf dem Datenträger geändert, nachdem sie hier geöffnet oder zuletzt gespeichert wurde."
+     "\n\nMöchten Sie sie überschreiben?",
+     "El archivo %s se ha modificado en el disco después de abrirlo o guardarlo aquí por última vez.\n\n¿Desea "
+     "sobrescribirlo?",
+     "Il file %s è stato modificato sul disco dopo essere stato aperto o salvato qui l'ultima volta.\n\nVuoi "
+     "sovrascriverlo?",
+     "O ficheiro %s foi alterado no disco depois de ter sido aberto ou guardado aqui pela última vez.\n\nPretende "
+     "substituí-lo?",
+     "فایل %s پس از آنکه اینجا باز یا آخرین بار ذخیره شد، روی دیسک تغییر کرده است.\n\nآیا می‌خواهید آن را بازنویسی "
+     "کنید؟",
+     "Le fichier %s a été modifié sur le disque après avoir été ouvert ou enregistré ici pour la dernière fois."
+     "\n\nVoulez-vous l'écraser ?",
+     "Het bestand %s is op de schijf gewijzigd nadat het hier is geopend of voor het laatst opgeslagen.\n\nWilt u "
+     "het overschrijven?",
+     "Plik %s został zmieniony na dysku po tym, jak go tu otwarto lub ostatnio zapisano.\n\nCzy chcesz go "
+     "zastąpić?",
+     "ཡིག་ཆ་ %s འདིར་ཁ་ཕྱེ་བའམ་མཐའ་མར་ཉར་ཚགས་བྱས་རྗེས་སྡེར་མོའི་སྟེང་བཟོ་བཅོས་བྱས་འདུག\n\nདེའི་སྟེང་བྲིས་ནས་ཚབ་བྱེད་དམ།",
+     "Файл %s был изменён на диске после того, как его здесь открыли или в последний раз сохранили.\n\n"
+     "Перезаписать его?"},
+    {"ERROR_SAVE_FAILED",
+     "The transcript could not be saved as %file%:\n%reason%\n\nWould you like to save it under another name?",
+     "Das Transkript konnte nicht als %file% gespeichert werden:\n%reason%\n\nMöchten Sie es unter einem anderen "
+     "Namen speichern?",
+     "No se pudo guardar la transcripción como %file%:\n%reason%\n\n¿Desea guardarla con otro nombre?",
+     "Impossibile salvare la trascrizione come %file%:\n%reason%\n\nVuoi salvarla con un altro nome?",
+     "Não foi possível guardar a transcrição como %file%:\n%reason%\n\nPretende guardá-la com outro nome?",
+     "متن پیاده‌شده با نام %file% ذخیره نشد:\n%reason%\n\nآیا می‌خواهید آن را با نام دیگری ذخیره کنید؟",
+     "La transcription n'a pas pu être enregistrée sous %file% :\n%reason%\n\nVoulez-vous l'enregistrer sous un "
+     "autre nom ?",
+     "Het transcript kon niet worden opgeslagen als %file%:\n%reason%\n\nWilt u het onder een andere naam opslaan?",
+     "Nie można zapisać transkrypcji jako %file%:\n%reason%\n\nCzy chcesz zapisać ją pod inną nazwą?",
+     "ཡིག་བསྒྱུར་ %file% ལ་ཉར་ཚགས་བྱེད་ཐབས་མ་བྱུང་།\n%reason%\n\nམིང་གཞན་ཞིག་གི་འོག་ཉར་ཚགས་བྱེད་དམ།",
+     "Не удалось сохранить расшифровку как %file%:\n%reason%\n\nСохранить её под другим именем?"},
+    {"RESTORE_FILE_CHANGED",
+     "The file %s was changed after the work to be restored was last saved.\n\nShould the restored work be saved "
+     "into that file? (No: it is restored as a new transcript without a name.)",
+     "Die Datei %s wurde geändert, nachdem die wiederherzustellende Arbeit zuletzt gespeichert wurde.\n\nSoll die "
+     "wiederhergestellte Arbeit in diese Datei gespeichert werden? (Nein: Sie wird als neues Transkript ohne Namen "
+     "wiederhergestellt.)",
+     "El archivo %s se modificó después de guardar por última vez el trabajo que se va a restaurar.\n\n¿Debe "
+     "guardarse el trabajo restaurado en ese archivo? (No: se restaura como una transcripción nueva sin nombre.)",
+     "Il file %s è stato modificato dopo l'ultimo salvataggio del lavoro da ripristinare.\n\nIl lavoro ripristinato "
+     "deve essere salvato in quel file? (No: viene ripristinato come nuova trascrizione senza nome.)",
+     "O ficheiro %s foi alterado depois de o trabalho a restaurar ter sido guardado pela última vez.\n\nO trabalho "
+     "restaurado deve ser guardado nesse ficheiro? (Não: é restaurado como uma nova transcrição sem nome.)",
+     "فایل %s پس از آخرین ذخیره کاری که بازیابی می‌شود، تغییر کرده است.\n\nآیا کار بازیابی‌شده در همان فایل ذخیره "
+     "شود؟ (خیر: به‌صورت یک متن پیاده‌شده جدید و بی‌نام بازیابی می‌شود.)",
+     "Le fichier %s a été modifié après le dernier enregistrement du travail à restaurer.\n\nLe travail restauré "
+     "doit-il être enregistré dans ce fichier ? (Non : il est restauré comme une nouvelle transcription sans nom.)",
+     "Het bestand %s is gewijzigd nadat het te herstellen werk voor het laatst is opgeslagen.\n\nMoet het herstelde "
+     "werk in dat bestand worden opgeslagen? (Nee: het wordt hersteld als een nieuw transcript zonder naam.)",
+     "Plik %s został zmieniony po ostatnim zapisaniu przywracanej pracy.\n\nCzy przywróconą pracę zapisać w tym "
+     "pliku? (Nie: zostanie przywrócona jako nowa transkrypcja bez nazwy.)",
+     "སླར་གསོ་བྱ་རྒྱུའི་ལས་ཀ་མཐའ་མར་ཉར་ཚགས་བྱས་རྗེས་ཡིག་ཆ་ %s ལ་བཟོ་བཅོས་བྱས་འདུག\n\nསླར་གསོ་བྱས་པའི་ལས་ཀ་ཡིག་ཆ་དེའི་ནང་ཉར་"
+     "ཚགས་བྱེད་དམ། (མིན། མིང་མེད་པའི་ཡིག་བསྒྱུར་གསར་པ་ཞིག་ཏུ་སླར་གསོ་བྱེད།)",
+     "Файл %s был изменён после того, как восстанавливаемая работа была сохранена в последний раз.\n\nСохранять "
+     "восстановленную работу в этот файл? (Нет: она будет восстановлена как новая расшифровка без имени.)"},
+    {"FILE_OPEN_ELSEWHERE",
+     "The file %s is open in another running Velloro. Saving it in both would overwrite one with the other.\n\n"
+     "Open it anyway?",
+     "Die Datei %s ist in einem anderen laufenden Velloro geöffnet. Speichern in beiden würde das eine mit dem "
+     "anderen überschreiben.\n\nTrotzdem öffnen?",
+     "El archivo %s está abierto en otro Velloro en ejecución. Guardarlo en ambos sobrescribiría uno con el otro."
+     "\n\n¿Abrirlo de todos modos?",
+     "Il file %s è aperto in un altro Velloro in esecuzione. Salvarlo in entrambi sovrascriverebbe l'uno con "
+     "l'altro.\n\nAprirlo comunque?",
+     "O ficheiro %s está aberto noutro Velloro em execução. Guardá-lo em ambos substituiria um pelo outro.\n\n"
+     "Abri-lo mesmo assim?",
+     "فایل %s در یک Velloro دیگرِ در حال اجرا باز است. ذخیره آن در هر دو، یکی را روی دیگری بازنویسی می‌کند.\n\n"
+     "با این حال باز شود؟",
+     "Le fichier %s est ouvert dans un autre Velloro en cours d'exécution. L'enregistrer dans les deux écraserait "
+     "l'un par l'autre.\n\nL'ouvrir quand même ?",
+     "Het bestand %s is geopend in een andere actieve Velloro. Opslaan in beide zou het ene door het andere "
+     "overschrijven.\n\nToch openen?",
+     "Plik %s jest otwarty w innym uruchomionym Velloro. Zapisywanie go w obu nadpisałoby jedno drugim.\n\n"
+     "Otworzyć mimo to?",
+     "ཡིག་ཆ་ %s ད་ལྟ་འཁོར་བཞིན་པའི་ Velloro གཞན་ཞིག་ནང་ཁ་ཕྱེ་ཡོད། གཉིས་ཀའི་ནང་ཉར་ཚགས་བྱས་ན་གཅིག་གིས་གཅིག་ལ་ཚབ་བྱེད།\n\n"
+     "འོན་ཀྱང་ཁ་ཕྱེ་དགོས་སམ།",
+     "Файл %s открыт в другом запущенном Velloro. Сохранение в обоих перезапишет один другим.\n\n"
+     "Всё равно открыть?"},
+    {"ERROR_NOT_A_FILE", "%s is not a file (but a folder, pipe or device) and cannot be opened.",
+     "%s ist keine Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und kann nicht geöffnet werden.",
+     "%s no es un archivo (sino una carpeta, una tubería o un dispositivo) y no se puede abrir.",
+     "%s non è un file (ma una cartella, una pipe o un dispositivo) e non può essere aperto.",
+     "%s não é um ficheiro (mas uma pasta, um pipe ou um dispositivo) e não pode ser aberto.",
+     "%s فایل نیست (بلکه پوشه، لوله یا دستگاه است) و باز نمی‌شود.",
+     "%s n'est pas un fichier (mais un dossier, un tube ou un périphérique) et ne peut pas être ouvert.",
+     "%s is geen bestand (maar een map, pipe of apparaat) en kan niet worden geopend.",
+     "%s nie jest plikiem (lecz folderem, potokiem lub urządzeniem) i nie można go otworzyć.",
+     "%s ནི་ཡིག་ཆ་མིན་པར་ཡིག་སྣོད་དམ་སྦུབས་ལམ་ཡང་ན་སྒྲིག་ཆས་ཤིག་རེད་པས་ཁ་ཕྱེ་མི་ཐུབ།",
+     "%s — не файл (а папка, канал или устройство), его нельзя открыть."},
+    {"ERROR_FILE_TOO_LARGE", "The file %s is too large to be opened.",
+     "Die Datei %s ist zu groß, um geöffnet zu werden.",
+     "El archivo %s es demasiado grande para abrirlo.",
+     "Il file %s è troppo grande per essere aperto.",
+     "O ficheiro %s é demasiado grande para ser aberto.",
+     "فایل %s برای باز شدن بیش از حد بزرگ است.",
+     "Le fichier %s est trop volumineux pour être ouvert.",
+     "Het bestand %s is te groot om te worden geopend.",
+     "Plik %s jest zbyt duży, aby go otworzyć.",
+     "ཡིག་ཆ་ %s ཧ་ཅང་ཆེ་དྲགས་པས་ཁ་ཕྱེ་མི་ཐུབ།",
+     "Файл %s слишком большой, чтобы его открыть."},
+    {"ERROR_TRANSCRIPT_UNREADABLE",
+     "The file %s cannot be read as a transcript: it is empty or not in the format its name says.",
+     "Die Datei %s kann nicht als Transkript gelesen werden: Sie ist leer oder nicht in dem Format, das ihr Name "
+     "angibt.",
+     "El archivo %s no se puede leer como transcripción: está vacío o no tiene el formato que indica su nombre.",
+     "Il file %s non può essere letto come trascrizione: è vuoto o non è nel formato indicato dal nome.",
+     "O ficheiro %s não pode ser lido como transcrição: está vazio ou não está no formato que o nome indica.",
+     "فایل %s به‌عنوان متن پیاده‌شده خوانده نمی‌شود: خالی است یا در قالبی که نامش می‌گوید نیست.",
+     "Le fichier %s ne peut pas être lu comme transcription : il est vide ou n'est pas au format qu'indique son nom.",
+     "Het bestand %s kan niet als transcript worden gelezen: het is leeg of niet in de indeling die de naam aangeeft.",
+     "Pliku %s nie można odczytać jako transkrypcji: jest pusty lub nie ma formatu wskazanego przez nazwę.",
+     "ཡིག་ཆ་ %s ཡིག་བསྒྱུར་དུ་ཀློག་མི་ཐུབ། དེ་སྟོང་པ་ཡིན་པའམ་མིང་གིས་བསྟན་པའི་རྣམ་གཞག་ནང་མེད།",
+     "Файл %s нельзя прочитать как расшифровку: он пуст или не в том формате, который указывает его имя."},
+    {"ERROR_SETTINGS_UNREADABLE",
+     "Your settings file could not be read:\n%s\n\nVelloro starts with the default settings and does not save "
+     "settings over that file in this session.",
+     "Ihre Einstellungsdatei konnte nicht gelesen werden:\n%s\n\nVelloro startet mit den Standardeinstellungen und "
+     "speichert in dieser Sitzung keine Einstellungen über diese Datei.",
+     "No se pudo leer su archivo de configuración:\n%s\n\nVelloro se inicia con la configuración predeterminada y "
+     "en esta sesión no guarda la configuración sobre ese archivo.",
+     "Impossibile leggere il file delle impostazioni:\n%s\n\nVelloro si avvia con le impostazioni predefinite e in "
+     "questa sessione non salva le impostazioni su quel file.",
+     "Não foi possível ler o seu ficheiro de definições:\n%s\n\nO Velloro inicia com as definições predefinidas e "
+     "nesta sessão não guarda definições por cima desse ficheiro.",
+     "فایل تنظیمات شما خوانده نشد:\n%s\n\nVelloro با تنظیمات پیش‌فرض آغاز می‌شود و در این نشست تنظیمات را روی آن "
+     "فایل ذخیره نمی‌کند.",
+     "Votre fichier de paramètres n'a pas pu être lu :\n%s\n\nVelloro démarre avec les paramètres par défaut et "
+     "n'enregistre pas de paramètres sur ce fichier pendant cette session.",
+     "Uw instellingenbestand kon niet worden gelezen:\n%s\n\nVelloro start met de standaardinstellingen en slaat in "
+     "deze sessie geen instellingen over dat bestand op.",
+     "Nie można odczytać pliku ustawień:\n%s\n\nVelloro uruchamia się z ustawieniami domyślnymi i w tej sesji nie "
+     "zapisuje ustawień w miejsce tego pliku.",
+     "ཁྱེད་ཀྱི་སྒྲིག་འགོད་ཡིག་ཆ་ཀློག་ཐབས་མ་བྱུང་།\n%s\n\nVelloro སྔོན་སྒྲིག་གི་སྒྲིག་འགོད་ཀྱིས་འགོ་འཛུགས་ཤིང་། སྐབས་འདིར་"
+     "ཡིག་ཆ་དེའི་སྟེང་སྒྲིག་འགོད་ཉར་ཚགས་མི་བྱེད།",
+     "Не удалось прочитать файл настроек:\n%s\n\nVelloro запускается с настройками по умолчанию и в этом сеансе не "
+     "сохраняет настройки поверх этого файла."},
+    {"ERROR_HOTKEYS_DAMAGED",
+     "The following shortcuts are damaged in the saved settings and were not used. Please set them again:\n\n",
+     "Die folgenden Tastenkürzel sind in den gespeicherten Einstellungen beschädigt und wurden nicht verwendet. "
+     "Bitte legen Sie sie neu fest:\n\n",
+     "Los siguientes atajos están dañados en la configuración guardada y no se han usado. Vuelva a definirlos:\n\n",
+     "Le seguenti scorciatoie sono danneggiate nelle impostazioni salvate e non sono state usate. Impostale di "
+     "nuovo:\n\n",
+     "Os seguintes atalhos estão danificados nas definições guardadas e não foram usados. Defina-os novamente:\n\n",
+     "میان‌برهای زیر در تنظیمات ذخیره‌شده خراب هستند و به کار نرفتند. لطفاً دوباره آن‌ها را تعیین کنید:\n\n",
+     "Les raccourcis suivants sont endommagés dans les paramètres enregistrés et n'ont pas été utilisés. Veuillez "
+     "les définir à nouveau :\n\n",
+     "De volgende sneltoetsen zijn beschadigd in de opgeslagen instellingen en zijn niet gebruikt. Stel ze opnieuw "
+     "in:\n\n",
+     "Następujące skróty są uszkodzone w zapisanych ustawieniach i nie zostały użyte. Ustaw je ponownie:\n\n",
+     "མྱུར་མཐེབ་འོག་གསལ་རྣམས་ཉར་ཚགས་བྱས་པའི་སྒྲིག་འགོད་ནང་ཆག་སྐྱོན་བྱུང་ནས་བེད་སྤྱོད་མ་བྱས། ཡང་བསྐྱར་གཏན་འཁེལ་གནང་རོགས།\n\n",
+     "Следующие сочетания клавиш повреждены в сохранённых настройках и не использовались. Задайте их заново:\n\n"},
     {"NEW_VERSION_AVAILABLE", "Velloro %s is available. You can download it from our website:",
      "Velloro %s ist verfügbar. Sie können es von unserer Website herunterladen:",
      "Velloro %s está disponible. Puede descargarlo desde nuestro sitio web:",

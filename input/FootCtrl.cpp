@@ -33,6 +33,12 @@ FootCtrl::~FootCtrl()
 
 void FootCtrl::start()
 {
+    if (!watching_)
+        watching_ = backend_->watchDevices([this] {
+            if (!device_)
+                poll();
+        });
+    // The first search; without a watch on the devices, the search once a second.
     if (!scheduler_->hasTask(this, -1))
         scheduler_->addTask(kSearchIntervalMs, this, -1, -1);
 }
@@ -52,8 +58,11 @@ void FootCtrl::poll()
     scheduler_->clearRunning(this, -1);  // the task is done: later runs are not skipped
     if (!device_) {
         search();
-        if (!device_)
+        if (!device_) {
+            if (watching_)
+                scheduler_->removeTask(this, -1);  // the watch tells when to look again
             return;
+        }
     }
     read();
 }
@@ -73,7 +82,10 @@ void FootCtrl::search()
             device_ = std::make_unique<FootSwitchDevice>(row);
             device_->handle = std::move(handle);
             post(EVT_FOOTSWITCH_CONNECTED);
-            scheduler_->changeInterval(kReadIntervalMs, this, -1);
+            if (scheduler_->hasTask(this, -1))
+                scheduler_->changeInterval(kReadIntervalMs, this, -1);
+            else
+                scheduler_->addTask(kReadIntervalMs, this, -1, -1);
             wxLogMessage("FOOTSWITCH DETECTED: %s", device_->name);
             return;
         }
@@ -104,7 +116,10 @@ void FootCtrl::read()
     }
     else {
         post(EVT_FOOTSWITCH_LOST);
-        scheduler_->changeInterval(kSearchIntervalMs, this, -1);
+        if (watching_)
+            scheduler_->removeTask(this, -1);
+        else
+            scheduler_->changeInterval(kSearchIntervalMs, this, -1);
         device_.reset();
         repeat_ = false;  // a pedal held while the device went away repeats nothing on the next one
     }

@@ -4,8 +4,10 @@
 //   EVT_FOOTSWITCH_CONNECTED  a known device was opened (device() names it)
 //   EVT_FOOTSWITCH_LOST       the open device failed (device() is none by the time it arrives)
 //   EVT_FOOTSWITCH_PEDAL      int value: the new pedal code (0 released, 1, 2, 4, 8)
-// It polls from the task scheduler: every 1000 ms while searching, every 40 ms while a device is open.
-// Each poll runs from the event loop, reads at most one report and never waits. GUI thread only.
+// It polls from the task scheduler every 40 ms while a device is open. It searches once after start
+// and then whenever the back end's watch says that a device came; a back end that cannot watch is
+// searched every 1000 ms. Each poll runs from the event loop, reads at most one report and never
+// waits. GUI thread only.
 #include "core/TaskScheduler.h"
 #include "input/FootSwitch.h"
 #include "input/HidBackend.h"
@@ -34,8 +36,11 @@ public:
                       std::shared_ptr<TaskScheduler> scheduler = nullptr);
     ~FootCtrl() override;
 
-    // Adds the poll task (1000 ms, unlimited).
+    // Watches the devices and adds the poll task (1000 ms, unlimited until a search with a watch finds
+    // nothing).
     void start();
+    // Whether the back end tells when devices come (no periodic search).
+    bool watchesDevices() const { return watching_; }
     void onTask(int id) override;
     // One poll: a search while no device is open, else one read.
     void poll();
@@ -60,4 +65,5 @@ private:
     std::shared_ptr<TaskScheduler> scheduler_;
     std::unique_ptr<FootSwitchDevice> device_;
     bool repeat_ = false;
+    bool watching_ = false;
 };

@@ -224,8 +224,23 @@ std::vector<int> registerGlobalHotkeys(wxEvtHandler* receiver)
 
 wxString globalHotkeyFailureMessage(const std::vector<int>& failedIds)
 {
-    wxString text = translationStore ? translationStore->getString("ERROR_GLOBAL_HOTKEY_REGISTERED") : wxString();
-    for (int id : failedIds)
-        text += hotkeyLabel(globalHotkeyKey(id)) + "\n";
-    return text;
+    // A stored text that is no hotkey at all comes from a damaged file, not from another program.
+    wxString reserved;
+    wxString damaged;
+    for (int id : failedIds) {
+        const wxString key = globalHotkeyKey(id);
+        const wxString stored = hotkeyStore && !key.empty() ? hotkeyStore->getString(key) : wxString();
+        const HotkeyCombo combo = parseHotkey(stored);
+        const bool noKey = !stored.empty() && (!combo.valid() || keysymForKeyCode(combo.code) == 0);
+        (noKey ? damaged : reserved) += hotkeyLabel(key) + "\n";
+    }
+    auto text = [](const char* messageKey) {
+        return translationStore ? translationStore->getString(messageKey) : wxString();
+    };
+    wxString message;
+    if (!damaged.empty())
+        message = text("ERROR_HOTKEYS_DAMAGED") + damaged;
+    if (!reserved.empty())
+        message += (message.empty() ? wxString() : wxString("\n")) + text("ERROR_GLOBAL_HOTKEY_REGISTERED") + reserved;
+    return message;
 }

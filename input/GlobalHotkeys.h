@@ -33,7 +33,8 @@ void unregisterGlobalHotkeys();
 // Registers all five in the start-up order and returns the ids that failed.
 std::vector<int> registerGlobalHotkeys(wxEvtHandler* receiver);
 // The message for the failed ids: the error text, then one line per action with its hotkey
-// ("Play (F9)").
+// ("Play (F9)"). Hotkeys whose stored text is no hotkey at all (a damaged settings file) are listed
+// under their own text, before those that other programs hold.
 wxString globalHotkeyFailureMessage(const std::vector<int>& failedIds);
 
 // The grab itself, by hotkey string (exposed for tests): false when the string names no key that this

@@ -3,6 +3,7 @@
 // fake one. Not thread-safe; the foot-switch controller uses it on the GUI thread only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,14 @@ public:
     virtual std::vector<HidInterfaceInfo> enumerate() = 0;
     // The opened interface, set to non-blocking reads; none when it cannot be opened.
     virtual std::unique_ptr<HidDevice> open(const std::string& path) = 0;
+    // Calls `changed` from the main loop whenever a HID device may have come, gone or become readable,
+    // until the back end is destroyed; false when this back end cannot tell (the foot-switch controller
+    // then searches periodically).
+    virtual bool watchDevices(std::function<void()> changed) { return false; }
 };
 
 // hidapi on the kernel's hidraw devices. A pedal needs read access to its /dev/hidraw node, which
-// the program's udev rule grants to the logged-in user for the known devices.
-std::unique_ptr<HidBackend> makeHidrawBackend();
+// the program's udev rule grants to the logged-in user for the known devices. Devices are watched by
+// their nodes "hidraw<N>" in the device folder: created, removed, or given access (udev sets the access
+// after it creates the node).
+std::unique_ptr<HidBackend> makeHidrawBackend(const std::string& deviceFolder = "/dev");

@@ -2,6 +2,13 @@
 
 #include <hidapi.h>
 
+#include <glib-unix.h>
+#include <glib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
+
 namespace {
 
 class HidrawDevice : public HidDevice {
@@ -17,8 +24,32 @@ private:
 
 class HidrawBackend : public HidBackend {
 public:
-    HidrawBackend() { hid_init(); }
-    ~HidrawBackend() override { hid_exit(); }
+    explicit HidrawBackend(std::string deviceFolder) : deviceFolder_(std::move(deviceFolder)) { hid_init(); }
+    ~HidrawBackend() override
+    {
+        if (source_ != 0)
+            g_source_remove(source_);
+        if (inotify_ >= 0)
+            ::close(inotify_);
+        hid_exit();
+    }
+
+    bool watchDevices(std::function<void()> changed) override
+    {
+        if (inotify_ < 0) {
+            inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (inotify_ < 0)
+                return false;
+            if (::inotify_add_watch(inotify_, deviceFolder_.c_str(), IN_CREATE | IN_ATTRIB | IN_DELETE | IN_MOVED_TO) < 0) {
+                ::close(inotify_);
+                inotify_ = -1;
+                return false;
+            }
+            source_ = g_unix_fd_add(inotify_, G_IO_IN, &HidrawBackend::onEvents, this);
+        }
+        changed_ = std::move(changed);
+        return true;
+    }
 
     std::vector<HidInterfaceInfo> enumerate() override
     {
@@ -38,11 +69,38 @@ public:
         hid_set_nonblocking(handle, 1);
         return std::make_unique<HidrawDevice>(handle);
     }
+
+private:
+    static gboolean onEvents(gint fd, GIOCondition, gpointer self)
+    {
+        auto* backend = static_cast<HidrawBackend*>(self);
+        alignas(inotify_event) char buffer[4096];
+        bool hid = false;
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && std::strncmp(event->name, "hidraw", 6) == 0)
+                    hid = true;
+                if (event->mask & IN_Q_OVERFLOW)
+                    hid = true;  // events were lost: one of them may have been a device
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        if (hid && backend->changed_)
+            backend->changed_();
+        return G_SOURCE_CONTINUE;
+    }
+
+    std::string deviceFolder_;
+    int inotify_ = -1;
+    guint source_ = 0;
+    std::function<void()> changed_;
 };
 
 }  // namespace
 
-std::unique_ptr<HidBackend> makeHidrawBackend()
+std::unique_ptr<HidBackend> makeHidrawBackend(const std::string& deviceFolder)
 {
-    return std::make_unique<HidrawBackend>();
+    return std::make_unique<HidrawBackend>(deviceFolder);
 }

@@ -16,6 +16,7 @@ AutoTimeStampOptPanel::AutoTimeStampOptPanel(wxWindow* parent, MediaDlg* media)
     setTitle(tr("AUTOTIMESTAMP_PANEL_TITLE"));
     setHint(tr("OPTION_INFO_AUTOTIMESTAMPS"));
     calculateButton_ = new LvButton(this, kCalculateId, wxDefaultPosition, wxDefaultSize, tr("SET_CALCULATED_TIMESTAMPS"));
+    calculateButton_->setWrapLabel(true);
     contentSizer()->Add(calculateButton_, 0, wxEXPAND | wxLEFT, 20);
     Bind(wxEVT_BUTTON, &AutoTimeStampOptPanel::onCalculate, this, kCalculateId);
     addNavigable(calculateButton_);

@@ -14,6 +14,7 @@
 #include "widgets/LvLabel.h"
 #include "widgets/LvSpinner.h"
 #include "widgets/LvTextCtrl.h"
+#include "widgets/Sizers.h"
 #include "widgets/dialogs/MessageDlg.h"
 
 using OptionUtil::tr;
@@ -31,15 +32,21 @@ AutosaveOptPanel::AutosaveOptPanel(wxWindow* parent) : OptionPanel(parent, wxID_
     showFolderButton_ = new LvButton(this, SHOW_FOLDER_ID, wxDefaultPosition, wxDefaultSize, tr("AUTOSAVE_TOBUT_LABEL"));
     changeFolderButton_ =
         new LvButton(this, CHANGE_FOLDER_ID, wxDefaultPosition, wxDefaultSize, tr("AUTOSAVE_DIRBUT_LABEL"));
+    showFolderButton_->setWrapLabel(true);
+    changeFolderButton_->setWrapLabel(true);
 
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // The box, then the interval with its unit: the interval moves below the box when both do not fit
+    // beside each other.
+    auto* row = new WrapSizer();
+    row->SetSpacing(4, 4);
     row->Add(autosaveCheck_, 0, wxALIGN_CENTER_VERTICAL);
-    row->Add(4, 4);
+    auto* interval = new wxBoxSizer(wxHORIZONTAL);
     intervalField_->SetMinSize(wxSize(26, 24));
-    row->Add(intervalField_, 0, wxFIXED_MINSIZE);
-    row->Add(intervalSpinner_, 0, wxFIXED_MINSIZE);
-    row->Add(4, 4);
-    row->Add(new LvLabel(this, tr("AUTOSAVE_TIME_LABEL_POST")), 0, wxALIGN_CENTER_VERTICAL);
+    interval->Add(intervalField_, 0, wxFIXED_MINSIZE);
+    interval->Add(intervalSpinner_, 0, wxFIXED_MINSIZE);
+    interval->Add(4, 4);
+    interval->Add(new LvLabel(this, tr("AUTOSAVE_TIME_LABEL_POST")), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(interval, 0);
     wxBoxSizer* column = contentSizer();
     column->Add(row, 0, wxEXPAND | wxBOTTOM, 25);
     column->Add(7, 7);

@@ -96,13 +96,18 @@ void FootSwitchOptPanel::showPedals(const FootSwitchDevice& device)
         choices.Add(hotkeyStore ? hotkeyStore->getLabel(action) : action);
     const int n = device.pedalCount();
     auto addRow = [&](int id, const wxString& key, const wxString& text) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        // The pedal's name above its choice, which is as wide as its longest action.
+        auto* row = new wxBoxSizer(wxVERTICAL);
         auto* drop = new DropDownCtrl(this, id, actionLabel(key), choices, wxDefaultPosition, kChoiceSize);
+        drop->fitToChoices();
         rows_[id] = PedalRow{drop, key, row};
         addNavigable(drop->getTextCtrl());
-        if (!text.empty())
-            row->Add(new LvLabel(this, text), 1, wxEXPAND);
-        row->Add(drop, 1, wxEXPAND | wxBOTTOM, 1);
+        if (!text.empty()) {
+            auto* label = new LvLabel(this, text);
+            label->setWrapToWidth(true);
+            row->Add(label, 0, wxEXPAND | wxTOP, 4);
+        }
+        row->Add(drop, 0, wxEXPAND | wxBOTTOM, 1);
         contentSizer()->Add(row, 0, wxEXPAND | wxLEFT, 20);
         if (prefsStore)
             prefsStore->addObserver(this, key, false);

@@ -62,8 +62,20 @@ void HidingBar::unregisterPages()
     factories().clear();
 }
 
+namespace {
+// The order the pages are built in: a page that another page needs comes before it (the hotkey page
+// before the information page, the automatic time-stamp page before the time-stamp page).
+constexpr OptionPageSlot kBuildOrder[] = {
+    OptionPageSlot::Format,   OptionPageSlot::Autosave, OptionPageSlot::AutoTimestamps, OptionPageSlot::FootSwitch,
+    OptionPageSlot::Hotkeys,  OptionPageSlot::Info,     OptionPageSlot::Language,       OptionPageSlot::Media,
+    OptionPageSlot::Speakers, OptionPageSlot::Timestamps};
+// The first steps are built with the bar even when the rest comes later: the format page serves the
+// whole window before the bar is ever shown (the static page width key, the editors' basic style).
+constexpr std::size_t kStepsWithTheBar = 1;
+}  // namespace
+
 HidingBar::HidingBar(wxWindow* parent, const wxPoint& position, const wxSize& size, MediaDlg* mediaWindow,
-                     wxWindow* mainWindow)
+                     wxWindow* mainWindow, PageBuild build)
     : ScrollPanel(parent, position, size, 0), KeyNavable(true), mediaWindow_(mediaWindow), mainWindow_(mainWindow)
 {
     SetBackgroundColour(kFrameColour);
@@ -77,15 +89,25 @@ HidingBar::HidingBar(wxWindow* parent, const wxPoint& position, const wxSize& si
     closeButton_->setBorderColour(kFrameColour);
     closeButton_->SetMinSize(wxSize(20, 20));
     contentPanel->SetBackgroundColour(kPageColour);
-    buildPages();
-    layoutBar();
     Bind(wxEVT_BUTTON, &HidingBar::onCloseButton, this, kCloseButtonId);
     addNavigable(closeButton_);
-    for (OptionPanel* p : pagesInOrder())
-        addChildNavigable(p);
+    stepTimer_.Bind(wxEVT_TIMER, &HidingBar::onStepTimer, this);
+    if (build == PageBuild::Now) {
+        buildPages();
+    } else {
+        building_ = true;
+        while (nextStep_ < kStepsWithTheBar)
+            buildStep(nextStep_++);
+        building_ = false;
+    }
 }
 
-HidingBar::~HidingBar() = default;
+HidingBar::~HidingBar()
+{
+    stepTimer_.Stop();
+    if (paintWatched_)
+        paintWatched_->Unbind(wxEVT_PAINT, &HidingBar::onWatchedPaint, this);
+}
 
 OptionPanel* HidingBar::fromFactory(OptionPageSlot slot)
 {
@@ -96,26 +118,139 @@ OptionPanel* HidingBar::fromFactory(OptionPageSlot slot)
     return it->second(context);
 }
 
-void HidingBar::buildPages()
+std::size_t HidingBar::stepCount()
+{
+    return sizeof kBuildOrder / sizeof kBuildOrder[0];
+}
+
+void HidingBar::buildStep(std::size_t step)
 {
     wxWindow* content = contentPanel;
-    auto* autosave = new AutosaveOptPanel(content);
-    pages_[index(OptionPageSlot::Autosave)] = autosave;
-    auto* autoStamps = new AutoTimeStampOptPanel(content, mediaWindow_);
-    pages_[index(OptionPageSlot::AutoTimestamps)] = autoStamps;
-    footSwitchSeparator_ = new OptionSeparator(content);
-    footSwitchSeparator_->Hide();
-    pages_[index(OptionPageSlot::FootSwitch)] = fromFactory(OptionPageSlot::FootSwitch);
-    pages_[index(OptionPageSlot::Format)] = new FormatOptPanel(content);
-    pages_[index(OptionPageSlot::Hotkeys)] = fromFactory(OptionPageSlot::Hotkeys);
-    auto* info = new InfoOptPanel(content, dynamic_cast<HotkeyResetter*>(page(OptionPageSlot::Hotkeys)));
-    pages_[index(OptionPageSlot::Info)] = info;
-    if (mediaWindow_)
-        info->setPlayerName(mediaWindow_->getPlayerName());
-    pages_[index(OptionPageSlot::Language)] = new LanguageOptPanel(content);
-    pages_[index(OptionPageSlot::Media)] = new MediaOptPanel(content, mediaWindow_);
-    pages_[index(OptionPageSlot::Speakers)] = new SpeakerOptPanel(content, wxID_ANY);
-    pages_[index(OptionPageSlot::Timestamps)] = new TimeStampOptPanel(content, autoStamps);
+    const OptionPageSlot slot = kBuildOrder[step];
+    OptionPanel*& page = pages_[index(slot)];
+    switch (slot) {
+    case OptionPageSlot::Autosave:
+        page = new AutosaveOptPanel(content);
+        break;
+    case OptionPageSlot::AutoTimestamps:
+        page = new AutoTimeStampOptPanel(content, mediaWindow_);
+        break;
+    case OptionPageSlot::FootSwitch:
+        footSwitchSeparator_ = new OptionSeparator(content);
+        footSwitchSeparator_->Hide();
+        page = fromFactory(OptionPageSlot::FootSwitch);
+        if (footSwitchKnown_)
+            if (auto* host = dynamic_cast<FootSwitchHost*>(page))
+                host->setFootSwitch(footSwitch_, footSwitchNotSupported_);
+        break;
+    case OptionPageSlot::Format:
+        page = new FormatOptPanel(content);
+        break;
+    case OptionPageSlot::Hotkeys:
+        page = fromFactory(OptionPageSlot::Hotkeys);
+        break;
+    case OptionPageSlot::Info: {
+        auto* info = new InfoOptPanel(content, dynamic_cast<HotkeyResetter*>(built(OptionPageSlot::Hotkeys)));
+        if (mediaWindow_)
+            info->setPlayerName(mediaWindow_->getPlayerName());
+        page = info;
+        break;
+    }
+    case OptionPageSlot::Language:
+        page = new LanguageOptPanel(content);
+        break;
+    case OptionPageSlot::Media:
+        page = new MediaOptPanel(content, mediaWindow_);
+        break;
+    case OptionPageSlot::Speakers:
+        page = new SpeakerOptPanel(content, wxID_ANY);
+        break;
+    case OptionPageSlot::Timestamps:
+        page = new TimeStampOptPanel(content, static_cast<AutoTimeStampOptPanel*>(built(OptionPageSlot::AutoTimestamps)));
+        break;
+    case OptionPageSlot::Count:
+        break;
+    }
+    for (const TextPanelEntry& entry : textPanels_)
+        attachTextPanel(entry, slot);
+}
+
+void HidingBar::buildPages()
+{
+    if (building_)
+        return;  // a page asked for while the pages are being built gets what exists
+    building_ = true;
+    stepTimer_.Stop();
+    const bool finish = !pagesBuilt();
+    while (!pagesBuilt())
+        buildStep(nextStep_++);
+    if (finish)
+        finishPages();
+    building_ = false;
+}
+
+void HidingBar::finishPages()
+{
+    layoutBar();
+    for (OptionPanel* p : pagesInOrder())
+        addChildNavigable(p);
+}
+
+void HidingBar::buildPagesAfterFirstPaintOf(wxWindow* window)
+{
+    if (pagesBuilt() || paintWatched_ || !window)
+        return;
+    paintWatched_ = window;
+    window->Bind(wxEVT_PAINT, &HidingBar::onWatchedPaint, this);
+}
+
+void HidingBar::onWatchedPaint(wxPaintEvent& event)
+{
+    event.Skip();
+    if (paintWatched_)
+        paintWatched_->Unbind(wxEVT_PAINT, &HidingBar::onWatchedPaint, this);
+    paintWatched_ = nullptr;
+    scheduleNextStep();
+}
+
+void HidingBar::scheduleNextStep()
+{
+    // A timer rather than a queued call: the input that waits is handled between two pages.
+    if (!pagesBuilt() && !stepTimer_.IsRunning())
+        stepTimer_.StartOnce(1);
+}
+
+void HidingBar::onStepTimer(wxTimerEvent&)
+{
+    if (pagesBuilt() || building_)
+        return;
+    const std::function<bool()>& gate = gates_[index(kBuildOrder[nextStep_])];
+    if (gate && !gate())
+        return;  // resumePageBuilding() comes back
+    building_ = true;
+    buildStep(nextStep_++);
+    if (pagesBuilt())
+        finishPages();
+    building_ = false;
+    scheduleNextStep();
+}
+
+void HidingBar::setStepGate(OptionPageSlot slot, std::function<bool()> ready)
+{
+    gates_[index(slot)] = std::move(ready);
+}
+
+void HidingBar::resumePageBuilding()
+{
+    if (!paintWatched_)
+        scheduleNextStep();
+}
+
+OptionPanel* HidingBar::page(OptionPageSlot slot)
+{
+    if (!built(slot))
+        buildPages();
+    return built(slot);
 }
 
 std::vector<OptionPanel*> HidingBar::pagesInOrder() const
@@ -179,6 +314,8 @@ void HidingBar::layoutBar()
 
 bool HidingBar::Show(bool show)
 {
+    if (show)
+        buildPages();
     wxWindow::Show(show);
     relayout();
     GuiUtil::relayoutParents(contentPanel, 3);
@@ -193,13 +330,17 @@ void HidingBar::SetFocus()
 
 void HidingBar::refreshPlayerInfo()
 {
-    if (mediaWindow_)
+    // A page built later asks the media window itself.
+    if (mediaWindow_ && built(OptionPageSlot::Info))
         infoPage()->setPlayerName(mediaWindow_->getPlayerName());
 }
 
 void HidingBar::setFootSwitch(const FootSwitchDevice* device, bool notSupported)
 {
-    if (auto* host = dynamic_cast<FootSwitchHost*>(page(OptionPageSlot::FootSwitch)))
+    footSwitchKnown_ = true;
+    footSwitch_ = device;
+    footSwitchNotSupported_ = notSupported;
+    if (auto* host = dynamic_cast<FootSwitchHost*>(built(OptionPageSlot::FootSwitch)))
         host->setFootSwitch(device, notSupported);
 }
 
@@ -207,10 +348,20 @@ void HidingBar::setTextPanel(LvRichTextCtrl* editor, AutoTimeStampOptPanel::Auto
 {
     if (!editor)
         return;
-    if (autowrite)
-        autoTimeStampPage()->setTextPanel(editor, std::move(autowrite));
-    formatPage()->addTextPanel(editor);
-    timeStampPage()->addTextCtrl(editor);
+    textPanels_.push_back({editor, std::move(autowrite)});
+    for (OptionPageSlot slot : {OptionPageSlot::AutoTimestamps, OptionPageSlot::Format, OptionPageSlot::Timestamps})
+        if (built(slot))
+            attachTextPanel(textPanels_.back(), slot);
+}
+
+void HidingBar::attachTextPanel(const TextPanelEntry& entry, OptionPageSlot slot)
+{
+    if (slot == OptionPageSlot::AutoTimestamps && entry.autowrite)
+        static_cast<AutoTimeStampOptPanel*>(built(slot))->setTextPanel(entry.editor, entry.autowrite);
+    else if (slot == OptionPageSlot::Format)
+        static_cast<FormatOptPanel*>(built(slot))->addTextPanel(entry.editor);
+    else if (slot == OptionPageSlot::Timestamps)
+        static_cast<TimeStampOptPanel*>(built(slot))->addTextCtrl(entry.editor);
 }
 
 void HidingBar::onCloseButton(wxCommandEvent&)
@@ -218,35 +369,35 @@ void HidingBar::onCloseButton(wxCommandEvent&)
     Show(false);
 }
 
-SpeakerOptPanel* HidingBar::speakerPage() const
+SpeakerOptPanel* HidingBar::speakerPage()
 {
     return static_cast<SpeakerOptPanel*>(page(OptionPageSlot::Speakers));
 }
-FormatOptPanel* HidingBar::formatPage() const
+FormatOptPanel* HidingBar::formatPage()
 {
     return static_cast<FormatOptPanel*>(page(OptionPageSlot::Format));
 }
-TimeStampOptPanel* HidingBar::timeStampPage() const
+TimeStampOptPanel* HidingBar::timeStampPage()
 {
     return static_cast<TimeStampOptPanel*>(page(OptionPageSlot::Timestamps));
 }
-AutoTimeStampOptPanel* HidingBar::autoTimeStampPage() const
+AutoTimeStampOptPanel* HidingBar::autoTimeStampPage()
 {
     return static_cast<AutoTimeStampOptPanel*>(page(OptionPageSlot::AutoTimestamps));
 }
-AutosaveOptPanel* HidingBar::autosavePage() const
+AutosaveOptPanel* HidingBar::autosavePage()
 {
     return static_cast<AutosaveOptPanel*>(page(OptionPageSlot::Autosave));
 }
-LanguageOptPanel* HidingBar::languagePage() const
+LanguageOptPanel* HidingBar::languagePage()
 {
     return static_cast<LanguageOptPanel*>(page(OptionPageSlot::Language));
 }
-MediaOptPanel* HidingBar::mediaPage() const
+MediaOptPanel* HidingBar::mediaPage()
 {
     return static_cast<MediaOptPanel*>(page(OptionPageSlot::Media));
 }
-InfoOptPanel* HidingBar::infoPage() const
+InfoOptPanel* HidingBar::infoPage()
 {
     return static_cast<InfoOptPanel*>(page(OptionPageSlot::Info));
 }

@@ -4,8 +4,16 @@
 // them what they need of the rest of the program (media window, main window, editors, foot switch)
 // and keeps no settings of its own. Pages built elsewhere (the hotkey and foot-switch pages) are
 // registered for their place with registerPage() before the bar is built. GUI thread only.
+//
+// The main window's bar builds its pages late, so that the window shows without waiting for them: one
+// page per turn of the main loop once the window has painted itself, and every page left at once as
+// soon as anything needs them (the bar shown or focused, a page asked for). What the bar is handed
+// before (editors, the foot switch) reaches each page when it is built.
 #include <array>
 #include <functional>
+#include <vector>
+
+#include <wx/timer.h>
 
 #include "options/AutoTimeStampOptPanel.h"
 #include "widgets/KeyNavable.h"
@@ -53,9 +61,22 @@ class HidingBar : public ScrollPanel, public KeyNavable {
 public:
     static constexpr int kCloseButtonId = 236;
 
+    enum class PageBuild { Now, Later };
+
     HidingBar(wxWindow* parent, const wxPoint& position, const wxSize& size, MediaDlg* mediaWindow,
-              wxWindow* mainWindow);
+              wxWindow* mainWindow, PageBuild build = PageBuild::Now);
     ~HidingBar() override;
+
+    // Builds the pages left one per turn of the main loop, starting after the first paint of the window
+    // (one that outlives the bar, such as its parent).
+    void buildPagesAfterFirstPaintOf(wxWindow* window);
+    // Builds every page not built yet, at once.
+    void buildPages();
+    bool pagesBuilt() const { return nextStep_ >= stepCount(); }
+    // Whether the page of the next step may be built now; one that says no is asked again when
+    // resumePageBuilding() is called (the media page waits for the playback engines' first start).
+    void setStepGate(OptionPageSlot slot, std::function<bool()> ready);
+    void resumePageBuilding();
 
     // Registers the page of a slot (the hotkey and foot-switch pages); used by bars built afterwards.
     static void registerPage(OptionPageSlot slot, OptionPageFactory factory);
@@ -72,23 +93,37 @@ public:
     // field comes without.
     void setTextPanel(LvRichTextCtrl* editor, AutoTimeStampOptPanel::Autowriter autowrite = {});
 
-    OptionPanel* page(OptionPageSlot slot) const { return pages_[static_cast<size_t>(slot)]; }
+    // A page (built first when the pages are not all built yet).
+    OptionPanel* page(OptionPageSlot slot);
     // The pages that exist, top to bottom.
     std::vector<OptionPanel*> pagesInOrder() const;
     LvButton* closeButton() const { return closeButton_; }
     OptionSeparator* footSwitchSeparator() const { return footSwitchSeparator_; }
 
-    SpeakerOptPanel* speakerPage() const;
-    FormatOptPanel* formatPage() const;
-    TimeStampOptPanel* timeStampPage() const;
-    AutoTimeStampOptPanel* autoTimeStampPage() const;
-    AutosaveOptPanel* autosavePage() const;
-    LanguageOptPanel* languagePage() const;
-    MediaOptPanel* mediaPage() const;
-    InfoOptPanel* infoPage() const;
+    SpeakerOptPanel* speakerPage();
+    FormatOptPanel* formatPage();
+    TimeStampOptPanel* timeStampPage();
+    AutoTimeStampOptPanel* autoTimeStampPage();
+    AutosaveOptPanel* autosavePage();
+    LanguageOptPanel* languagePage();
+    MediaOptPanel* mediaPage();
+    InfoOptPanel* infoPage();
 
 private:
-    void buildPages();
+    struct TextPanelEntry {
+        LvRichTextCtrl* editor;
+        AutoTimeStampOptPanel::Autowriter autowrite;
+    };
+
+    static std::size_t stepCount();
+    // Builds the page of one step and hands it what the bar was given for it.
+    void buildStep(std::size_t step);
+    void finishPages();
+    void scheduleNextStep();
+    void onStepTimer(wxTimerEvent& event);
+    void onWatchedPaint(wxPaintEvent& event);
+    void attachTextPanel(const TextPanelEntry& entry, OptionPageSlot slot);
+    OptionPanel* built(OptionPageSlot slot) const { return pages_[static_cast<size_t>(slot)]; }
     void layoutBar();
     void onCloseButton(wxCommandEvent& event);
     OptionPanel* fromFactory(OptionPageSlot slot);
@@ -98,4 +133,13 @@ private:
     wxWindow* mainWindow_ = nullptr;
     OptionSeparator* footSwitchSeparator_ = nullptr;
     std::array<OptionPanel*, static_cast<size_t>(OptionPageSlot::Count)> pages_{};
+    std::size_t nextStep_ = 0;
+    bool building_ = false;
+    wxTimer stepTimer_;
+    wxWindow* paintWatched_ = nullptr;
+    std::array<std::function<bool()>, static_cast<size_t>(OptionPageSlot::Count)> gates_{};
+    std::vector<TextPanelEntry> textPanels_;
+    bool footSwitchKnown_ = false;
+    const FootSwitchDevice* footSwitch_ = nullptr;
+    bool footSwitchNotSupported_ = false;
 };

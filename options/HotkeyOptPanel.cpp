@@ -75,7 +75,8 @@ HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, Scrol
     for (const auto& category : categories()) {
         addTitleRow(tr(category.first));
         for (const wxString& key : category.second) {
-            auto* label = new LvLabel(this, hotkeyStore ? hotkeyStore->getLabel(key) : wxString(), wxDefaultSize, true);
+            auto* label = new LvLabel(this, hotkeyStore ? hotkeyStore->getLabel(key) : wxString(), wxDefaultSize, false);
+            label->setWrapToWidth(true);
             const wxString tip = tooltipKey(key);
             if (!tip.empty())
                 label->SetToolTip(tr(tip));
@@ -85,12 +86,18 @@ HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, Scrol
     }
     addTitleRow(tr("AUTOTEXT_PANEL_TITLE"));
     for (int n = 0; n < 10; ++n) {
-        auto* label = new LvLabel(this, fillNumber(tr("AUTOTEXT_LABEL"), n + 1), wxDefaultSize, true);
+        // The stored text follows the number and is shortened to the room ("..."): the label never
+        // asks for more than its number.
+        const wxString number = fillNumber(tr("AUTOTEXT_LABEL"), n + 1);
+        auto* label = new LvLabel(this, number, wxDefaultSize, true);
+        label->SetMinSize(wxSize(label->GetTextExtent(number + ": ...").x, -1));
         autotextLabels_.push_back(label);
         addPickerRow(Preferences::numberedKey(AUTOTEXTKEY_, n), wxID_ANY, label);
     }
     showMoreButton_ = new LvButton(this, SHOW_MORE_ID, wxDefaultPosition, wxDefaultSize, tr("HOTKEY_BUTTON_SHOW_MORE"));
     defaultButton_ = new LvButton(this, SET_DEFAULT_ID, wxDefaultPosition, wxDefaultSize, tr("HOTKEY_BUTTON_SET_DEFAULT"));
+    showMoreButton_->setWrapLabel(true);
+    defaultButton_->setWrapLabel(true);
     addNavigable(showMoreButton_);
     addNavigable(defaultButton_);
 
@@ -124,9 +131,10 @@ HotkeyOptPanel::~HotkeyOptPanel()
 
 void HotkeyOptPanel::addTitleRow(const wxString& text)
 {
-    auto* title = new LvLabel(this, text, wxDefaultSize, true);
+    auto* title = new LvLabel(this, text, wxDefaultSize, false);
     if (AppFonts::controlBoldFont.IsOk())
         title->SetFont(AppFonts::controlBoldFont);
+    title->setWrapToWidth(true);
     grid_->Add(title, 0, wxEXPAND | wxTOP | wxBOTTOM, 3 * kRowBorder);
     grid_->Add(new LvLabel(this, wxString()), 0, wxEXPAND);
 }

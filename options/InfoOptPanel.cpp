@@ -32,6 +32,7 @@ InfoOptPanel::InfoOptPanel(wxWindow* parent, HotkeyResetter* hotkeyPage)
         if (i > 0)
             column->Add(7, 7);
         buttons_[i] = new LvButton(this, buttons[i].id, wxDefaultPosition, wxDefaultSize, tr(buttons[i].key));
+        buttons_[i]->setWrapLabel(true);
         column->Add(buttons_[i], 0, wxEXPAND | wxLEFT, 20);
         addNavigable(buttons_[i]);
     }

@@ -10,6 +10,7 @@
 #include "widgets/LvCheckBox.h"
 #include "widgets/LvLabel.h"
 #include "widgets/ScrollPanel.h"
+#include "widgets/TextWrap.h"
 
 namespace {
 
@@ -36,6 +37,38 @@ wxBitmap* infoIcon(bool hover)
     return new wxBitmap(bitmap);
 }
 
+// The title row: the title wraps to the room its row leaves beside the information icon, so that
+// neither is cut. The row learns its width from the page's column before it is placed, and again
+// when it is placed.
+class TitleRow : public wxBoxSizer {
+public:
+    TitleRow(LvLabel* title, wxWindow* icon) : wxBoxSizer(wxHORIZONTAL), title_(title), icon_(icon) {}
+
+    bool InformFirstDirection(int direction, int size, int /*availableOtherDir*/) override
+    {
+        return direction == wxHORIZONTAL && size > 0 && fit(size);
+    }
+
+    void RepositionChildren(const wxSize& minSize) override
+    {
+        if (fit(m_size.x))
+            TextWrap::relayoutAround(title_);
+        wxBoxSizer::RepositionChildren(minSize);
+    }
+
+private:
+    bool fit(int width)
+    {
+        int room = width;
+        if (icon_->IsShown())
+            room -= 7 + icon_->GetBestSize().x;
+        return room > 0 && title_->wrapWithin(room);
+    }
+
+    LvLabel* title_;
+    wxWindow* icon_;
+};
+
 }  // namespace
 
 OptionPanel::OptionPanel(wxWindow* parent, int id, const wxString& title)
@@ -51,11 +84,10 @@ OptionPanel::OptionPanel(wxWindow* parent, int id, const wxString& title)
     titleLabel_ = new LvLabel(this, title, wxDefaultSize, false);
     if (AppFonts::controlBoldFont.IsOk())
         titleLabel_->SetFont(AppFonts::controlBoldFont);
-    titleRow_ = new wxBoxSizer(wxHORIZONTAL);
-    titleRow_->Add(titleLabel_, 0, wxEXPAND);
-
     infoButton_ = new BitmapButton(this, kInfoButtonId, wxDefaultPosition, wxDefaultSize, infoIcon(false),
                                    infoIcon(true), false, false);
+    titleRow_ = new TitleRow(titleLabel_, infoButton_);
+    titleRow_->Add(titleLabel_, 0, wxEXPAND);
     infoButton_->SetBackgroundColour(GetBackgroundColour());
     titleRow_->Add(7, 7);
     titleRow_->Add(infoButton_, 0, wxEXPAND);
@@ -77,6 +109,7 @@ OptionPanel::~OptionPanel() = default;
 void OptionPanel::setTitle(const wxString& text)
 {
     titleLabel_->SetLabel(text);
+    Layout();
 }
 
 void OptionPanel::setHint(const wxString& text)

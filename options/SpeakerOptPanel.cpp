@@ -83,6 +83,7 @@ SpeakerOptPanel::SpeakerOptPanel(wxWindow* parent, int id) : OptionPanel(parent,
     speakerMarkBox_ = new LvCheckBox(this, SPEAKERMARK_ID, tr("SPEAKERMARK_CB_LABEL"), 0, 0);
     fontToParagraphBox_ = new LvCheckBox(this, FONT_TO_PARA_ID, tr("FONT_TO_WHOLE_PARA_CB_LABEL"), 0, 0);
     addButton_ = new LvButton(this, ADD_ID, wxDefaultPosition, wxSize(-1, 25), tr("ADD_SPEAKER"));
+    addButton_->setWrapLabel(true);
     rowsSizer_ = new wxBoxSizer(wxVERTICAL);
 
     wxBoxSizer* column = contentSizer();

@@ -1,6 +1,7 @@
 #include "player/GstPlayer.h"
 
 #include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
 #include <gst/video/videooverlay.h>
 
 #include <algorithm>
@@ -313,6 +314,44 @@ bool GstPlayer::load(const char* utf8Path)
         return false;
     }
     return true;
+}
+
+bool GstPlayer::canPlay(const char* utf8Path)
+{
+    if (!isReadableFile(utf8Path))
+        return false;
+    if (!gstReady())
+        return true;  // no engine to ask: the load tells
+    gchar* uri = gst_filename_to_uri(utf8Path, nullptr);
+    if (!uri)
+        return false;
+    GError* error = nullptr;
+    GstDiscoverer* discoverer = gst_discoverer_new(static_cast<GstClockTime>(kProbeTimeoutMs) * GST_MSECOND, &error);
+    bool playable = true;
+    if (discoverer) {
+        GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, nullptr);
+        if (info) {
+            switch (gst_discoverer_info_get_result(info)) {
+            case GST_DISCOVERER_OK: {
+                GList* audio = gst_discoverer_info_get_audio_streams(info);
+                GList* video = gst_discoverer_info_get_video_streams(info);
+                playable = audio != nullptr || video != nullptr;
+                gst_discoverer_stream_info_list_free(audio);
+                gst_discoverer_stream_info_list_free(video);
+                break;
+            }
+            case GST_DISCOVERER_TIMEOUT:
+            case GST_DISCOVERER_BUSY: break;  // the load decides
+            default: playable = false; break;  // no decoder, not a recording, unreadable
+            }
+            gst_discoverer_info_unref(info);
+        }
+        g_object_unref(discoverer);
+    }
+    if (error)
+        g_error_free(error);
+    g_free(uri);
+    return playable;
 }
 
 bool GstPlayer::isPlaying()

@@ -64,6 +64,8 @@ bool MediaAssoc::load()
         json_error_t error;
         root.reset(json_loadb(bytes.data(), bytes.size(), 0, &error));
     }
+    if (read == SafeFile::ReadResult::Missing)
+        return false;  // a first start: there is no file yet, and nothing is wrong
     if (!root) {
         logger().error("MediaAssignments::load: Can't load assignment file!");
         if (read == SafeFile::ReadResult::Ok || read == SafeFile::ReadResult::TooLarge) {

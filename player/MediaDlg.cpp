@@ -106,6 +106,8 @@ MediaDlg::MediaDlg(wxWindow* parent)
 
 MediaDlg::~MediaDlg()
 {
+    if (warmUp_.joinable())
+        warmUp_.join();
     tickTimer_.Stop();
     fitTimer_.Stop();
     // The scheduler must not call a handler that no longer exists.
@@ -151,6 +153,22 @@ void MediaDlg::onSize(wxSizeEvent& event)
 
 // ---- back end ----
 
+void MediaDlg::warmUpEngines(std::function<void()> ready)
+{
+    if (warmUpDone_)
+        return;
+    warmUpDone_ = std::make_unique<GuiHandOff<bool>>([this, ready](const bool&) {
+        warmUp_.join();
+        if (ready)
+            ready();
+    });
+    GuiHandOff<bool>* done = warmUpDone_.get();
+    warmUp_ = std::thread([done] {
+        GstPlayer::isAvailable();
+        done->post(true);
+    });
+}
+
 void MediaDlg::chooseBackend()
 {
     if (prefInt(USE_WMP, 0) != 1 && VlcPlayer::findVlc())
@@ -171,24 +189,48 @@ bool MediaDlg::isWmpAvailable()
     return GstPlayer::isAvailable();
 }
 
-void MediaDlg::selectBackendForFile(const wxString& extension)
+int MediaDlg::backendTypeForFile(const wxString& extension) const
 {
-    int desired = chosenBackendType_;
-    activeBackendType = player_ ? player_->type() : desired;
     // Dictation files always go to the second back end.
     if (extension.CmpNoCase("dss") == 0 || extension.CmpNoCase("ds2") == 0)
-        desired = Player::TYPE_GSTREAMER;
-    if (activeBackendType == desired && player_) {
-        activeBackendType = player_->type();
+        return Player::TYPE_GSTREAMER;
+    return chosenBackendType_;
+}
+
+Player* MediaDlg::createPlayer(int type)
+{
+    if (type == Player::TYPE_GSTREAMER)
+        return Player::createGstPlayer(this, videoPanel_);
+    return Player::createVlcPlayer(this, videoPanel_);
+}
+
+void MediaDlg::selectBackendForFile(const wxString& extension)
+{
+    const int desired = backendTypeForFile(extension);
+    activeBackendType = player_ ? player_->type() : desired;
+    if (activeBackendType == desired && player_)
         return;
-    }
     tickTimer_.Stop();
     player_.reset();
-    if (desired == Player::TYPE_GSTREAMER)
-        player_.reset(Player::createGstPlayer(this, videoPanel_));
-    else
-        player_.reset(Player::createVlcPlayer(this, videoPanel_));
+    player_.reset(createPlayer(desired));
     activeBackendType = player_->type();
+}
+
+bool MediaDlg::canPlay(const wxString& path)
+{
+    const int desired = backendTypeForFile(wxFileName(path).GetExt());
+    const std::string utf8 = path.utf8_string();
+    if (player_ && player_->type() == desired)
+        return player_->canPlay(utf8.c_str());
+    // The file needs the other engine: it is built beside the current one and takes over only when it
+    // accepts the file, so that a refused file leaves the loaded recording playing on the old one.
+    std::unique_ptr<Player> other(createPlayer(desired));
+    if (!other->canPlay(utf8.c_str()))
+        return false;
+    tickTimer_.Stop();
+    player_ = std::move(other);
+    activeBackendType = player_->type();
+    return true;
 }
 
 wxString MediaDlg::getPlayerName() const
@@ -220,6 +262,13 @@ bool MediaDlg::isAudioPath(const wxString& path)
 
 bool MediaDlg::openMedia(const wxString& path, int startMs)
 {
+    // A file the engine refuses changes nothing: the loaded recording stays, at its place, and the
+    // user is told why.
+    refused_ = !canPlay(path);
+    if (refused_) {
+        UserMessages::showMessage(parent_ ? parent_ : this, cannotPlayText(path));
+        return false;
+    }
     if (isAudioPath(path)) {
         if (IsShown())
             Hide();
@@ -497,12 +546,18 @@ void MediaDlg::mediaError()
     mediaName_.clear();
     TaskScheduler::instance().removeTask(this, PRIME_TASK_ID);
     post(EVT_PLAYER_STATE, Player::STATE_STOPPED);
+    const wxString text = cannotPlayText(path);
+    // Shown from the event loop, after the back end has finished handling the report.
+    CallAfter([this, text] { UserMessages::showMessage(parent_ ? parent_ : this, text); });
+}
+
+wxString MediaDlg::cannotPlayText(const wxString& path)
+{
     wxString text = translated("NO_VALID_MEDIA", "File cannot be played. A relevant codec may be missing on your system. ");
     text.Trim();
     if (!path.empty())
         text += "\n\n" + path;
-    // Shown from the event loop, after the back end has finished handling the report.
-    CallAfter([this, text] { UserMessages::showMessage(parent_ ? parent_ : this, text); });
+    return text;
 }
 
 void MediaDlg::onTask(int id)

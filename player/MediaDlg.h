@@ -8,6 +8,7 @@
 // MP3 files with libVLC.
 //
 // GUI thread only: the back ends deliver their reports on the GUI thread (player/Player.h).
+#include "core/GuiHandOff.h"
 #include "core/TaskScheduler.h"
 #include "player/Player.h"
 #include "player/PlayerEvents.h"
@@ -17,7 +18,9 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 
 class wxBoxSizer;
 class wxPanel;
@@ -46,9 +49,16 @@ public:
     // The first time it is shown, the window is placed 60 pixels right of and below its parent.
     bool Show(bool show = true) override;
 
+    // Starts the engines' one-time set-up (GStreamer's plug-in registry, which a fresh user folder builds
+    // first, about half a second) on a worker thread, so that it never holds up the window; `ready` runs on
+    // the GUI thread when it is done. An engine used before then waits for the set-up. Once only.
+    void warmUpEngines(std::function<void()> ready);
+    bool isWarmingUp() const { return warmUp_.joinable(); }
+
     // Back end.
     void chooseBackend();
     void selectBackendForFile(const wxString& extension);
+    int backendTypeForFile(const wxString& extension) const;
     int getBackendType() const { return chosenBackendType_; }
     wxString getPlayerName() const;
     static bool isVlcAvailable();
@@ -56,8 +66,12 @@ public:
     static bool isWmpAvailable();
     bool isInternalVlc() const;
 
-    // Loading.
+    // Loading. openMedia first asks the engine that would play the file whether it finds anything to
+    // play in it (canPlay): a refused file returns false and leaves the loaded recording as it was.
     bool openMedia(const wxString& path, int startMs);
+    bool canPlay(const wxString& path);
+    // True when the last openMedia was refused by that probe (its message is shown already).
+    bool wasRefused() const { return refused_; }
     bool loadMedia(const wxString& path);
     void reload();
     // Called by the main window on the loaded state: fits the window to the video (or hides it),
@@ -119,6 +133,8 @@ public:
     static bool isAudioPath(const wxString& path);
 
 private:
+    lv::player::Player* createPlayer(int type);
+    wxString cannotPlayText(const wxString& path);
     void post(wxEventType type, int intValue = 0, long extraLong = 0, const wxString& text = wxString());
     bool acceptSkip();
     // Seconds of an automatic skip in the given mode (2 back, 3 forward): every 20th repeat in a row
@@ -147,4 +163,7 @@ private:
     int64_t lastSkipTimeNs_ = 0;  // steady clock of the last accepted skip
     int chosenBackendType_ = lv::player::Player::TYPE_VLC;
     bool priming_ = false;
+    bool refused_ = false;
+    std::thread warmUp_;
+    std::unique_ptr<GuiHandOff<bool>> warmUpDone_;
 };

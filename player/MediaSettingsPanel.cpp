@@ -10,6 +10,7 @@
 #include "widgets/LvLabel.h"
 #include "widgets/Sizers.h"
 #include "widgets/Slider.h"
+#include "widgets/TextWrap.h"
 #include "widgets/WidgetEvents.h"
 
 using MediaSettings::Index;
@@ -18,9 +19,8 @@ namespace {
 constexpr int SLIDER_WIDTH = 73;
 constexpr int SLIDER_HEIGHT = 16;
 constexpr int LABEL_HEIGHT = 14;
-constexpr int COLUMN_BORDER = 8;
-// Which column gives way first when the panel is too narrow: the rewind, then the volume.
-constexpr int PRIORITIES[MediaSettings::COUNT] = {2, 3, 1};
+constexpr int COLUMN_GAP = 8;
+constexpr int ROW_GAP = 10;
 
 wxString translated(const wxString& key)
 {
@@ -51,24 +51,27 @@ MediaSettingsPanel::MediaSettingsPanel(wxWindow* parent, MediaDlg* mediaDlg, Hin
         sliders_[i] = slider;
     }
     for (int i = 0; i < MediaSettings::COUNT; ++i) {
-        titles_[i] = new LvLabel(this, translated(table[i].titleKey), wxSize(-1, LABEL_HEIGHT));
+        titles_[i] = new LvLabel(this, translated(table[i].titleKey), wxSize(-1, LABEL_HEIGHT), false,
+                                 wxALIGN_CENTRE_HORIZONTAL);
+        titles_[i]->setWrapToWidth(true);
         values_[i] = new LvLabel(this, wxString(), wxSize(-1, LABEL_HEIGHT));
-        values_[i]->SetMinSize(wxSize(i == MediaSettings::REWIND ? 25 : 35, LABEL_HEIGHT));
+        values_[i]->SetMinSize(wxSize(i == MediaSettings::REWIND ? 25 : 35, -1));
     }
 
-    // Three columns: slider, title, value; the volume column keeps 8 px on its right, the rewind
-    // column on its left.
-    columns_ = new LvPriorityBoxSizer(wxHORIZONTAL);
+    // Three columns: slider, title, value. Each is as wide as its slider and the longest word of its
+    // title; a row shares the room it leaves, titles wrap to their column, and columns that do not
+    // fit beside the others move to a row of their own: no slider is ever left out.
+    columns_ = new WrapSizer();
+    columns_->SetSpacing(COLUMN_GAP, ROW_GAP);
+    columns_->setStretch(true);
     for (int i = 0; i < MediaSettings::COUNT; ++i) {
-        const int side = i == MediaSettings::VOLUME ? wxRIGHT : i == MediaSettings::REWIND ? wxLEFT : 0;
-        const int border = side ? COLUMN_BORDER : 0;
         auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(sliders_[i], 0, wxEXPAND | side, border);
+        column->Add(sliders_[i], 0, wxEXPAND);
         column->Add(17, 17);
-        column->Add(titles_[i], 0, wxALIGN_CENTER_HORIZONTAL | side, border);
+        column->Add(titles_[i], 0, wxEXPAND);
         column->Add(5, 5);
-        column->Add(values_[i], 0, wxALIGN_CENTER_HORIZONTAL | side, border);
-        columns_->add(PRIORITIES[i], column, 1, wxEXPAND, 0);
+        column->Add(values_[i], 0, wxALIGN_CENTER_HORIZONTAL);
+        columns_->Add(column, 0, wxEXPAND);
     }
     SetSizer(columns_);
 
@@ -147,7 +150,7 @@ void MediaSettingsPanel::stepSetting(const wxString& key, Slider* slider, int st
                                      const wxString& format, int divisor)
 {
     slider->setValue(clampToInt(static_cast<int64_t>(storedValue(key)) + step), true);
-    const wxString hint = translated(titleKey) + " " + wxString::Format(format, static_cast<long>(slider->getValue() / divisor));
+    const wxString hint = TextWrap::withoutSoftHyphens(translated(titleKey)) + " " + wxString::Format(format, static_cast<long>(slider->getValue() / divisor));
     if (showHint_)
         showHint_(hint, HINT_MS);
 }

@@ -13,7 +13,7 @@
 #include "player/MediaSettings.h"
 
 class LvLabel;
-class LvPriorityBoxSizer;
+class WrapSizer;
 class MediaDlg;
 class Slider;
 
@@ -43,7 +43,7 @@ public:
     LvLabel* titleLabel(MediaSettings::Index index) const { return titles_[index]; }
 
 private:
-    LvPriorityBoxSizer* columns_ = nullptr;
+    WrapSizer* columns_ = nullptr;
     Slider* sliders_[MediaSettings::COUNT] = {};
     LvLabel* values_[MediaSettings::COUNT] = {};
     LvLabel* titles_[MediaSettings::COUNT] = {};

@@ -48,6 +48,11 @@ public:
     // Reports STATE_LOADING, then opens the file (UTF-8 path); true when the engine accepted it.
     // STATE_LOADED follows when the recording is ready; mediaError() when it cannot be decoded.
     virtual bool load(const char* utf8Path) = 0;
+    // Whether the engine finds something to play in the file (UTF-8 path), asked before a load so that
+    // a file it refuses leaves the loaded recording alone. Looks at the file without touching the
+    // player; blocks for at most kProbeTimeoutMs and answers true when the engine cannot tell in time.
+    virtual bool canPlay(const char* utf8Path) = 0;
+    static constexpr int kProbeTimeoutMs = 3000;
     virtual void pause() = 0;
     virtual void play() = 0;
     virtual void stop() = 0;

@@ -347,6 +347,43 @@ bool VlcPlayer::load(const char* utf8Path)
     return ok;
 }
 
+bool VlcPlayer::canPlay(const char* utf8Path)
+{
+    if (!isReadableFile(utf8Path))
+        return false;
+    if (!instance_)
+        return true;  // no engine to ask: the load tells
+    libvlc_media_t* media = libvlc_media_new_path(instance_, utf8Path);
+    if (!media)
+        return false;
+    // The engine's preparser opens the file on a thread of its own: the media player is not involved.
+    bool playable = true;
+    if (libvlc_media_parse_with_options(media, libvlc_media_parse_local, kProbeTimeoutMs) == 0) {
+        const int64_t until = steadyNowNs() + static_cast<int64_t>(kProbeTimeoutMs + 500) * 1000000;
+        libvlc_media_parsed_status_t status = libvlc_media_get_parsed_status(media);
+        while (status == 0 && steadyNowNs() < until) {
+            ::usleep(2000);
+            status = libvlc_media_get_parsed_status(media);
+        }
+        if (status == libvlc_media_parsed_status_failed) {
+            playable = false;
+        } else if (status == libvlc_media_parsed_status_done) {
+            libvlc_media_track_t** tracks = nullptr;
+            const unsigned count = libvlc_media_tracks_get(media, &tracks);
+            playable = false;
+            for (unsigned i = 0; i < count; ++i)
+                playable = playable || tracks[i]->i_type == libvlc_track_audio || tracks[i]->i_type == libvlc_track_video;
+            if (tracks)
+                libvlc_media_tracks_release(tracks, count);
+        }
+        // Skipped or timed out: the engine could not tell; the load decides.
+        if (status == 0)
+            libvlc_media_parse_stop(media);
+    }
+    libvlc_media_release(media);
+    return playable;
+}
+
 void VlcPlayer::reloadMedia()
 {
     libvlc_media_player_stop(mediaPlayer_);

@@ -34,6 +34,7 @@ public:
 
     bool isPlaying() override;
     bool load(const char* utf8Path) override;
+    bool canPlay(const char* utf8Path) override;
     void pause() override;
     void play() override;
     void stop() override;

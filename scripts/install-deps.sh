@@ -20,6 +20,8 @@ PKGS=(
   fonts-liberation2 fonts-noto-core
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils desktop-file-utils sox espeak-ng ffmpeg
+  # window managers the tests run the program under, and the tool that asks them to maximize
+  openbox icewm wmctrl
 )
 # Only for the tests (never needed to build or run the program).
 TEST_PKGS=(libreoffice-writer-nogui)

@@ -60,5 +60,29 @@ for preset in "$prefix"/share/velloro/presets/*; do
   cmp -s "$preset" "$data/velloro/presets/$(basename "$preset")" || fail "preset $(basename "$preset") not copied"
 done
 xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "the window has no icon"
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=
+
+# Without its data folder the installed program never reaches back into the source tree it was built
+# from (only a program that runs from its build tree does).
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+rm -rf "$prefix/share/velloro"
+data="$tmp/data2"
+mkdir -p "$data/velloro"
+printf 'LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n' >"$data/velloro/prefs.pref"
+(cd "$tmp/elsewhere" && exec env HOME="$tmp/home" XDG_DATA_HOME="$data" VELLORO_NULL_AUDIO=1 \
+  "$prefix/bin/velloro" >"$tmp/out2.log" 2>&1) &
+pid=$!
+log="$data/velloro/log.txt"
+for _ in $(seq 150); do
+  kill -0 "$pid" 2>/dev/null || break
+  grep -q "Program data: " "$log" 2>/dev/null && break
+  sleep 0.2
+done
+grep -q "Program data: " "$log" 2>/dev/null || { cat "$tmp/out2.log" >&2; fail "no program data line without the data folder"; }
+if grep -F "Program data: " "$log" | grep -qF "$source_dir/resources"; then
+  fail "the installed program took its data from the source tree: $(grep -F 'Program data: ' "$log")"
+fi
 echo "installed program ran from $prefix"
 exit 0

@@ -1,5 +1,6 @@
 #include "stats/StatisticPanel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/clipbrd.h>
@@ -82,7 +83,35 @@ StatisticPanel::StatisticPanel(wxWindow* parent)
     SetSizer(sizer);
     GuiUtil::relayoutParents(this, 2);
     scrollPanel_->getContentPanel()->Layout();
-    SetMinSize(wxSize(100, 90));
+    SetMinSize(wxSize(100, -1));
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        wrapCaptions();
+    });
+}
+
+void StatisticPanel::wrapCaptions()
+{
+    // The captions wrap to the room beside the figures; the panel then asks for the height of all rows.
+    const int room = GetClientSize().x - 10 - 6 - std::max({50, workValue_->GetBestSize().x, etaValue_->GetBestSize().x});
+    bool changed = false;
+    for (LvLabel* caption : {workLabel_, etaLabel_})
+        changed = caption->wrapWithin(room) || changed;
+    if (changed) {
+        InvalidateBestSize();
+        if (GetParent())
+            GetParent()->Layout();
+        scrollPanel_->getContentPanel()->Layout();
+    }
+}
+
+wxSize StatisticPanel::DoGetBestSize() const
+{
+    // Tall enough for the title and every row of figures, the captions wrapped to the width: the
+    // panel has no scroll bar, so nothing may lie below its edge.
+    wxSizer* rows = scrollPanel_->getContentPanel()->GetSizer();
+    const int height = GetSizer()->GetItem(size_t(0))->CalcMin().y + 8 + rows->CalcMin().y;
+    return wxSize(100, std::max(90, height));
 }
 
 void StatisticPanel::buildValueRows()
@@ -97,13 +126,13 @@ void StatisticPanel::buildValueRows()
     workValue_->SetMinSize(wxSize(50, -1));
     grid->Add(workValue_);
     workLabel_ = gridLabel(content, tr("STATISTIC_PANEL_WORK_PER_MEDIA"));
-    grid->Add(workLabel_);
+    grid->Add(workLabel_, 0, wxEXPAND);
     etaValue_ = gridLabel(content, wxString());
     etaValue_->SetMinSize(wxSize(50, -1));
     grid->Add(etaValue_);
     etaLabel_ = gridLabel(content, tr("STATISTIC_PANEL_ETA"));
-    grid->Add(etaLabel_);
-    rows->Add(grid, 0, wxEXPAND | wxALL, 5);
+    grid->Add(etaLabel_, 0, wxEXPAND);
+    rows->Add(grid, 1, wxALL, 5);  // as tall as its rows: no gaps between them
     content->SetSizer(rows);
 }
 
@@ -136,6 +165,7 @@ void StatisticPanel::update(const StatisticValues& values)
     showFigure(etaValue_, etaLabel_, values.eta(), "STATISTIC_PANEL_ETA");
     scrollPanel_->getContentPanel()->Layout();
     Layout();
+    wrapCaptions();
 }
 
 wxString StatisticPanel::clipboardText() const

@@ -34,6 +34,8 @@ public:
 
 private:
     void buildValueRows();
+    wxSize DoGetBestSize() const override;
+    void wrapCaptions();
     void showFigure(LvLabel* value, LvLabel* label, int minutes, const char* captionKey);
 
     ScrollPanel* scrollPanel_ = nullptr;

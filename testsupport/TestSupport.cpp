@@ -18,6 +18,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +157,39 @@ void runLoopFor(int ms)
     runLoopUntil(std::function<bool()>(), ms);
 }
 
+namespace {
+GPollFunc originalPoll = nullptr;
+int polls = 0;
+gint countingPoll(GPollFD* fds, guint count, gint timeout)
+{
+    const gint ready = originalPoll(fds, count, timeout);
+    // A poll that returns at once with nothing ready only checks; a wake-up is a poll that waited.
+    if (timeout != 0)
+        ++polls;
+    return ready;
+}
+}  // namespace
+
+int mainLoopWakeupsDuring(int ms)
+{
+    // Work already queued is done first: what counts is what comes while nothing happens.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    originalPoll = g_main_context_get_poll_func(nullptr);
+    polls = 0;
+    bool done = false;
+    const guint end = g_timeout_add(static_cast<guint>(ms), [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return gboolean(G_SOURCE_REMOVE);
+    }, &done);
+    g_main_context_set_poll_func(nullptr, countingPoll);
+    while (!done)
+        g_main_context_iteration(nullptr, TRUE);
+    g_main_context_set_poll_func(nullptr, originalPoll);
+    (void)end;
+    return std::max(0, polls - 1);  // the end of the measurement wakes the loop once
+}
+
 void pressKey(int key, int modifiers)
 {
     wxWindow* focused = wxWindow::FindFocus();
@@ -266,6 +300,45 @@ void stopToolkit()
         return;
     wxTheApp->OnExit();
     wxEntryCleanup();
+}
+
+namespace {
+
+std::vector<std::string>* g_glibSink = nullptr;
+
+GLogWriterOutput recordGlibMessage(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
+{
+    if (g_glibSink && (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_ERROR))) {
+        std::string domain = "GLib", message;
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            const char* value = static_cast<const char*>(fields[i].value);
+            if (!value || fields[i].length > 0)
+                continue;  // only the text fields
+            if (key == "GLIB_DOMAIN")
+                domain = value;
+            else if (key == "MESSAGE")
+                message = value;
+        }
+        const char* kind = (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL" : (level & G_LOG_LEVEL_WARNING) ? "WARNING" : "ERROR";
+        g_glibSink->push_back(domain + "-" + kind + ": " + message);
+    }
+    return g_log_writer_default(level, fields, count, nullptr);
+}
+
+}  // namespace
+
+GlibWarnings::GlibWarnings()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_log_set_writer_func(recordGlibMessage, nullptr, nullptr); });
+    g_glibSink = &messages_;
+}
+
+GlibWarnings::~GlibWarnings()
+{
+    if (g_glibSink == &messages_)
+        g_glibSink = nullptr;
 }
 
 }  // namespace velloro::test

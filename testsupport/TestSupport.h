@@ -2,6 +2,7 @@
 // Helpers shared by the test programs.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -65,6 +66,10 @@ std::string longMediaFile();
 bool runLoopUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for the given time, so that pending events, idle handlers and timers are served.
 void runLoopFor(int ms);
+// Runs the main loop for the given time without a timer of its own and returns how often it woke up
+// (each wake-up: a timer that fired, an event, a file descriptor that became ready). A program at rest
+// wakes 0 times.
+int mainLoopWakeupsDuring(int ms);
 
 // Presses and releases a key (wxUIActionSimulator codes and modifiers) in the focused window and waits
 // until that window has seen the release, so that everything the key does has happened on return.
@@ -79,6 +84,22 @@ wxImage captureClientArea(wxWindow* window, const std::string& pngPath = std::st
 wxImage windowPixels(wxWindow* window, const wxRect& area = wxRect());
 // The pixel's colour of an image as a wxColour (tests compare them with the program's colours).
 wxColour pixelAt(const wxImage& image, const wxPoint& point);
+
+// Records the warnings and criticals that GLib, GDK and GTK log (a "Gtk-CRITICAL" from a failed check
+// in the toolkit) while it lives, as "domain-LEVEL: message"; they still reach the standard error
+// stream. One recorder at a time, GUI thread. The process's GLib log writer is installed at the first
+// use: nothing else in a test program may install one.
+class GlibWarnings {
+public:
+    GlibWarnings();
+    ~GlibWarnings();
+    GlibWarnings(const GlibWarnings&) = delete;
+    GlibWarnings& operator=(const GlibWarnings&) = delete;
+    const std::vector<std::string>& messages() const { return messages_; }
+
+private:
+    std::vector<std::string> messages_;
+};
 
 // For programs without the window test main (benchmarks): starts the toolkit on the X display with
 // an application object of its own. False when there is no display or the toolkit cannot start.

@@ -9,6 +9,14 @@
 CaretPainter::CaretPainter(wxWindow* window) : window_(window)
 {
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { toggle(); });
+    const wxCaret* old = window->GetCaret();
+    if (old && !dynamic_cast<const PaintedCaret*>(old)) {
+        auto* caret = new PaintedCaret(window, old->GetSize());
+        caret->Move(old->GetPosition());
+        if (old->IsVisible())
+            caret->Show();
+        window->SetCaret(caret);  // the toolkit's caret goes, and its timer with it
+    }
 }
 
 CaretPainter::~CaretPainter() { timer_.Stop(); }
@@ -42,7 +50,10 @@ void CaretPainter::toggle()
     }
     if (!caret || !caret->IsVisible()) {
         // Hidden for a moment (the control hides it while it scrolls): it shows whole when it comes back.
+        // A caret hidden for good does not keep the program awake.
         shown_ = true;
+        if (--blinksLeft_ <= 0)
+            timer_.Stop();
         return;
     }
     shown_ = !shown_;

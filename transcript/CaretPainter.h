@@ -2,15 +2,33 @@
 // The editors' caret as the editor paints it. The rich-text control keeps its own caret object and
 // moves, sizes, shows and hides it; the editor draws the caret itself, in a colour of its own (light on
 // the dark look), and blinks it with this timer. The toolkit's own caret drawing is never used.
+#include <wx/caret.h>
 #include <wx/colour.h>
 #include <wx/timer.h>
 
 class wxDC;
 class wxWindow;
 
+// The caret object the window's control moves, sizes, shows and hides. It neither draws nor blinks:
+// the toolkit's own caret would wake the program twice a second, for ever, for a drawing that never
+// shows.
+class PaintedCaret : public wxCaret {
+public:
+    PaintedCaret(wxWindowBase* window, const wxSize& size) : wxCaret(window, size) {}
+    void OnSetFocus() override {}
+    void OnKillFocus() override {}
+
+protected:
+    void DoShow() override {}
+    void DoHide() override {}
+    void DoMove() override {}
+    void DoSize() override {}
+};
+
 class CaretPainter {
 public:
-    // The window whose caret is painted; it outlives the painter.
+    // The window whose caret is painted; it outlives the painter. Its caret becomes a PaintedCaret
+    // (where it stands, its size and whether it is shown are kept).
     explicit CaretPainter(wxWindow* window);
     ~CaretPainter();
     CaretPainter(const CaretPainter&) = delete;

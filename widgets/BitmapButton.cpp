@@ -1,7 +1,11 @@
 #include "widgets/BitmapButton.h"
 #include "widgets/LvTextCtrl.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include "core/SharedConstants.h"
 
@@ -11,6 +15,43 @@ void applyMask(wxBitmap* bitmap)
     if (bitmap && bitmap->IsOk())
         bitmap->SetMask(new wxMask(*bitmap, MASK_COLOUR));
 }
+// Where a text's ink lies when drawn at (0, 0) in the font: its first and last row with ink (the
+// text's extent also holds the empty rows above and below the letters), and its width.
+struct Ink {
+    int top = 0;
+    int bottom = -1;
+    int width = 0;
+};
+
+Ink inkOf(const wxString& text, const wxFont& font)
+{
+    Ink ink;
+    wxMemoryDC dc;
+    dc.SetFont(font);
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(text, &tw, &th);
+    ink.width = tw;
+    if (tw <= 0 || th <= 0)
+        return ink;
+    wxBitmap bitmap(tw, th, 24);
+    dc.SelectObject(bitmap);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(text, 0, 0);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    ink.top = th;
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            if (image.GetRed(x, y) > 48) {
+                ink.top = std::min(ink.top, y);
+                ink.bottom = y;
+                break;
+            }
+    return ink;
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(BitmapButton, MouseSavePanel)
@@ -169,15 +210,28 @@ void BitmapButton::draw(wxDC& dc)
     if (chosen && chosen->IsOk())
         dc.DrawBitmap(*chosen, 0, 0, true);
     if (!label_.empty()) {
-        dc.SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
-        wxCoord tw = 0, th = 0;
-        dc.GetTextExtent(label_, &tw, &th);
-        const int x = (s.x - (tw + 2)) / 2;
-        const int y = s.y - (th + 2);
+        // The badge lies whole inside the button, one pixel of orange around the letters' ink: the font
+        // is made smaller until that fits.
+        wxFont font;
+        Ink ink;
+        for (int points = 8; points >= 4; --points) {
+            font = wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+            ink = inkOf(label_, font);
+            if (ink.width + 2 <= s.x && ink.bottom - ink.top + 3 <= s.y)
+                break;
+        }
+        // Two pixels of orange above and below the letters where the button has the room.
+        const int inkHeight = std::max(0, ink.bottom - ink.top + 1);
+        const int margin = inkHeight + 4 <= s.y ? 2 : 1;
+        const int width = ink.width + 2;
+        const int height = inkHeight + 2 * margin;
+        const int x = (s.x - width) / 2;
+        const int y = s.y - height;
         dc.SetBrush(wxBrush(SLIDER_ORANGE_COLOUR, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(SLIDER_ORANGE_COLOUR, 1, wxPENSTYLE_SOLID));
-        dc.DrawRectangle(x, y, tw + 2, th + 2);
+        dc.DrawRectangle(x, y, width, height);
+        dc.SetFont(font);
         dc.SetTextForeground(*wxWHITE);
-        dc.DrawText(label_, x + 1, y + 1);
+        dc.DrawText(label_, x + 1, y + margin - ink.top);
     }
 }

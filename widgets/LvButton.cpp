@@ -9,6 +9,7 @@
 #include "core/AppFonts.h"
 #include "core/Stores.h"
 #include "core/SharedConstants.h"
+#include "widgets/TextWrap.h"
 
 wxBEGIN_EVENT_TABLE(LvButton, wxPanel)
     EVT_PAINT(LvButton::onPaint)
@@ -76,7 +77,48 @@ void LvButton::setLabel(const wxString& text, const wxFont& newFont, const wxCol
     if (colour.IsOk())
         labelColour_ = colour;
     InvalidateBestSize();
+    if (wrapLabel_ && wrapLabelTo(GetSize().x > 0 ? GetSize().x : wrappedWidth_))
+        TextWrap::relayoutAround(this);
     Refresh();
+}
+
+namespace {
+constexpr int kLabelPadding = 12;  // left and right of the label together
+constexpr int kWrappedPadding = 8;  // above and below wrapped lines together
+constexpr int kButtonHeight = 25;
+}  // namespace
+
+void LvButton::setWrapLabel(bool on)
+{
+    wrapLabel_ = on;
+    if (on)
+        wrapLabelTo(GetSize().x);
+    Refresh();
+}
+
+bool LvButton::InformFirstDirection(int direction, int size, int /*availableOtherDir*/)
+{
+    if (!wrapLabel_ || direction != wxHORIZONTAL || size <= 0 || !wrapLabelTo(size))
+        return false;
+    TextWrap::relayoutAround(this);
+    return true;
+}
+
+bool LvButton::wrapLabelTo(int width)
+{
+    const int longest = TextWrap::longestWord(this, font_, label_);
+    wrappedWidth_ = width;
+    const int room = std::max(width - kLabelPadding, longest);
+    wrappedLabel_ = width > 0 ? TextWrap::wrap(this, font_, label_, room) : label_;
+    const int h = TextWrap::textSize(this, font_, wrappedLabel_).y;
+    const bool oneLine = !wrappedLabel_.Contains('\n');
+    const int height = std::max(kButtonHeight, oneLine ? h + 2 : h + kWrappedPadding);
+    const wxSize wanted(std::max(longest, 13) + kLabelPadding, height);
+    if (GetMinSize() == wanted)
+        return false;
+    SetMinSize(wanted);
+    InvalidateBestSize();
+    return true;
 }
 
 void LvButton::setToggled(bool on)
@@ -132,7 +174,8 @@ wxSize LvButton::DoGetBestSize() const
     if (!label_.empty()) {
         int w = 0, h = 0;
         GetTextExtent(label_, &w, &h, nullptr, nullptr, &font_);
-        return wxSize(std::max(w, 13) + 12, 25);
+        // Taller than 25 px only for a script whose lines are (Tibetan).
+        return wxSize(std::max(w, 13) + 12, std::max(25, h + 2));
     }
     if (normalBitmap_.IsOk())
         return normalBitmap_.GetSize();
@@ -219,6 +262,8 @@ void LvButton::onFocus(wxFocusEvent& event)
 
 void LvButton::onSize(wxSizeEvent& event)
 {
+    if (wrapLabel_ && GetSize().x > 0 && GetSize().x != wrappedWidth_ && wrapLabelTo(GetSize().x))
+        TextWrap::relayoutAround(this);
     Layout();
     Refresh();
     event.Skip();
@@ -313,19 +358,28 @@ void LvButton::draw(wxDC& dc)
         }
         return;
     }
+    // A size change that came without its event still wraps the label to the width drawn.
+    if (wrapLabel_ && width != wrappedWidth_ && wrapLabelTo(width))
+        TextWrap::relayoutAround(this);
     const wxColour text = !enabled ? BUTTON_DISABLED_TEXT_COLOUR : hovered_ ? hoverLabelColour_ : labelColour_;
     dc.SetFont(font_);
     dc.SetTextForeground(text);
+    const wxString shown = shownLabel();
     wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(label_, &tw, &th);
+    dc.GetMultiLineTextExtent(shown, &tw, &th);
     {
         wxGCDC gc(wxGraphicsContext::CreateFromUnknownDC(dc));
         // Axis-aligned rectangles: crisp edges in their exact colours.
         gc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
         drawBackground(gc, 0, 0, width, height);
     }
-    const int x = labelAlignment_ == 0 ? 9 : (width - tw) / 2;
-    dc.DrawText(label_, x, (height - th) / 2);
+    if (!shown.Contains('\n')) {
+        const int x = labelAlignment_ == 0 ? 9 : (width - tw) / 2;
+        dc.DrawText(shown, x, (height - th) / 2);
+        return;
+    }
+    const wxRect area = labelAlignment_ == 0 ? wxRect(9, 0, width - 9, height) : wxRect(0, 0, width, height);
+    dc.DrawLabel(shown, area, (labelAlignment_ == 0 ? wxALIGN_LEFT : wxALIGN_CENTRE_HORIZONTAL) | wxALIGN_CENTRE_VERTICAL);
 }
 
 LvGroupedButton::LvGroupedButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)

@@ -23,6 +23,13 @@ public:
     // Shows the text as label; a null font or colour keeps the current one. The size is not changed.
     void setLabel(const wxString& text, const wxFont& font = wxNullFont, const wxColour& colour = wxNullColour);
     wxString getLabel() const { return label_; }
+    // A label too wide for the button's width is word-wrapped onto more lines, and the button asks
+    // for the height of those lines (and at least the width of the longest word).
+    void setWrapLabel(bool on);
+    bool wrapsLabel() const { return wrapLabel_; }
+    // The label as drawn: the label itself, or its wrapped lines.
+    wxString shownLabel() const { return wrapLabel_ ? wrappedLabel_ : label_; }
+    bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
 
     void setToggleMode(bool on) { toggleMode = on; }
     bool isToggleMode() const { return toggleMode; }
@@ -65,6 +72,8 @@ public:
 protected:
     wxSize DoGetBestSize() const override;
     void drawBitmap(wxDC& dc, const wxBitmap& bitmap, int width, int height);
+    // Wraps the label to the button width; true when the minimum size changed.
+    bool wrapLabelTo(int width);
 
     bool toggleMode = false;
     bool toggled = false;
@@ -95,6 +104,9 @@ private:
     wxString untoggledToolTip_, toggledToolTip_;
     int labelAlignment_ = wxALIGN_CENTRE;
     wxString label_;
+    bool wrapLabel_ = false;
+    wxString wrappedLabel_;
+    int wrappedWidth_ = -1;
 
     wxDECLARE_EVENT_TABLE();
 };

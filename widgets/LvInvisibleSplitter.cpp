@@ -284,8 +284,12 @@ bool LvInvisibleSplitter::onGlobalEvent(wxEvent& event)
         return false;
     }
     if (type == wxEVT_LEFT_DOWN) {
-        if (overGap_ && isPointerOnGap()) {
+        // Where the press happened, not where the pointer is now: a busy program sees the press late,
+        // after the pointer has moved on.
+        const wxPoint at = pressPosition(event);
+        if (isPointerOnGap(at)) {
             setDragging(true);
+            dragStart_ = at;
             return false;
         }
         return true;
@@ -301,6 +305,15 @@ bool LvInvisibleSplitter::onGlobalEvent(wxEvent& event)
         return false;
     }
     return true;
+}
+
+wxPoint LvInvisibleSplitter::pressPosition(const wxEvent& event)
+{
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const auto* mouse = dynamic_cast<const wxMouseEvent*>(&event);
+    if (!window || !mouse)
+        return wxGetMousePosition();
+    return window->ClientToScreen(mouse->GetPosition());
 }
 
 void LvInvisibleSplitter::moveGap(int x, int y, bool apply)
@@ -429,8 +442,10 @@ void LvInvisibleSplitter::applySizes(const SizeMap& sizes, const SizeMap& minSiz
         entry.first->SetSize(-1, -1, entry.second.x, entry.second.y, wxSIZE_USE_EXISTING);
         entry.first->Update();
     }
-    for (const auto& entry : minSizes)
+    for (const auto& entry : minSizes) {
         entry.first->SetMinSize(entry.second);
+        taken_.erase(entry.first);
+    }
     for (wxSizer* sizer : sizers_)
         sizer->Layout();
     for (wxWindow* pane : allPanes())
@@ -440,36 +455,56 @@ void LvInvisibleSplitter::applySizes(const SizeMap& sizes, const SizeMap& minSiz
 void LvInvisibleSplitter::onParentSize(wxSizeEvent& event)
 {
     event.Skip();
+    // The layout below sizes the parent again; that nested size event is this one's business.
+    if (inParentSize_)
+        return;
     auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (!w || !w->GetSizer())
         return;
-    const wxSize minimum = w->GetSizer()->GetMinSize();
-    const int m = extentOf(minimum);
-    const int s = extentOf(event.GetSize());
-    if (m <= s)
-        return;
+    inParentSize_ = true;
+    SizeMap before;
+    for (wxWindow* pane : allPanes())
+        before[pane] = pane->GetMinSize();
+    // What an earlier too small size took from the panes is theirs again (unless someone has set
+    // another minimum since); the shortage of this size is then taken anew.
+    for (const auto& entry : taken_) {
+        if (entry.first->GetMinSize() == entry.second.reduced)
+            entry.first->SetMinSize(entry.second.original);
+    }
+    taken_.clear();
+    const int m = extentOf(w->GetSizer()->GetMinSize());
+    const int s = std::max(0, extentOf(event.GetSize()));
     int shortage = m - s;
     for (const auto* list : {&secondPanes_, &firstPanes_}) {
         const int sideMin = list == &secondPanes_ ? secondMinimum_ : firstMinimum_;
         for (wxWindow* pane : *list) {
             if (shortage <= 0)
                 break;
-            const wxSize current = pane->GetSize();
-            const int e = extentOf(current);
+            if (pane->GetParent() != w || taken_.count(pane))
+                continue;
+            // What the sizer holds for the pane is its effective minimum: that is where space is won.
+            const int e = extentOf(pane->GetEffectiveMinSize());
             if (e <= sideMin)
                 continue;
             const int r = std::min(e - sideMin, shortage);
             shortage -= r;
-            wxSize reduced = current;
+            wxSize reduced = pane->GetMinSize();
             if (orientation_ == wxVERTICAL)
-                reduced.x -= r;
+                reduced.x = e - r;
             else
-                reduced.y -= r;
+                reduced.y = e - r;
+            taken_[pane] = {pane->GetMinSize(), reduced};
             pane->SetMinSize(reduced);
         }
     }
-    if (wxSizer* containing = w->GetContainingSizer())
-        containing->Layout();
+    bool changed = false;
+    for (const auto& entry : before)
+        changed = changed || entry.first->GetMinSize() != entry.second;
+    if (changed) {
+        if (wxSizer* containing = w->GetContainingSizer())
+            containing->Layout();
+    }
+    inParentSize_ = false;
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -79,6 +79,7 @@ private:
     wxWindow* paneAtCross(const std::vector<wxWindow*>& panes, const wxPoint& p) const;
     std::vector<wxWindow*> allPanes() const;
 
+    static wxPoint pressPosition(const wxEvent& event);
     void updateCursor();
     void setDragging(bool start);
     void moveGap(int x, int y, bool apply);
@@ -108,6 +109,12 @@ private:
     SizeMap startSizes_, startMinSizes_;
     bool overGap_ = false;
     wxWindow* previewLine_ = nullptr;
+    // Panes whose minimum a too small parent took down: their minimum before, and the one it set.
+    struct Taken {
+        wxSize original, reduced;
+    };
+    std::map<wxWindow*, Taken> taken_;
+    bool inParentSize_ = false;
 };
 
 // The visible divider: its background colour with a small dark grip in the middle.

@@ -1,12 +1,14 @@
 #include "widgets/LvLabel.h"
 
+#include <algorithm>
+
 #include <wx/dcmemory.h>
-#include <wx/textwrapper.h>
 #include <wx/tooltip.h>
 
 #include "core/AppFonts.h"
 #include "core/GuiUtil.h"
 #include "core/SharedConstants.h"
+#include "widgets/TextWrap.h"
 
 wxBEGIN_EVENT_TABLE(LvLabel, wxStaticText)
     EVT_SIZE(LvLabel::onSize)
@@ -27,6 +29,79 @@ void LvLabel::SetLabel(const wxString& text)
     showText(wxString());
     fullText_ = text;
     refit();
+    if (wrapToWidth_ && wrapToWidth(GetSize().x > 0 ? GetSize().x : wrapAt_))
+        TextWrap::relayoutAround(this);
+}
+
+void LvLabel::setWrapToWidth(bool on)
+{
+    wrapToWidth_ = on;
+    if (on)
+        wrapToWidth(GetSize().x);
+    else
+        Wrap(-1);
+}
+
+bool LvLabel::InformFirstDirection(int direction, int size, int /*availableOtherDir*/)
+{
+    if (!wrapToWidth_ || direction != wxHORIZONTAL || size <= 0 || !wrapToWidth(size))
+        return false;
+    // The sizer that told the width may have placed the label already: the windows around it are
+    // laid out again with the new height.
+    TextWrap::relayoutAround(this);
+    return true;
+}
+
+wxSize LvLabel::neededSize()
+{
+    // A single line as the toolkit measures it; wrapped lines as measured here (the toolkit's own
+    // best width of a label with line breaks is not that of its widest line).
+    InvalidateBestSize();
+    const wxString shown = GetLabelText();
+    if (!shown.Contains('\n'))
+        return GetBestSize();
+    const wxSize lines = TextWrap::textSize(this, GetFont(), shown);
+    return wxSize(lines.x + 1, std::max(lines.y, GetBestSize().y));
+}
+
+wxSize LvLabel::wrapFitting(int room)
+{
+    // The toolkit's label may come out a little wider than the text measured here: the text is
+    // wrapped narrower until the label itself fits the room (or its longest word alone is left).
+    int at = room;
+    wxSize need;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        wrapAt_ = at > 0 ? at : -1;
+        refit();
+        need = neededSize();
+        if (room <= 0 || need.x <= room)
+            break;
+        at -= need.x - room;
+    }
+    return need;
+}
+
+bool LvLabel::wrapWithin(int room)
+{
+    const wxSize wanted = wrapFitting(room);
+    if (GetMinSize() == wanted)
+        return false;
+    SetMinSize(wanted);
+    InvalidateBestSize();  // and the best sizes of the windows around it
+    return true;
+}
+
+bool LvLabel::wrapToWidth(int width)
+{
+    const wxFont font = GetFont();
+    // One pixel more than measured: the toolkit rounds the label's own size up.
+    const int longest = TextWrap::longestWord(this, font, fullText_) + 1;
+    const wxSize wanted(longest, wrapFitting(std::max(width, longest)).y);
+    if (GetMinSize() == wanted)
+        return false;
+    SetMinSize(wanted);
+    InvalidateBestSize();  // and the best sizes of the windows around it
+    return true;
 }
 
 void LvLabel::showText(const wxString& text)
@@ -50,14 +125,7 @@ void LvLabel::Wrap(int width)
 
 wxString LvLabel::wrapped(const wxString& text, int width)
 {
-    class Collector : public wxTextWrapper {
-    public:
-        wxString out;
-        void OnOutputLine(const wxString& line) override { out += line; }
-        void OnNewLine() override { out += '\n'; }
-    } collector;
-    collector.Wrap(this, text, width);
-    return collector.out;
+    return TextWrap::wrap(this, GetFont(), text, width);
 }
 
 void LvLabel::refit()
@@ -66,7 +134,7 @@ void LvLabel::refit()
         return;
     refitting_ = true;
     if (!ellipsize_) {
-        const wxString shown = wrapAt_ > 0 ? wrapped(fullText_, wrapAt_) : fullText_;
+        const wxString shown = wrapAt_ > 0 ? wrapped(fullText_, wrapAt_) : TextWrap::withoutSoftHyphens(fullText_);
         if (GetLabelText() != shown)
             showText(shown);
     }
@@ -102,6 +170,8 @@ void LvLabel::fitHeight()
 
 void LvLabel::onSize(wxSizeEvent& /*event*/)
 {
+    if (wrapToWidth_ && GetSize().x > 0 && GetSize().x != wrapAt_ && wrapToWidth(GetSize().x))
+        TextWrap::relayoutAround(this);
     refit();
     if (autoHeight_)
         fitHeight();

@@ -26,6 +26,20 @@ public:
     void Wrap(int width);
     int wrapWidth() const { return wrapAt_; }
 
+    // Wrap-to-width mode: the full text is wrapped at whatever width the label is given. The label
+    // asks for the width of its longest word and the height of its wrapped lines, and has the windows
+    // around it laid out again when that height changes.
+    void setWrapToWidth(bool on);
+    bool wrapsToWidth() const { return wrapToWidth_; }
+    // Told the width a sizer gives it, a label in wrap-to-width mode wraps to it at once.
+    bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
+    // Wraps the full text to the room and asks for exactly the wrapped text's size (a text that fits
+    // stays on one line); true when that size changed.
+    bool wrapWithin(int room);
+    // The size the text as shown needs: on one line as the toolkit measures it, on several lines
+    // their widest line by their heights.
+    wxSize neededSize();
+
     void refit();
     void fitHeight();
 
@@ -33,12 +47,17 @@ private:
     void onSize(wxSizeEvent& event);
     void showText(const wxString& text);
     wxString wrapped(const wxString& text, int width);
+    // Wraps to the width and takes the wrapped text's size as minimum; true when that changed.
+    bool wrapToWidth(int width);
+    // Wraps so that the label's own size fits the room; returns that size.
+    wxSize wrapFitting(int room);
 
     wxString fullText_;
     bool ellipsize_;
     bool refitting_ = false;
     bool autoHeight_ = false;
     int wrapAt_ = -1;
+    bool wrapToWidth_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -217,12 +217,18 @@ void ScrollBar::updateState()
 {
     if (!target_)
         return;
-    const bool show = virtualLengthNow() > visibleLength();
+    const bool show = !keptHidden_ && virtualLengthNow() > visibleLength();
     if (show == IsShown())
         return;
     Show(show);
     if (wxSizer* sizer = GetContainingSizer())
         sizer->Layout();
+}
+
+void ScrollBar::setKeptHidden(bool on)
+{
+    keptHidden_ = on;
+    updateState();
 }
 
 ScrollBar::Thumb ScrollBar::thumbGeometry(int trackLength, int visible, int virt, int pos)

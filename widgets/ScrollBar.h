@@ -39,8 +39,11 @@ public:
     void scrollBy(int distance);
     void scrollToStart();
     void rescaleToContent();
-    // Shows the bar exactly when there is something to scroll.
+    // Shows the bar exactly when there is something to scroll, unless it is kept hidden.
     void updateState();
+    // Keeps the bar hidden whatever the content (its target still scrolls by wheel and focus).
+    void setKeptHidden(bool on);
+    bool isKeptHidden() const { return keptHidden_; }
     void setWheelStep(int px) { wheelStep_ = px; }
 
     void SetFocus() override {}
@@ -90,6 +93,7 @@ private:
     bool vertical_ = true;
     bool alwaysShown_ = true;
     bool suppressed_ = false;
+    bool keptHidden_ = false;
     bool thumbVisible_ = true;
     wxTimer hideTimer_;
     int virtualLength_ = 0;

@@ -108,6 +108,12 @@ void ScrollPanel::moveContent(int x, int y)
     contentPanel->Move(x, y);
 }
 
+void ScrollPanel::setShowScrollBar(bool show)
+{
+    showScrollBar = show;
+    scrollBar->setKeptHidden(!show);
+}
+
 void ScrollPanel::relayout()
 {
     scrollBar->rescaleToContent();

@@ -30,8 +30,11 @@ public:
     void setScrollBarSize(int barThickness, int thumbThickness);
     // A virtual size instead of the content's own; (-1, -1) returns to the content's size.
     void setVirtualSize(int width, int height) { fixedVirtualSize = wxSize(width, height); }
-    // Whether a filler keeps the bar's place while the bar is hidden.
-    void setShowScrollBar(bool show) { showScrollBar = show; }
+    // With false the bar is never shown (the content still scrolls by wheel and focus) and the
+    // viewport takes the whole width; with true (the default) the bar shows while the content is
+    // taller than the viewport, and a filler keeps its place while it is hidden.
+    void setShowScrollBar(bool show);
+    bool isScrollBarAllowed() const { return showScrollBar; }
     void relayout();
     // Brings the focused window (when inside the content) into view, its bottom edge when toBottom.
     void scrollToFocus(bool toBottom);

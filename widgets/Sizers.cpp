@@ -2,12 +2,26 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 wxIMPLEMENT_CLASS(WrapSizer, wxSizer);
 
+int WrapSizer::availableWidth() const
+{
+    return informedWidth_ > 0 ? informedWidth_ : m_size.x;
+}
+
+bool WrapSizer::InformFirstDirection(int direction, int size, int /*availableOtherDir*/)
+{
+    if (direction != wxHORIZONTAL || size <= 0 || size == informedWidth_)
+        return false;
+    informedWidth_ = size;
+    return true;
+}
+
 wxSize WrapSizer::CalcMin()
 {
-    const int available = m_size.x;
+    const int available = availableWidth();
     int x = 0, rowHeight = 0, above = 0, widest = 0;
     bool any = false;
     for (wxSizerItem* item : m_children) {
@@ -31,20 +45,44 @@ wxSize WrapSizer::CalcMin()
 
 void WrapSizer::RepositionChildren(const wxSize& /*minSize*/)
 {
+    informedWidth_ = m_size.x;
     const int available = m_size.x;
-    int x = 0, rowTop = 0, rowHeight = 0;
+    // The rows first: which items share a row, and the room each row leaves.
+    std::vector<std::vector<wxSizerItem*>> rows(1);
+    int x = 0;
     for (wxSizerItem* item : m_children) {
         if (!item->IsShown())
             continue;
         const wxSize s = item->GetMinSizeWithBorder();
+        // (An item too wide for the first row starts a second one below an empty first row, as the
+        // minimum size counts it.)
         if (x + s.x > available) {
-            rowTop += rowHeight + vgap_;
-            rowHeight = 0;
+            rows.emplace_back();
             x = 0;
         }
-        rowHeight = std::max(rowHeight, s.y);
-        item->SetDimension(wxPoint(m_position.x + x, m_position.y + rowTop), s);
+        rows.back().push_back(item);
         x += s.x + hgap_;
+    }
+    int rowTop = 0;
+    for (const auto& row : rows) {
+        int used = 0, rowHeight = 0;
+        for (wxSizerItem* item : row) {
+            used += item->GetMinSizeWithBorder().x;
+            rowHeight = std::max(rowHeight, item->GetMinSizeWithBorder().y);
+        }
+        used += hgap_ * (static_cast<int>(row.size()) - 1);
+        int spare = stretch_ && !row.empty() ? std::max(0, available - used) : 0;
+        int left = static_cast<int>(row.size());
+        x = 0;
+        for (wxSizerItem* item : row) {
+            const int extra = left > 0 ? spare / left : 0;
+            spare -= extra;
+            --left;
+            const wxSize s = item->GetMinSizeWithBorder();
+            item->SetDimension(wxPoint(m_position.x + x, m_position.y + rowTop), wxSize(s.x + extra, s.y));
+            x += s.x + extra + hgap_;
+        }
+        rowTop += rowHeight + vgap_;
     }
 }
 

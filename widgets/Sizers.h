@@ -15,15 +15,23 @@ public:
     }
     int getHGap() const { return hgap_; }
     int getVGap() const { return vgap_; }
+    // With stretch on, the room left in each row is shared out evenly among the row's items.
+    void setStretch(bool on) { stretch_ = on; }
 
-    // Widest item by the height of the rows at the width the sizer was last given.
+    // Widest item by the height of the rows at the width the sizer was told or last given.
     wxSize CalcMin() override;
+    // A containing box sizer tells the width before it places the sizer: the rows follow it.
+    bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
     void RepositionChildren(const wxSize& minSize) override;
     void RecalcSizes() override { RepositionChildren(CalcMin()); }
 
 private:
+    int availableWidth() const;
+
     int hgap_ = 0;
     int vgap_ = 0;
+    bool stretch_ = false;
+    int informedWidth_ = -1;
 
     wxDECLARE_CLASS(WrapSizer);
 };

@@ -1,10 +1,11 @@
 // Figures of the whole program.
 // They run with the panel benchmarks of this folder, on a display (scripts/with-xvfb.sh when there is none):
 //  - start to main window shown, for the program and for a bare toolkit frame started the same way
-//    (a fresh process each, until its first top-level window is mapped), in the same run;
+//    (a fresh process each, until its first top-level window is mapped), in the same run, and their
+//    ratio, warm and with fresh user and cache folders;
 //  - GUI-thread time per position report while a 60-minute recording plays with every panel open;
 //  - resident memory of the program with a 60-minute recording and a 3-hour transcript open, and its
-//    CPU use while it sits idle with all that open.
+//    CPU use and wake-ups while it sits idle (paused) with all that open.
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -34,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,12 +91,33 @@ std::string userFolder()
     return data->path();
 }
 
+// A user folder and cache folder as on a first start: nothing built yet (GStreamer's plug-in
+// registry, the program's settings), English already chosen so that the main window comes at once.
+struct FreshFolders {
+    velloro::test::TempDir root;
+    std::string data, cache, config;
+    FreshFolders()
+    {
+        data = root.path() + "/data";
+        cache = root.path() + "/cache";
+        config = root.path() + "/config";
+        for (const std::string& dir : {data, cache, config, data + "/velloro"})
+            ::mkdir(dir.c_str(), 0700);
+        std::ofstream(data + "/velloro/prefs.pref") << "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n";
+    }
+};
+FreshFolders* freshFolders = nullptr;  // set while a start should see fresh folders
+
 // Starts a process and returns its id, with a private user folder and silent playback.
 pid_t launch(const std::vector<std::string>& args)
 {
-    const std::string data = userFolder();
+    const std::string data = freshFolders ? freshFolders->data : userFolder();
     const pid_t pid = fork();
     if (pid == 0) {
+        if (freshFolders) {
+            ::setenv("XDG_CACHE_HOME", freshFolders->cache.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", freshFolders->config.c_str(), 1);
+        }
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
         ::setenv("VELLORO_NULL_AUDIO", "1", 1);
         std::vector<char*> argv;
@@ -161,6 +184,37 @@ void BM_StartToMainWindowShown(benchmark::State& state)
     state.SetLabel(bare ? "bare toolkit frame" : "Velloro main window");
 }
 
+// Start to the mapped main window as a ratio to a bare toolkit frame started the same way, the two
+// taking turns in the same run; argument 1: each start with fresh user and cache folders.
+void BM_StartupRatioToBareFrame(benchmark::State& state)
+{
+    const bool fresh = state.range(0) == 1;
+    double bareTotal = 0, programTotal = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        double ms[2] = {-1, -1};
+        for (int program = 0; program < 2; ++program) {
+            std::unique_ptr<FreshFolders> folders(fresh ? new FreshFolders : nullptr);
+            freshFolders = folders.get();
+            ms[program] = startToShown({program ? programPath() : std::string(VELLORO_BARE_FRAME)},
+                                       program ? "Velloro v" : "bare frame");
+            freshFolders = nullptr;
+        }
+        if (ms[0] < 0 || ms[1] < 0) {
+            state.SkipWithError("no window was shown");
+            return;
+        }
+        bareTotal += ms[0];
+        programTotal += ms[1];
+        ++runs;
+        state.SetIterationTime(ms[1] / 1000.0);
+    }
+    state.counters["bare_ms"] = bareTotal / runs;
+    state.counters["velloro_ms"] = programTotal / runs;
+    state.counters["ratio"] = programTotal / bareTotal;
+    state.SetLabel(fresh ? "fresh user and cache folders" : "warm");
+}
+
 long rssKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -189,8 +243,34 @@ long cpuTicks(pid_t pid)
     return utime + stime;
 }
 
+// Context switches of every thread of a process (each one a wake-up), and of its main thread alone.
+struct Switches {
+    long all = 0;
+    long main = 0;
+};
+long switchesIn(const std::string& statusPath)
+{
+    std::ifstream status(statusPath);
+    std::string line;
+    long total = 0;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::stol(line.substr(line.find(':') + 1));
+    return total;
+}
+Switches switches(pid_t pid)
+{
+    Switches s;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    s.main = switchesIn(proc + "/status");
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task"))
+        s.all += switchesIn(task.path().string() + "/status");
+    return s;
+}
+
 // The program with a 60-minute recording and a 3-hour transcript: resident memory once all is loaded,
-// and the share of one core it uses while nobody works with it.
+// and what it costs while nobody works with it (paused, for 60 s): the share of one core, and the
+// wake-ups per second of all its threads and of the GUI thread.
 void BM_MemoryAndIdleCpu(benchmark::State& state)
 {
     const std::string media = longMp3();
@@ -199,16 +279,21 @@ void BM_MemoryAndIdleCpu(benchmark::State& state)
         return;
     }
     const std::string transcript = threeHourTranscript(userFolder());
+    constexpr int kIdleSeconds = 60;
     for (auto _ : state) {
         const pid_t pid = launch({programPath(), "-M", media, "-T", transcript});
-        ::sleep(25);  // start, load, waveform
+        ::sleep(30);  // start, load, waveform
         const long rss = rssKb(pid);
         const long before = cpuTicks(pid);
-        ::sleep(10);
+        const Switches first = switches(pid);
+        ::sleep(kIdleSeconds);
         const long after = cpuTicks(pid);
+        const Switches last = switches(pid);
         stop(pid);
         state.counters["rss_MB"] = rss / 1024.0;
-        state.counters["idle_cpu_percent"] = 100.0 * (after - before) / ::sysconf(_SC_CLK_TCK) / 10.0;
+        state.counters["idle_cpu_percent"] = 100.0 * (after - before) / ::sysconf(_SC_CLK_TCK) / kIdleSeconds;
+        state.counters["wakeups_per_s"] = double(last.all - first.all) / kIdleSeconds;
+        state.counters["gui_thread_wakeups_per_s"] = double(last.main - first.main) / kIdleSeconds;
         state.SetIterationTime(1);
     }
 }
@@ -255,6 +340,7 @@ void BM_PositionReportGuiTime(benchmark::State& state)
 }
 
 BENCHMARK(BM_StartToMainWindowShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupRatioToBareFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_PositionReportGuiTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryAndIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

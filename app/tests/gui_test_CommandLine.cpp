@@ -34,8 +34,10 @@ TEST(CommandLineTest, ProxyCredentialsAreSplitOffTheStoredAddress)
     } cases[] = {
         {"user:secret@proxy.example:3128", "proxy.example:3128", "user", "secret"},
         {"proxy.example:3128", "proxy.example:3128", "", ""},
-        {"me@work:p:w@d@10.0.0.1:8080", "10.0.0.1:8080", "me@work:p", "w@d"},  // last "@", then last ":"
+        {"me@work:p:w@d@10.0.0.1:8080", "10.0.0.1:8080", "me@work", "p:w@d"},  // last "@", then first ":"
+        {"user:pa:ss@host:8080", "host:8080", "user", "pa:ss"},
         {"alone@host:1", "host:1", "alone", ""},
+        {"u:p@[::1]:65535", "[::1]:65535", "u", "p"},
     };
     for (const auto& c : cases) {
         StartOptions options;
@@ -44,6 +46,15 @@ TEST(CommandLineTest, ProxyCredentialsAreSplitOffTheStoredAddress)
         EXPECT_EQ(options.proxy, c.address) << c.value;
         EXPECT_EQ(options.proxyUser, c.user) << c.value;
         EXPECT_EQ(options.proxyPassword, c.password) << c.value;
+    }
+    // Values that are no proxy are refused with the usage, before anything is stored.
+    for (const char* bad : {"::::", "host:99999999", "host:0", "host", "host:", ":8080", "host:80\n", "ho st:80",
+                            "user:pw@", "a@b@:80", "[::1:80", "host:+80", "host:8o"}) {
+        StartOptions options;
+        wxString text;
+        EXPECT_EQ(parse({"-p", bad}, options, text), CommandLineResult::Error) << bad;
+        EXPECT_NE(text.Find("Usage"), wxNOT_FOUND) << bad << ": " << text;
+        EXPECT_TRUE(options.proxy.empty()) << bad;
     }
     StartOptions options;
     wxString help;

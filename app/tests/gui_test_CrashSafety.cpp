@@ -14,6 +14,7 @@
 #include <wx/tokenzr.h>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -267,7 +268,13 @@ private:
 
     void typeAndSave(double seconds, std::mt19937& rng)
     {
-        const std::string window = findWindow("Velloro v");
+        // A window manager may map the window a moment after the start is done.
+        std::string window;
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            window = findWindow("Velloro v");
+            if (window.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         ASSERT_FALSE(window.empty()) << "no main window";
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key ctrl+End").c_str()), 0);
         std::uniform_int_distribution<int> saveChance(0, 11);
@@ -350,7 +357,118 @@ TEST(ProgramCrash, KilledAtRandomMomentsKeepsSavedFilesWholeAndLosesAtMostOneAut
                                 : static_cast<unsigned>(std::random_device{}());
     RecordProperty("seed", std::to_string(seed));
     std::printf("[ crash runs ] seed %u\n", seed);
+    // VELLORO_CRASH_TRIALS: fewer runs (the short version under each window manager).
+    const char* trials = std::getenv("VELLORO_CRASH_TRIALS");
     CrashRuns runs;
-    runs.run(kTrials, seed);
+    runs.run(trials ? std::max(1, std::atoi(trials)) : kTrials, seed);
     runs.report();
+}
+
+// Logout, shutdown and `kill`: SIGTERM and SIGHUP close the program like a close that cannot be refused.
+// The words typed since the last save (with no periodic autosave due) are written to the autosave
+// copies, the lock file stays marked dirty, the program ends by itself; the next start offers the work
+// and restores it bound to the user's file.
+TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
+{
+    if (std::system("command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        TempDir data;
+        const std::string user = data.path() + "/velloro";
+        const std::string autosave = user + "/autosave";
+        const std::string transcript = data.path() + "/interview.rtf";
+        ::mkdir(user.c_str(), 0700);
+        // Autosave once an hour: only the end of the session can write the typed words.
+        writeFile(user + "/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nAUTOSAVE=1\r\nAUTOSAVE_TIME=60\r\n");
+        writeFile(transcript, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 k0000\\par}");
+
+        auto start = [&](bool withTranscript) {
+            ::unlink((user + "/log.txt").c_str());
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+                ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+                if (withTranscript)
+                    ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, "-T", transcript.c_str(), static_cast<char*>(nullptr));
+                else
+                    ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            return pid;
+        };
+        // Waits for the end of the start, answering the offer of the last work with Return (yes).
+        auto settle = [&](bool* offered) {
+            const Clock::time_point t0 = Clock::now();
+            while (secondsSince(t0) < 60) {
+                if (readFile(user + "/log.txt").find("INIT CRASHGUARD - DONE") != std::string::npos)
+                    return true;
+                const std::string box = findWindow("not terminated correctly");
+                if (!box.empty() && !*offered) {
+                    *offered = true;
+                    std::system(("xdotool windowfocus --sync " + box + " key Return 2>/dev/null").c_str());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+        // Sends the signal; true when the program then ended by itself (status 0) within 20 s.
+        auto endWith = [&](pid_t pid, int sig) {
+            ::kill(pid, sig);
+            int status = 0;
+            const Clock::time_point t0 = Clock::now();
+            while (::waitpid(pid, &status, WNOHANG) == 0) {
+                if (secondsSince(t0) > 20) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, &status, 0);
+                    ADD_FAILURE() << "the program did not end after the signal";
+                    return false;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        bool whole = false;
+
+        const pid_t first = start(true);
+        bool offered = false;
+        ASSERT_TRUE(settle(&offered)) << "the program did not finish its start";
+        EXPECT_FALSE(offered);
+        const std::string window = findWindow("Velloro v");
+        ASSERT_FALSE(window.empty()) << "no main window";
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key ctrl+End").c_str()), 0);
+        std::system("xdotool type --delay 20 ' alpha beta gamma'");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        endWith(first, signal);
+
+        const std::string lock = autosave + "/" + std::to_string(first) + ".lock";
+        const wxString lockPath = wxString::FromUTF8(lock);
+        EXPECT_EQ(CrashGuard::valueIn("DIRTY_STATE", lockPath), "DIRTY");
+        const std::string copy = CrashGuard::valueIn("LAST_SAVE", lockPath);
+        ASSERT_FALSE(copy.empty()) << "the lock file names no copy of the work";
+        EXPECT_EQ(joined(rtfWords(copy, &whole)), "k0000 alpha beta gamma");
+        EXPECT_EQ(joined(rtfWords(transcript, &whole)), "k0000") << "the user's file was written without asking";
+
+        // The next start offers the work; saved, it goes to the user's file.
+        const pid_t second = start(false);
+        offered = false;
+        ASSERT_TRUE(settle(&offered)) << "the second start did not finish";
+        EXPECT_TRUE(offered) << "the work was not offered";
+        const std::string again = findWindow("Velloro v");
+        ASSERT_FALSE(again.empty());
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + again + " key ctrl+s").c_str()), 0);
+        const Clock::time_point t0 = Clock::now();
+        while (joined(rtfWords(transcript, &whole)) != "k0000 alpha beta gamma" && secondsSince(t0) < 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(joined(rtfWords(transcript, &whole)), "k0000 alpha beta gamma");
+
+        // Nothing unsaved: the session's end leaves no work to offer.
+        endWith(second, signal);
+        EXPECT_FALSE(anyLockNamesWork(autosave));
+    }
 }

@@ -14,6 +14,7 @@
 #include "core/UserMessages.h"
 #include "core/AppPaths.h"
 #include "options/AutoTimeStampOptPanel.h"
+#include "options/AutosaveOptPanel.h"
 #include "options/HidingBar.h"
 #include "options/InfoOptPanel.h"
 #include "player/MediaDlg.h"
@@ -21,6 +22,8 @@
 #include "player/waveform/WaveformPanel.h"
 #include "player/WaveformView.h"
 #include "player/Player.h"
+#include "autotext/AutoTextOptPanel.h"
+#include "stats/StatisticPanel.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/SearchBar.h"
@@ -32,6 +35,7 @@
 #include "widgets/LvAutoToolTip.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvCheckBox.h"
+#include "widgets/LvLabel.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/ColourDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
@@ -39,11 +43,14 @@
 #include "widgets/dialogs/ModalWindowStack.h"
 
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -100,8 +107,8 @@ protected:
         ::unsetenv("XDG_DATA_HOME");
     }
 
-    // Starts with the given command line (without the program name).
-    MainFrame* start(std::vector<std::string> args = {})
+    // The options of a command line (without the program name), as the program reads them.
+    static StartOptions commandLine(std::vector<std::string> args)
     {
         args.insert(args.begin(), "velloro");
         std::vector<char*> argv;
@@ -110,6 +117,13 @@ protected:
         StartOptions options;
         wxString text;
         EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, text), CommandLineResult::Run) << text;
+        return options;
+    }
+
+    // Starts with the given command line (without the program name).
+    MainFrame* start(std::vector<std::string> args = {})
+    {
+        const StartOptions options = commandLine(std::move(args));
         frame = LvApp::startUp(options);
         started = true;
         filter.setMainWindow(frame);
@@ -203,9 +217,52 @@ protected:
             }
             answerTimer->Stop();
             ++boxesSeen;
+            if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
+                boxTexts.push_back(label->getFullText());
             sim.MouseClick();
         });
         answerTimer->Start(100);
+    }
+
+    // Types at the end of the focused transcript; the work is modified afterwards.
+    void typeInTranscript(const char* text)
+    {
+        ASSERT_TRUE(focus(frame->transcript()));
+        type(text);
+        ASSERT_TRUE(isWorkModified()) << frame->transcript()->GetValue();
+    }
+
+    // Ctrl+S in the transcript, the message box it shows answered with the button.
+    void saveAnswering(int buttonId)
+    {
+        answerNextBox(buttonId);
+        ASSERT_TRUE(focus(frame->transcript()));
+        pressKey('S', wxMOD_CONTROL);
+    }
+
+    // Ctrl+S answered No in the first box, which starts with the text: the file keeps its bytes and
+    // the work stays unsaved.
+    void expectDeclinedSave(const std::string& file, const std::string& bytes, const wxString& boxStart)
+    {
+        saveAnswering(MessageDlg::ID_NO);
+        ASSERT_EQ(boxesSeen, 1);
+        EXPECT_TRUE(boxTexts[0].StartsWith(boxStart)) << boxTexts[0];
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_TRUE(isWorkModified());
+    }
+
+    // Ctrl+S, the box answered with Yes, and the file dialog that follows given the name: returns when
+    // the document is that file in the folder of LAST_PATH (with the extension the dialog adds).
+    bool saveAsAnsweringYes(const std::string& name, const std::string& expected)
+    {
+        answerNextBox(MessageDlg::ID_YES);
+        const std::string typeName = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
+                                     "type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
+        if (std::system(typeName.c_str()) != 0)
+            return false;
+        wxUIActionSimulator().Char('S', wxMOD_CONTROL);  // the dialog runs its own loop meanwhile
+        const wxString path = wxString::FromUTF8(expected);
+        return runLoopUntil([&] { return frame->transcriptPath() == path; }, 30000);
     }
 
     // The time of the first stamp in the text, -1 when there is none.
@@ -224,6 +281,7 @@ protected:
     bool started = false;
     std::unique_ptr<wxTimer> answerTimer;
     int boxesSeen = 0;
+    std::vector<wxString> boxTexts;  // the text of every box answered, in order
     bool guardInUse = false;
 };
 
@@ -452,6 +510,8 @@ TEST_F(MainWindowTest, OpeningDecidesByExtension)
 
 TEST_F(MainWindowTest, ViewModesAndMinimumSize)
 {
+    // Switching views with the keys makes the toolkit check nothing that fails (no Gtk-CRITICAL).
+    velloro::test::GlibWarnings warnings;
     start();
     EXPECT_EQ(frame->GetMinSize(), wxSize(1024, 720));
     EXPECT_GE(frame->GetSize().x, 1024);
@@ -485,6 +545,10 @@ TEST_F(MainWindowTest, ViewModesAndMinimumSize)
     wxUIActionSimulator().Char(WXK_ESCAPE);
     EXPECT_TRUE(runLoopUntil([&] { return frame->viewMode() == 0; }, 3000));
     EXPECT_FALSE(frame->isPageView());
+
+    for (const std::string& message : warnings.messages())
+        if (message.find("-CRITICAL") != std::string::npos)
+            ADD_FAILURE() << message;
 
     // The static page width raises the minimum width by the editor's own minimum.
     prefsStore->setBool(STATIC_PAGE_WIDTH, true);
@@ -734,9 +798,12 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
     ::close(fd);
     type(" new words");
     ASSERT_TRUE(focus(frame->transcript()));
+    answerNextBox(MessageDlg::ID_NO);  // no Save as
     pressKey('S', wxMOD_CONTROL);
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_EQ(boxTexts[0], "The transcript could not be saved as " + file + ":\n" + wxString(std::strerror(ENOSPC)) +
+                               "\n\nWould you like to save it under another name?");
     LvAutoToolTip* hint = frame->transcript()->hintTip();
-    EXPECT_EQ(hint->getText(), "unable to save");
     frame->autosave();
     EXPECT_EQ(hint->getText(), "The backup copy of your work could not be written:\n" + wxString(std::strerror(ENOSPC)) +
                                    "\nUntil this is fixed, a crash would lose what you type.");
@@ -758,11 +825,11 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
     const Unmount unmountReadOnly{readOnly};
     ASSERT_EQ(::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
     frame->setTranscriptPath(wxString::FromUTF8(readOnly + "/talk.rtf"));
-    hint->Hide();
     ASSERT_TRUE(focus(frame->transcript()));
+    answerNextBox(MessageDlg::ID_NO);
     pressKey('S', wxMOD_CONTROL);
-    EXPECT_EQ(hint->getText(), "unable to save");
-    EXPECT_TRUE(hint->IsShown());
+    ASSERT_EQ(boxesSeen, 2);
+    EXPECT_TRUE(boxTexts[1].StartsWith("The file " + readOnly + "/talk.rtf is write-protected")) << boxTexts[1];
     EXPECT_EQ(readFile(file.utf8_string()), saved);
     EXPECT_TRUE(isWorkModified());
 }
@@ -947,4 +1014,623 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     EXPECT_EQ(at(dark, text, wxPoint(3, text->GetSize().y - 4)), wxColour(60, 60, 60));
     EXPECT_EQ(at(dark, formatBar->colourButton(), wxPoint(7, 7)), blue);
     text->setDarkMode(false);
+}
+
+namespace {
+
+// The window manager the test runs under (scripts/with-wm.sh), "none" on a bare X server.
+std::string windowManager()
+{
+    const char* wm = std::getenv("VELLORO_TEST_WM");
+    return wm && *wm ? wm : "none";
+}
+
+std::string xidOf(wxWindow* frame)
+{
+    return std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(frame->GetHandle())));
+}
+
+// Where the main window's parts lie in its client area.
+std::vector<wxRect> partsOf(MainFrame* frame)
+{
+    std::vector<wxRect> parts;
+    for (wxWindow* w : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment()),
+                        static_cast<wxWindow*>(frame->statisticPanel()), static_cast<wxWindow*>(frame->autotextPage()),
+                        frame->comment()->GetParent(), static_cast<wxWindow*>(frame->mediaSliderPanel())})
+        parts.push_back(wxRect(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize()));
+    return parts;
+}
+
+std::string describe(const std::vector<wxRect>& parts)
+{
+    std::string text;
+    for (const wxRect& r : parts)
+        text += wxString::Format("(%d,%d %dx%d) ", r.x, r.y, r.width, r.height).ToStdString();
+    return text;
+}
+
+// Every window of the tree that is shown has a size of at least zero.
+void expectNoNegativeSizes(wxWindow* window)
+{
+    EXPECT_GE(window->GetSize().x, 0) << window->GetClassInfo()->GetClassName() << " " << window->GetName();
+    EXPECT_GE(window->GetSize().y, 0) << window->GetClassInfo()->GetClassName() << " " << window->GetName();
+    for (wxWindow* child : window->GetChildren())
+        if (child->IsShown())
+            expectNoNegativeSizes(child);
+}
+
+}  // namespace
+
+// The window as a window manager, a panel or a user resizes it: made far smaller than its minimum (a
+// bare X server grants any size, a window manager what the size hints allow), then as before;
+// maximized and restored. Each time the layout is sane, nothing the toolkit checks fails, and the parts
+// come back to where they were. Runs under each window manager (scripts/with-wm.sh).
+TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
+{
+    const std::string wm = windowManager();
+    velloro::test::GlibWarnings warnings;
+    start();
+    const std::string xid = xidOf(frame);
+    runLoopFor(300);
+
+    // Waits until the client size has stood still for a moment (or the time is up).
+    auto settle = [&] {
+        wxSize last = frame->GetClientSize();
+        int still = 0;
+        for (int i = 0; i < 60 && still < 4; ++i) {
+            runLoopFor(100);
+            still = frame->GetClientSize() == last ? still + 1 : 0;
+            last = frame->GetClientSize();
+        }
+    };
+    auto resize = [&](int width, int height) {
+        ASSERT_EQ(std::system(("xdotool windowsize " + xid + " " + std::to_string(width) + " " + std::to_string(height)).c_str()), 0);
+        settle();
+    };
+
+    // Shrunk and back twice: the first time tells the size the window manager grants for the size asked
+    // back (its size hints may round the first size the window had), the second must come back to it.
+    const wxSize asked = frame->GetClientSize();
+    const std::vector<wxRect> initial = partsOf(frame);
+    wxSize normal;
+    std::vector<wxRect> before;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        resize(300, 200);
+        ASSERT_TRUE(frame->IsShown());
+        if (wm == "none") {
+            EXPECT_LE(frame->GetClientSize().x, 400) << "the bare server's size";
+        }
+        expectNoNegativeSizes(frame);
+        resize(asked.x, asked.y);
+        if (pass == 0) {
+            normal = frame->GetClientSize();
+            before = partsOf(frame);
+        }
+    }
+    EXPECT_EQ(frame->GetClientSize(), normal);
+    EXPECT_EQ(describe(partsOf(frame)), describe(before));
+    // What the small size took from the right column and the statistics is theirs again.
+    EXPECT_EQ(before[4].width, initial[4].width);
+    EXPECT_EQ(before[2].height, initial[2].height);
+
+    // Maximized by the window manager (as its button or a double click on the title does); on a bare
+    // server as large as the screen.
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    if (wm == "none")
+        resize(screen.width, screen.height);
+    else {
+        ASSERT_EQ(std::system(("wmctrl -i -r " + xid + " -b add,maximized_vert,maximized_horz").c_str()), 0);
+        EXPECT_TRUE(runLoopUntil([&] { return frame->IsMaximized(); }, 5000));
+        settle();
+    }
+    EXPECT_GT(frame->GetClientSize().x, normal.x);
+    EXPECT_GT(frame->GetClientSize().y, normal.y);
+    expectNoNegativeSizes(frame);
+    // The right column keeps its width; the editor takes the rest.
+    const std::vector<wxRect> maximized = partsOf(frame);
+    EXPECT_EQ(maximized[4].width, before[4].width);
+    EXPECT_GT(maximized[0].width, before[0].width);
+    if (wm == "none")
+        resize(normal.x, normal.y);
+    else {
+        ASSERT_EQ(std::system(("wmctrl -i -r " + xid + " -b remove,maximized_vert,maximized_horz").c_str()), 0);
+        EXPECT_TRUE(runLoopUntil([&] { return !frame->IsMaximized(); }, 5000));
+        settle();
+    }
+    EXPECT_EQ(frame->GetClientSize(), normal);
+    EXPECT_EQ(describe(partsOf(frame)), describe(before));
+    for (const std::string& message : warnings.messages())
+        if (message.find("-CRITICAL") != std::string::npos)
+            ADD_FAILURE() << message;
+}
+
+// The divider between the typing statistics and the autotext page drags with the mouse (the page
+// follows at once), and at the window's minimum size the statistics show their rows whole.
+TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWhole)
+{
+    start();
+    runLoopFor(300);
+    EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
+    StatisticPanel* statistics = frame->statisticPanel();
+    wxWindow* autotext = frame->autotextPage();
+    // The last row's value and caption lie inside every window around them.
+    for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
+        const wxRect r = row->GetScreenRect();
+        for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
+            EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
+            EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
+            if (w == statistics)
+                break;
+        }
+    }
+
+    const wxRect stats = statistics->GetScreenRect();
+    const wxRect page = autotext->GetScreenRect();
+    ASSERT_GT(page.GetTop(), stats.GetBottom());
+    const wxPoint grip(stats.GetLeft() + 30, (stats.GetBottom() + page.GetTop()) / 2 + 1);
+    // Down by 40 pixels, or as far as the page's minimum height of 80 lets the border go (a window
+    // manager's title bar leaves less room).
+    const int travel = std::min(40, page.height - 80) / 2 * 2;
+    ASSERT_GE(travel, 10);
+    wxUIActionSimulator sim;
+    sim.MouseMove(grip);
+    runLoopFor(100);
+    sim.MouseDown();
+    runLoopFor(100);
+    for (int step = 1; step <= travel / 2; ++step) {
+        sim.MouseMove(grip + wxPoint(0, 2 * step));
+        runLoopFor(20);
+    }
+    runLoopFor(100);
+    sim.MouseUp();
+    runLoopFor(200);
+    // (The pointer's last step may land a pixel short.)
+    EXPECT_NEAR(statistics->GetSize().y, stats.height + travel, 2);
+    EXPECT_NEAR(autotext->GetScreenRect().GetTop(), page.GetTop() + travel, 2);
+    EXPECT_EQ(autotext->GetScreenRect().GetTop() - statistics->GetScreenRect().GetBottom(), page.GetTop() - stats.GetBottom());
+    EXPECT_EQ(autotext->GetScreenRect().GetBottom(), page.GetBottom());
+}
+
+// A file that is no recording, opened through the open dialog as a user does (its key, the path typed,
+// Return), with either engine: its message shows, and the loaded recording stays, where it stood and
+// playing on; the refused file does not enter the recent recordings.
+TEST_F(MainWindowTest, ARefusedRecordingLeavesTheLoadedOneAndTheRecentList)
+{
+    const std::string speech = mediaFile("speech.mp3");
+    const std::string fake = mediaFile("notmedia.mp3");
+    if (speech.empty() || fake.empty())
+        GTEST_SKIP() << "no reference recordings";
+    const std::string letter = docs + "/letter.doc";
+    ASSERT_TRUE(writeFile(letter, "Dear Sir or Madam,\nthis is a letter, not a recording.\n"));
+    for (const char* engine : {"0", "1"}) {  // USE_WMP: libVLC, GStreamer
+        SCOPED_TRACE(std::string("USE_WMP=") + engine);
+        writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\nUSE_WMP=" + engine + "\r\n");
+        start({"-M", speech, "-J", "3000"});
+        MediaDlg* media = frame->mediaDlg();
+        ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().StartsWith("00:00:03-0 / 00:00:12"); }, 10000)) << frame->GetTitle();
+        EXPECT_EQ(media->getPlayerName(), std::string(engine) == "1" ? "GStreamer" : "VLC");
+        hotkeyStore->setString(LOAD_KEY, "CTRL+79");
+        for (const std::string& refused : {fake, letter}) {
+            SCOPED_TRACE(refused);
+            const std::string typePath = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
+                                         "type --delay 12 '" + refused + "' && sleep 0.5 && xdotool key Return &";
+            ASSERT_EQ(std::system(typePath.c_str()), 0);
+            answerNextBox(MessageDlg::ID_OK);
+            const int seen = boxesSeen;
+            ASSERT_TRUE(focus(frame->transcript()));
+            wxUIActionSimulator().Char('O', wxMOD_CONTROL);  // the dialog and the box run their own loops
+            EXPECT_TRUE(runLoopUntil([&] { return boxesSeen == seen + 1 && !hasModalWindow(); }, 30000));
+            answerTimer.reset();
+            runLoopFor(500);  // a late report of the engine would come now
+            EXPECT_EQ(boxesSeen, seen + 1);
+            EXPECT_EQ(media->getMediaPath(), wxString::FromUTF8(speech));
+            EXPECT_TRUE(frame->GetTitle().StartsWith("00:00:03-0 / 00:00:12")) << frame->GetTitle();
+            EXPECT_TRUE(frame->GetTitle().Contains("speech.mp3")) << frame->GetTitle();
+            const std::vector<wxString>& recent = frame->recentMedia()->getFiles();
+            ASSERT_FALSE(recent.empty());
+            EXPECT_EQ(recent.front(), wxString::FromUTF8(speech));
+            EXPECT_EQ(std::count(recent.begin(), recent.end(), wxString::FromUTF8(refused)), 0);
+        }
+        // The recording still plays, on from where it stood.
+        ASSERT_TRUE(focus(frame->transcript()));
+        pressKey(WXK_F9);
+        EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() > 3500; }, 5000)) << media->getPosition();
+        pressKey(WXK_F4);
+        closeAndEndSession(true);
+    }
+}
+
+namespace {
+
+// The work area the window manager publishes on the root window (the screen less its panels), or the
+// whole screen when there is none.
+wxRect publishedWorkArea()
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    FILE* pipe = ::popen("xprop -root -notype _NET_WORKAREA 2>/dev/null", "r");
+    if (!pipe)
+        return screen;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    int x, y, w, h;
+    if (!read || std::sscanf(line, "_NET_WORKAREA = %d, %d, %d, %d", &x, &y, &w, &h) != 4)
+        return screen;
+    return wxRect(x, y, w, h);
+}
+
+}  // namespace
+
+// The whole window, frame and title bar included, lies in the work area of the screen it opens on: on
+// a small screen with a panel (1280x720 with a task bar, as the test of the same name under icewm
+// has) its minimum yields to the area, and the layout compacts with the statistics whole.
+TEST_F(MainWindowTest, TheWindowOpensInsideTheWorkArea)
+{
+    start();
+    runLoopFor(500);
+    const wxRect area = publishedWorkArea();
+    GdkRectangle outer;
+    gdk_window_get_frame_extents(gtk_widget_get_window(frame->GetHandle()), &outer);
+    const wxRect window(outer.x, outer.y, outer.width, outer.height);
+    EXPECT_TRUE(area.Contains(window)) << "window " << window.x << "," << window.y << " " << window.width << "x"
+                                       << window.height << ", work area " << area.x << "," << area.y << " "
+                                       << area.width << "x" << area.height;
+    expectNoNegativeSizes(frame);
+    StatisticPanel* statistics = frame->statisticPanel();
+    EXPECT_LE(statistics->getEtaLabel()->GetScreenRect().GetBottom(), statistics->GetScreenRect().GetBottom());
+    EXPECT_GE(frame->transcript()->GetSize().y, 100);
+}
+
+// While Alt is held the four tool bar buttons that open a menu by key carry the key's letter on an
+// orange badge at their lower edge: each badge is whole, its letter inside it. Written to
+// build/gallery/app.
+TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
+{
+    start();
+    runLoopFor(300);
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_ALT);
+    ASSERT_TRUE(runLoopUntil([&] { return frame->button(MainFrame::SAVE_BUTTON)->getLabel() == "S"; }, 3000));
+    const wxColour orange(255, 114, 1);
+    // What the window holds once the badges are painted (a busy machine paints late).
+    wxImage shot;
+    BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);
+    const wxPoint saveCorner = frame->ScreenToClient(save->GetScreenPosition()) + wxPoint(save->GetSize().x / 2, save->GetSize().y - 1);
+    for (int tries = 0; tries < 30; ++tries) {
+        frame->Refresh();
+        frame->Update();
+        runLoopFor(100);
+        shot = velloro::test::windowPixels(frame);
+        if (shot.IsOk() && velloro::test::pixelAt(shot, saveCorner) == orange)
+            break;
+    }
+    sim.KeyUp(WXK_ALT);
+    ASSERT_TRUE(shot.IsOk());
+    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+    shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/menu-key-badges.png", wxBITMAP_TYPE_PNG);
+    for (const auto& [id, letter] : {std::pair<int, const char*>{MainFrame::PREFERENCES_BUTTON, "P"}, {MainFrame::SAVE_BUTTON, "S"},
+                                     {MainFrame::OPEN_MEDIA_BUTTON, "M"}, {MainFrame::OPEN_TRANSCRIPT_BUTTON, "T"}}) {
+        SCOPED_TRACE(letter);
+        BitmapButton* button = frame->button(id);
+        EXPECT_EQ(button->getLabel(), letter);
+        // The badge: the orange pixels of the button, a whole rectangle inside the button.
+        const wxRect r(frame->ScreenToClient(button->GetScreenPosition()), button->GetSize());
+        wxRect badge;
+        for (int y = r.GetTop(); y <= r.GetBottom(); ++y)
+            for (int x = r.GetLeft(); x <= r.GetRight(); ++x)
+                if (velloro::test::pixelAt(shot, wxPoint(x, y)) == orange)
+                    badge = badge.IsEmpty() ? wxRect(x, y, 1, 1) : badge.Union(wxRect(x, y, 1, 1));
+        ASSERT_FALSE(badge.IsEmpty());
+        // It sits at the lower edge, with room above it: a badge cut by the button reaches its top.
+        EXPECT_TRUE(r.Contains(badge));
+        EXPECT_GT(badge.GetTop(), r.GetTop());
+        EXPECT_EQ(badge.GetBottom(), r.GetBottom());
+        // The letter's light pixels lie inside the badge, clear of its edges.
+        wxRect glyph;
+        for (int y = badge.GetTop(); y <= badge.GetBottom(); ++y)
+            for (int x = badge.GetLeft(); x <= badge.GetRight(); ++x) {
+                const wxColour c = velloro::test::pixelAt(shot, wxPoint(x, y));
+                if (c.Red() > 200 && c.Green() > 200 && c.Blue() > 200)
+                    glyph = glyph.IsEmpty() ? wxRect(x, y, 1, 1) : glyph.Union(wxRect(x, y, 1, 1));
+            }
+        ASSERT_FALSE(glyph.IsEmpty());
+        EXPECT_GT(glyph.GetTop(), badge.GetTop());
+        EXPECT_LT(glyph.GetBottom(), badge.GetBottom());
+        EXPECT_GT(glyph.GetLeft(), badge.GetLeft());
+        EXPECT_LT(glyph.GetRight(), badge.GetRight());
+        EXPECT_GE(glyph.height, 4);
+    }
+}
+
+// The side bar's pages do not hold up the window: they are built after it has painted itself. The user
+// opens the bar with the preferences button (a real click) and works with a page built then.
+TEST_F(MainWindowTest, SideBarPagesComeAfterTheWindowAndWorkWhenOpened)
+{
+    frame = LvApp::startUp(StartOptions());
+    started = true;
+    filter.setMainWindow(frame);
+    ASSERT_NE(frame, nullptr);
+    HidingBar* bar = frame->sideBar();
+    EXPECT_FALSE(bar->pagesBuilt()) << "the pages were built before the window could show";
+    ASSERT_TRUE(runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000));
+    EXPECT_TRUE(runLoopUntil([&] { return bar->pagesBuilt(); }, 10000)) << "the pages never came";
+    EXPECT_FALSE(bar->IsShown());
+
+    auto clickOn = [](wxWindow* window) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+        runLoopFor(50);
+        sim.MouseClick();
+        runLoopFor(150);
+    };
+    frame->Raise();
+    clickOn(frame->button(MainFrame::PREFERENCES_BUTTON));
+    ASSERT_TRUE(runLoopUntil([&] { return bar->IsShownOnScreen(); }, 3000));
+    AutosaveOptPanel* page = bar->autosavePage();
+    ASSERT_NE(page, nullptr);
+    const bool before = prefsStore->getBool(AUTOSAVE);
+    bar->scrollTo(page->GetPosition().y, 1);
+    runLoopFor(100);
+    clickOn(page->autosaveCheck());
+    EXPECT_TRUE(runLoopUntil([&] { return prefsStore->getBool(AUTOSAVE) != before; }, 3000));
+}
+
+// A write-protected document is never replaced by a save (the folder alone would allow the rename):
+// the user is told, naming the file, and offered Save as; declining keeps the work unsaved.
+TEST_F(MainWindowTest, WriteProtectedDocumentIsRefusedAndSaveAsIsOffered)
+{
+    start();
+    const std::string file = docs + "/talk.rtf";
+    type("first words");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    const std::string saved = readFile(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    typeInTranscript(" and more");
+
+    expectDeclinedSave(file, saved, "The file " + file + " is write-protected and was not saved.");
+    EXPECT_EQ(frame->transcriptPath(), wxString::FromUTF8(file));
+
+    // Yes: the file dialog asks for another name, and the work is saved there.
+    ASSERT_TRUE(saveAsAnsweringYes("copy", docs + "/copy.rtf")) << frame->transcriptPath();
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_NE(readFile(docs + "/copy.rtf").find("first words and more"), std::string::npos);
+    EXPECT_FALSE(isWorkModified());
+    EXPECT_EQ(readFile(file), saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// Someone else (another instance, another program) saved the document after it was opened here: the
+// save asks before it replaces that work, and once the user agreed no longer asks.
+TEST_F(MainWindowTest, SavingOverAFileChangedOnDiskAsksFirst)
+{
+    start();
+    const std::string file = docs + "/talk.rtf";
+    type("mine");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    const std::string theirs = "{\\rtf1\\ansi their words\\par}";
+    ASSERT_TRUE(writeFile(file, theirs));
+    typeInTranscript(" more");
+
+    expectDeclinedSave(file, theirs, "The file " + file + " was changed on disk");
+
+    saveAnswering(MessageDlg::ID_YES);
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_NE(readFile(file).find("mine more"), std::string::npos);
+    EXPECT_FALSE(isWorkModified());
+
+    // Saved by this window since: no question.
+    typeInTranscript(" again");
+    saveAnswering(MessageDlg::ID_NO);
+    answerTimer.reset();
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_NE(readFile(file).find("mine more again"), std::string::npos);
+}
+
+// A save that fails tells the system's reason and offers Save as; the old file and the work stay.
+TEST_F(MainWindowTest, FailedSaveTellsTheReasonAndOffersSaveAs)
+{
+    start();
+    const std::string folder = data.path() + "/work";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/talk.rtf";
+    type("words");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    // The folder is gone and a plain file stands in its place: no save can go there, not even root's.
+    ASSERT_EQ(::rename(folder.c_str(), (folder + "-moved").c_str()), 0);
+    ASSERT_TRUE(writeFile(folder, "a file, not a folder"));
+    prefsStore->setString(LAST_PATH, docs);
+    typeInTranscript(" more");
+
+    saveAnswering(MessageDlg::ID_NO);
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_EQ(boxTexts[0], "The transcript could not be saved as " + file + ":\n" + std::strerror(ENOTDIR) +
+                               "\n\nWould you like to save it under another name?");
+    EXPECT_TRUE(isWorkModified());
+    EXPECT_NE(readFile(data.path() + "/velloro/log.txt").find(std::strerror(ENOTDIR)), std::string::npos);
+
+    ASSERT_TRUE(saveAsAnsweringYes("rescued", docs + "/rescued.rtf")) << frame->transcriptPath();
+    EXPECT_NE(readFile(docs + "/rescued.rtf").find("words more"), std::string::npos);
+    EXPECT_FALSE(isWorkModified());
+}
+
+// Every way in takes only a readable regular file and says once, and rightly, why not: a pipe on the
+// command line does not hang the start, a folder leaves no video window.
+TEST_F(MainWindowTest, EveryWayInOpensOnlyRegularFilesWithOneRightMessage)
+{
+    const std::string pipe = docs + "/pipe.rtf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((docs + "/folder.rtf").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((docs + "/folder.mp3").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(docs + "/empty.rtf", ""));
+    ASSERT_TRUE(writeFile(docs + "/archive.rtf", std::string("PK\x03\x04\x14\0\0\0", 8)));
+    const int big = ::open((docs + "/big.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(big, 0);
+    ASSERT_EQ(::ftruncate(big, 257LL * 1024 * 1024), 0);  // sparse: no disk space used
+    ::close(big);
+
+    answerNextBox(MessageDlg::ID_OK);
+    start({"-T", pipe});
+    ASSERT_TRUE(runLoopUntil([&] { return boxesSeen == 1; }, 5000));
+    EXPECT_EQ(boxTexts.back(), pipe + " is not a file (but a folder, pipe or device) and cannot be opened.");
+    EXPECT_TRUE(frame->transcriptPath().empty());
+
+    const wxString notAFile = " is not a file (but a folder, pipe or device) and cannot be opened.";
+    const wxString unreadable = " cannot be read as a transcript: it is empty or not in the format its name says.";
+    const struct {
+        std::vector<std::string> args;
+        wxString message;
+    } cases[] = {
+        {{"-T", docs + "/folder.rtf"}, docs + "/folder.rtf" + notAFile},
+        {{"-T", docs + "/missing.rtf"}, "File does not exist at specified location!\n\n" + docs + "/missing.rtf"},
+        {{"-T", docs + "/big.txt"}, "The file " + docs + "/big.txt is too large to be opened."},
+        {{"-T", docs + "/empty.rtf"}, "The file " + docs + "/empty.rtf" + unreadable},
+        {{"-T", docs + "/archive.rtf"}, "The file " + docs + "/archive.rtf" + unreadable},
+        {{"-M", docs + "/missing.mp3"}, "File does not exist at specified location!\n\n" + docs + "/missing.mp3"},
+        {{"-M", docs + "/folder.mp3"}, docs + "/folder.mp3" + notAFile},
+        {{pipe}, pipe + notAFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const StartOptions options = commandLine(c.args);
+        const int seen = boxesSeen;
+        answerNextBox(MessageDlg::ID_OK);
+        EXPECT_FALSE(LvApp::openStartFiles(*frame, options));
+        runLoopFor(300);  // a second message would show now
+        answerTimer.reset();
+        EXPECT_FALSE(hasModalWindow());
+        ASSERT_EQ(boxesSeen - seen, 1);
+        EXPECT_EQ(boxTexts.back(), c.message);
+        EXPECT_TRUE(frame->transcriptPath().empty());
+        EXPECT_TRUE(frame->mediaDlg()->getMediaPath().empty());
+    }
+    // A drop, the file dialog and the recent list go the same way.
+    answerNextBox(MessageDlg::ID_OK);
+    EXPECT_FALSE(frame->onOpenFile(wxString::FromUTF8(pipe), true));
+    answerTimer.reset();
+    EXPECT_EQ(boxTexts.back(), pipe + notAFile);
+}
+
+// A restore does not bind the crashed work to a file someone saved after the crashed instance did,
+// unless the user says so; declined, the work comes back as a new transcript without a file.
+TEST_F(MainWindowTest, RestoreAsksBeforeBindingToAFileSavedSince)
+{
+    start();
+    guardFolder(data.path() + "/velloro/autosave");
+    CrashGuard& guard = CrashGuard::instance();
+    const std::string file = docs + "/talk.rtf";
+    type("saved words");
+    ASSERT_TRUE(frame->saveTranscript(wxString::FromUTF8(file), nullptr));
+    typeInTranscript(" and typed ones");
+    frame->autosave();
+    CrashRecord record;
+    record.lastSave = guard.ownValue("LAST_SAVE");
+    record.lastProject = file;
+    record.dirty = true;
+    record.projectState = guard.ownValue("PROJECT_STATE");
+    ASSERT_FALSE(record.projectState.empty());
+    const std::string theirs = "{\\rtf1\\ansi saved later elsewhere\\par}";
+    ASSERT_TRUE(writeFile(file, theirs));
+
+    for (const int answer : {MessageDlg::ID_NO, MessageDlg::ID_YES}) {
+        SCOPED_TRACE(answer == MessageDlg::ID_YES ? "bound" : "not bound");
+        frame->transcript()->GetBuffer().Modify(false);
+        frame->comment()->GetBuffer().Modify(false);
+        frame->newTranscript();
+        const int seen = boxesSeen;
+        answerNextBox(answer);
+        CrashRecovery::restorer()(record);
+        answerTimer.reset();
+        ASSERT_EQ(boxesSeen - seen, 1);
+        EXPECT_TRUE(boxTexts.back().StartsWith("The file " + file + " was changed after the work to be restored"))
+            << boxTexts.back();
+        EXPECT_EQ(frame->transcript()->GetValue(), "saved words and typed ones");
+        EXPECT_TRUE(isWorkModified());
+        const bool bound = answer == MessageDlg::ID_YES;
+        EXPECT_EQ(frame->transcriptPath(), bound ? wxString::FromUTF8(file) : wxString());
+        EXPECT_EQ(guard.ownValue("LAST_PROJECT"), bound ? file : std::string());
+        EXPECT_EQ(readFile(file), theirs);
+    }
+}
+
+// Opening a transcript that another running instance has open warns first; once that instance has
+// ended, nothing is asked.
+TEST_F(MainWindowTest, OpeningATranscriptOpenInAnotherInstanceWarns)
+{
+    start();
+    const std::string folder = data.path() + "/velloro/autosave";
+    guardFolder(folder);
+    const std::string file = docs + "/shared.rtf";
+    ASSERT_TRUE(writeFile(file, "{\\rtf1\\ansi shared words\\par}"));
+    CrashGuard other(::getpid() + 1000000);  // an instance that holds its companion lock: it runs
+    ASSERT_TRUE(other.init(wxString::FromUTF8(folder)));
+    ASSERT_TRUE(other.setValues({{"LAST_PROJECT", file}}));
+
+    answerNextBox(MessageDlg::ID_NO);
+    EXPECT_FALSE(frame->onOpenFile(wxString::FromUTF8(file), false));
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(boxTexts[0].StartsWith("The file " + file + " is open in another running Velloro.")) << boxTexts[0];
+    EXPECT_TRUE(frame->transcriptPath().empty());
+
+    answerNextBox(MessageDlg::ID_YES);
+    EXPECT_TRUE(frame->onOpenFile(wxString::FromUTF8(file), false));
+    EXPECT_EQ(boxesSeen, 2);
+    EXPECT_EQ(frame->transcript()->GetValue(), "shared words");
+
+    other.removeOwnLock();
+    frame->newTranscript();
+    answerNextBox(MessageDlg::ID_NO);
+    EXPECT_TRUE(frame->onOpenFile(wxString::FromUTF8(file), false));
+    answerTimer.reset();
+    EXPECT_EQ(boxesSeen, 2);
+}
+
+// Settings that cannot be read at all (here a folder in the file's place) are reported at start, and
+// nothing is saved over them at the end.
+TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndLeftAsTheyAre)
+{
+    const std::string prefs = data.path() + "/velloro/prefs.pref";
+    ASSERT_EQ(::unlink(prefs.c_str()), 0);
+    ASSERT_EQ(::mkdir(prefs.c_str(), 0700), 0);
+    answerNextBox(MessageDlg::ID_OK);
+    start();
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(boxTexts[0].StartsWith("Your settings file could not be read:\n" + prefs + "\n\n")) << boxTexts[0];
+    closeAndEndSession(true);
+    struct stat st {};
+    ASSERT_EQ(::stat(prefs.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// A first start, as a new user meets it, says nothing on the terminal: no toolkit complaints about
+// windows placed before they are shown, no error about the media assignments that do not exist yet.
+TEST(Program, AFirstStartIsQuietOnTheTerminal)
+{
+    TempDir data;
+    ::mkdir((data.path() + "/velloro").c_str(), 0700);
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n");
+    const std::string output = data.path() + "/terminal.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string log = data.path() + "/velloro/log.txt";
+    EXPECT_TRUE(runLoopUntil([&] { return readFile(log).find("INIT CRASHGUARD - DONE") != std::string::npos; }, 30000));
+    runLoopFor(500);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::string said = readFile(output);
+    EXPECT_EQ(said.find("ClientToScreen"), std::string::npos) << said;
+    EXPECT_EQ(said.find("MediaAssignments"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Debug:"), std::string::npos) << said;
 }

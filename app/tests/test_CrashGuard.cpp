@@ -161,6 +161,36 @@ TEST(CrashGuardRecovery, WhichLockFilesAreStale)
     EXPECT_EQ(guard.findStaleLock(running), wxString());
 }
 
+// Another instance has a file open while it lives: its companion lock, or without a companion its
+// process id, says so; a crashed one (whose stale file this guard claims while offering it) never does.
+TEST(CrashGuardRecovery, AFileIsOpenElsewhereOnlyWhileItsInstanceLives)
+{
+    TempDir dir;
+    const wxString folder = wxString::FromUTF8(dir.path());
+    const std::string doc = dir.file("talk.rtf");
+    ASSERT_TRUE(writeFile(doc, "{\\rtf1 words}"));
+    ASSERT_TRUE(writeFile(dir.file("linked.rtf"), ""));
+    ASSERT_EQ(::unlink(dir.file("linked.rtf").c_str()), 0);
+    ASSERT_EQ(::symlink(doc.c_str(), dir.file("linked.rtf").c_str()), 0);
+    ASSERT_TRUE(writeFile(dir.file("111.lock"), "LAST_PROJECT=" + dir.file("linked.rtf") + "\r\n"));
+    ASSERT_TRUE(writeFile(dir.file("4711.lock"), "LAST_PROJECT=" + doc + "\r\n"));  // this process's own
+    CrashGuard guard(4711);
+    ASSERT_TRUE(guard.init(folder));
+    const wxString path = wxString::FromUTF8(doc);
+    {
+        RunningInstance alive(dir.file("111.live"));
+        EXPECT_TRUE(guard.isOpenElsewhere(path, {4711}));  // the same file under another name
+        EXPECT_FALSE(guard.isOpenElsewhere(wxString::FromUTF8(dir.file("other.rtf")), {4711}));
+    }
+    EXPECT_FALSE(guard.isOpenElsewhere(path, {4711}));  // its instance ended
+    ASSERT_EQ(::unlink(dir.file("111.live").c_str()), 0);  // no companion: the process list decides
+    EXPECT_TRUE(guard.isOpenElsewhere(path, {4711, 111}));
+    EXPECT_FALSE(guard.isOpenElsewhere(path, {4711}));
+    // Claimed as stale while its work is offered: not a living instance.
+    ASSERT_EQ(guard.findStaleLock({4711}), wxString::FromUTF8(dir.file("111.lock")));
+    EXPECT_FALSE(guard.isOpenElsewhere(path, {4711}));
+}
+
 TEST(CrashGuardRecovery, TwoInstancesStartingTogetherNeverBothOfferTheSameWork)
 {
     TempDir dir;

@@ -144,6 +144,28 @@ TEST(MainFrameRules, MinimumSizesAndViewModes)
     EXPECT_EQ(nextViewMode(2), 0);
 }
 
+TEST(MainFrameRules, WindowFitsIntoTheWorkArea)
+{
+    const Rect area{0, 0, 1280, 690};  // a 1280x720 screen with a 30-pixel panel at the bottom
+    const struct {
+        Rect window, fitted;
+    } cases[] = {
+        {{128, 0, 1024, 720}, {128, 0, 1024, 690}},      // taller than the area: as high as the area
+        {{128, 20, 1024, 600}, {128, 20, 1024, 600}},    // fits: stays
+        {{128, 200, 1024, 600}, {128, 90, 1024, 600}},   // under the panel: moved up
+        {{-50, -10, 1024, 600}, {0, 0, 1024, 600}},      // off the top-left corner
+        {{900, 0, 1400, 800}, {0, 0, 1280, 690}},        // larger both ways
+    };
+    for (const auto& c : cases) {
+        const Rect r = fitToWorkArea(c.window, area);
+        EXPECT_EQ(r, c.fitted) << c.window.x << "," << c.window.y << " " << c.window.width << "x" << c.window.height << " -> "
+                               << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+    // A panel at the top or the left, and an area not known.
+    EXPECT_EQ(fitToWorkArea({0, 0, 1024, 720}, {40, 25, 1240, 695}), (Rect{40, 25, 1024, 695}));
+    EXPECT_EQ(fitToWorkArea({5, 6, 1024, 720}, {0, 0, 0, 0}), (Rect{5, 6, 1024, 720}));
+}
+
 TEST(MainFrameRules, CaretPlaceSkipsEmptyParagraphs)
 {
     // Paragraphs: "abc" 0..3, empty 4..4, "de" 5..7, "fgh" 8..11.

@@ -261,6 +261,7 @@ TEST_F(AutoTextPageTest, ImportChecksTheWholeFileAndAsksBeforeReplacing)
         {"object.lvSubstitutions", R"({"text": "one"})"},
         {"bom.lvSubstitutions", "\xEF\xBB\xBF[]"},
         {"latin.pre", "AUTOTEXT_0=caf\xE9\n"},
+        {"no-entry.pre", "LANGUAGE=de\r\nAUTOTEXT_1=gap\r\n"},  // no preset file: never empties the list
         {"note.txt", "[]"},
     };
     for (const auto& r : refused) {
@@ -269,7 +270,7 @@ TEST_F(AutoTextPageTest, ImportChecksTheWholeFileAndAsksBeforeReplacing)
         EXPECT_FALSE(page->importChosenFile(wxString::FromUTF8(path))) << r.name;
         EXPECT_EQ(texts(), std::vector<std::string>{"keep|k"}) << r.name;
     }
-    EXPECT_EQ(messages.size(), 4u);  // every refused file of a known kind is reported
+    EXPECT_EQ(messages.size(), 5u);  // every refused file of a known kind is reported
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(page->getRecentMenu()->getFiles().empty());
 
@@ -290,6 +291,15 @@ TEST_F(AutoTextPageTest, ImportChecksTheWholeFileAndAsksBeforeReplacing)
     EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(pre)));
     EXPECT_EQ(texts(), (std::vector<std::string>{"p0|", "p1|"}));
     EXPECT_EQ(page->getRecentMenu()->getFiles().front(), wxString::FromUTF8(pre));
+    // Written by a Windows editor (byte-order mark) and by an old Mac (lone CR line ends).
+    const std::string bom = dir.file("windows.pre");
+    ASSERT_TRUE(velloro::test::writeFile(bom, "\xEF\xBB\xBF" "AUTOTEXT_0=w0\r\nAUTOTEXT_1=w1\r\n"));
+    EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(bom)));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"w0|", "w1|"}));
+    const std::string mac = dir.file("mac.pre");
+    ASSERT_TRUE(velloro::test::writeFile(mac, "AUTOTEXT_0=m0\rAUTOTEXT_1=m1\rAUTOTEXT_2=m2"));
+    EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(mac)));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"m0|", "m1|", "m2|"}));
 
     ASSERT_TRUE(velloro::test::writeFile(good, "[]"));
     EXPECT_TRUE(page->importChosenFile(wxString::FromUTF8(good)));

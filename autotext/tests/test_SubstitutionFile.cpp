@@ -91,17 +91,24 @@ TEST(SubstitutionFile, PresetFilesGiveTheTextsUpToTheFirstGap)
         std::vector<Entry> entries;
     } cases[] = {
         {"AUTOTEXT_0=zero\r\nAUTOTEXT_1=one\r\nAUTOTEXT_3=three\r\n", {{"zero", ""}, {"one", ""}}},
-        {"AUTOTEXT_1=one\nOTHER=x\n", {}},
         {"X=1\nAUTOTEXT_0=a=b\nAUTOTEXT_MNEMONIC_0=m\nAUTOTEXT_0=later\n", {{"later", ""}}},
         {"AUTOTEXT_0=two\\nlines\\\\\n", {{"two\nlines\\", ""}}},
+        // What Windows editors and old Macs wrote: a byte-order mark, lone CR line ends.
+        {"\xEF\xBB\xBF" "AUTOTEXT_0=bom\r\nAUTOTEXT_1=b\r\n", {{"bom", ""}, {"b", ""}}},
+        {"AUTOTEXT_0=mac\rAUTOTEXT_1=cr\r", {{"mac", ""}, {"cr", ""}}},
+        // No entry at all: not a preset file.
+        {"AUTOTEXT_1=one\nOTHER=x\n", {}},
         {"", {}},
+        {"AUTOTEXT_0=\xC3\x28\n", {}},  // not UTF-8
     };
     for (const auto& c : cases) {
         const auto r = SubstitutionFile::parsePresets(c.bytes);
-        EXPECT_TRUE(r.ok()) << c.bytes;
+        EXPECT_EQ(r.ok(), !c.entries.empty()) << c.bytes;
         EXPECT_EQ(r.entries, c.entries) << c.bytes;
+        if (c.entries.empty()) {
+            EXPECT_EQ(int(r.status), int(Status::NotPresets)) << c.bytes;
+        }
     }
-    EXPECT_EQ(int(SubstitutionFile::parsePresets("AUTOTEXT_0=\xC3\x28\n").status), int(Status::NotPresets));
 }
 
 TEST(SubstitutionFile, ExtensionIsTheLowerCaseTextAfterTheLastDot)

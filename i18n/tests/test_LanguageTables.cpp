@@ -157,7 +157,10 @@ KeySet keysOf(const StringMap& table)
 const KeySet kProgramKeys = {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_ASIDE", "TXT_NOT_UTF8", "AUDIO_FILES",
                              "VIDEO_FILES", "AUTOTEXT_IMPORT_REPLACE", "AUTOTEXT_IMPORT_FAILED",
                              "AUTOTEXT_IMPORT_TOO_LARGE", "AUTOTEXT_EXPORT_FAILED", "ERROR_AUTOSAVE_FAILED",
-                             "NEW_VERSION_AVAILABLE", "WAVEFORM_DAMAGED_AFTER"};
+                             "NEW_VERSION_AVAILABLE", "WAVEFORM_DAMAGED_AFTER", "ERROR_FILE_WRITE_PROTECTED",
+                             "FILE_CHANGED_ON_DISK", "ERROR_SAVE_FAILED", "RESTORE_FILE_CHANGED", "FILE_OPEN_ELSEWHERE",
+                             "ERROR_NOT_A_FILE", "ERROR_FILE_TOO_LARGE", "ERROR_TRANSCRIPT_UNREADABLE",
+                             "ERROR_SETTINGS_UNREADABLE", "ERROR_HOTKEYS_DAMAGED"};
 
 // The reference keys: the English table without the program's own messages.
 KeySet englishKeys()

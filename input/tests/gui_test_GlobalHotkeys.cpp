@@ -10,6 +10,8 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
@@ -144,6 +146,14 @@ TEST_F(GlobalHotkeyTest, AHotkeyHeldByAnotherProgramFailsWithItsName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(grabGlobalHotkey(GLOBAL_HOTKEY_PLAY, c.text, &receiver), c.registered) << c.text;
+    // A stored text that is no hotkey (a damaged settings file) is named as damaged, not as taken.
+    translationStore->setString("ERROR_HOTKEYS_DAMAGED", "Damaged:\n\n");
+    hotkeyStore->setString(PLAY_HOTKEY, "99999999999");
+    const std::vector<int> failed = registerGlobalHotkeys(&receiver);
+    EXPECT_NE(std::find(failed.begin(), failed.end(), GLOBAL_HOTKEY_PLAY), failed.end());
+    const wxString message = globalHotkeyFailureMessage({GLOBAL_HOTKEY_PLAY, GLOBAL_HOTKEY_REWIND});
+    EXPECT_TRUE(message.StartsWith("Damaged:\n\n" + hotkeyLabel(PLAY_HOTKEY) + "\n\n")) << message;
+    EXPECT_TRUE(message.EndsWith("\nTaken by others:\n\nRewind (F10)\n")) << message;
 }
 
 TEST(LayoutKeyTest, KeysWithoutALatinCodeUseTheirHardwareKey)

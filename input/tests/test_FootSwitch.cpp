@@ -5,8 +5,12 @@
 #include "input/Hotkeys.h"
 
 #include <gtest/gtest.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -26,6 +30,8 @@ struct FakeHid {
     };
     std::vector<Device> devices;
     int enumerations = 0;
+    bool watches = false;             // the back end tells when devices come
+    std::function<void()> changed;    // what it calls then
     std::vector<std::string> log;  // "open P", "write 3", "read"
 
     Device& plug(int vendor, int product, int release = 0x0100)
@@ -90,6 +96,13 @@ public:
         if (!d || !d->present || !d->opens)
             return nullptr;
         return std::make_unique<FakeDevice>(hid_, path);
+    }
+    bool watchDevices(std::function<void()> changed) override
+    {
+        if (!hid_.watches)
+            return false;
+        hid_.changed = std::move(changed);
+        return true;
     }
 
 private:
@@ -307,6 +320,76 @@ TEST_F(FootCtrlTest, PollCadenceFollowsTheDevice)
     EXPECT_EQ(owner.take(), (std::vector<std::string>{"lost"}));
     advance(2000);
     EXPECT_EQ(hid.enumerations, 8);  // back to once a second
+}
+
+// With a back end that tells when devices come, nothing polls while no pedal is there.
+TEST_F(FootCtrlTest, AWatchedBackEndIsSearchedOnlyWhenADeviceComes)
+{
+    hid.watches = true;
+    ctrl = std::make_unique<CountingCtrl>(&owner, std::make_unique<FakeBackend>(hid), scheduler);
+    ctrl->start();
+    EXPECT_TRUE(ctrl->watchesDevices());
+    advance(5000);
+    EXPECT_EQ(hid.enumerations, 1);  // the first search only
+    EXPECT_FALSE(scheduler->hasTask(ctrl.get(), -1));
+
+    auto& pedal = hid.plug(0x05F3, 0x00FF);
+    ASSERT_TRUE(hid.changed);
+    hid.changed();
+    EXPECT_EQ(owner.take(), (std::vector<std::string>{"connected"}));
+    const auto reads = [&] { return std::count(hid.log.begin(), hid.log.end(), std::string("read")); };
+    const auto before = reads();
+    advance(400);
+    EXPECT_EQ(reads() - before, 10);  // open: every 40 ms
+    hid.changed();                    // another device node: the open pedal stays
+    EXPECT_EQ(hid.enumerations, 2);
+
+    pedal.present = false;
+    advance(40);
+    EXPECT_EQ(owner.take(), (std::vector<std::string>{"lost"}));
+    advance(5000);
+    EXPECT_EQ(hid.enumerations, 2);
+    EXPECT_FALSE(scheduler->hasTask(ctrl.get(), -1));
+
+    pedal.present = true;  // plugged in again
+    hid.changed();
+    EXPECT_EQ(owner.take(), (std::vector<std::string>{"connected"}));
+    EXPECT_TRUE(scheduler->hasTask(ctrl.get(), -1));
+}
+
+// The hidraw back end watches the device folder: a "hidraw" node that comes, gets its access or goes
+// calls back from the main loop; other nodes do not.
+TEST(HidrawWatchTest, HidrawNodesOfTheDeviceFolderAreReported)
+{
+    char folder[] = "/tmp/velloro-dev-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    {
+        std::unique_ptr<HidBackend> backend = makeHidrawBackend(dir);
+        int calls = 0;
+        ASSERT_TRUE(backend->watchDevices([&calls] { ++calls; }));
+        auto settle = [] {
+            for (int i = 0; i < 50; ++i) {
+                while (g_main_context_iteration(nullptr, FALSE)) {
+                }
+                ::usleep(2000);
+            }
+        };
+        struct Step { const char* what; std::function<void()> act; int calls; };
+        const Step steps[] = {
+            {"another node comes", [&] { std::ofstream(dir + "/ttyS9") << ""; }, 0},
+            {"a hidraw node comes", [&] { std::ofstream(dir + "/hidraw3") << ""; }, 1},
+            {"its access changes", [&] { ::chmod((dir + "/hidraw3").c_str(), 0600); }, 2},
+            {"it goes", [&] { ::unlink((dir + "/hidraw3").c_str()); }, 3},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            settle();
+            EXPECT_EQ(calls, step.calls) << step.what;
+        }
+    }
+    ::unlink((dir + "/ttyS9").c_str());
+    ::rmdir(folder);
 }
 
 TEST(FootSwitchUdevRuleTest, GrantsExactlyTheKnownDevices)

@@ -158,7 +158,7 @@ void OptionsTest::SetUp()
     frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(10, 10), wxSize(900, 740));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame);
-    bar->setShowScrollBar(false);
+    // as in the program: the bar shows while the pages are taller than the view
     bar->SetMinSize(wxSize(320, 100));
     editorBar = TextCtrls::createForToolbar(frame);
     auto* textBar = new ScrollBar(frame, LvRichTextCtrl::SCROLLBAR_ID, wxDefaultPosition, wxSize(16, 16));

@@ -2,6 +2,8 @@
 // selection's cap, the waveform's stretch), the control bar (time labels, buttons, zoom, the media
 // window's events) and the media settings panel (sliders, hotkeys, the stored values), and a gallery
 // shot of all three.
+#include <set>
+
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
@@ -549,21 +551,29 @@ TEST_F(MediaSettingsTest, StartsFromTheStoredValues)
     EXPECT_EQ(media->rates, std::vector<int>{100});
 }
 
-TEST_F(MediaSettingsTest, ANarrowPanelGivesUpTheRewindFirstThenTheVolume)
+// However narrow the panel, every slider stays shown: columns that do not fit beside the others move
+// to a row of their own, and come back when there is room again.
+TEST_F(MediaSettingsTest, ANarrowPanelMovesColumnsIntoRowsAndKeepsEverySlider)
 {
     struct Case {
         int width;
-        bool volume, rate, rewind;
+        int rows;
     };
-    for (const Case& c : {Case{400, true, true, true}, Case{200, true, true, false}, Case{120, false, true, false},
-                          Case{400, true, true, true}}) {
-        settings->SetSize(c.width, 80);
+    for (const Case& c : {Case{400, 1}, Case{200, 2}, Case{120, 3}, Case{400, 1}}) {
+        settings->SetSize(c.width, 300);
         settings->Layout();
         settle();
-        EXPECT_EQ(settings->slider(MediaSettings::VOLUME)->IsShown(), c.volume) << c.width;
-        EXPECT_EQ(settings->slider(MediaSettings::RATE)->IsShown(), c.rate) << c.width;
-        EXPECT_EQ(settings->slider(MediaSettings::REWIND)->IsShown(), c.rewind) << c.width;
-        EXPECT_EQ(settings->valueLabel(MediaSettings::REWIND)->IsShown(), c.rewind) << c.width;
+        std::set<int> tops;
+        for (int i = 0; i < MediaSettings::COUNT; ++i) {
+            const auto index = static_cast<MediaSettings::Index>(i);
+            EXPECT_TRUE(settings->slider(index)->IsShown()) << c.width << " " << i;
+            EXPECT_TRUE(settings->valueLabel(index)->IsShown()) << c.width << " " << i;
+            EXPECT_LE(settings->slider(index)->GetRect().GetRight(), c.width) << c.width << " " << i;
+            EXPECT_GE(settings->slider(index)->GetSize().x, 73) << c.width << " " << i;
+            tops.insert(settings->slider(index)->GetPosition().y);
+        }
+        EXPECT_EQ(static_cast<int>(tops.size()), c.rows) << c.width;
+        EXPECT_GE(settings->GetBestSize().y, c.rows * 60) << c.width;
     }
 }
 

@@ -334,14 +334,16 @@ TEST_P(MediaDlgTest, AnUndecodableRecordingGivesAClearMessageAndTheProgramGoesOn
 {
     const std::string bad = mediaFile("notmedia.mp3");
     ASSERT_FALSE(bad.empty());
-    media->openMedia(wxString::FromUTF8(bad), 0);
+    // The engine refuses it before anything is unloaded: the open fails and says why.
+    EXPECT_FALSE(media->openMedia(wxString::FromUTF8(bad), 0));
+    EXPECT_TRUE(media->wasRefused());
     ASSERT_TRUE(runLoopUntil([&] { return !messages.empty(); }, kWait));
     runLoopFor(300);
     ASSERT_EQ(1u, messages.size());
     EXPECT_TRUE(messages[0].Contains("cannot be played")) << messages[0];
     EXPECT_TRUE(messages[0].Contains("notmedia.mp3")) << messages[0];
     EXPECT_FALSE(media->hasMedia());
-    EXPECT_GE(main->count(EVT_PLAYER_STATE, Player::STATE_STOPPED), 1);
+    EXPECT_EQ(main->count(EVT_PLAYER_FILE), 0);
     EXPECT_FALSE(TaskScheduler::instance().hasTask(media, MediaDlg::PRIME_TASK_ID));
 
     // Another recording opens and plays.
@@ -420,19 +422,22 @@ TEST_P(MediaDlgTest, DictationFilesGoToTheSecondBackEndAndVideoShowsTheWindow)
     if (!GstPlayer::isAvailable())
         GTEST_SKIP();
     TempDir dir;
+    // A recording under a dictation name (the second back end finds what it holds by its content).
     const std::string dss = dir.file("memo.DSS");
-    ASSERT_TRUE(writeFile(dss, "not really a dictation"));
-    media->openMedia(wxString::FromUTF8(dss), 0);
+    ASSERT_TRUE(writeFile(dss, readFile(mediaFile("speech.wav"))));
+    EXPECT_TRUE(media->openMedia(wxString::FromUTF8(dss), 0));
     ASSERT_NE(nullptr, media->player());
     EXPECT_EQ(Player::TYPE_GSTREAMER, media->player()->type());
     EXPECT_EQ(Player::TYPE_GSTREAMER, activeBackendType);
-    ASSERT_TRUE(runLoopUntil([&] { return !messages.empty(); }, kWait));
+    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait));
+    const int loaded = main->count(EVT_PLAYER_STATE, Player::STATE_LOADED);
 
     // A video file shows the window; the back end chosen in the settings plays it.
     media->openMedia(wxString::FromUTF8(mediaFile("video.mp4")), 0);
     EXPECT_TRUE(media->IsShown());
     EXPECT_EQ(expectedType(), media->player()->type());
-    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait));
+    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > loaded; }, kWait));
+    EXPECT_TRUE(messages.empty());
 }
 
 // Share of the sampled pixels of the window's drawing area that are not black.

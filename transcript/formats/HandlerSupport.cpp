@@ -16,6 +16,7 @@ namespace HandlerSupport {
 namespace {
 wxRichTextBuffer* commentOverride = nullptr;
 int loads = 0;
+wxString saveError;
 
 }  // namespace
 
@@ -177,12 +178,17 @@ bool writeBytes(wxOutputStream& stream, const std::string& bytes)
 
 bool saveBytes(const wxString& filename, const std::string& bytes, const char* kind)
 {
-    wxString error;
-    if (!SafeFile::writeAtomically(filename, bytes, &error, SafeFile::FileMode::Document)) {
-        wxLogMessage("%s SAVE FAILED: %s", kind, error);
+    saveError.clear();
+    if (!SafeFile::writeAtomically(filename, bytes, &saveError, SafeFile::FileMode::Document)) {
+        wxLogMessage("%s SAVE FAILED: %s", kind, saveError);
         return false;
     }
     return true;
+}
+
+const wxString& lastSaveError()
+{
+    return saveError;
 }
 
 }  // namespace HandlerSupport

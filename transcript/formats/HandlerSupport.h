@@ -1,6 +1,8 @@
 #pragma once
 // What the transcript file handlers use around them: the comment field, the static-page font, the
 // installed fixed-pitch faces, reading and writing whole documents, and the translated texts.
+#include "core/SafeFile.h"
+
 #include <wx/font.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/stream.h>
@@ -34,16 +36,18 @@ int currentLoad();
 enum class ReadStatus { Ok, Failed, TooLarge };
 // Reads the stream to its end. Failed on a read error; TooLarge beyond maxBytes.
 ReadStatus readAll(wxInputStream& stream, std::string& bytes, size_t maxBytes);
-// Largest transcript file the readers take.
-constexpr size_t maxFileBytes = 256u * 1024u * 1024u;
+// Largest transcript file the readers take (the same bound as the check before every open).
+constexpr size_t maxFileBytes = SafeFile::kMaxTranscriptBytes;
 
 // The text with every line feed written as CR LF.
 std::string withCrLf(const std::string& text);
 // Writes a document's bytes to the stream; true when the stream took all of them.
 bool writeBytes(wxOutputStream& stream, const std::string& bytes);
 // Writes a document's bytes to the file through a temporary file beside it; a failure is logged as
-// "<kind> SAVE FAILED: <reason>".
+// "<kind> SAVE FAILED: <reason>" and its reason kept for lastSaveError().
 bool saveBytes(const wxString& filename, const std::string& bytes, const char* kind);
+// Why the last saveBytes failed ("<what failed>: <the system's reason>"); empty after a success.
+const wxString& lastSaveError();
 
 // The text of a translation key in the user's language (the key itself when there is no store).
 wxString translate(const wxString& key);

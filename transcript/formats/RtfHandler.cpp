@@ -168,10 +168,9 @@ bool wxRichTextRTFHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& s
     }
 
     if (!looksLikeRtf(bytes)) {
-        // Any other file (a renamed archive, a document of another kind) would load as garbage.
+        // Any other file (a renamed archive, a document of another kind) would load as garbage. The
+        // caller tells the user, once, that the file could not be read.
         wxLogMessage("RTF LOAD REFUSED: the file does not begin with {\\rtf");
-        UserMessages::showMessage(wxWindow::FindWindowById(kMainFrameId),
-                                  HandlerSupport::translate("ERROR_NO_MEDIA_TRANSKRIPT"));
         return false;
     }
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)

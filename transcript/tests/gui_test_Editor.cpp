@@ -401,6 +401,23 @@ TEST_F(EditorTest, UndoSpansTheTranscriptAndTheCommentField)
     EXPECT_FALSE(window->processor->CanUndo());
 }
 
+// An editor with the focus, once its caret has stopped blinking, wakes the program no more: the
+// toolkit's own caret, which blinked for ever twice a second behind the painted one, is gone.
+TEST_F(EditorTest, AnEditorLeftAloneWakesNothing)
+{
+    ASSERT_TRUE(window->focus(text));
+    typeText("abc");
+    ASSERT_TRUE(waitForText(text, "abc"));
+    ASSERT_TRUE(text->GetCaret() && text->GetCaret()->IsVisible());
+    runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
+    ASSERT_EQ(wxWindow::FindFocus(), text);
+    EXPECT_EQ(velloro::test::mainLoopWakeupsDuring(2000), 0);
+    // Typing again blinks again.
+    typeText("d");
+    ASSERT_TRUE(waitForText(text, "abcd"));
+    EXPECT_GT(velloro::test::mainLoopWakeupsDuring(1200), 0);
+}
+
 // The caret blinks after a move or when the focus comes, and stays shown once it has been left alone
 // for a while, so that an editor nobody types into does not wake the program twice a second.
 TEST_F(EditorTest, CaretStopsBlinkingAndStaysShownWhenLeftAlone)

@@ -75,7 +75,8 @@ DropDownCtrl::DropDownCtrl(wxWindow* parent, int id, const wxString& value, cons
     sortChoices();
 
     popup_ = new PopupCtrl(this, kPopupId, wxDefaultPosition, wxSize(size.x, kMaxVisibleRows * kRowHeight + 1));
-    popup_->moveOnDisplay(textHolder_->GetScreenPosition() + wxPoint(0, 24));
+    // Placed under the field when it opens: before its window is shown the field has no screen
+    // position (asking for one only makes the toolkit complain on the terminal).
     popup_->setDialogSize(wxSize(size.x, kMaxVisibleRows * kRowHeight + 1));
     popup_->addFriendWindow(dropButton_);
     popup_->endModal();
@@ -100,6 +101,28 @@ DropDownCtrl::~DropDownCtrl()
     // The list is a child window and goes with the control; from now on it must not call back.
     if (popup_)
         popup_->detachOwner();
+}
+
+int DropDownCtrl::widthFor(const wxString& text) const
+{
+    const wxTextCtrl* field = textHolder_->getTextField();
+    int w = 0, h = 0;
+    field->GetTextExtent(text, &w, &h);
+    // Two pixels on either side of the text: the field shows its text from its left edge.
+    const int fieldWidth = w + 4;
+    const int holderMargin = std::max(0, textHolder_->GetSize().x - field->GetSize().x);
+    return fieldWidth + holderMargin + dropButton_->GetBestSize().x;
+}
+
+void DropDownCtrl::fitToChoices()
+{
+    int width = widthFor(value_);
+    for (const wxString& choice : choices_)
+        width = std::max(width, widthFor(choice));
+    if (width <= GetMinSize().x)
+        return;
+    SetMinSize(wxSize(width, GetMinSize().y));
+    popup_->setDialogSize(wxSize(width, kMaxVisibleRows * kRowHeight + 1));
 }
 
 void DropDownCtrl::sortChoices()

@@ -37,6 +37,11 @@ public:
     LvTextCtrl* getTextCtrl() const { return textHolder_; }
     PopupCtrl* getPopup() const { return popup_; }
     void setEditable(bool editable) { editable_ = editable; }
+    bool isEditable() const { return editable_; }
+    // The control width that shows the text whole in the field beside the arrow button.
+    int widthFor(const wxString& text) const;
+    // Makes the control at least wide enough for its longest choice.
+    void fitToChoices();
     void setNumericSort(bool numeric);
     const wxArrayString& getChoices() const { return choices_; }
     // A fixed list shows its value again (called whenever the list hides).

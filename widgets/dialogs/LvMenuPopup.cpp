@@ -112,7 +112,7 @@ void LvMenuPopup::addCheckItem(const wxString& label, int id, bool checked)
 {
     auto* check = new LvCheckBox(this, id, label, indent_, wxALIGN_CENTER_VERTICAL);
     check->setValue(checked);
-    check->SetMinSize(wxSize(-1, 25));
+    check->SetMinSize(wxSize(-1, std::max(25, check->GetBestSize().y)));
     check->setLabelColour(textColour_);
     check->setBackgroundColour(fillColour_);
     check->setHighlightBackgroundColour(highlightColour_);

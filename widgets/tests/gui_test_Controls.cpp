@@ -13,6 +13,7 @@
 #include "widgets/LvSpinner.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/Slider.h"
+#include "widgets/TextWrap.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
@@ -72,6 +73,42 @@ TEST_F(ControlTest, LabelKeepsItsFullTextShortenedOrWrapped)
     EXPECT_EQ(plain->GetForegroundColour(), wxColour(200, 200, 200));
     plain->Enable(true);
     EXPECT_EQ(plain->GetForegroundColour(), *wxWHITE);
+}
+
+// A label and a button that wrap to the width their column gives them: narrowed, they take more
+// lines and ask for the height of those lines, so that the rows below move down and nothing is cut;
+// widened, they go back to one line.
+TEST_F(ControlTest, WrappingLabelAndButtonTakeTheHeightOfTheirLines)
+{
+    const wxString text = "Add a new speaker to the list of this transcript";
+    auto* column = new wxPanel(panel, wxID_ANY, wxPoint(10, 10), wxSize(400, 300));
+    auto* label = new LvLabel(column, text);
+    label->setWrapToWidth(true);
+    auto* button = new LvButton(column, wxID_ANY, wxDefaultPosition, wxSize(-1, 25), text);
+    button->setWrapLabel(true);
+    auto* below = new wxPanel(column, wxID_ANY, wxDefaultPosition, wxSize(20, 20));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(label, 0, wxEXPAND);
+    sizer->Add(button, 0, wxEXPAND);
+    sizer->Add(below, 0);
+    column->SetSizer(sizer);
+    int oneLine = 0, lineHeight = 0;
+    label->GetTextExtent(text, &oneLine, &lineHeight);
+    for (const int width : {oneLine + 40, oneLine / 2, oneLine / 3 + 10, oneLine + 40}) {
+        column->SetSize(width, 300);
+        settle(150);
+        const int lines = static_cast<int>(label->GetLabelText().Freq('\n')) + 1;
+        EXPECT_EQ(lines > 1, width < oneLine) << width;
+        EXPECT_EQ(label->getFullText(), text);
+        EXPECT_GE(label->GetSize().y, lines * lineHeight) << width;
+        EXPECT_LE(label->GetBestSize().x, label->GetSize().x) << width;
+        const wxSize shown = TextWrap::textSize(button, button->GetFont(), button->shownLabel());
+        EXPECT_LE(shown.x, button->GetSize().x) << width;
+        EXPECT_LE(shown.y, button->GetSize().y) << width;
+        EXPECT_EQ(button->shownLabel().Contains("\n"), width < oneLine + 12) << width;
+        EXPECT_GE(button->GetPosition().y, label->GetRect().GetBottom() + 1) << width;
+        EXPECT_GE(below->GetPosition().y, button->GetRect().GetBottom() + 1) << width;
+    }
 }
 
 TEST_F(ControlTest, LabelAutoHeightAsksForTheLinesItNeeds)

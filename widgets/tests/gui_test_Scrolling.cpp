@@ -36,10 +36,10 @@ protected:
         updates.listen(bar, wxEVT_COMMAND_SCROLLBAR_UPDATED);
         settle(100);
     }
-    ScrollPanel* makePanel(int rows, int rowHeight)
+    ScrollPanel* makePanel(int rows, int rowHeight, bool barAllowed = true)
     {
         auto* sp = new ScrollPanel(panel, wxPoint(300, 10), wxSize(200, 300), 100);
-        sp->setShowScrollBar(false);
+        sp->setShowScrollBar(barAllowed);
         sp->SetSize(200, 300);
         for (int i = 0; i < rows; ++i) {
             auto* row = new wxPanel(sp->getContentPanel(), wxID_ANY, wxDefaultPosition, wxSize(150, rowHeight));
@@ -192,12 +192,34 @@ TEST_F(ScrollTest, PanelMovesItsContentWithTheBar)
 
 TEST_F(ScrollTest, ShortContentHidesTheBar)
 {
-    ScrollPanel* sp = makePanel(3, 30);
+    ScrollPanel* sp = makePanel(3, 30, false);
     EXPECT_FALSE(sp->getScrollBar()->IsShown());
     EXPECT_EQ(sp->getViewport()->GetSize().x, 200);  // the whole width without a filler
     sp->setShowScrollBar(true);
     sp->relayout();
     EXPECT_EQ(sp->getViewport()->GetSize().x, 200 - 24);
+}
+
+// A panel whose bar is switched off never shows it, however tall the content grows or the panel
+// is resized; the content still scrolls.
+TEST_F(ScrollTest, ABarSwitchedOffStaysHiddenWhileTheContentScrolls)
+{
+    ScrollPanel* sp = makePanel(40, 30, false);  // 1200 px of content in a 300 px view
+    ScrollBar* spBar = sp->getScrollBar();
+    EXPECT_FALSE(spBar->IsShown());
+    EXPECT_EQ(sp->getViewport()->GetSize().x, 200);
+    sp->SetSize(200, 250);
+    sp->relayout();
+    settle(50);
+    EXPECT_FALSE(spBar->IsShown());
+    EXPECT_EQ(sp->getViewport()->GetSize().x, 200);
+    sp->scrollTo(450, SCROLL_TO_TOP);
+    EXPECT_TRUE(runLoopUntil([&] { return sp->getContentPanel()->GetPosition().y == -450; }, 2000));
+    // Switched on again, the bar shows for the tall content.
+    sp->setShowScrollBar(true);
+    sp->relayout();
+    EXPECT_TRUE(spBar->IsShown());
+    EXPECT_EQ(sp->getViewport()->GetSize().x, 200 - 16);
 }
 
 TEST_F(ScrollTest, ScrollToFocusBringsTheFocusedRowIntoView)

@@ -334,8 +334,8 @@ TEST_F(FormatTest, AFileThatIsNotRtfIsRefusedAndChangesNothing)
         EXPECT_EQ(loadRtf(transcript, c.file), c.accepted) << c.file;
         if (c.accepted)
             continue;
-        ASSERT_EQ(told.size(), 1u) << c.file;
-        EXPECT_EQ(told[0], "ERROR_NO_MEDIA_TRANSKRIPT");
+        // The window that asked for the load tells the user once; the reader itself says nothing.
+        EXPECT_TRUE(told.empty()) << c.file;
         EXPECT_EQ(describe(transcript), before) << c.file;
         EXPECT_EQ(comment.GetText(), "kept comment") << c.file;
     }
