@@ -58,7 +58,7 @@ void Waveform::onPaint(wxPaintEvent&)
     const int progressNow = progress_;
     if (progressNow >= 0 && progressNow <= 1000) {
         // While decoding runs, what is decoded so far is drawn under the progress text.
-        if (!display_.empty())
+        if (hasColumns())
             drawPicture(dc, w, h);
         const wxString status = statusText();
         const bool note = progressNow == 1000 && !notLoaded_ && damagedAfter_ >= 0;
@@ -66,7 +66,7 @@ void Waveform::onPaint(wxPaintEvent&)
             drawBandNote(dc, status);  // the picture stays whole: the note goes to the bottom band
         else if (!status.empty())
             drawCentredText(dc, status);
-    } else if (!display_.empty()) {
+    } else if (hasColumns()) {
         const int x = xOfTime(position_);
         dc.SetPen(wxPen(kPlayLine, 1, wxPENSTYLE_SOLID));
         dc.DrawLine(x, waveArea_.y, x, waveArea_.y + waveArea_.height);
@@ -194,7 +194,12 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
     long p = -1;
     int nextStart = x0;
     int segEnd = x0 - 1;
-    const long size = static_cast<long>(display_.size());
+    // Only the columns in view are scaled, here.
+    const long count = static_cast<long>(samples_.empty() ? display_.size() / 2 : fold_.size());
+    const long size = 2 * count;
+    const long firstColumn = std::clamp(first / 2, 0L, count);
+    const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn),
+                                                  static_cast<size_t>(std::clamp(last / 2 + 1, firstColumn, count)));
     int x = x0;
     for (long i = first; i + 1 < size && i <= last; i += 2, ++x) {
         if (mark) {
@@ -219,8 +224,8 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
             continue;
         // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
         // one column of pixels over both.
-        const int pos = display_[static_cast<size_t>(i)];
-        const int neg = display_[static_cast<size_t>(i + 1)];
+        const int pos = inView[static_cast<size_t>(i - 2 * firstColumn)];
+        const int neg = inView[static_cast<size_t>(i - 2 * firstColumn + 1)];
         const int top = pos > 1 ? cy - pos + 1 : pos == 1 ? cy - 1 : cy;
         const int end = neg < -1 ? cy - neg : neg == -1 ? cy + 2 : cy + 1;
         if (pos > 0 || neg < 0)

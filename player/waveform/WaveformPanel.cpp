@@ -16,6 +16,7 @@
 
 namespace wv = lv::player::waveform;  // the sources; the panel is ::Waveform
 
+
 namespace {
 wxString translated(const char* key, const char* english)
 {
@@ -213,13 +214,26 @@ bool Waveform::takeNewSamples()
         return false;
     const std::vector<int> more = store().copy(changed.first, changed.second);
     const size_t from = samples_.size();
-    if (samples_.size() < changed.first + more.size())
+    if (samples_.size() < changed.first + more.size()) {
+        // Room for the whole recording at once: growing an hour's pairs step by step would copy them
+        // again and again on the GUI thread.
+        const int length = length_ > 0 ? length_ : source_->declaredLength();
+        const size_t whole = length > 0 ? (static_cast<size_t>(length) / 1000 + 2) * BUCKETS_PER_SECOND * 2 : 0;
+        if (samples_.capacity() < changed.first + more.size())
+            samples_.reserve(std::max(whole, 2 * (changed.first + more.size())));
         samples_.resize(changed.first + more.size(), 0);
+    }
     std::copy(more.begin(), more.end(), samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
-    if (changed.first >= from)
-        appendToDisplay(from);
+    if (from == 0) {
+        rebuildDisplay();  // the first pairs replace the placeholder band
+        return true;
+    }
+    // Only the columns over the changed pairs fold anew; a new largest magnitude changes just the scale.
+    if (changed.first < from)
+        scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());  // pairs may have been replaced
     else
-        rebuildDisplay();  // pairs before the end changed (the stretch before the view)
+        scaleMax_ = std::max(scaleMax_, wv::largestMagnitude(more.data(), more.size()));
+    foldColumns(changed.first / 2, (changed.first + more.size() + 1) / 2);
     return true;
 }
 
@@ -305,32 +319,100 @@ int Waveform::halfHeight() const
 
 void Waveform::rebuildDisplay()
 {
-    std::vector<int> pairs;
-    scaleMax_ = 0;
-    if (!samples_.empty()) {
-        pairs = samples_;
-        scaleMax_ = wv::largestMagnitude(pairs.data(), pairs.size());
-        wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
-    } else {
-        pairs = placeholder(length_, waveArea_.height, zoom_);
-    }
+    fold_ = ColumnFold(zoom_);
     display_.clear();
-    reducer_ = ColumnReducer(zoom_);
-    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
-}
-
-void Waveform::appendToDisplay(size_t from)
-{
-    // While the largest magnitude holds, the new pairs scale and fold like those before them.
-    const int* fresh = samples_.data() + from;
-    const size_t count = samples_.size() - from;
-    if (scaleMax_ <= 0 || from == 0 || wv::largestMagnitude(fresh, count) > scaleMax_) {
-        rebuildDisplay();
+    displayStale_ = false;
+    if (samples_.empty()) {
+        scaleMax_ = 0;
+        display_ = reduceToZoom(placeholder(length_, waveArea_.height, zoom_), zoom_);
         return;
     }
-    std::vector<int> pairs(fresh, fresh + count);
-    wv::scaleSamples(pairs, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
-    reducer_.feed(pairs.data(), pairs.size() / 2, display_);
+    scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
+    foldColumns(0, samples_.size() / 2);
+}
+
+void Waveform::foldColumns(size_t fromPair, size_t toPair)
+{
+    fold_.fold(samples_, fromPair, toPair);
+    displayStale_ = true;
+}
+
+std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
+{
+    if (samples_.empty())
+        return std::vector<int>(display_.begin() + static_cast<std::ptrdiff_t>(2 * from),
+                                display_.begin() + static_cast<std::ptrdiff_t>(2 * to));
+    return fold_.scaled(from, to, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+}
+
+void Waveform::ColumnFold::fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair)
+{
+    // Column boundaries depend on the pair count alone: they lie where the stream fold puts them (a
+    // column ends where its share of 16 / zoom pairs fills).
+    const size_t count = pairs.size() / 2;
+    for (; bounded_ < count; ++bounded_) {
+        acc_ += 1.0;
+        if (acc_ >= step_) {
+            ends_.push_back(bounded_ + 1);
+            acc_ -= step_;
+        }
+    }
+    columns_.resize(ends_.size());
+    const int* p = pairs.data();
+    auto magnitude = [](int v) { return v == INT_MIN ? INT_MAX : -v; };
+    for (size_t c = static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), fromPair) - ends_.begin());
+         c < ends_.size(); ++c) {
+        const size_t start = c > 0 ? ends_[c - 1] : 0;
+        if (start >= toPair)
+            break;
+        Column f;
+        f.upMin = f.downMin = INT_MAX;
+        for (size_t k = start; k < ends_[c]; ++k) {
+            const int up = p[2 * k];
+            const int down = p[2 * k + 1];
+            if (up > 0) {
+                f.upMax = std::max(f.upMax, up);
+                f.upMin = std::min(f.upMin, up);
+            }
+            if (down < 0) {
+                f.downMax = std::max(f.downMax, magnitude(down));
+                f.downMin = std::min(f.downMin, magnitude(down));
+            }
+        }
+        if (f.upMax == 0)
+            f.upMin = 0;
+        if (f.downMax == 0)
+            f.downMin = 0;
+        columns_[c] = f;
+    }
+}
+
+std::vector<int> Waveform::ColumnFold::scaled(size_t from, size_t to, unsigned height, int largest) const
+{
+    to = std::min(to, columns_.size());
+    from = std::min(from, to);
+    std::vector<int> ends;
+    ends.reserve(4 * (to - from));
+    for (size_t c = from; c < to; ++c) {
+        const Column& f = columns_[c];
+        ends.insert(ends.end(), {f.upMax, f.upMin, f.downMax, f.downMin});
+    }
+    wv::scaleSamples(ends, height, largest);
+    std::vector<int> out(2 * (to - from));
+    for (size_t i = 0; i < to - from; ++i) {
+        out[2 * i] = std::max(ends[4 * i], ends[4 * i + 1]);
+        out[2 * i + 1] = -std::max(ends[4 * i + 2], ends[4 * i + 3]);
+    }
+    return out;
+}
+
+const std::vector<int>& Waveform::columns() const
+{
+    if (displayStale_) {
+        display_ = scaledColumns(0, fold_.size());
+        displayStale_ = false;
+    }
+    return display_;
 }
 
 std::vector<int> Waveform::placeholder(int lengthMs, int waveHeight, double zoom)
@@ -489,7 +571,7 @@ void Waveform::setPosition(int ms)
     } else {
         scrollTo(ms);
         followView();
-        if (!display_.empty())
+        if (hasColumns())
             Refresh(false);
     }
     // Playback stays within a selection: at its end, or before its start, it goes back to the start.

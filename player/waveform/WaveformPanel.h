@@ -13,7 +13,9 @@
 // text "Waveform not loaded"; a damaged one is drawn as far as it decodes, each part at its own time,
 // with "damaged after mm:ss" in the bottom band.
 //
-// The panel keeps the pairs as delivered and derives its columns from them for every zoom and height.
+// The panel keeps the pairs as delivered and folds them into unscaled columns for the zoom; the columns
+// are scaled to the height and the largest magnitude when they are drawn (only those in view), so that a
+// louder pair, a new height or a stretch decoded before the view costs no rebuild of the whole picture.
 // It posts seek requests as EVT_PLAYER_TIME (id 122, the time in the extra long value) to its parent;
 // when playback reaches the end of a selection it posts the selection start twice, the second time with
 // the string "Pause". Alt with the wheel over it posts the clicks of the zoom buttons (200 in, 201 out)
@@ -85,7 +87,8 @@ public:
     int length() const { return length_; }
     wxRect waveArea() const { return waveArea_; }
     const std::vector<int>& samples() const { return samples_; }
-    const std::vector<int>& columns() const { return display_; }
+    // The columns scaled for the current zoom and height (one pair per pixel column).
+    const std::vector<int>& columns() const;
     // The text shown with the waveform ("Waveform is loading 45.0 %", "Waveform not loaded", "damaged
     // after 01:05"), empty when the picture stands alone.
     wxString statusText() const;
@@ -120,6 +123,33 @@ public:
         double step, acc = 0.0;
         int mx = 0, mn = 0;
     };
+    // Columns kept before scaling, so that any stretch of pairs folds anew on its own and the scale is
+    // applied only to the columns drawn: scaled(...) equals reduceToZoom of the pairs scaled by
+    // scaleSamples against the same largest magnitude, whatever order the stretches were folded in.
+    class ColumnFold {
+    public:
+        explicit ColumnFold(double zoom = 4.0) : step_(16.0 / zoom) {}
+        // Folds pairs fromPair..toPair (exclusive) of the flat pairs anew; the columns reach as far as
+        // the pairs do (a last one that never fills is left out). Pairs outside the stretch must be
+        // unchanged since they were folded.
+        void fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair);
+        size_t size() const { return columns_.size(); }
+        // Columns from..to (exclusive) as value pairs scaled to the half height against largest.
+        std::vector<int> scaled(size_t from, size_t to, unsigned height, int largest) const;
+
+    private:
+        // The largest and the smallest magnitude above zero and below it: the scale lifts every
+        // magnitude up to one pixel's worth to 1 pixel and may put one a hair above at 0, so a column's
+        // scaled value is that of its largest or of its smallest magnitude.
+        struct Column {
+            int upMax = 0, upMin = 0, downMax = 0, downMin = 0;
+        };
+        double step_;
+        double acc_ = 0.0;      // the boundaries' fold state after bounded_ pairs
+        size_t bounded_ = 0;
+        std::vector<size_t> ends_;  // the pair after each column (where the next begins)
+        std::vector<Column> columns_;
+    };
     // Label x held inside the wave area (left edge x0, right edge right).
     static int holdInside(int x, int x0, int right);
 
@@ -150,7 +180,9 @@ private:
     void onWaveformReady(wxCommandEvent& event);
 
     void rebuildDisplay();
-    void appendToDisplay(size_t from);
+    void foldColumns(size_t fromPair, size_t toPair);
+    bool hasColumns() const { return samples_.empty() ? !display_.empty() : fold_.size() > 0; }
+    std::vector<int> scaledColumns(size_t from, size_t to) const;
     bool takeNewSamples();
     static lv::player::waveform::SampleStore& store();
     void startRange(Span range);
@@ -171,9 +203,10 @@ private:
 
     wxWindow* parent_;
     std::vector<int> samples_;  // pairs as delivered (the raw copy every rescale starts from)
-    std::vector<int> display_;  // columns for the current zoom and height
-    ColumnReducer reducer_;     // state after the last pair folded into display_
-    int scaleMax_ = 0;          // the largest magnitude display_ was scaled against
+    ColumnFold fold_;                   // the pairs' columns for the current zoom, before scaling
+    mutable std::vector<int> display_;  // scaled columns (the placeholder band when there are no pairs)
+    mutable bool displayStale_ = false; // display_ lags behind fold_
+    int scaleMax_ = 0;                  // the largest magnitude of the pairs
     std::unique_ptr<lv::player::waveform::Waveform> source_;
     std::function<int()> pageBand_;
     int paintedPageBand_ = 0;

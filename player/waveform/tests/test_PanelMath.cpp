@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 TEST(PanelMath, ColumnsPerZoom)
@@ -47,6 +48,48 @@ TEST(PanelMath, ColumnsOfPairsFedInPartsAreTheColumnsOfAllAtOnce)
             reducer.feed(pairs.data(), cut, out);
             reducer.feed(pairs.data() + 2 * cut, pairs.size() / 2 - cut, out);
             EXPECT_EQ(Waveform::reduceToZoom(pairs, zoom), out) << "zoom " << zoom << ", cut after " << cut;
+        }
+    }
+}
+
+TEST(PanelMath, ColumnsFoldedByStretchesAndScaledLaterAreTheScaledPairsReduced)
+{
+    // The panel folds each stretch as it is decoded (the view first, then what lies before it; louder
+    // pairs arriving late) and scales only when it draws. The columns must be those of scaling all pairs
+    // against the final largest magnitude and then reducing them. Near one pixel's worth the scale dips
+    // (at 23 pixels against 110: magnitude 4 gives 1 pixel, 5 gives 0), so groups mix those too.
+    std::mt19937 random(11);
+    const size_t count = 3000;
+    std::vector<int> all(2 * count);
+    for (size_t k = 0; k < count; ++k) {
+        const bool quiet = (k / 50) % 2 == 0;
+        const int range = quiet ? 7 : 111;
+        all[2 * k] = static_cast<int>(random() % range) - (quiet ? 1 : 0);  // now and then below zero
+        all[2 * k + 1] = -static_cast<int>(random() % range) + (quiet ? 1 : 0);
+    }
+    all[2 * (count - 10)] = 110;  // the loudest arrives last
+    // Stretches in the order they arrive, in pairs: from the middle to the end, then the start.
+    const std::vector<std::pair<size_t, size_t>> order = {{1500, 1800}, {1800, 2999}, {2999, 3000}, {0, 700}, {700, 1500}};
+    for (double zoom : {0.25, 3.0, 4.0, 16.0}) {
+        for (unsigned height : {23u, 73u}) {
+            Waveform::ColumnFold fold(zoom);
+            std::vector<int> delivered;
+            for (const auto& [from, to] : order) {
+                if (delivered.size() < 2 * to)
+                    delivered.resize(2 * to, 0);
+                std::copy(all.begin() + 2 * from, all.begin() + 2 * to, delivered.begin() + 2 * from);
+                fold.fold(delivered, from, to);
+                const int largest = lv::player::waveform::largestMagnitude(delivered.data(), delivered.size());
+                std::vector<int> scaled = delivered;
+                lv::player::waveform::scaleSamples(scaled, height, largest);
+                const std::vector<int> expected = Waveform::reduceToZoom(scaled, zoom);
+                ASSERT_EQ(expected, fold.scaled(0, fold.size(), height, largest))
+                    << "zoom " << zoom << ", height " << height << ", after pairs " << from << "-" << to;
+                // A stretch in view is the same as that part of the whole.
+                const size_t a = fold.size() / 3, b = fold.size() / 2;
+                EXPECT_EQ(std::vector<int>(expected.begin() + 2 * a, expected.begin() + 2 * b),
+                          fold.scaled(a, b, height, largest));
+            }
         }
     }
 }
