@@ -1469,6 +1469,10 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
         }
     }
 
+    // The window made taller, so that the page below the divider has room to give.
+    frame->SetSize(frame->GetSize() + wxSize(0, 120));
+    runLoopUntil([&] { return frame->GetSize().y > frame->GetMinSize().y; }, 3000);
+    runLoopFor(300);
     const wxRect stats = statistics->GetScreenRect();
     const wxRect page = autotext->GetScreenRect();
     ASSERT_GT(page.GetTop(), stats.GetBottom());

@@ -111,9 +111,13 @@ TEST(DisplayProbe, TheServerKeepsAClientFromTheProbeUntilItIsReleased)
     ASSERT_TRUE(markRoot(server.display()));
     EXPECT_TRUE(rootIsMarked(server.display())) << "the server reset: the probe had left it";
 
-    // Released, the probe leaves: the last client going resets the server as before.
+    // Released, the probe leaves: the last client going resets the server as before. A connection made
+    // while the server resets is refused, so the mark is tried again until the server takes it.
     releaseDisplayProbe();
-    ASSERT_TRUE(markRoot(server.display()));
+    bool marked = false;
+    for (int i = 0; i < 100 && !(marked = markRoot(server.display())); ++i)
+        ::usleep(20000);
+    ASSERT_TRUE(marked);
     EXPECT_FALSE(rootIsMarked(server.display())) << "the server did not reset; the test shows nothing";
 
     if (before)

@@ -175,8 +175,10 @@ void tellAfterLoad(const std::vector<wxString>& keys)
     for (const wxString& key : keys)
         message += (message.empty() ? wxString() : wxString("\n\n")) + translate(key);
     auto tell = [message] { UserMessages::showMessage(wxWindow::FindWindowById(kMainFrameId), message); };
-    if (wxTheApp && wxTheApp->IsGUI())
-        wxTheApp->CallAfter(tell);
+    // (wxTheApp would cast a console application object, as the fuzz programs have, to wxApp.)
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app && app->IsGUI())
+        app->CallAfter(tell);
     else
         tell();
 }

@@ -32,6 +32,7 @@
 #include "widgets/ScrollBar.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
+#include "widgets/dialogs/tests/ModalFilterTestSupport.h"
 
 namespace paneltest {
 

@@ -8,7 +8,6 @@
 
 #include "transcript/formats/TranscriptHandlers.h"
 #include "transcript/tests/PanelTestSupport.h"
-#include "widgets/dialogs/tests/ModalFilterTestSupport.h"
 
 using namespace paneltest;
 
