@@ -401,12 +401,16 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     EXPECT_TRUE(runLoopUntil([&] { return media->mode() == 1; }, 3000));
     pressKey(WXK_F4);  // pause
 
-    // Alt + wheel over the transcript zooms the waveform.
-    WaveformView* waveform = frame->mediaSliderPanel()->getWaveform();
-    const double zoom = waveform->getZoom();
-    const wxPoint centre = text->GetScreenRect().GetPosition() + text->GetSize() / 2;
-    ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
-    EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() > zoom; }, 3000)) << zoom;
+    // Alt + wheel over the transcript zooms the waveform. (Openbox keeps Alt + wheel for itself: it
+    // switches desktops, so the window would leave the screen.)
+    const char* wm = std::getenv("VELLORO_TEST_WM");
+    if (!wm || std::string(wm) != "openbox") {
+        WaveformView* waveform = frame->mediaSliderPanel()->getWaveform();
+        const double zoom = waveform->getZoom();
+        const wxPoint centre = text->GetScreenRect().GetPosition() + text->GetSize() / 2;
+        ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
+        EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() > zoom; }, 3000)) << zoom;
+    }
 
     // A two-person interview written earlier: once it is open, Enter writes its speakers in turn, the
     // first after the last (the user's own speakers stay in the list).
