@@ -443,7 +443,7 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         ASSERT_FALSE(window.empty()) << "no main window";
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key ctrl+End").c_str()), 0);
         std::system("xdotool type --delay 20 ' alpha beta gamma'");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         endWith(first, signal);
 
         const std::string lock = autosave + "/" + std::to_string(first) + ".lock";
