@@ -157,6 +157,14 @@ void runLoopFor(int ms)
     runLoopUntil(std::function<bool()>(), ms);
 }
 
+bool destroyAndWait(wxWindow* window)
+{
+    if (!window)
+        return true;
+    window->Destroy();
+    return runLoopUntil([window] { return !wxTheApp->IsScheduledForDestruction(window); }, 5000);
+}
+
 namespace {
 GPollFunc originalPoll = nullptr;
 int polls = 0;

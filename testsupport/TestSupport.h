@@ -66,6 +66,10 @@ std::string longMediaFile();
 bool runLoopUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for the given time, so that pending events, idle handlers and timers are served.
 void runLoopFor(int ms);
+// Destroys a top-level window and runs the event loop until the toolkit has deleted it, so that the
+// next test's windows never meet what its destructor does to the program's globals. False when it is
+// still there after five seconds.
+bool destroyAndWait(wxWindow* window);
 // Runs the main loop for the given time without a timer of its own and returns how often it woke up
 // (each wake-up: a timer that fired, an event, a file descriptor that became ready). A program at rest
 // wakes 0 times.

@@ -11,6 +11,7 @@
 #include "transcript/formats/StampSaveSetting.h"
 #include "transcript/formats/TranscriptHandlers.h"
 
+using velloro::test::destroyAndWait;
 using velloro::test::readFile;
 using velloro::test::TempDir;
 
@@ -46,5 +47,5 @@ TEST(AutosaveBuffer, CopiesKeepStampsAndHandlersEndAsTheyWere)
     EXPECT_EQ(guard.ownValue("MEDIA_POS"), "1234");
     EXPECT_FALSE(text->savesWithTimestamps());
     EXPECT_FALSE(rtf->savesWithTimestamps());
-    frame->Destroy();
+    EXPECT_TRUE(destroyAndWait(frame));
 }

@@ -24,6 +24,7 @@
 #include "transcript/TextCtrls.h"
 #include "widgets/ScrollBar.h"
 
+using velloro::test::destroyAndWait;
 using velloro::test::runLoopFor;
 using velloro::test::pressKey;
 using velloro::test::runLoopUntil;
@@ -75,8 +76,7 @@ protected:
     {
         editorHooks().replaceMnemonic = nullptr;
         frame->GetSizer()->Detach(formatBar->getSizer());
-        frame->Destroy();
-        runLoopFor(50);
+        destroyAndWait(frame);
         delete formatBar;
         sharedCommandProcessor = nullptr;
         delete processor;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::readFile;
 using velloro::test::runLoopFor;
@@ -56,7 +57,7 @@ protected:
         answerTimer.reset();
         if (frame) {
             frame->transcript()->GetBuffer().Modify(false);
-            frame->Destroy();
+            destroyAndWait(frame);
         }
         runLoopFor(50);
         LvApp::shutDown();

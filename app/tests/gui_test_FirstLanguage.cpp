@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 
+using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::readFile;
 using velloro::test::runLoopFor;
@@ -69,7 +70,7 @@ TEST(FirstLanguageTest, FreshStartAsksOnceAndStoresTheChoice)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(prefsStore->getString("LANGUAGE"), "fr");
-    frame->Destroy();
+    EXPECT_TRUE(destroyAndWait(frame));
     LvApp::shutDown();
     EXPECT_NE(readFile(data.path() + "/velloro/prefs.pref").find("LANGUAGE=fr\r\n"), std::string::npos);
 
@@ -77,7 +78,7 @@ TEST(FirstLanguageTest, FreshStartAsksOnceAndStoresTheChoice)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(prefsStore->getString("LANGUAGE"), "fr");
-    frame->Destroy();
+    EXPECT_TRUE(destroyAndWait(frame));
     LvApp::shutDown();
 
     LvApp::firstLanguageQuestion() = nullptr;
@@ -92,7 +93,7 @@ TEST(FirstLanguageTest, NoChoiceLeavesTheLanguageUnset)
     MainFrame* frame = LvApp::startUp(StartOptions());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(prefsStore->getString("LANGUAGE"), "NONE");
-    frame->Destroy();
+    EXPECT_TRUE(destroyAndWait(frame));
     LvApp::shutDown();
     LvApp::firstLanguageQuestion() = nullptr;
     ::unsetenv("XDG_DATA_HOME");

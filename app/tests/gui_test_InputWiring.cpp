@@ -17,6 +17,7 @@
 #include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
 
+using velloro::test::destroyAndWait;
 using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
 
@@ -81,8 +82,7 @@ protected:
     }
     void TearDown() override
     {
-        frame->Destroy();
-        runLoopFor(50);
+        destroyAndWait(frame);
     }
     InputWiring::Actions recorder()
     {

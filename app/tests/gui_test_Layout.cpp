@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
@@ -239,8 +240,7 @@ protected:
             return;
         frame->transcript()->GetBuffer().Modify(false);
         frame->comment()->GetBuffer().Modify(false);
-        frame->Destroy();
-        runLoopFor(50);
+        destroyAndWait(frame);
         frame = nullptr;
         LvApp::shutDown();
         // Each language starts as a first run of its own.

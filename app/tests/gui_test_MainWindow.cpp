@@ -71,6 +71,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::mediaFile;
 using velloro::test::readFile;
@@ -105,7 +106,7 @@ protected:
         if (frame && !frame->IsBeingDeleted()) {
             frame->transcript()->GetBuffer().Modify(false);
             frame->comment()->GetBuffer().Modify(false);
-            frame->Destroy();
+            destroyAndWait(frame);
         }
         runLoopFor(50);
         if (started)

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::readFile;
 using velloro::test::writeFile;
@@ -44,7 +45,7 @@ protected:
         EXPECT_NE(images, nullptr);
         if (title)
             *title = frame->GetTitle();
-        frame->Destroy();
+        EXPECT_TRUE(destroyAndWait(frame));
         LvApp::shutDown();
         EXPECT_EQ(images, nullptr);
         return size;
@@ -159,7 +160,7 @@ TEST_F(StartupTest, SpeakerKeysRenumberedAtExit)
     hotkeyStore->remove(second->hotkeyPrefKey());
     registry.removeSpeaker(first);
     hotkeyStore->setString("SPEAKER_KEY_77", "ALT+55");  // belongs to nobody: kept
-    frame->Destroy();
+    EXPECT_TRUE(destroyAndWait(frame));
     LvApp::shutDown();
     registry.removeAllSpeakers();
 
@@ -188,7 +189,7 @@ TEST_F(StartupTest, ProxyPasswordIsNeverStored)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(sessionProxyCredentials().user, "anna");
     EXPECT_EQ(sessionProxyCredentials().password, "s3cret");
-    frame->Destroy();
+    EXPECT_TRUE(destroyAndWait(frame));
     LvApp::shutDown();
     sessionProxyCredentials() = ProxyParts();
     const std::string prefs = readFile(user("prefs.pref"));

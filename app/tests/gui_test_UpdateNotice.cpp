@@ -29,6 +29,7 @@
 #include <optional>
 
 using namespace updatetest;
+using velloro::test::destroyAndWait;
 using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
 
@@ -131,8 +132,7 @@ protected:
     void TearDown() override
     {
         stopUpdateCheck();
-        frame->Destroy();
-        runLoopFor(50);
+        destroyAndWait(frame);
         wxLog::SetActiveTarget(previousLog);
         delete log;
     }
