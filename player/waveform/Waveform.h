@@ -106,6 +106,19 @@ void scaleSamples(std::vector<int>& samples, unsigned height, int largest);
 // The largest magnitude among the values (0 for none).
 int largestMagnitude(const int* values, size_t count);
 
+// Makes room for n elements and has the memory behind the room mapped at once, in one call to the
+// kernel (where it can), so that filling the vector later takes no page fault per page on the thread
+// that fills it (on a busy machine each can cost a good part of a millisecond).
+void touchMemory(void* data, size_t bytes);
+template <typename T>
+void reserveMapped(std::vector<T>& v, size_t n)
+{
+    if (v.capacity() >= n)
+        return;
+    v.reserve(n);
+    touchMemory(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
+}
+
 class Waveform {
 public:
     // How an extraction ended (result()).
