@@ -44,11 +44,14 @@ wxString labelTime(int ms)
 
 // The first text drawn in a font loads it, shapes its glyphs and renders them: more than 10 ms of the
 // GUI thread for the two fonts of the labels and the loading text, which the first paint while
-// decoding runs would otherwise pay at once. It is done beforehand, one font and one step at a time:
-// from the first idle time on a step per timer tick, and what is left when a recording is loaded.
+// decoding runs would otherwise pay at once. It is done beforehand, in the window's own text context
+// once the panel is on the screen, one font and one step at a time: from the first idle time after
+// that on a step per timer tick, and what is left when a recording is loaded.
 void Waveform::onIdleWarmText(wxIdleEvent& event)
 {
     event.Skip();
+    if (!IsShownOnScreen())
+        return;
     Unbind(wxEVT_IDLE, &Waveform::onIdleWarmText, this);
     if (textWarmStep_ < 4)
         textWarmTimer_.StartOnce(1);
@@ -56,7 +59,7 @@ void Waveform::onIdleWarmText(wxIdleEvent& event)
 
 bool Waveform::warmTextStep()
 {
-    if (textWarmStep_ >= 4)
+    if (textWarmStep_ >= 4 || !IsShownOnScreen())
         return false;
     const wxFont& font = textWarmStep_ < 2 ? AppFonts::controlFont : AppFonts::largeBoldFont;
     const wxString sample = wxS("0123456789:-|.% abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ") +
