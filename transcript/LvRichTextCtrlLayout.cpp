@@ -32,11 +32,11 @@ void makeWaiting(wxRichTextParagraph& paragraph)
 bool isWaiting(const wxRichTextObject* object) { return object && !object->IsShown(); }
 
 // Every layout call of the toolkit walks the whole buffer once over (ranges, invalidation, moving what
-// follows), whatever it lays out: a slice takes at least a thousandth of the paragraphs, so that in a
+// follows), whatever it lays out: a slice takes at least one in 200 of the paragraphs, so that in a
 // text of a hundred thousand paragraphs this walk does not cost many times the layout itself.
 size_t leastSlice(const wxRichTextBuffer& buffer, size_t least)
 {
-    return std::max(least, buffer.GetChildCount() / 1000);
+    return std::max(least, buffer.GetChildCount() / 200);
 }
 
 }  // namespace
