@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "core/AppFonts.h"
@@ -27,27 +26,10 @@
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
+#include "transcript/bench/BenchSupport.h"
 #include "transcript/formats/TranscriptHandlers.h"
 
 namespace {
-
-// Plain text of about the given size: two speakers taking turns, a stamp a line, about 110 characters
-// a line.
-void writeText(const std::string& path, size_t bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    size_t written = 0;
-    for (int p = 0; written < bytes; ++p) {
-        const int s = p * 54 / 10;
-        char line[200];
-        const int n = std::snprintf(line, sizeof line,
-                                    "%s #%02d:%02d:%02d-0# so we talked about the plan for the next weeks and what "
-                                    "everybody would need to do\n",
-                                    p % 2 ? "Interviewer:" : "Maria Lopez:", s / 3600 % 100, s / 60 % 60, s % 60);
-        out.write(line, n);
-        written += static_cast<size_t>(n);
-    }
-}
 
 double peakMb()
 {
@@ -79,7 +61,7 @@ void BM_BigOpenUntilKey(benchmark::State& state)
 
     velloro::test::TempDir dir;
     const std::string path = dir.file("big.txt");
-    writeText(path, static_cast<size_t>(state.range(0)) * 1024 * 1024);
+    benchsupport::writePlainTranscript(path, static_cast<size_t>(state.range(0)) * 1024 * 1024);
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "big transcript", wxPoint(0, 0), wxSize(900, 700));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
