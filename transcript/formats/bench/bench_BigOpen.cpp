@@ -21,7 +21,6 @@
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
@@ -53,7 +52,6 @@ void BM_BigOpenUntilKey(benchmark::State& state)
     prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
     prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
     prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
-    registerHotkeyDefaults(stores.hotkeys(), stores.translations());
     AppFonts::init();
     installTranscriptHandlers();
     wxCommandProcessor processor(150);
