@@ -59,7 +59,13 @@ grep -qF "Program data: $prefix/share/velloro" "$log" || { cat "$log" >&2; fail 
 for preset in "$prefix"/share/velloro/presets/*; do
   cmp -s "$preset" "$data/velloro/presets/$(basename "$preset")" || fail "preset $(basename "$preset") not copied"
 done
-xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "the window has no icon"
+# The icons follow the window's first appearance: a few seconds at most.
+icon=
+for _ in $(seq 50); do
+  xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' && { icon=1; break; }
+  sleep 0.1
+done
+[ -n "$icon" ] || fail "the window has no icon"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=
