@@ -184,7 +184,8 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     installAutotextHooks();
     installStatisticsHooks(media_);
     installEditorHooks();
-    TaskScheduler::instance().addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
+    // The analysis runs once, a moment after the text changed; while nobody edits, nothing is due.
+    transcript_->setTextChangedListener([this] { scheduleAnalysis(); });
     TaskScheduler::instance().addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
 
     wxLogVerbose("Connect Panels");
@@ -299,6 +300,7 @@ MainFrame::~MainFrame()
     hooks.repaintMainWindow = nullptr;
     releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
+    transcript_->setTextChangedListener(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
     TaskScheduler::instance().removeTask(LvStatComputer::sharedInstance().get(), -1);
@@ -848,8 +850,18 @@ void MainFrame::onTask(int id)
 {
     if (id == AUTOSAVE_TASK)
         wxQueueEvent(GetEventHandler(), new wxCommandEvent(EVT_AUTOSAVE_DUE, 0));
-    else if (id == ANALYSIS_TASK)
+    else if (id == ANALYSIS_TASK) {
+        // One run per change: the next change schedules it again.
+        TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
         wxQueueEvent(GetEventHandler(), new wxCommandEvent(EVT_TIME_ANALYSIS_DUE, 0));
+    }
+}
+
+void MainFrame::scheduleAnalysis()
+{
+    TaskScheduler& scheduler = TaskScheduler::instance();
+    if (!scheduler.hasTask(this, ANALYSIS_TASK))
+        scheduler.addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
 }
 
 void MainFrame::onTimeAnalysisDue(wxCommandEvent&)

@@ -397,6 +397,7 @@ void MainFrame::onQuit(wxCloseEvent& event)
     saveWindowSize();
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(LvStatComputer::sharedInstance().get(), -1);
+    transcript_->setTextChangedListener(nullptr);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
     wxLogMessage("=> MAINFRAME::ONQUIT() - DONE");
     Destroy();
