@@ -186,7 +186,20 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     installEditorHooks();
     // The analysis runs once, a moment after the text changed; while nobody edits, nothing is due.
     transcript_->setTextChangedListener([this] { scheduleAnalysis(); });
-    TaskScheduler::instance().addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
+    // The typing statistics take their samples only while a measure runs.
+    LvStatComputer& statistics = LvStatComputer::instance();
+    statistics.setTicking([](bool on) {
+        TaskScheduler& scheduler = TaskScheduler::instance();
+        LvStatComputer* computer = LvStatComputer::sharedInstance().get();
+        if (!on)
+            scheduler.removeTask(computer, -1);
+        else if (!scheduler.hasTask(computer, -1))
+            scheduler.addTask(LvStatComputer::interval(), computer, -1, -1);
+    });
+    if (statistics.isRunning())
+        TaskScheduler::instance().addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
+    else
+        statistics.publish();
 
     wxLogVerbose("Connect Panels");
     connectEvents();
@@ -301,6 +314,7 @@ MainFrame::~MainFrame()
     releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
     transcript_->setTextChangedListener(nullptr);
+    LvStatComputer::instance().setTicking(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
     TaskScheduler::instance().removeTask(LvStatComputer::sharedInstance().get(), -1);
