@@ -402,4 +402,7 @@ void MainFrame::onQuit(wxCloseEvent& event)
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
     wxLogMessage("=> MAINFRAME::ONQUIT() - DONE");
     Destroy();
+    // The window goes in the next idle time. A close that came without a window event (a signal at
+    // logout, while the program sat at rest) would otherwise wait for an event that never comes.
+    wxWakeUpIdle();
 }

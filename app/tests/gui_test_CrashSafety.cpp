@@ -434,9 +434,19 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
             return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         };
         bool whole = false;
+        bool offered = false;
+
+        // A program that has sat at rest with nothing open ends too: once its start has settled, no
+        // window event and no timer is left to wake it after the close.
+        if (signal == SIGTERM) {
+            const pid_t resting = start(false);
+            ASSERT_TRUE(settle(&offered)) << "the program did not finish its start";
+            std::this_thread::sleep_for(std::chrono::seconds(15));
+            endWith(resting, signal);
+            EXPECT_FALSE(anyLockNamesWork(autosave));
+        }
 
         const pid_t first = start(true);
-        bool offered = false;
         ASSERT_TRUE(settle(&offered)) << "the program did not finish its start";
         EXPECT_FALSE(offered);
         const std::string window = findWindow("Velloro v");

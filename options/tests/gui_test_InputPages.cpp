@@ -67,6 +67,8 @@ protected:
     {
         const int y = window->GetScreenPosition().y - bar->getContentPanel()->GetScreenPosition().y;
         bar->scrollTo(std::max(0, y - 60), 1);
+        // The bar moves its pages when it has served its scroll event: wait until the window is in view.
+        EXPECT_TRUE(velloro::test::runLoopUntil([&] { return bar->GetScreenRect().Contains(window->GetScreenRect()); }, 3000));
         settle(80);
     }
     void clickInBar(wxWindow* window)

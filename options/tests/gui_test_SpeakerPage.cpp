@@ -302,7 +302,7 @@ TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
     settle(100);
     formatBar->faceList()->getTextCtrl()->getTextField()->SelectAll();
     type("DejaV");
-    ASSERT_TRUE(formatBar->faceList()->getValue().StartsWith("DejaV"));
+    ASSERT_TRUE(waitFor([&] { return formatBar->faceList()->getValue().StartsWith("DejaV"); }));
     click(formatBar->italicButton());
     EXPECT_TRUE(waitFor([&] { return a->font().GetStyle() == wxFONTSTYLE_ITALIC; }));
     EXPECT_EQ(a->font().GetFaceName(), before.GetFaceName());

@@ -413,8 +413,8 @@ TEST_F(ControlTest, SpinnerStepsWithWrapAround)
     settle();
     enters.clear();
     spinner->step(1);
-    settle();
     EXPECT_EQ(number->getValue(), 4);
+    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 1; }, 2000));
     spinner->step(1);
     settle();
     EXPECT_EQ(enters.count(), 1u);  // the second step shows the same value: nothing to report
@@ -424,8 +424,9 @@ TEST_F(ControlTest, SpinnerStepsWithWrapAround)
     spinner->setNumberCtrl(other);
     enters.clear();
     spinner->step(1);
-    settle();
     EXPECT_EQ(other->getValue(), 4);
+    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 1; }, 2000));
+    settle();
     ASSERT_EQ(enters.count(), 1u);
     EXPECT_EQ(enters.events[0].id, 531);
 }
