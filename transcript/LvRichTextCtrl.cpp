@@ -283,7 +283,12 @@ void LvRichTextCtrl::onMediaTime(wxCommandEvent& event)
 
 bool LvRichTextCtrl::isBufferModified() { return GetBuffer().IsModified(); }
 
-bool LvRichTextCtrl::isEmpty() { return GetBuffer().GetText().empty(); }
+bool LvRichTextCtrl::isEmpty()
+{
+    // Two paragraphs hold a line end between them: only a text of one paragraph is copied to look.
+    const wxRichTextBuffer& buffer = GetBuffer();
+    return buffer.GetChildCount() <= 1 && buffer.GetText().empty();
+}
 
 bool LvRichTextCtrl::onGlobalEvent(wxEvent& event)
 {

@@ -31,6 +31,14 @@ void makeWaiting(wxRichTextParagraph& paragraph)
 
 bool isWaiting(const wxRichTextObject* object) { return object && !object->IsShown(); }
 
+// Every layout call of the toolkit walks the whole buffer once over (ranges, invalidation, moving what
+// follows), whatever it lays out: a slice takes at least one in 200 of the paragraphs, so that in a
+// text of a hundred thousand paragraphs this walk does not cost many times the layout itself.
+size_t leastSlice(const wxRichTextBuffer& buffer, size_t least)
+{
+    return std::max(least, buffer.GetChildCount() / 200);
+}
+
 }  // namespace
 
 void LvRichTextCtrl::layOutInBackground()
@@ -125,7 +133,8 @@ void LvRichTextCtrl::layOutFor(int ms)
         const double took = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
         // The next slice as large as fits into the time of one slice.
         const double scaled = took > 0.1 ? double(sliceSize_) * kSliceMs / took : double(sliceSize_) * 2;
-        sliceSize_ = static_cast<size_t>(std::clamp(scaled, 5.0, 2000.0));
+        const double least = static_cast<double>(leastSlice(GetBuffer(), 5));
+        sliceSize_ = static_cast<size_t>(std::clamp(scaled, least, std::max(least, 2000.0)));
         if (Clock::now() >= until)
             break;
     }
@@ -143,8 +152,9 @@ void LvRichTextCtrl::onIdleLayout(wxIdleEvent& event)
 
 void LvRichTextCtrl::finishLayout()
 {
+    // In few large slices: the window waits for all of it anyway.
     while (layoutPending_)
-        layOutNext(std::max<size_t>(sliceSize_, 500));
+        layOutNext(std::max({sliceSize_, size_t(500), GetBuffer().GetChildCount() / 20}));
 }
 
 void LvRichTextCtrl::layOutThrough(long position)
@@ -153,7 +163,7 @@ void LvRichTextCtrl::layOutThrough(long position)
         wxRichTextParagraph* paragraph = GetBuffer().GetParagraphAtPosition(std::max(0L, position));
         if (paragraph && !isWaiting(paragraph))
             return;
-        layOutNext(std::max<size_t>(sliceSize_, 200));
+        layOutNext(std::max({sliceSize_, size_t(200), GetBuffer().GetChildCount() / 100}));
     }
 }
 

@@ -4,6 +4,9 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -25,6 +28,22 @@ wxString translated(const char* key, const char* english)
 {
     const wxString text = translationStore ? translationStore->getString(key) : wxString();
     return text.empty() ? wxString(english) : text;
+}
+
+// The buffer's text (as GetValue() has it) in UTF-8, taken paragraph by paragraph: a long text is never
+// copied whole in wide characters.
+std::string textInUtf8(const wxRichTextBuffer& buffer)
+{
+    std::string text;
+    text.reserve(static_cast<size_t>(std::max(0L, buffer.GetOwnRange().GetLength())));
+    for (wxRichTextObjectList::compatibility_iterator node = buffer.GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        const wxRichTextObject* paragraph = node->GetData();
+        text += paragraph->GetTextForRange(paragraph->GetRange()).utf8_string();
+        if (node->GetNext())
+            text += '\n';
+    }
+    return text;
 }
 
 }  // namespace
@@ -133,7 +152,7 @@ bool TextPanel::loadTranscript(const wxString& path)
         changeFontSize(0);
         Thaw();
         applySynchroStyle();
-        ParTimeManager::instance()->update(GetValue(), -1);
+        ParTimeManager::instance()->update(textInUtf8(GetBuffer()), -1);
         textChanged_ = false;
         lastWordParagraph_ = -1;
         // Asked once the text is on the screen.
@@ -148,7 +167,7 @@ bool TextPanel::loadTranscript(const wxString& path)
 
 void TextPanel::recognizeTimestampFormat()
 {
-    const PanelLogic::RecognizedTemplate found = PanelLogic::recognizeTemplate(GetValue().utf8_string());
+    const PanelLogic::RecognizedTemplate found = PanelLogic::recognizeTemplate(textInUtf8(GetBuffer()));
     if (found.tmpl.empty())
         return;
     if (!found.accepted) {

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
@@ -65,6 +67,25 @@ inline long writeLongTranscript(LvRichTextCtrl* text, long msPerParagraph)
     text->Thaw();
     std::fprintf(stderr, "transcript: %zu characters, %ld stamps\n", text->GetValue().length(), stamps);
     return stamps;
+}
+
+// Writes plain text of about the given size: two speakers taking turns, a stamp a paragraph, about
+// 115 characters a line.
+inline std::string writePlainTranscript(const std::string& path, size_t bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    size_t written = 0;
+    for (int p = 0; written < bytes; ++p) {
+        const int s = p * 54 / 10;
+        char line[200];
+        const int n = std::snprintf(line, sizeof line,
+                                    "%s #%02d:%02d:%02d-0# so we talked about the plan for the next weeks and what "
+                                    "everybody would need to do\n",
+                                    p % 2 ? "Interviewer:" : "Maria Lopez:", s / 3600 % 100, s / 60 % 60, s % 60);
+        out.write(line, n);
+        written += static_cast<size_t>(n);
+    }
+    return path;
 }
 
 }  // namespace benchsupport

@@ -34,24 +34,8 @@
 
 namespace {
 
-// Plain text of about the given size: two speakers taking turns, a stamp a paragraph, 115 characters
-// a line (the 3-hour transcript is 2,000 such lines).
-std::string writeText(const std::string& path, size_t bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    size_t written = 0;
-    for (int p = 0; written < bytes; ++p) {
-        const int s = p * 54 / 10;
-        char line[200];
-        const int n = std::snprintf(line, sizeof line,
-                                    "%s #%02d:%02d:%02d-0# so we talked about the plan for the next weeks and what "
-                                    "everybody would need to do\n",
-                                    p % 2 ? "Interviewer:" : "Maria Lopez:", s / 3600 % 100, s / 60 % 60, s % 60);
-        out.write(line, n);
-        written += static_cast<size_t>(n);
-    }
-    return path;
-}
+// Plain text of about the given size (the 3-hour transcript is 2,000 such lines).
+std::string writeText(const std::string& path, size_t bytes) { return benchsupport::writePlainTranscript(path, bytes); }
 
 double peakMb()
 {

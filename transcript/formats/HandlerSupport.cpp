@@ -136,6 +136,10 @@ bool isFixedWidthFace(const wxString& face)
 ReadStatus readAll(wxInputStream& stream, std::string& bytes, size_t maxBytes)
 {
     bytes.clear();
+    // The whole file in one allocation where its size is known (no string twice its size).
+    const wxFileOffset length = stream.GetLength();
+    if (length > 0 && static_cast<unsigned long long>(length) <= maxBytes)
+        bytes.reserve(static_cast<size_t>(length));
     char buf[65536];
     for (;;) {
         stream.Read(buf, sizeof buf);

@@ -8,6 +8,10 @@
 #include "transcript/formats/TextDecoding.h"
 
 #include <wx/log.h>
+#include <wx/richtext/richtextstyles.h>
+
+#include <algorithm>
+#include <array>
 
 wxIMPLEMENT_CLASS(LvRichTextPlainTextHandler, wxRichTextFileHandler);
 
@@ -67,38 +71,80 @@ wxString LvRichTextPlainTextHandler::decode(const std::string& bytes, bool* wasU
 
 LvRichTextPlainTextHandler::Read LvRichTextPlainTextHandler::read(const std::string& raw)
 {
+    std::string bytes(raw);
+    const Parts parts = takeApart(bytes);
     Read result;
-    std::string bytes;
-    bytes.reserve(raw.size());
-    for (char c : raw) {
-        if (c == '\0')
-            result.droppedNul = true;  // no character of a text: left out, and the user is told
-        else if (c != '\r')
-            bytes += c;
+    result.droppedNul = parts.droppedNul;
+    result.hasComment = parts.hasComment;
+    bool valid = true;
+    if (parts.hasComment) {
+        result.comment = decode(parts.comment, &valid);
+        result.allUtf8 = valid;
     }
+    result.transcript = decode(bytes, &valid);
+    result.allUtf8 = result.allUtf8 && valid;
+    return result;
+}
 
-    // Bytes that are not valid UTF-8 (an older or foreign program's, or one stray byte in a UTF-8 file)
-    // are read as Windows-1252, each on its own, so that no text is dropped and the valid UTF-8 around
-    // them stays as it was.
-    auto text = [&result](const std::string& part) {
-        bool valid = true;
-        const wxString decoded = decode(part, &valid);
-        result.allUtf8 = result.allUtf8 && valid;
-        return decoded;
-    };
+LvRichTextPlainTextHandler::Parts LvRichTextPlainTextHandler::takeApart(std::string& bytes)
+{
+    Parts parts;
+    // NUL is no character of a text: left out, and the user is told. Lines end at LF.
+    const auto kept = std::remove_if(bytes.begin(), bytes.end(), [&parts](char c) {
+        if (c == '\0')
+            parts.droppedNul = true;
+        return c == '\0' || c == '\r';
+    });
+    bytes.erase(kept, bytes.end());
 
     const std::string startLine(kStartLine);
     const std::string endLines(kEndLines);
     const size_t last = bytes.rfind(endLines);
     const size_t first = bytes.find(startLine);
     if (first != std::string::npos && last != std::string::npos && first + startLine.size() <= last) {
-        result.hasComment = true;
-        result.comment = text(bytes.substr(first + startLine.size(), last - first - startLine.size()));
-        result.transcript = text(bytes.substr(0, first) + bytes.substr(last + endLines.size()));
-    } else {
-        result.transcript = text(bytes);
+        parts.hasComment = true;
+        parts.comment = bytes.substr(first + startLine.size(), last - first - startLine.size());
+        bytes.erase(first, last + endLines.size() - first);
     }
-    return result;
+    return parts;
+}
+
+void LvRichTextPlainTextHandler::addLines(wxRichTextBuffer& buffer, const std::string& bytes, bool& allUtf8)
+{
+    // The styles the toolkit gives paragraphs added from text: the default style, split into the
+    // paragraph's and the text's part (a named paragraph style: the paragraph takes it whole).
+    wxRichTextAttr paraStyle;
+    wxRichTextAttr charStyle;
+    const wxRichTextAttr& defaults = buffer.GetDefaultStyle();
+    if (defaults.HasParagraphStyleName() && buffer.GetStyleSheet()) {
+        if (wxRichTextParagraphStyleDefinition* def =
+                buffer.GetStyleSheet()->FindParagraphStyle(defaults.GetParagraphStyleName()))
+            paraStyle = def->GetStyleMergedWithBase(buffer.GetStyleSheet());
+    } else {
+        wxRichTextSplitParaCharStyles(defaults, paraStyle, charStyle);
+    }
+    std::array<wxChar, 256> fallback;
+    TextDecoding::windows1252Table(fallback);
+    // A paragraph a line, each line decoded on its own (no byte sequence of UTF-8 spans a line end):
+    // the text is never held whole in wide characters beside its paragraphs.
+    size_t start = 0;
+    for (;;) {
+        size_t end = bytes.find('\n', start);
+        const bool lastLine = end == std::string::npos;
+        if (lastLine)
+            end = bytes.size();
+        bool valid = true;
+        const wxString line = OutsideText::fromUtf8WithFallback(bytes.substr(start, end - start), fallback, &valid);
+        allUtf8 = allUtf8 && valid;
+        auto* paragraph = new wxRichTextParagraph(line, &buffer, &paraStyle, &charStyle);
+        paragraph->GetAttributes().GetTextBoxAttr().Reset();
+        buffer.AppendChild(paragraph);
+        // The text's last line end starts no paragraph of its own.
+        if (lastLine || end + 1 == bytes.size())
+            break;
+        start = end + 1;
+    }
+    buffer.UpdateRanges();
 }
 
 bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)
@@ -112,27 +158,26 @@ bool LvRichTextPlainTextHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStr
                                                                     : "TXT LOAD FAILED: the file could not be read");
         return false;
     }
-    const Read result = read(raw);
-    raw.clear();
-
-    if (result.hasComment)
-        HandlerSupport::replaceCommentText(result.comment);
+    const Parts parts = takeApart(raw);
+    bool allUtf8 = true;
+    if (parts.hasComment) {
+        bool valid = true;
+        HandlerSupport::replaceCommentText(decode(parts.comment, &valid));
+        allUtf8 = valid;
+    }
     HandlerSupport::beginLoad();
     buffer->ResetAndClearCommands();
     buffer->Clear();
-    buffer->AddParagraphs(result.transcript);
-    if (buffer->GetChildCount() == 0)
-        buffer->AddParagraph(wxEmptyString);
-    buffer->UpdateRanges();
+    addLines(*buffer, raw, allUtf8);
     buffer->Invalidate(wxRICHTEXT_ALL);
 
     // The next save writes what was read: the user is told what differs from the file.
     std::vector<wxString> told;
-    if (result.droppedNul) {
+    if (parts.droppedNul) {
         wxLogMessage("TXT LOAD: the file holds NUL bytes; they were left out");
         told.push_back("TXT_NUL_BYTES");
     }
-    if (!result.allUtf8) {
+    if (!allUtf8) {
         wxLogMessage("TXT LOAD: the file is not valid UTF-8; its invalid bytes are read as Windows-1252");
         told.push_back("TXT_NOT_UTF8");
     }

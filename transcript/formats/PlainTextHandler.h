@@ -44,9 +44,20 @@ public:
     };
     static Read read(const std::string& bytes);
 
+private:
+    // The comment block taken out of the bytes, and whether NUL bytes were left out.
+    struct Parts {
+        bool hasComment = false;
+        std::string comment;
+        bool droppedNul = false;
+    };
+    // Drops NUL and CR from the bytes and takes the comment block out of them, in place.
+    static Parts takeApart(std::string& bytes);
+    // Appends a paragraph for each line of the (NUL- and CR-free) bytes, as the toolkit adds text;
+    // allUtf8 turns false when some bytes were read as Windows-1252.
+    static void addLines(wxRichTextBuffer& buffer, const std::string& bytes, bool& allUtf8);
+
 protected:
     bool DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream) override;
     bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
-
-private:
 };

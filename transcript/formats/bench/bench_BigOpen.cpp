@@ -1,0 +1,125 @@
+// Opening a large plain-text transcript in the panel on a real window, through the program's own file
+// handlers: 1 MB and 16 MB opened until the window has taken a real key (the time measured; the peak
+// resident memory of the process then as a counter), then until the whole text is laid out (the time
+// from the open as a counter, -1 when not within two minutes; the peak memory after it). Run each size in a process of its own
+// for a clean memory figure, e.g.
+//   scripts/with-xvfb.sh build-release/transcript/formats/formats_bench --benchmark_filter='BigOpen.*MB:16'
+// Needs a display (run under Xvfb); without one it reports that and runs the other benchmarks.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <wx/app.h>
+#include <wx/cmdproc.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "core/AppFonts.h"
+#include "core/CommonUtil.h"
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextCtrls.h"
+#include "transcript/TextPanel.h"
+#include "transcript/bench/BenchSupport.h"
+#include "transcript/formats/TranscriptHandlers.h"
+
+namespace {
+
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+bool displayed = false;
+
+void BM_BigOpenUntilKey(benchmark::State& state)
+{
+    if (!displayed) {
+        state.SkipWithError("needs a display");
+        return;
+    }
+    velloro::test::ScopedStores stores;
+    Preferences& prefs = stores.prefs();
+    prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+    prefs.setString(TIMESTAMP_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(10).FaceName("Liberation Mono"))));
+    prefs.setString(TIMESTAMP_COLOUR, "0,0,255");
+    prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
+    prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
+    AppFonts::init();
+    installTranscriptHandlers();
+    wxCommandProcessor processor(150);
+    sharedCommandProcessor = &processor;
+
+    velloro::test::TempDir dir;
+    const std::string path = dir.file("big.txt");
+    benchsupport::writePlainTranscript(path, static_cast<size_t>(state.range(0)) * 1024 * 1024);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "big transcript", wxPoint(0, 0), wxSize(900, 700));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    TextCtrls* bar = TextCtrls::createForToolbar(frame);
+    auto* panel = new TextPanel(frame, bar, nullptr);
+    sizer->Add(panel, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    frame->Raise();
+    panel->SetFocus();
+    if (!velloro::test::runLoopUntil([panel] { return wxWindow::FindFocus() == panel; }, 5000))
+        state.SkipWithError("the panel does not take the keyboard");
+    velloro::test::runLoopFor(50);
+
+    using Clock = std::chrono::steady_clock;
+    double laidOut = -1;
+    double peakAtKey = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        if (!panel->loadTranscript(path)) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        const long before = panel->GetLastPosition();
+        wxUIActionSimulator().Char('k');
+        if (!velloro::test::runLoopUntil([&] { return panel->GetLastPosition() != before; }, 600000)) {
+            state.SkipWithError("the key never arrived");
+            break;
+        }
+        state.PauseTiming();
+        peakAtKey = peakMb();
+        // Until the rest is laid out (the window answers keys meanwhile); -1: not within two minutes.
+        if (velloro::test::runLoopUntil([panel] { return !panel->isLayoutPending(); }, 120000))
+            laidOut = std::chrono::duration<double>(Clock::now() - start).count();
+        state.ResumeTiming();
+    }
+    state.counters["key_peak_MB"] = peakAtKey;
+    state.counters["laid_out_s"] = laidOut;
+    state.counters["peak_MB"] = peakMb();
+    state.counters["paragraphs"] = static_cast<double>(panel->GetBuffer().GetChildCount());
+    frame->Destroy();
+    velloro::test::runLoopFor(50);
+    sharedCommandProcessor = nullptr;
+    wxRichTextBuffer::CleanUpHandlers();
+}
+BENCHMARK(BM_BigOpenUntilKey)->ArgName("MB")->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// This program's main() (the format benchmarks run in it too): a toolkit application on the display
+// for the window benchmark; without a display that one reports it and is skipped.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    displayed = velloro::test::startToolkitOnDisplay(argc, argv);
+    if (!displayed)
+        std::fprintf(stderr, "the window benchmark needs a display (run it under Xvfb); skipped\n");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (displayed)
+        velloro::test::stopToolkit();
+    return 0;
+}
