@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace lv::player::waveform {
 
 // ---- store ----
@@ -150,6 +153,20 @@ void BucketFolder::foldFrames(const void* data, size_t bytes, Format format, int
 }
 
 // ---- scaling ----
+
+void touchMemory(void* data, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
+    if (page > 0 && end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // a failure leaves it as it was
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 int largestMagnitude(const int* values, size_t count)
 {

@@ -106,6 +106,24 @@ void scaleSamples(std::vector<int>& samples, unsigned height, int largest);
 // The largest magnitude among the values (0 for none).
 int largestMagnitude(const int* values, size_t count);
 
+// Makes room for n elements and has the memory behind the room mapped at once, in one call to the
+// kernel (where it can), so that filling the vector later takes no page fault per page on the thread
+// that fills it (on a busy machine each can cost a good part of a millisecond). Room beyond
+// kMappedLimit bytes (a day of pairs is less than 50 MB; a bogus length would ask for far more) is
+// only reserved, as before.
+void touchMemory(void* data, size_t bytes);
+constexpr size_t kMappedLimit = size_t(64) << 20;
+template <typename T>
+void reserveMapped(std::vector<T>& v, size_t n)
+{
+    if (v.capacity() >= n)
+        return;
+    v.reserve(n);
+    const size_t room = (v.capacity() - v.size()) * sizeof(T);
+    if (room <= kMappedLimit)
+        touchMemory(v.data() + v.size(), room);
+}
+
 class Waveform {
 public:
     // How an extraction ended (result()).

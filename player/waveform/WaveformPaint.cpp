@@ -13,6 +13,8 @@
 #include "transcript/SpeakerRegistry.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/utils.h>
 
@@ -39,6 +41,41 @@ wxString labelTime(int ms)
     return CommonUtil::formatTime(CommonUtil::applyTimeOffset(ms), kLabelTemplate);
 }
 }  // namespace
+
+// The first text drawn in a font loads it, shapes its glyphs and renders them: more than 10 ms of the
+// GUI thread for the two fonts of the labels and the loading text, which the first paint while
+// decoding runs would otherwise pay at once. It is done beforehand, in the window's own text context
+// once the panel is on the screen, one font and one step at a time: from the first idle time after
+// that on a step per timer tick, and what is left when a recording is loaded.
+void Waveform::onIdleWarmText(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
+    Unbind(wxEVT_IDLE, &Waveform::onIdleWarmText, this);
+    if (textWarmStep_ < 4)
+        textWarmTimer_.StartOnce(1);
+}
+
+bool Waveform::warmTextStep()
+{
+    if (textWarmStep_ >= 4 || !IsShownOnScreen())
+        return false;
+    const wxFont& font = textWarmStep_ < 2 ? AppFonts::controlFont : AppFonts::largeBoldFont;
+    const wxString sample = wxS("0123456789:-|.% abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ") +
+                            wxString::FromUTF8("\u2194");
+    if (textWarmStep_ % 2 == 0) {
+        wxClientDC dc(this);  // the fonts and the shaping of the window's paints
+        dc.SetFont(font.IsOk() ? font : GetFont());
+        dc.GetTextExtent(sample);
+    } else {
+        wxBitmap bitmap(8, 8);  // the rendering of the glyphs, drawn where nobody sees them
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(font.IsOk() ? font : GetFont());
+        dc.DrawText(sample, 0, 0);
+    }
+    return ++textWarmStep_ < 4;
+}
 
 void Waveform::onPaint(wxPaintEvent&)
 {

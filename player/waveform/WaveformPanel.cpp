@@ -47,6 +47,12 @@ Waveform::Waveform(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     SetSize(size);
     SetBackgroundColour(WAVEFORM_BACKGROUND_COLOUR);
     Connect(wxID_ANY, EVT_WAVEFORM_READY, wxCommandEventHandler(Waveform::onWaveformReady));
+    Bind(wxEVT_IDLE, &Waveform::onIdleWarmText, this);
+    textWarmTimer_.SetOwner(this);
+    textWarmTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (warmTextStep())
+            textWarmTimer_.StartOnce(1);
+    });
     resetWaveArea();
     SpeakerRegistry::instance().addObserver(this);
     if (prefsStore) {
@@ -57,6 +63,7 @@ Waveform::Waveform(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
 
 Waveform::~Waveform()
 {
+    textWarmTimer_.Stop();
     SpeakerRegistry::instance().removeObserver(this);
     if (prefsStore)
         prefsStore->removeObserver(this);
@@ -69,6 +76,10 @@ Waveform::~Waveform()
 
 void Waveform::load(const wxString& path)
 {
+    // The fonts of the texts drawn while decoding runs are ready before it begins.
+    textWarmTimer_.Stop();
+    while (warmTextStep()) {
+    }
     source_.reset();  // the engine stops and is released on the engine thread
     ++loadNumber_;
     source_.reset(wv::Waveform::create(activeBackendType, this));
@@ -218,9 +229,10 @@ bool Waveform::takeNewSamples()
         // Room for the whole recording at once: growing an hour's pairs step by step would copy them
         // again and again on the GUI thread.
         const int length = length_ > 0 ? length_ : source_->declaredLength();
-        const size_t whole = length > 0 ? (static_cast<size_t>(length) / 1000 + 2) * BUCKETS_PER_SECOND * 2 : 0;
+        // (with room to spare: a recording often runs a little past its declared length).
+        const size_t whole = length > 0 ? (static_cast<size_t>(length) / 1000 * 17 / 16 + 2) * BUCKETS_PER_SECOND * 2 : 0;
         if (samples_.capacity() < changed.first + more.size())
-            samples_.reserve(std::max(whole, 2 * (changed.first + more.size())));
+            reserveWhole(std::max(whole, 2 * (changed.first + more.size())));
         samples_.resize(changed.first + more.size(), 0);
     }
     std::copy(more.begin(), more.end(), samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
@@ -235,6 +247,12 @@ bool Waveform::takeNewSamples()
         scaleMax_ = std::max(scaleMax_, wv::largestMagnitude(more.data(), more.size()));
     foldColumns(changed.first / 2, (changed.first + more.size() + 1) / 2);
     return true;
+}
+
+void Waveform::reserveWhole(size_t values)
+{
+    wv::reserveMapped(samples_, values);
+    fold_.reserve(values / 2);
 }
 
 wv::SampleStore& Waveform::store()
@@ -328,6 +346,7 @@ void Waveform::rebuildDisplay()
         return;
     }
     scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
+    fold_.reserve(samples_.capacity() / 2);  // the columns of all the pairs there is room for
     foldColumns(0, samples_.size() / 2);
 }
 
@@ -343,6 +362,13 @@ std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
         return std::vector<int>(display_.begin() + static_cast<std::ptrdiff_t>(2 * from),
                                 display_.begin() + static_cast<std::ptrdiff_t>(2 * to));
     return fold_.scaled(from, to, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+}
+
+void Waveform::ColumnFold::reserve(size_t pairs)
+{
+    const auto columns = static_cast<size_t>(static_cast<double>(pairs) / step_) + 2;
+    wv::reserveMapped(ends_, columns);
+    wv::reserveMapped(columns_, columns);
 }
 
 void Waveform::ColumnFold::fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair)

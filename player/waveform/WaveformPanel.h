@@ -26,6 +26,8 @@
 #include "transcript/SpeakerObserver.h"
 #include "widgets/MouseSavePanel.h"
 
+#include <wx/timer.h>
+
 #include <climits>
 #include <functional>
 #include <memory>
@@ -134,6 +136,8 @@ public:
         // unchanged since they were folded.
         void fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair);
         size_t size() const { return columns_.size(); }
+        // Room for the columns of this many pairs, mapped at once (see reserveMapped).
+        void reserve(size_t pairs);
         // Columns from..to (exclusive) as value pairs scaled to the half height against largest.
         std::vector<int> scaled(size_t from, size_t to, unsigned height, int largest) const;
 
@@ -178,12 +182,15 @@ private:
     void onLeaveWindow(wxMouseEvent& event);
     void onWheel(wxMouseEvent& event);
     void onWaveformReady(wxCommandEvent& event);
+    void onIdleWarmText(wxIdleEvent& event);
+    bool warmTextStep();
 
     void rebuildDisplay();
     void foldColumns(size_t fromPair, size_t toPair);
     bool hasColumns() const { return samples_.empty() ? !display_.empty() : fold_.size() > 0; }
     std::vector<int> scaledColumns(size_t from, size_t to) const;
     bool takeNewSamples();
+    void reserveWhole(size_t values);
     static lv::player::waveform::SampleStore& store();
     void startRange(Span range);
     void followView();
@@ -230,6 +237,8 @@ private:
     wxColour tickColour_{98, 97, 97};
     int selectionStart_ = -1;
     int selectionEnd_ = -1;
+    int textWarmStep_ = 0;  // steps done of getting the label fonts ready before the first paint needs them
+    wxTimer textWarmTimer_;
 
     wxDECLARE_EVENT_TABLE();
 };

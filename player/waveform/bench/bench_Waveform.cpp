@@ -1,8 +1,9 @@
 // Waveform speed figures, in one run:
 //  - each sample source on the 60-minute MP3, and ffmpeg decoding the same file to 8-bit mono 44.1 kHz
 //    (ffmpeg -i F -f s8 -ac 1 -ar 44100 - >/dev/null) for comparison;
-//  - opening that file in the panel: when the part in view is drawn, and the longest stretch the GUI
-//    thread was busy meanwhile (gaps of a 1 ms timer: an upper bound of any single event's handling);
+//  - opening that file in the panel: when the part in view is drawn, and how long the GUI thread was
+//    busy at a time meanwhile (LoopMeter and Pulse below say how), beside a bare frame of the same
+//    size measured the same way while the same source decodes the same file (the machine's share);
 //  - painting the panel and one zoom step on a 3-hour waveform.
 // Runs on a display (a private Xvfb server when none is set).
 #include "core/AppFonts.h"
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <glib.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -99,40 +101,129 @@ void BM_DecodeHourMp3(benchmark::State& state)
         state.counters["pairs"] = static_cast<double>(pairs);
 }
 
-// CPU time the GUI thread spends on each event: the thread's CPU clock between the starts of two events
-// (waiting costs none), so a loaded machine does not inflate it.
-class EventCpuMeter : public wxEventFilter {
+double threadCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+const char* eventName(wxEventType type)
+{
+    if (type == wxEVT_PAINT)
+        return "paint";
+    if (type == wxEVT_TIMER)
+        return "timer";
+    if (type == wxEVT_ASYNC_METHOD_CALL)
+        return "engine report";
+    if (type == wxEVT_IDLE)
+        return "idle";
+    if (type == wxEVT_SIZE)
+        return "size";
+    if (type == wxEVT_ERASE_BACKGROUND)
+        return "erase";
+    if (type == wxEVT_NC_PAINT)
+        return "frame paint";
+    return "other";
+}
+
+// How long the GUI thread is busy, measured two ways at once:
+//  - per event: the thread's CPU clock between the starts of two events (an application event
+//    filter sees each event as it is dispatched); waiting costs no CPU, so a loaded machine does not
+//    inflate it, but work between events (the toolkit's own) is charged to the event before;
+//  - per main-loop iteration: the thread's CPU clock and the wall clock from the moment GLib's poll
+//    returns to the moment the loop polls again (everything one wake-up does: the dispatch of the
+//    ready sources, the events they send, the toolkit's own work), with the events seen in it.
+// VELLORO_WAVEFORM_TRACE_MS=N prints every iteration busier than N ms of CPU (its start, its CPU and
+// wall time, its events) to standard error.
+class LoopMeter : public wxEventFilter {
 public:
-    EventCpuMeter() { wxEvtHandler::AddFilter(this); }
-    ~EventCpuMeter() override { wxEvtHandler::RemoveFilter(this); }
+    LoopMeter()
+    {
+        wxEvtHandler::AddFilter(this);
+        instance_ = this;
+        originalPoll_ = g_main_context_get_poll_func(nullptr);
+        g_main_context_set_poll_func(nullptr, &LoopMeter::poll);
+        if (const char* trace = std::getenv("VELLORO_WAVEFORM_TRACE_MS"))
+            traceMs_ = std::atof(trace);
+        start_ = nowMs();
+    }
+    ~LoopMeter() override
+    {
+        g_main_context_set_poll_func(nullptr, originalPoll_);
+        instance_ = nullptr;
+        wxEvtHandler::RemoveFilter(this);
+    }
     int FilterEvent(wxEvent& event) override
     {
-        timespec ts;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        const double now = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-        if (last > 0 && now - last > maxMs) {
-            maxMs = now - last;
-            slowest = lastType;
+        const double now = threadCpuMs();
+        if (lastEvent_ > 0 && now - lastEvent_ > eventMaxMs) {
+            eventMaxMs = now - lastEvent_;
+            slowestEvent = eventName(lastType_);
         }
-        last = now;
-        lastType = event.GetEventType();
+        lastEvent_ = now;
+        lastType_ = event.GetEventType();
+        const char* name = eventName(lastType_);
+        if (events_.find(name) == std::string::npos)
+            events_ += events_.empty() ? name : std::string("+") + name;
+        if (traceMs_ > 0 && iterCpu_ > 0) {
+            char at[64];
+            std::snprintf(at, sizeof at, " %s@%.1f", name, now - iterCpu_);
+            steps_ += at;
+        }
         return Event_Skip;
     }
-    // The kind of the event that began the longest stretch.
-    const char* slowestName() const
+    // Starts counting anew (what came before is not measured).
+    void restart()
     {
-        if (slowest == wxEVT_PAINT)
-            return "paint";
-        if (slowest == wxEVT_TIMER)
-            return "timer";
-        if (slowest == wxEVT_ASYNC_METHOD_CALL)
-            return "engine report";
-        if (slowest == wxEVT_IDLE)
-            return "idle";
-        return "other";
+        lastEvent_ = 0;
+        iterCpu_ = 0;
+        eventMaxMs = iterationCpuMaxMs = iterationWallMaxMs = 0;
+        slowestEvent = slowestIteration = "";
     }
-    double last = 0, maxMs = 0;
-    wxEventType lastType = wxEVT_NULL, slowest = wxEVT_NULL;
+
+    double eventMaxMs = 0, iterationCpuMaxMs = 0, iterationWallMaxMs = 0;
+    std::string slowestEvent, slowestIteration;
+
+private:
+    static gint poll(GPollFD* fds, guint count, gint timeout)
+    {
+        LoopMeter* self = instance_;
+        if (self)
+            self->iterationEnds();
+        const gint ready = self ? self->originalPoll_(fds, count, timeout) : g_poll(fds, count, timeout);
+        if (self) {
+            self->iterCpu_ = threadCpuMs();
+            self->iterWall_ = nowMs();
+            self->events_.clear();
+            self->steps_.clear();
+        }
+        return ready;
+    }
+    void iterationEnds()
+    {
+        if (iterCpu_ <= 0)
+            return;
+        const double cpu = threadCpuMs() - iterCpu_;
+        const double wall = nowMs() - iterWall_;
+        const std::string what = events_.empty() ? "toolkit only" : events_;
+        if (cpu > iterationCpuMaxMs) {
+            iterationCpuMaxMs = cpu;
+            slowestIteration = what;
+        }
+        iterationWallMaxMs = std::max(iterationWallMaxMs, wall);
+        if (traceMs_ > 0 && cpu > traceMs_)
+            std::fprintf(stderr, "  at %8.1f ms: %5.1f ms CPU, %5.1f ms wall: %s (CPU at each event:%s)\n",
+                         iterWall_ - start_, cpu, wall, what.c_str(), steps_.c_str());
+    }
+
+    static inline LoopMeter* instance_ = nullptr;
+    GPollFunc originalPoll_ = nullptr;
+    double traceMs_ = 0, start_ = 0;
+    double lastEvent_ = 0;
+    wxEventType lastType_ = wxEVT_NULL;
+    double iterCpu_ = 0, iterWall_ = 0;
+    std::string events_, steps_;
 };
 
 // A shown frame with the panel 1000 pixels wide, as under the editor.
@@ -155,6 +246,58 @@ struct PanelWindow {
     Waveform* wave;
 };
 
+// The GUI thread's pulse: a 1 ms timer; the longest gap between its ticks (less the period) bounds
+// every handler, in wall time (a loaded machine stretches it).
+struct Pulse {
+    Pulse()
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            const double t = nowMs();
+            gap = std::max(gap, t - last);
+            last = t;
+        });
+    }
+    void start()
+    {
+        last = nowMs();
+        timer.Start(1);
+    }
+    double stop()
+    {
+        timer.Stop();
+        return std::max(0.0, gap - 1.0);
+    }
+    wxTimer timer;
+    double last = 0, gap = 0;
+};
+
+// The figures of the GUI thread over the iterations of a benchmark: the largest of each.
+struct GuiFigures {
+    void add(LoopMeter& meter, double gapMs)
+    {
+        maxGapMs = std::max(maxGapMs, gapMs);
+        if (meter.eventMaxMs > eventCpuMs) {
+            eventCpuMs = meter.eventMaxMs;
+            slowestEvent = meter.slowestEvent;
+        }
+        if (meter.iterationCpuMaxMs > iterationCpuMs) {
+            iterationCpuMs = meter.iterationCpuMaxMs;
+            slowestIteration = meter.slowestIteration;
+        }
+        iterationWallMs = std::max(iterationWallMs, meter.iterationWallMaxMs);
+    }
+    void report(benchmark::State& state, const std::string& label) const
+    {
+        state.SetLabel(label + "; slowest event: " + slowestEvent + "; slowest iteration: " + slowestIteration);
+        state.counters["gui_max_gap_ms"] = maxGapMs;
+        state.counters["gui_event_cpu_max_ms"] = eventCpuMs;
+        state.counters["gui_iter_cpu_max_ms"] = iterationCpuMs;
+        state.counters["gui_iter_wall_max_ms"] = iterationWallMs;
+    }
+    double maxGapMs = 0, eventCpuMs = 0, iterationCpuMs = 0, iterationWallMs = 0;
+    std::string slowestEvent, slowestIteration;
+};
+
 void BM_OpenHourMp3InPanel(benchmark::State& state)
 {
     const int type = static_cast<int>(state.range(0));
@@ -165,27 +308,19 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
     }
     activeBackendType = type;
     PanelWindow window;
-    double visibleMs = 0, maxGapMs = 0, maxCpuMs = 0;
-    std::string slowest;
+    double visibleMs = 0;
+    GuiFigures figures;
     const int position = static_cast<int>(state.range(1)) * 60000;
     for (auto _ : state) {
         window.wave->setLength(3600000);
         window.wave->setPosition(1);
         window.wave->setPosition(position);
-        // The GUI thread's pulse: a 1 ms timer; the longest gap between its ticks bounds every handler.
-        wxTimer pulse;
-        double last = nowMs(), gap = 0;
-        pulse.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            const double t = nowMs();
-            gap = std::max(gap, t - last);
-            last = t;
-        });
-        EventCpuMeter meter;
+        Pulse pulse;
+        LoopMeter meter;
         const double start = nowMs();
         window.wave->load(wxString::FromUTF8(file));
-        meter.last = 0;
-        last = nowMs();
-        pulse.Start(1);
+        meter.restart();
+        pulse.start();
         const std::pair<int, int> view = window.wave->visibleRange();
         const size_t inView = static_cast<size_t>(view.second) * 64 / 1000 * 2;
         double visible = 0;
@@ -198,20 +333,51 @@ void BM_OpenHourMp3InPanel(benchmark::State& state)
                 return window.wave->progress() == 1000;
             },
             120000);
-        pulse.Stop();
+        figures.add(meter, pulse.stop());
         state.SetIterationTime((nowMs() - start) / 1000.0);
         visibleMs = std::max(visibleMs, visible);
-        maxGapMs = std::max(maxGapMs, gap - 1.0);
-        if (meter.maxMs > maxCpuMs)
-            slowest = meter.slowestName();
-        maxCpuMs = std::max(maxCpuMs, meter.maxMs);
     }
     wv::EngineThread::drain();
-    state.SetLabel(std::string(sourceName(type)) + ", slowest: " + slowest);
+    figures.report(state, sourceName(type));
     state.counters["visible_ms"] = visibleMs;
-    state.counters["gui_max_gap_ms"] = maxGapMs;
-    state.counters["gui_event_cpu_max_ms"] = maxCpuMs;
     activeBackendType = lv::player::Player::TYPE_VLC;
+}
+
+// The reference for the figures above: a bare frame of the same size, with the same pulse and meter,
+// while the same source decodes the same recording for nobody (the machine's load and the toolkit's
+// own work, without the panel).
+void BM_BareFrameWhileDecoding(benchmark::State& state)
+{
+    const int type = static_cast<int>(state.range(0));
+    const std::string file = longMp3();
+    if (file.empty()) {
+        state.SkipWithError("the 60-minute recording could not be made");
+        return;
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxPoint(0, 0), wxSize(1000, 83));
+    frame->Show();
+    velloro::test::runLoopUntil([frame] { return frame->IsShownOnScreen(); }, 3000);
+    velloro::test::runLoopFor(100);
+    GuiFigures figures;
+    for (auto _ : state) {
+        DoneHandler handler;
+        std::unique_ptr<wv::Waveform> source(wv::Waveform::create(type, &handler));
+        Pulse pulse;
+        LoopMeter meter;
+        const double start = nowMs();
+        if (source->start(file, 0, -1, 64) != 0) {
+            state.SkipWithError("the source did not start");
+            break;
+        }
+        meter.restart();
+        pulse.start();
+        velloro::test::runLoopUntil([&] { return handler.done; }, 120000);
+        figures.add(meter, pulse.stop());
+        state.SetIterationTime((nowMs() - start) / 1000.0);
+    }
+    wv::EngineThread::drain();
+    velloro::test::destroyAndWait(frame);
+    figures.report(state, std::string("bare frame, ") + sourceName(type));
 }
 
 // Opening another recording while the hour-long one decodes: how long load() itself holds the GUI
@@ -227,24 +393,24 @@ void BM_OpenAnotherWhileDecoding(benchmark::State& state)
     }
     activeBackendType = type;
     PanelWindow window;
-    double loadMax = 0, cpuMax = 0;
+    double loadMax = 0;
+    GuiFigures figures;
     for (auto _ : state) {
         window.wave->setLength(3600000);
         window.wave->load(wxString::FromUTF8(file));
         velloro::test::runLoopUntil([&] { return window.wave->progress() >= 100; }, 60000);
-        EventCpuMeter meter;
+        LoopMeter meter;
         const double start = nowMs();
         window.wave->load(wxString::FromUTF8(other));
         const double took = nowMs() - start;
         state.SetIterationTime(took / 1000.0);
         loadMax = std::max(loadMax, took);
         velloro::test::runLoopUntil([&] { return window.wave->progress() == 1000; }, 60000);
-        cpuMax = std::max(cpuMax, meter.maxMs);
+        figures.add(meter, 0);
     }
     wv::EngineThread::drain();
-    state.SetLabel(sourceName(type));
+    figures.report(state, sourceName(type));
     state.counters["load_call_max_ms"] = loadMax;
-    state.counters["gui_event_cpu_max_ms"] = cpuMax;
     activeBackendType = lv::player::Player::TYPE_VLC;
 }
 
@@ -297,6 +463,8 @@ BENCHMARK(BM_DecodeHourMp3)->Arg(kSourceFfmpeg)->Arg(wv::Waveform::TYPE_VLC)->Ar
 // Second argument: the play position in minutes (a restored session at 30 minutes).
 BENCHMARK(BM_OpenHourMp3InPanel)->Args({wv::Waveform::TYPE_VLC, 0})->Args({wv::Waveform::TYPE_GSTREAMER, 0})
     ->Args({wv::Waveform::TYPE_VLC, 30})->Args({wv::Waveform::TYPE_GSTREAMER, 30})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareFrameWhileDecoding)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenAnotherWhileDecoding)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
