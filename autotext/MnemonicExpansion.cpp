@@ -13,7 +13,13 @@ void submitCaretAction(wxRichTextCtrl& ctrl, const wxString& name)
 {
     auto* action = new wxRichTextAction(nullptr, name, wxRICHTEXT_CHANGE_STYLE, &ctrl.GetBuffer(),
                                         ctrl.GetFocusObject(), &ctrl);
-    action->SetPosition(ctrl.GetCaretPosition());
+    const long caret = ctrl.GetCaretPosition();
+    action->SetPosition(caret);
+    // The step changes nothing but the caret: its range names the character at the caret, so that only
+    // that paragraph is laid out again (the default range starts at the beginning of the text, and the
+    // whole text would be laid out again from there).
+    const long at = std::max(0L, caret);
+    action->SetRange(wxRichTextRange(at, at));
     ctrl.GetBuffer().SubmitAction(action);
 }
 

@@ -478,6 +478,10 @@ void LvRichTextCtrl::updateFormatControls()
         pendingArmed = false;
         pendingPosition = -2;
     }
+    if (IsFrozen()) {
+        formatStale_ = true;
+        return;
+    }
     wxRichTextAttr style;
     if (HasSelection()) {
         GetStyleForRange(GetSelectionRange(), style);
@@ -506,6 +510,35 @@ void LvRichTextCtrl::updateFormatControls()
         style.SetFontPointSize(style.GetFontSize() - zoomDelta);
     if (formatBar)
         formatBar->showStyle(style);
+}
+
+void LvRichTextCtrl::DoThaw()
+{
+    // What the toolkit does on a thaw (lay out what changed while frozen, set up the scrolling), except
+    // that the runs are merged in the changed paragraphs only, not in the whole text.
+    wxRichTextBuffer& buffer = GetBuffer();
+    if (buffer.IsDirty()) {
+        wxRichTextRange changed = buffer.GetInvalidRange(true);
+        if (changed == wxRICHTEXT_NONE)
+            changed = wxRICHTEXT_ALL;
+        wxClientDC dc(this);
+        PrepareDC(dc);
+        dc.SetFont(GetFont());
+        dc.SetUserScale(GetScale(), GetScale());
+        wxRichTextDrawingContext context(&buffer);
+        buffer.Defragment(context, changed);
+        buffer.UpdateRanges();
+        const wxRect space(GetUnscaledSize(GetClientSize()));
+        DoLayoutBuffer(buffer, dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+        dc.SetUserScale(1.0, 1.0);
+        buffer.Invalidate(wxRICHTEXT_NONE);
+    }
+    SetupScrollbars();
+    wxControl::DoThaw();
+    if (formatStale_ && !IsFrozen()) {
+        formatStale_ = false;
+        updateFormatControls();
+    }
 }
 
 void LvRichTextCtrl::onFormatCommand(wxCommandEvent& event)

@@ -283,6 +283,10 @@ protected:
     wxWeakRef<wxWindow> scrollBarAlive;
     // Text ranges of the buffer wait for renewal after in-place replacements.
     bool rangesStale = false;
+    // The format bar shows the style at the caret once the editor is thawed, not after every write of a
+    // frozen sequence.
+    void DoThaw() override;
+    bool formatStale_ = false;
 
 private:
     // Lays out the next count paragraphs that wait; false when none waits any more.

@@ -403,10 +403,13 @@ void LvRichTextCtrl::onPaint(wxPaintEvent&)
     const int flags = (GetExtraStyle() & wxRICHTEXT_EX_NO_GUIDELINES) ? 0 : wxRICHTEXT_DRAW_GUIDELINES;
     const bool ownSelection =
         look.selectionBackground.IsOk() && HasSelection() && GetSelection().GetContainer() == &buffer;
-    dc.SetClippingRegion(clip);
-    buffer.Draw(dc, context, buffer.GetOwnRange(), ownSelection ? wxRichTextSelection() : GetSelection(), area, 0,
-                flags);
-    dc.DestroyClippingRegion();
+    // A paint of the margin alone (the transcript panel's speaker bars) draws no text.
+    if (clip.Intersects(area)) {
+        dc.SetClippingRegion(clip);
+        buffer.Draw(dc, context, buffer.GetOwnRange(), ownSelection ? wxRichTextSelection() : GetSelection(), area,
+                    0, flags);
+        dc.DestroyClippingRegion();
+    }
     if (ownSelection)
         paintSelection(dc, context, clip.Intersect(area), flags);
     PaintAboveContent(dc);

@@ -345,6 +345,8 @@ void TextCtrls::showFace()
 
 void TextCtrls::showSize(const wxString& text)
 {
+    if (sizeText() == text && !text.empty())
+        return;
     if (sizeText() != text)
         sizeList_->setValue(text);
     if (text.empty())
@@ -369,10 +371,18 @@ void TextCtrls::setFont(const wxFont& font)
 
 void TextCtrls::showStyle(const wxRichTextAttr& style)
 {
-    underlineButton_->setToggled(style.HasFontUnderlined() && style.GetFontUnderlined());
-    boldButton_->setToggled(style.HasFontWeight() && style.GetFontWeight() == wxFONTWEIGHT_BOLD);
-    italicButton_->setToggled(style.HasFontItalic() && style.GetFontStyle() == wxFONTSTYLE_ITALIC);
-    setColour(style.HasTextColour() ? style.GetTextColour() : wxNullColour);
+    // The editor shows its style here after every key: a control is drawn again only when what it
+    // shows changes.
+    auto show = [](LvButton* button, bool on) {
+        if (button->isToggled() != on)
+            button->setToggled(on);
+    };
+    show(underlineButton_, style.HasFontUnderlined() && style.GetFontUnderlined());
+    show(boldButton_, style.HasFontWeight() && style.GetFontWeight() == wxFONTWEIGHT_BOLD);
+    show(italicButton_, style.HasFontItalic() && style.GetFontStyle() == wxFONTSTYLE_ITALIC);
+    const wxColour colour = style.HasTextColour() ? style.GetTextColour() : wxNullColour;
+    if (!colour.IsOk() || !colour_.IsOk() || colour != colour_)
+        setColour(colour);
     face_ = style.HasFontFaceName() ? style.GetFontFaceName() : wxString();
     showFace();
     if (style.HasFontPointSize()) {

@@ -185,6 +185,8 @@ protected:
     void onContentChanged(wxRichTextEvent& event) override;
 
 private:
+    // Where the paragraph's first line stands (logical coordinates) and its height.
+    wxRect firstLineRect(wxRichTextObject& paragraph);
     void installFileHandlers();
     bool loadIntoBuffer(const wxString& path);
     void layOutLoadedText();

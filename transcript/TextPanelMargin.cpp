@@ -1,5 +1,7 @@
 // The transcript panel's margin (paragraph numbers, speaker bars, the grey bands beside the page and
 // the play mark) and following playback in synchro mode.
+#include <algorithm>
+
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "transcript/ParTimeManager.h"
@@ -25,6 +27,22 @@ wxFont numberFont()
 
 }  // namespace
 
+wxRect TextPanel::firstLineRect(wxRichTextObject& paragraph)
+{
+    // The first line's place as the layout left it: no measuring and no drawing context.
+    if (auto* laidOut = wxDynamicCast(&paragraph, wxRichTextParagraph)) {
+        const wxRichTextLineVector& lines = laidOut->GetLines();
+        if (!lines.empty()) {
+            const wxRichTextLine* line = lines[0];
+            if (line->GetSize().y > 0)
+                return wxRect(line->GetAbsolutePosition(), line->GetSize());
+        }
+    }
+    wxRect caret;
+    GetCaretPositionForIndex(paragraph.GetRange().GetStart(), caret);
+    return caret;
+}
+
 void TextPanel::PaintBackground(wxDC& dc)
 {
     LvRichTextCtrl::PaintBackground(dc);
@@ -46,6 +64,10 @@ void TextPanel::PaintBackground(wxDC& dc)
     const bool speakerMarks = prefsStore && prefsStore->getInt(SPEAKERMARK) == 1;
     SpeakerRegistry& registry = SpeakerRegistry::instance();
     const int bottom = top + client.y + 4;
+    // Only what the paint covers is drawn: after a key that is the changed lines, not the whole view.
+    const wxRect update = GetUpdateRegion().GetBox();
+    const int updateTop = update.IsEmpty() ? top : GetLogicalPoint(update.GetTopLeft()).y;
+    const int updateBottom = update.IsEmpty() ? bottom : GetLogicalPoint(update.GetBottomLeft()).y;
 
     // Paragraphs above the view are only counted; the walk ends below the view.
     int number = 0;
@@ -59,15 +81,14 @@ void TextPanel::PaintBackground(wxDC& dc)
         if (!paragraph->IsShown())
             break;  // waits for its layout, as do those after it
         const int y = paragraph->GetPosition().y;
-        if (y > bottom)
+        if (y > std::min(bottom, updateBottom))
             break;
-        if (y + 10 < top)
-            continue;
         const int h = paragraph->GetCachedSize().y;
+        if (y + 10 < top || y + std::max(h, charHeight) < updateTop)
+            continue;
         const wxString label = wxString::Format("%d", number);
-        wxRect caret;
-        GetCaretPositionForIndex(range.GetStart(), caret);
-        dc.DrawText(label, kNumberRight - dc.GetTextExtent(label).x, caret.y + (caret.height - charHeight) / 2);
+        const wxRect first = firstLineRect(*paragraph);
+        dc.DrawText(label, kNumberRight - dc.GetTextExtent(label).x, first.y + (first.height - charHeight) / 2);
         if (speakerMarks && node->GetNext()) {
             if (Speaker* speaker = registry.speakerForLine(number)) {
                 const wxColour colour(speaker->red(), speaker->green(), speaker->blue());

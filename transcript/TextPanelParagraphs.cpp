@@ -143,15 +143,16 @@ void TextPanel::onKeyDown(wxKeyEvent& event)
         submitZoom(0);
     } else if ((k == WXK_RETURN || k == WXK_NUMPAD_ENTER) && !event.ShiftDown()) {
         markTextChanged();
-        Enable(false);
         // Frozen, the control lays the new paragraphs out once at the end instead of after each write.
+        // (The steps run in one go: no key can come between them, so the editor stays enabled and is
+        // not drawn again whole for a change of its state.)
         Freeze();
         BeginBatchUndo("New paragraph");
         enterSteps(event.AltDown());
         EndBatchUndo();
         Thaw();
-        Enable(true);
-        SetFocus();
+        if (FindFocus() != this)
+            SetFocus();
         ShowPosition(GetCaretPosition() + 1);
     } else {
         markTextChanged();
@@ -307,7 +308,8 @@ void TextPanel::rescanSpeakersLater()
         if (!rescanPending_)
             return;
         scanSpeakers();
-        Refresh(false);
+        // The history shows in the margin only (speaker bars beside the paragraph numbers).
+        RefreshRect(wxRect(0, 0, leftMargin_, GetClientSize().y), false);
     });
 }
 

@@ -1,7 +1,8 @@
 // The transcript panel on a real window with a 3-hour transcript (2,000 paragraphs, 250,000 characters,
 // 3,000 stamps, speaker names): opening the RTF file into the panel up to the first paint, one Enter at
-// its end (stamps, next speaker, layout and repaint), one follow-playback tick in synchro mode,
-// replacing 2,000 hits at once, and writing the automatic paragraph stamps of 2,000 paragraphs.
+// its end (stamps, next speaker, layout and repaint), one autotext expansion at its end, one
+// follow-playback tick in synchro mode, replacing 2,000 hits at once, and writing the automatic
+// paragraph stamps of 2,000 paragraphs.
 // Needs a display (run under Xvfb); without one these report that and the other benchmarks of the
 // program still run.
 #include <benchmark/benchmark.h>
@@ -16,8 +17,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/AutotextWiring.h"
 #include "app/CrashGuard.h"
 #include "app/CrashRecovery.h"
+#include "autotext/AutoTextRegistry.h"
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
 #include "core/HotkeyKeys.h"
@@ -64,7 +67,11 @@ struct PanelSetup {
         panel = new TextPanel(frame, bar, nullptr);
         transcriptCtrl = panel;
         sizer->Add(panel, 1, wxEXPAND);
-        frame->SetSizer(sizer);
+        // The format bar stands above the editor, as in the main window.
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(bar->getSizer(), 0, wxEXPAND);
+        column->Add(sizer, 1, wxEXPAND);
+        frame->SetSizer(column);
         frame->Show();
         writeTranscript();
         settle();
@@ -116,14 +123,38 @@ void BM_PanelOpenThreeHourTranscript(benchmark::State& state)
 }
 BENCHMARK(BM_PanelOpenThreeHourTranscript)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The panel with the keyboard, as the window tests give it, and the caret at the end of the text.
+bool focusAtEnd(TextPanel* panel)
+{
+    setup->frame->Raise();
+    panel->SetFocus();
+    if (!velloro::test::runLoopUntil([panel] { return wxWindow::FindFocus() == panel; }, 5000))
+        return false;
+    panel->SetCaretPosition(panel->GetLastPosition() - 1);
+    panel->ShowPosition(panel->GetLastPosition());
+    panel->Update();
+    return true;
+}
+
+// One Enter at the end, sent in code to the panel's handler (key:0) or pressed as a real key through the
+// X server and the event loop (key:1); either way with the repaint and what the key left queued.
 void BM_PanelEnterAtEnd(benchmark::State& state)
 {
     if (!needsDisplay(state))
         return;
     TextPanel* panel = setup->panel;
     panel->setMediaTime(3 * 3600 * 1000);
+    const bool realKey = state.range(0) != 0;
+    if (realKey && !focusAtEnd(panel))
+        return state.SkipWithError("the panel does not take the keyboard");
     for (auto _ : state) {
         panel->SetCaretPosition(panel->GetLastPosition() - 1);
+        if (realKey) {
+            const long before = panel->GetLastPosition();
+            if (!benchsupport::pressUntil(WXK_RETURN, [&] { return panel->GetLastPosition() != before; }, panel))
+                return state.SkipWithError("the key never arrived");
+            continue;
+        }
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = WXK_RETURN;
         key.SetEventObject(panel);
@@ -133,7 +164,44 @@ void BM_PanelEnterAtEnd(benchmark::State& state)
     }
     setup->settle();
 }
-BENCHMARK(BM_PanelEnterAtEnd)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PanelEnterAtEnd)->ArgName("key")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// One autotext expansion at the end, as a user makes it: the mnemonic typed, then the space after it
+// pressed as a real key; timed is the space (the expansion and its repaint).
+void BM_PanelExpandAtEnd(benchmark::State& state)
+{
+    if (!needsDisplay(state))
+        return;
+    TextPanel* panel = setup->panel;
+    installAutotextHooks();
+    const wxString text = "the interviewer asked about the plan for the next weeks";
+    setup->prefs.setString(AUTOTEXT_ + "3", text);
+    AutoTextRegistry::instance().assign(3, "ip");
+    if (!focusAtEnd(panel))
+        return state.SkipWithError("the panel does not take the keyboard");
+    auto grows = [panel](long by) {
+        const long before = panel->GetLastPosition();
+        return [panel, before, by] { return panel->GetLastPosition() >= before + by; };
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool typed = benchsupport::pressUntil(' ', grows(1), panel);
+        typed = typed && benchsupport::pressUntil('i', grows(1), panel);
+        typed = typed && benchsupport::pressUntil('p', grows(1), panel);
+        setup->settle();
+        state.ResumeTiming();
+        // The space ends the word: "ip" becomes the text, the space stays after it.
+        if (!typed || !benchsupport::pressUntil(' ', grows(static_cast<long>(text.length()) - 1), panel))
+            return state.SkipWithError("the keys never arrived");
+    }
+    const wxString end = panel->GetRange(panel->GetLastPosition() - static_cast<long>(text.length()) - 1,
+                                         panel->GetLastPosition());
+    if (end != text + " ")
+        state.SkipWithError("not expanded");
+    AutoTextRegistry::instance().unassign(3);
+    setup->settle();
+}
+BENCHMARK(BM_PanelExpandAtEnd)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // One playback position in synchro mode, as the media window reports several a second: most ticks
 // fall on the word already marked; the others move the mark (and scroll to it).

@@ -203,12 +203,16 @@ private:
         bool offered = false;
         bool done = false;
         const double limit = killAfter < 0 ? 60.0 : killAfter;
+        Clock::time_point answered{};
         while (!done && secondsSince(started_) < limit) {
             done = readFile(user_ + "/log.txt").find("INIT CRASHGUARD - DONE") != std::string::npos;
-            if (!done && !offered) {
+            // The offer is answered with Return; again after a while if the box is still there (a box
+            // that has just appeared may not take keys yet).
+            if (!done && (!offered || secondsSince(answered) > 2)) {
                 const std::string box = findWindow("not terminated correctly");
                 if (!box.empty()) {
                     offered = true;
+                    answered = Clock::now();
                     std::system(("xdotool windowfocus --sync " + box + " key Return 2>/dev/null").c_str());
                 }
             }

@@ -7,15 +7,18 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "transcript/LvRichTextCtrl.h"
+#include "transcript/bench/RealKeys.h"
 
 #include "testsupport/TestSupport.h"
 
@@ -86,6 +89,30 @@ inline std::string writePlainTranscript(const std::string& path, size_t bytes)
         written += static_cast<size_t>(n);
     }
     return path;
+}
+
+// Presses a real key (through the X server, as a user's key comes: key down, character, key up) and
+// serves the event loop until done() holds, then draws what the key changed; false when done() does not
+// hold within 20 s. The focused window takes the key.
+inline bool pressUntil(int key, const std::function<bool()>& done, wxWindow* window)
+{
+    if (!sendRealKey(key))
+        return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A short timer wakes the loop up when nothing else comes.
+    const guint wake = g_timeout_add(2, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    bool answered = true;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            answered = false;
+            break;
+        }
+        g_main_context_iteration(nullptr, TRUE);
+        wxTheApp->ProcessPendingEvents();
+    }
+    g_source_remove(wake);
+    window->Update();
+    return answered;
 }
 
 }  // namespace benchsupport

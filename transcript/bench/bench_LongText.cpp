@@ -72,7 +72,11 @@ struct LongTextSetup {
                                    wxBORDER_NONE | wxWANTS_CHARS);
         sizer->Add(panel, 1, wxEXPAND);
         sizer->Add(plain, 1, wxEXPAND);
-        frame->SetSizer(sizer);
+        // The format bar stands above the editors, as in the main window.
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(bar->getSizer(), 0, wxEXPAND);
+        column->Add(sizer, 1, wxEXPAND);
+        frame->SetSizer(column);
         frame->Show();
         threeHours = writeText(dir.file("three-hours.txt"), 2000 * 115);
         settle();
@@ -193,13 +197,24 @@ wxRichTextCtrl* atEnd(bool toolkit)
     return editor;
 }
 
+// Enter and a typed character at the end of the 3-hour transcript, either sent in code to the editor's
+// handlers (key:0) or pressed as real keys through the X server and the event loop (key:1).
 void BM_EnterAtEnd(benchmark::State& state)
 {
     if (!ready(state))
         return;
     wxRichTextCtrl* editor = atEnd(state.range(0) != 0);
+    const bool realKey = state.range(1) != 0;
     setup->panel->setMediaTime(3 * 3600 * 1000);
     for (auto _ : state) {
+        if (realKey) {
+            const long before = editor->GetLastPosition();
+            if (!benchsupport::pressUntil(WXK_RETURN, [&] { return editor->GetLastPosition() != before; }, editor)) {
+                state.SkipWithError("the key never arrived");
+                break;
+            }
+            continue;
+        }
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = WXK_RETURN;
         key.SetEventObject(editor);
@@ -215,15 +230,28 @@ void BM_EnterAtEnd(benchmark::State& state)
         LongTextSetup::drain();
     }
 }
-BENCHMARK(BM_EnterAtEnd)->ArgName("toolkit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_EnterAtEnd)
+    ->ArgNames({"toolkit", "key"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void BM_TypeAtEnd(benchmark::State& state)
 {
     if (!ready(state))
         return;
     wxRichTextCtrl* editor = atEnd(state.range(0) != 0);
+    const bool realKey = state.range(1) != 0;
     for (auto _ : state) {
         editor->SetCaretPosition(editor->GetLastPosition() - 1);
+        if (realKey) {
+            const long before = editor->GetLastPosition();
+            if (!benchsupport::pressUntil('x', [&] { return editor->GetLastPosition() != before; }, editor)) {
+                state.SkipWithError("the key never arrived");
+                break;
+            }
+            continue;
+        }
         wxKeyEvent key(wxEVT_CHAR);
         key.m_keyCode = 'x';
         key.m_uniChar = 'x';
@@ -232,7 +260,11 @@ void BM_TypeAtEnd(benchmark::State& state)
         editor->Update();
     }
 }
-BENCHMARK(BM_TypeAtEnd)->ArgName("toolkit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_TypeAtEnd)
+    ->ArgNames({"toolkit", "key"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // Answers the panel's message box as soon as it is shown.
 class BoxAnswer : public wxTimer {
