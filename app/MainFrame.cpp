@@ -36,7 +36,6 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/dialogs/FontDlg.h"
-#include "widgets/dialogs/JumpDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/LvMenuPopup.h"
 
@@ -132,7 +131,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     // One undo history for the transcript and the comment field: made before either editor.
     commandProcessor_ = new wxCommandProcessor(150);
     sharedCommandProcessor = commandProcessor_;
-    setWindowIcons();
+    CallAfter([this] { setWindowIcons(); });  // after the first show: the window maps without waiting for them
     viewMode_ = 0;
 
     wxLogVerbose("CREATE PANELS");
@@ -146,7 +145,6 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
         media_->setVolume(prefsStore->getInt(PLAYER_VOL));
         media_->setRate(prefsStore->getInt(PLAYER_RATE));
     }
-    jumpDlg_ = new JumpDlg(this, media_);
     createSideBar();
 
     wxLogVerbose("CREATE SIZERS");

@@ -63,8 +63,11 @@ void MainFrame::runAction(Action action)
     case Action::None:
         break;
     case Action::Jump:
-        if (media_->hasMedia())
+        if (media_->hasMedia()) {
+            if (!jumpDlg_)
+                jumpDlg_ = new JumpDlg(this, media_);  // made when first asked for, not at start
             jumpDlg_->Show(true);
+        }
         break;
     case Action::Play:
         media_->play();

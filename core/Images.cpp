@@ -443,10 +443,17 @@ wxImage render(const Picture& picture)
 Images::Images()
 {
     wxInitAllImageHandlers();
-    const std::vector<Picture> all = catalogue();
-    wxASSERT(all.size() == COUNT);
-    for (size_t i = 0; i < all.size() && i < pictures_.size(); ++i)
-        pictures_[i] = std::make_unique<wxImage>(render(all[i]));
+}
+
+const wxImage& Images::get(Id id) const
+{
+    std::unique_ptr<wxImage>& picture = pictures_[id];
+    if (!picture) {
+        static const std::vector<Picture> all = catalogue();
+        wxASSERT(all.size() == COUNT);
+        picture = std::make_unique<wxImage>(id < all.size() ? render(all[id]) : wxImage(1, 1));
+    }
+    return *picture;
 }
 
 Images::~Images() = default;

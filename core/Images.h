@@ -1,7 +1,8 @@
 #pragma once
-// The program's shared pictures, drawn once at start-up in the program's colours, each masked with
-// the mask colour (255,0,204). Creating the holder also registers every image file handler of the
-// toolkit, so that PNG, JPEG and the other formats can be loaded from then on. GUI thread only.
+// The program's shared pictures in the program's colours, each masked with the mask colour (255,0,204)
+// and drawn when it is first asked for (so that start-up draws only what the first window shows).
+// Creating the holder also registers every image file handler of the toolkit, so that PNG, JPEG and the
+// other formats can be loaded from then on. GUI thread only.
 #include <array>
 #include <memory>
 
@@ -56,14 +57,14 @@ public:
     Images(const Images&) = delete;
     Images& operator=(const Images&) = delete;
 
-    const wxImage& get(Id id) const { return *pictures_[id]; }
+    const wxImage& get(Id id) const;
 
     // The program's icon (the logo) drawn at size x size pixels with a transparent background, for the
     // window icons and the icon files of an install. Needs no holder and no display.
     static wxImage programIcon(int size);
 
 private:
-    std::array<std::unique_ptr<wxImage>, COUNT> pictures_;
+    mutable std::array<std::unique_ptr<wxImage>, COUNT> pictures_;  // null until first asked for
 };
 
 // The holder of the running program, made and destroyed by the ProcessObjects of core/Stores.h; null

@@ -86,8 +86,6 @@ MediaDlg::MediaDlg(wxWindow* parent)
     videoPanel_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
     videoPanel_->SetBackgroundColour(*wxBLACK);
 
-    chooseBackend();
-
     videoPanel_->SetSize(400, 300);
     videoPanel_->SetMinSize(wxSize(50, 50));
     sizer_ = new wxBoxSizer(wxVERTICAL);
@@ -171,12 +169,21 @@ void MediaDlg::warmUpEngines(std::function<void()> ready)
 
 void MediaDlg::chooseBackend()
 {
+    chosenBackendType_ = -1;
+    chosenBackend();
+}
+
+int MediaDlg::chosenBackend() const
+{
+    if (chosenBackendType_ >= 0)
+        return chosenBackendType_;
     if (prefInt(USE_WMP, 0) != 1 && VlcPlayer::findVlc())
         chosenBackendType_ = Player::TYPE_VLC;
     else if (GstPlayer::isAvailable())
         chosenBackendType_ = Player::TYPE_GSTREAMER;
     else
         chosenBackendType_ = Player::TYPE_VLC;
+    return chosenBackendType_;
 }
 
 bool MediaDlg::isVlcAvailable()
@@ -194,7 +201,7 @@ int MediaDlg::backendTypeForFile(const wxString& extension) const
     // Dictation files always go to the second back end.
     if (extension.CmpNoCase("dss") == 0 || extension.CmpNoCase("ds2") == 0)
         return Player::TYPE_GSTREAMER;
-    return chosenBackendType_;
+    return chosenBackend();
 }
 
 Player* MediaDlg::createPlayer(int type)
@@ -235,7 +242,7 @@ bool MediaDlg::canPlay(const wxString& path)
 
 wxString MediaDlg::getPlayerName() const
 {
-    const int type = player_ ? player_->type() : chosenBackendType_;
+    const int type = player_ ? player_->type() : chosenBackend();
     if (type == Player::TYPE_GSTREAMER)
         return "GStreamer";
     if (type == Player::TYPE_VLC)

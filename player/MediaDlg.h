@@ -55,11 +55,12 @@ public:
     void warmUpEngines(std::function<void()> ready);
     bool isWarmingUp() const { return warmUp_.joinable(); }
 
-    // Back end.
+    // Back end: chosen when first asked for (finding the first engine loads it, which the window's
+    // start does not wait for: the media page asks after the first paint), and again by chooseBackend.
     void chooseBackend();
     void selectBackendForFile(const wxString& extension);
     int backendTypeForFile(const wxString& extension) const;
-    int getBackendType() const { return chosenBackendType_; }
+    int getBackendType() const { return chosenBackend(); }
     wxString getPlayerName() const;
     static bool isVlcAvailable();
     // Whether the second back end (GStreamer) can play.
@@ -161,7 +162,8 @@ private:
     int mode_ = 5;
     int knownLength_ = 0;
     int64_t lastSkipTimeNs_ = 0;  // steady clock of the last accepted skip
-    int chosenBackendType_ = lv::player::Player::TYPE_VLC;
+    int chosenBackend() const;
+    mutable int chosenBackendType_ = -1;  // -1: not chosen yet
     bool priming_ = false;
     bool refused_ = false;
     std::thread warmUp_;

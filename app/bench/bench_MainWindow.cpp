@@ -130,16 +130,17 @@ pid_t launch(const std::vector<std::string>& args)
     return pid;
 }
 
-void stop(pid_t pid)
+void stop(pid_t pid, int signal = SIGKILL)
 {
-    ::kill(pid, SIGKILL);
+    ::kill(pid, signal);
     int status = 0;
     ::waitpid(pid, &status, 0);
 }
 
 // Milliseconds from starting the process to the mapping of its first top-level window whose title
-// holds the text; -1 when none came within 20 s.
-double startToShown(const std::vector<std::string>& args, const char* title)
+// holds the text; -1 when none came within 20 s. The process is then ended with the signal (SIGTERM:
+// as at logout, the program keeps its settings).
+double startToShown(const std::vector<std::string>& args, const char* title, int endSignal = SIGKILL)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -164,7 +165,9 @@ double startToShown(const std::vector<std::string>& args, const char* title)
             XFree(name);
         }
     }
-    stop(pid);
+    if (endSignal != SIGKILL)
+        ::usleep(2000 * 1000);  // the start's own work after the window is shown is done
+    stop(pid, endSignal);
     XCloseDisplay(display);
     return shown;
 }
@@ -185,10 +188,15 @@ void BM_StartToMainWindowShown(benchmark::State& state)
 }
 
 // Start to the mapped main window as a ratio to a bare toolkit frame started the same way, the two
-// taking turns in the same run; argument 1: each start with fresh user and cache folders.
+// taking turns in the same run; argument 1: each start with fresh user and cache folders. A warm start
+// finds the user folder as a session before left it: one start ended as at logout comes first.
 void BM_StartupRatioToBareFrame(benchmark::State& state)
 {
     const bool fresh = state.range(0) == 1;
+    if (!fresh && startToShown({programPath()}, "Velloro v", SIGTERM) < 0) {
+        state.SkipWithError("no window was shown");
+        return;
+    }
     double bareTotal = 0, programTotal = 0;
     int runs = 0;
     for (auto _ : state) {

@@ -47,6 +47,7 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/ColourDlg.h"
 #include "widgets/dialogs/DropDownCtrl.h"
+#include "widgets/dialogs/JumpDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
@@ -1723,6 +1724,26 @@ TEST_F(MainWindowTest, SideBarPagesComeAfterTheWindowAndWorkWhenOpened)
     runLoopFor(100);
     clickOn(page->autosaveCheck());
     EXPECT_TRUE(runLoopUntil([&] { return prefsStore->getBool(AUTOSAVE) != before; }, 3000));
+}
+
+// The jump dialog and the window's icons are not made before the window shows: the icons are there once
+// it is up, and the jump key (Ctrl+J) with a recording loaded opens the dialog when first pressed.
+TEST_F(MainWindowTest, TheIconsComeWithTheWindowAndTheJumpKeyOpensItsDialog)
+{
+    start({"-M", mediaFile("speech.wav")});
+    MediaDlg* media = frame->mediaDlg();
+    ASSERT_TRUE(runLoopUntil([&] { return media->hasMedia() && frame->IsShownOnScreen(); }, 10000));
+    EXPECT_TRUE(runLoopUntil([&] { return frame->GetIcons().GetIconCount() == 6; }, 3000));
+    auto jumpShown = [] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (dynamic_cast<JumpDlg*>(w) && w->IsShown())
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(jumpShown());
+    ASSERT_TRUE(focus(frame->transcript()));
+    ASSERT_TRUE(xdotool("key ctrl+j"));
+    EXPECT_TRUE(runLoopUntil(jumpShown, 3000));
 }
 
 // A write-protected document is never replaced by a save (the folder alone would allow the rename):
