@@ -182,8 +182,22 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     installAutotextHooks();
     installStatisticsHooks(media_);
     installEditorHooks();
-    TaskScheduler::instance().addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
-    TaskScheduler::instance().addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
+    // The analysis runs once, a moment after the text changed; while nobody edits, nothing is due.
+    transcript_->setTextChangedListener([this] { scheduleAnalysis(); });
+    // The typing statistics take their samples only while a measure runs.
+    LvStatComputer& statistics = LvStatComputer::instance();
+    statistics.setTicking([](bool on) {
+        TaskScheduler& scheduler = TaskScheduler::instance();
+        LvStatComputer* computer = LvStatComputer::sharedInstance().get();
+        if (!on)
+            scheduler.removeTask(computer, -1);
+        else if (!scheduler.hasTask(computer, -1))
+            scheduler.addTask(LvStatComputer::interval(), computer, -1, -1);
+    });
+    if (statistics.isRunning())
+        TaskScheduler::instance().addTask(LvStatComputer::interval(), LvStatComputer::sharedInstance().get(), -1, -1);
+    else
+        statistics.publish();
 
     wxLogVerbose("Connect Panels");
     connectEvents();
@@ -297,6 +311,8 @@ MainFrame::~MainFrame()
     hooks.repaintMainWindow = nullptr;
     releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
+    transcript_->setTextChangedListener(nullptr);
+    LvStatComputer::instance().setTicking(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
     TaskScheduler::instance().removeTask(LvStatComputer::sharedInstance().get(), -1);
@@ -846,8 +862,18 @@ void MainFrame::onTask(int id)
 {
     if (id == AUTOSAVE_TASK)
         wxQueueEvent(GetEventHandler(), new wxCommandEvent(EVT_AUTOSAVE_DUE, 0));
-    else if (id == ANALYSIS_TASK)
+    else if (id == ANALYSIS_TASK) {
+        // One run per change: the next change schedules it again.
+        TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
         wxQueueEvent(GetEventHandler(), new wxCommandEvent(EVT_TIME_ANALYSIS_DUE, 0));
+    }
+}
+
+void MainFrame::scheduleAnalysis()
+{
+    TaskScheduler& scheduler = TaskScheduler::instance();
+    if (!scheduler.hasTask(this, ANALYSIS_TASK))
+        scheduler.addTask(ANALYSIS_INTERVAL_MS, this, ANALYSIS_TASK, -1);
 }
 
 void MainFrame::onTimeAnalysisDue(wxCommandEvent&)

@@ -140,6 +140,8 @@ public:
 
     // ---- tasks and settings ----
     void onTask(int id) override;
+    // The text-to-time analysis, due a moment after the transcript changed (once for many changes).
+    void scheduleAnalysis();
     void preferenceChanged(const wxString& key, int kind) override;
     void updateZoomButtons();
     void updateCommandToolTips();

@@ -396,7 +396,9 @@ void MainFrame::onQuit(wxCloseEvent& event)
     wxLogMessage("\tsave Windowsize");
     saveWindowSize();
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
+    LvStatComputer::instance().setTicking(nullptr);
     TaskScheduler::instance().removeTask(LvStatComputer::sharedInstance().get(), -1);
+    transcript_->setTextChangedListener(nullptr);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
     wxLogMessage("=> MAINFRAME::ONQUIT() - DONE");
     Destroy();

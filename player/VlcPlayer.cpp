@@ -200,6 +200,8 @@ void VlcPlayer::onReport(const EngineReport& report)
     case K_ERROR: mediaFailed(); break;
     case K_TIME: {
         const bool playing = isPlaying();
+        if (primeMoved_ && !playing)
+            break;  // the engine's place after a warm-up, not the one shown
         {
             std::lock_guard<std::mutex> lock(timeMutex_);
             if (report.stampNs < lastSeekNs_)
@@ -329,6 +331,7 @@ bool VlcPlayer::load(const char* utf8Path)
         media_ = nullptr;
     }
     sink_->nextGeneration();
+    primeMoved_ = false;
     loadPending_ = false;
     reloadTarget_ = -1;
     sawTime_ = false;
@@ -428,6 +431,7 @@ void VlcPlayer::play()
 {
     if (!mediaPlayer_ || !media_)
         return;
+    const int shown = position();
     if (priming_)
         endPrime(PrimeEnd::KeepPlaying);
     {
@@ -436,6 +440,8 @@ void VlcPlayer::play()
     }
     if (engineEnded())
         seek(length());  // reloads the recording and parks it just before its end
+    else if (primeMoved_)
+        seekTo(shown);  // back from where the warm-ups left the engine to the place shown
     if (libvlc_media_player_play(mediaPlayer_) == 0)
         request(1);
 }
@@ -457,6 +463,7 @@ void VlcPlayer::seek(int ms)
 
 void VlcPlayer::seekTo(int ms)
 {
+    primeMoved_ = false;
     const int len = length();
     int t;
     if (ms <= 15)
@@ -608,7 +615,20 @@ void VlcPlayer::endPrime(PrimeEnd how)
         libvlc_media_player_set_pause(mediaPlayer_, 1);
         request(0);
     }
-    if (how != PrimeEnd::Abandon) {
+    if (how == PrimeEnd::Finish) {
+        // The engine stays a few milliseconds after the place shown, with what it has read and decoded
+        // kept: a seek back here would make it read and decode it all again at every warm-up. The
+        // place shown is kept, and the next play starts from it.
+        {
+            std::lock_guard<std::mutex> lock(timeMutex_);
+            lastTime_ = primePosition_;
+            lastTickNs_ = steadyNowNs();
+            lastSeekNs_ = lastTickNs_;
+        }
+        primeMoved_ = true;
+        if (MediaEventHandler* handler = Player::eventHandler())
+            handler->timeChanged();
+    } else if (how == PrimeEnd::KeepPlaying) {
         seekTo(primePosition_);
         if (MediaEventHandler* handler = Player::eventHandler())
             handler->timeChanged();

@@ -138,6 +138,8 @@ private:
 
     bool priming_ = false;
     int primePosition_ = 0;
+    // A finished warm-up left the engine a little after the position shown; the next play goes back.
+    bool primeMoved_ = false;
     wxTimer primeTimer_;
 };
 

@@ -88,6 +88,8 @@ void LvStatComputer::start()
     running_ = true;
     state_ = StatisticValues::COLLECTING;
     workPerMedia_ = eta_ = -1;
+    if (ticking_)
+        ticking_(true);
     publish();
 }
 
@@ -109,6 +111,8 @@ void LvStatComputer::reset()
     idleSeconds_ = pausedSeconds_ = 0;
     state_ = StatisticValues::UNSTARTED;
     workPerMedia_ = eta_ = -1;
+    if (ticking_)
+        ticking_(false);
     publish();
 }
 

@@ -69,6 +69,11 @@ public:
     void setSamples(std::vector<double> samples) { samples_ = std::move(samples); }
     // Where the record goes; by default the window with id 262 when it is a StatisticPanel.
     void setPublisher(std::function<void(const StatisticValues&)> publisher) { publisher_ = std::move(publisher); }
+    // Told true when a measure starts and false when it is reset: the owner of the periodic task runs
+    // it only while a measure runs, so that nothing wakes the program for it while none does.
+    void setTicking(std::function<void(bool)> ticking) { ticking_ = std::move(ticking); }
+    // Hands the current record to the publisher.
+    void publish();
 
     // A double quotient as a 32-bit figure: truncated; not finite or out of range: INT32_MIN.
     static std::int32_t toFigure(double value);
@@ -76,7 +81,6 @@ public:
 private:
     void start();
     void resume();
-    void publish();
     std::int64_t now() const;
     bool hasMedia() const { return media_.hasMedia && media_.hasMedia(); }
     bool isPriming() const { return media_.isPriming && media_.isPriming(); }
@@ -99,4 +103,5 @@ private:
     MediaSource media_;
     Clock clock_;
     std::function<void(const StatisticValues&)> publisher_;
+    std::function<void(bool)> ticking_;
 };

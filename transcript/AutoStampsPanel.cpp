@@ -94,5 +94,5 @@ void TextPanel::autowriteTimestamps()
         EndBatchUndo();
         Thaw();
     }
-    textChanged_ = true;
+    markTextChanged();
 }

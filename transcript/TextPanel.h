@@ -58,9 +58,24 @@ public:
     // The file name (last path component) of the current recording.
     void setMediaFileName(const wxString& path);
     wxString mediaFileName() const { return mediaFileName_; }
-    // The text changed since the main window last handed it to the paragraph-time estimator.
+    // The text changed since the main window last handed it to the paragraph-time estimator. Every
+    // change is announced to the listener (the main window then runs the estimator once, a little
+    // later), so that nobody has to look at the flag from time to time.
     bool isTextChanged() const { return textChanged_; }
-    void setTextChanged(bool changed) { textChanged_ = changed; }
+    void setTextChanged(bool changed)
+    {
+        if (changed)
+            markTextChanged();
+        else
+            textChanged_ = false;
+    }
+    void markTextChanged()
+    {
+        textChanged_ = true;
+        if (textChangedListener_)
+            textChangedListener_();
+    }
+    void setTextChangedListener(std::function<void()> listener) { textChangedListener_ = std::move(listener); }
     // Length of the recording (the media window's length event, id 202, length in the extra long).
     void onMediaLength(wxCommandEvent& event);
     void setMediaLength(int ms);
@@ -192,6 +207,7 @@ private:
     int rightMargin_ = 10;
     int minZoomDelta_ = -2;
     bool textChanged_ = false;
+    std::function<void()> textChangedListener_;
     bool synchro_ = false;
     long playbackMarkStart_ = 0;
     long playbackMarkEnd_ = 0;

@@ -142,7 +142,7 @@ void TextPanel::onKeyDown(wxKeyEvent& event)
     } else if (matches(TEXTZOOM_DEFAULT_KEY)) {
         submitZoom(0);
     } else if ((k == WXK_RETURN || k == WXK_NUMPAD_ENTER) && !event.ShiftDown()) {
-        textChanged_ = true;
+        markTextChanged();
         // Frozen, the control lays the new paragraphs out once at the end instead of after each write.
         // (The steps run in one go: no key can come between them, so the editor stays enabled and is
         // not drawn again whole for a change of its state.)
@@ -155,7 +155,7 @@ void TextPanel::onKeyDown(wxKeyEvent& event)
             SetFocus();
         ShowPosition(GetCaretPosition() + 1);
     } else {
-        textChanged_ = true;
+        markTextChanged();
         event.Skip();
     }
 }
@@ -187,7 +187,7 @@ void TextPanel::writeEnterPlaceholder()
 void TextPanel::onChar(wxKeyEvent& event)
 {
     LvRichTextCtrl::onChar(event);
-    textChanged_ = true;
+    markTextChanged();
 }
 
 void TextPanel::onMouseWheel(wxMouseEvent& event)
@@ -223,7 +223,7 @@ void TextPanel::writeSoftTab()
 void TextPanel::writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter)
 {
     LvRichTextCtrl::writeStyledText(text, font, colour, spaceBefore, spaceAfter);
-    textChanged_ = true;
+    markTextChanged();
 }
 
 // ---- stamps and speakers on Enter -----------------------------------------------------------------
@@ -267,7 +267,7 @@ Speaker* TextPanel::insertChangedSpeaker()
     }
     if (next) {
         writeLiteralText(wxString::FromUTF8(next->name()), next->font(), next->fontColour(), false, true);
-        textChanged_ = true;
+        markTextChanged();
         registry.addHistory(k, next);
     }
     EndBatchUndo();
@@ -362,7 +362,8 @@ void TextPanel::renameInText(Speaker* speaker)
                 WriteText(newName);
                 SetStyle(p, p + static_cast<long>(newName.length()), style);
             }
-            textChanged_ = textChanged_ || !positions.empty();
+            if (!positions.empty())
+                markTextChanged();
         }
     }
     oldSpeakerName_.clear();

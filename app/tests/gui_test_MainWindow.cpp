@@ -32,6 +32,7 @@
 #include "autotext/AutoTextOptPanel.h"
 #include "stats/StatisticPanel.h"
 #include "testsupport/TestSupport.h"
+#include "transcript/CaretPainter.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/SearchBar.h"
 #include "transcript/TextCtrls.h"
@@ -1171,6 +1172,31 @@ TEST_F(MainWindowTest, OnlyACloseThatCannotBeRefusedLeavesTheWorkForTheNextStart
             EXPECT_NE(readFile(CrashGuard::valueIn("LAST_SAVE", wxString::FromUTF8(lock))).find(words), std::string::npos);
         }
     }
+}
+
+// With a recording and a transcript open and nobody working, nothing wakes the program: no periodic
+// look at the text, no tick of a task that has nothing to do. A typed key still reaches the
+// text-to-time analysis, which then runs once by itself.
+TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
+{
+    const std::string speech = mediaFile("speech.mp3");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    const std::string transcript = docs + "/interview.txt";
+    writeFile(transcript, "I: #00:00:01-0# Good morning.\nB: #00:00:05-0# Good morning to you.\n");
+    start({"-M", speech, "-T", transcript});
+    TextPanel* text = frame->transcript();
+    ASSERT_TRUE(runLoopUntil([&] { return frame->mediaDlg()->getLength() > 0 && text->GetValue().Contains("to you"); }, 10000));
+    // Until the caret has stopped blinking, it wakes the program; the warm-up of the paused MP3
+    // recording comes 15 s after the load, after this.
+    runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
+    ASSERT_EQ(wxWindow::FindFocus(), text);
+    EXPECT_EQ(velloro::test::mainLoopWakeupsDuring(3000), 0);
+
+    pressKey(WXK_END, wxMOD_CONTROL);
+    type(" Thanks.");
+    EXPECT_TRUE(text->isTextChanged());
+    EXPECT_TRUE(runLoopUntil([&] { return !text->isTextChanged(); }, MainFrame::ANALYSIS_INTERVAL_MS + 2000));
 }
 
 // The real program, as a user starts it: the recording of -M stands at the -J position, and the play

@@ -19,6 +19,7 @@ struct Bench {
     int lengthMs = 0;
     bool priming = false;
     std::vector<StatisticValues> published;
+    std::vector<bool> ticking;  // what the computer told the owner of its task, in order
     LvStatComputer computer{[this] { return clock; }};
 
     Bench()
@@ -26,6 +27,7 @@ struct Bench {
         computer.setMediaSource({[this] { return media; }, [this] { return positionMs; }, [this] { return lengthMs; },
                                  [this] { return priming; }, [this](bool on) { priming = on; }});
         computer.setPublisher([this](const StatisticValues& v) { published.push_back(v); });
+        computer.setTicking([this](bool on) { ticking.push_back(on); });
     }
     void wait(int seconds) { clock += seconds * kSecond; }
     // One 20-second period in which the media moved on by mediaSeconds, then the task run.
@@ -141,6 +143,31 @@ TEST(LvStatComputer, PlaybackKeepsTheMeasureAwakeAndWarmUpsAreIgnored)
     b.computer.onPlaybackStopped();
     b.period(0, 31);
     EXPECT_TRUE(b.computer.isPaused());
+}
+
+// The periodic sample is wanted from the start of a measure to its reset, and not for a warm-up or
+// a key typed without a recording.
+TEST(LvStatComputer, TheSampleTaskIsWantedOnlyWhileAMeasureRuns)
+{
+    Bench b;
+    b.priming = true;
+    b.computer.onPlaybackStarted();
+    b.computer.onPlaybackStopped();
+    b.media = false;
+    b.computer.onKey();
+    EXPECT_TRUE(b.ticking.empty());
+
+    b.media = true;
+    b.computer.onKey();
+    b.computer.onKey();
+    b.period(10, 40);
+    b.period(10, 40);  // idle: paused, the measure still runs
+    ASSERT_TRUE(b.computer.isPaused());
+    b.computer.onKey();
+    EXPECT_EQ(b.ticking, std::vector<bool>{true});
+    b.computer.reset();
+    b.computer.onPlaybackStarted();
+    EXPECT_EQ(b.ticking, (std::vector<bool>{true, false, true}));
 }
 
 TEST(LvStatComputer, TypingWithoutMediaStartsNothingAndResetClearsAll)
