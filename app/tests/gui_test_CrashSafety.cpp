@@ -67,6 +67,14 @@ std::string findWindow(const std::string& name)
     return status == 0 ? ids.substr(0, ids.find('\n')) : std::string();
 }
 
+std::string lastLines(const std::string& text, int count)
+{
+    size_t at = text.size();
+    for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i)
+        at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
 std::vector<std::string> wordsOf(const wxString& text)
 {
     std::vector<std::string> words;
@@ -231,7 +239,10 @@ private:
             takeOverRestoredWork(offered);
         }
         if (killAfter < 0) {
-            EXPECT_TRUE(done) << "the program did not finish its start";
+            // What a start that never finished was showing and where its log stopped.
+            EXPECT_TRUE(done) << "the program did not finish its start; visible windows:\n"
+                              << output("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null", nullptr)
+                              << "the end of its log:\n" << lastLines(readFile(user_ + "/log.txt"), 15);
         }
         return done;
     }
