@@ -327,10 +327,11 @@ MainFrame::~MainFrame()
     // go, and then the format bar and the shared undo history.
     toolBarSizer_->Detach(formatBar_->getSizer());
     formatBar_->detach();
+    // The editors clear the shared pointers to themselves as they go; the last focused one is this
+    // window's only if it is one of its editors.
+    if (lastFocused == transcript_ || lastFocused == comment_)
+        lastFocused = nullptr;
     DestroyChildren();
-    transcriptCtrl = nullptr;
-    commentCtrl = nullptr;
-    lastFocused = nullptr;
     delete formatBar_;
     if (sharedCommandProcessor == commandProcessor_)
         sharedCommandProcessor = nullptr;
