@@ -169,7 +169,7 @@ public:
     static constexpr int kJumpAheadMs = 60000;
     // While decoding runs, what the new pairs and the progress text changed is repainted at most this
     // often (the source reports every 40 ms).
-    static constexpr int kRepaintMs = 150;
+    static constexpr int kRepaintMs = 200;
     // The x range of the panel (first, last, inclusive) over the columns of pairs fromPair..toPair
     // (exclusive) when the view begins at column firstColumn, widened by a column for the fold's
     // rounding; clipped to 0..width - 1 (empty, first > last, when none of them is in view).
