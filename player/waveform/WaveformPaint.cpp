@@ -128,7 +128,7 @@ void Waveform::drawCentredText(wxDC& dc, const wxString& text)
     const wxSize e = dc.GetTextExtent(text);
     const int x = waveArea_.x + (waveArea_.width - e.x) / 2;
     const int y = waveArea_.y + (waveArea_.height - e.y) / 2;
-    if (!paintBox_.Intersects(wxRect(x, y, e.x, e.y)))
+    if (!paintBox_.Intersects(wxRect(x, y, e.x, e.y).Inflate(4, 2)))  // (glyphs may reach a hair past it)
         return;
     fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
     dc.SetTextForeground(kPlayLine);
