@@ -84,10 +84,14 @@ wxSize LvLabel::wrapFitting(int room)
 
 bool LvLabel::wrapWithin(int room)
 {
+    // The toolkit's best size never falls below the minimum set for an earlier wrap: that minimum is
+    // left out while measuring, or a caption wrapped once would keep two lines' height for good.
+    const wxSize before = GetMinSize();
+    SetMinSize(wxDefaultSize);
     const wxSize wanted = wrapFitting(room);
-    if (GetMinSize() == wanted)
-        return false;
     SetMinSize(wanted);
+    if (before == wanted)
+        return false;
     InvalidateBestSize();  // and the best sizes of the windows around it
     return true;
 }
