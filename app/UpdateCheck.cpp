@@ -301,7 +301,8 @@ const HttpsModule& httpsModule()
         std::error_code ignored;
         const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
         const char* const name = "libvelloro_https.so";
-        for (const std::filesystem::path& path : {folder / name, folder / ".." / "lib" / "velloro" / name}) {
+        const std::filesystem::path places[] = {folder / name, folder / ".." / "lib" / "velloro" / name};
+        for (const std::filesystem::path& path : places) {
             if (!std::filesystem::exists(path, ignored))
                 continue;
             void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -315,7 +316,8 @@ const HttpsModule& httpsModule()
                 loaded.error = "the HTTPS module has no entry point: " + path.string();
             return loaded;
         }
-        loaded.error = "the HTTPS module is missing: " + (folder / name).string();
+        loaded.error = "the HTTPS module is missing (" + places[0].string() + ", " +
+                       places[1].lexically_normal().string() + ")";
         return loaded;
     }();
     return module;
