@@ -247,12 +247,6 @@ void LvRichTextCtrl::Redo()
     wxRichTextCtrl::Redo();
 }
 
-bool LvRichTextCtrl::Newline()
-{
-    return GetBuffer().InsertNewlineWithUndo(GetCaretPosition() + 1, this,
-                                             wxRICHTEXT_INSERT_WITH_PREVIOUS_PARAGRAPH_STYLE);
-}
-
 void LvRichTextCtrl::onLeftDown(wxMouseEvent& event) { event.Skip(); }
 
 void LvRichTextCtrl::onContextMenu(wxContextMenuEvent&)
@@ -455,8 +449,10 @@ void LvRichTextCtrl::onKeyUp(wxKeyEvent& event)
 
 void LvRichTextCtrl::replaceMnemonic()
 {
-    if (editorHooks().replaceMnemonic)
-        editorHooks().replaceMnemonic(*this);
+    if (!editorHooks().replaceMnemonic)
+        return;
+    const KeyWrites writes(*this);
+    editorHooks().replaceMnemonic(*this);
 }
 
 // ---- pending style and the format bar -----------------------------------------------------------
@@ -512,6 +508,20 @@ void LvRichTextCtrl::updateFormatControls()
         formatBar->showStyle(style);
 }
 
+void LvRichTextCtrl::renewRunRanges(wxRichTextBuffer& buffer, const wxRichTextRange& range)
+{
+    for (wxRichTextObjectList::compatibility_iterator node = buffer.GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        wxRichTextObject* paragraph = node->GetData();
+        if (paragraph->GetRange().GetStart() > range.GetEnd())
+            break;
+        if (paragraph->GetRange().IsOutside(range))
+            continue;
+        long end = 0;
+        paragraph->CalculateRange(paragraph->GetRange().GetStart(), end);
+    }
+}
+
 void LvRichTextCtrl::DoThaw()
 {
     // What the toolkit does on a thaw (lay out what changed while frozen, set up the scrolling), except
@@ -527,7 +537,12 @@ void LvRichTextCtrl::DoThaw()
         dc.SetUserScale(GetScale(), GetScale());
         wxRichTextDrawingContext context(&buffer);
         buffer.Defragment(context, changed);
-        buffer.UpdateRanges();
+        // Merging runs leaves the length of each paragraph as it was: only the runs of the changed
+        // paragraphs need their positions counted again.
+        if (changed == wxRICHTEXT_ALL || rangesStale)
+            buffer.UpdateRanges();
+        else
+            renewRunRanges(buffer, changed);
         const wxRect space(GetUnscaledSize(GetClientSize()));
         DoLayoutBuffer(buffer, dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
         dc.SetUserScale(1.0, 1.0);
