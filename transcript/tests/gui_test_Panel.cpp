@@ -199,10 +199,10 @@ TEST_F(PanelTest, SpeakerHistoryAfterEnterIsTheWholeTextsHistory)
              panel->Undo();
              toEnd();
          }},
-        {"a speaker added", [&] { speaker("three", 0, 150, 0); }},
+        {"a speaker added", [&] { speaker("C", 0, 150, 0); }},
     };
     for (const Case& c : cases) {
-        setText("A: one\nplain\nB: two\nthree");
+        setText("A: one\nC: said\nB: two\nthree");
         panel->scanSpeakers();
         ASSERT_TRUE(window->focus());
         c.edit();
