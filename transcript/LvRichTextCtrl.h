@@ -177,6 +177,7 @@ public:
     // The bottom of the text laid out so far (logical), margins included.
     int laidOutHeight();
     void SelectAll() override;
+    bool LayoutContent(bool onlyVisibleRect = false) override;
     void ShowPosition(long position) override;
     bool ScrollIntoView(long position, int keyCode) override;
 
@@ -306,6 +307,8 @@ protected:
     // frozen sequence.
     void DoThaw() override;
     bool formatStale_ = false;
+    // Lays out what changed, the runs merged and counted in the changed paragraphs only.
+    void layOutChanged();
     // Counts the positions of the runs again in the paragraphs that overlap the range (their lengths
     // unchanged).
     static void renewRunRanges(wxRichTextBuffer& buffer, const wxRichTextRange& range);

@@ -66,7 +66,7 @@ void lineStarts(const wxRichTextObject& paragraph, std::vector<std::string>& out
     endLine();
 }
 
-// The number of text lines of a paragraph, as lineStarts counts them.
+// The number of text lines of a paragraph, as lineStarts counts them; the runs are read in place.
 int lineCount(const wxRichTextObject& paragraph)
 {
     const auto* composite = wxDynamicCast(&paragraph, wxRichTextCompositeObject);
@@ -74,23 +74,24 @@ int lineCount(const wxRichTextObject& paragraph)
         return 0;
     int lines = 0;
     bool open = false;
-    for (wxRichTextObjectList::compatibility_iterator node = composite->GetChildren().GetFirst(); node;
-         node = node->GetNext()) {
-        const wxRichTextObject* child = node->GetData();
-        const auto* run = wxDynamicCast(child, wxRichTextPlainText);
-        const wxString text = run ? run->GetText() : child->GetTextForRange(child->GetRange());
-        if (text.find_first_of("\r\n") == wxString::npos) {
-            open = open || !text.empty();
-            continue;
-        }
-        for (wxUniChar c : text) {
-            if (c == '\n' || c == '\r') {
+    auto count = [&](const wxString& text) {
+        const wchar_t* c = text.wc_str();
+        for (const wchar_t* end = c + text.length(); c != end; ++c) {
+            if (*c == L'\n' || *c == L'\r') {
                 lines += open ? 1 : 0;
                 open = false;
             } else {
                 open = true;
             }
         }
+    };
+    for (wxRichTextObjectList::compatibility_iterator node = composite->GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        const wxRichTextObject* child = node->GetData();
+        if (const auto* run = wxDynamicCast(child, wxRichTextPlainText))
+            count(run->GetText());
+        else
+            count(child->GetTextForRange(child->GetRange()));
     }
     return lines + (open ? 1 : 0);
 }
