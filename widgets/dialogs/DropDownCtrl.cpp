@@ -74,12 +74,7 @@ DropDownCtrl::DropDownCtrl(wxWindow* parent, int id, const wxString& value, cons
     choices_ = choices;
     sortChoices();
 
-    popup_ = new PopupCtrl(this, kPopupId, wxDefaultPosition, wxSize(size.x, kMaxVisibleRows * kRowHeight + 1));
-    // Placed under the field when it opens: before its window is shown the field has no screen
-    // position (asking for one only makes the toolkit complain on the terminal).
-    popup_->setDialogSize(wxSize(size.x, kMaxVisibleRows * kRowHeight + 1));
-    popup_->addFriendWindow(dropButton_);
-    popup_->endModal();
+    popupSize_ = wxSize(size.x, kMaxVisibleRows * kRowHeight + 1);
 
     Bind(wxEVT_SIZE, &DropDownCtrl::onSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
@@ -88,12 +83,26 @@ DropDownCtrl::DropDownCtrl(wxWindow* parent, int id, const wxString& value, cons
     field->Bind(wxEVT_COMMAND_TEXT_UPDATED, &DropDownCtrl::onText, this);
     field->Bind(wxEVT_COMMAND_TEXT_ENTER, &DropDownCtrl::onText, this);
     field->Bind(wxEVT_KEY_DOWN, &DropDownCtrl::onKeyDown, this);
+}
+
+// The list's window is made when the list first opens: a window that shows a few of them starts sooner.
+PopupCtrl* DropDownCtrl::listWindow()
+{
+    if (popup_)
+        return popup_;
+    popup_ = new PopupCtrl(this, kPopupId, wxDefaultPosition, popupSize_);
+    // Placed under the field when it opens: before its window is shown the field has no screen
+    // position (asking for one only makes the toolkit complain on the terminal).
+    popup_->setDialogSize(popupSize_);
+    popup_->addFriendWindow(dropButton_);
+    popup_->endModal();
     wxWindow* content = popup_->getContentPanel();
     content->SetBackgroundStyle(wxBG_STYLE_PAINT);
     content->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     content->Bind(wxEVT_LEFT_UP, &DropDownCtrl::onListClick, this);
     content->Bind(wxEVT_MOTION, &DropDownCtrl::onListMotion, this);
     content->Bind(wxEVT_PAINT, &DropDownCtrl::onListPaint, this);
+    return popup_;
 }
 
 DropDownCtrl::~DropDownCtrl()
@@ -122,7 +131,9 @@ void DropDownCtrl::fitToChoices()
     if (width <= GetMinSize().x)
         return;
     SetMinSize(wxSize(width, GetMinSize().y));
-    popup_->setDialogSize(wxSize(width, kMaxVisibleRows * kRowHeight + 1));
+    popupSize_ = wxSize(width, kMaxVisibleRows * kRowHeight + 1);
+    if (popup_)
+        popup_->setDialogSize(popupSize_);
 }
 
 void DropDownCtrl::sortChoices()
@@ -215,6 +226,8 @@ void DropDownCtrl::showList()
     const int count = static_cast<int>(choices_.size());
     const int w = GetSize().x;
     const int height = std::min(count * kRowHeight, kMaxVisibleRows * kRowHeight);
+    const bool firstOpening = !popup_;
+    listWindow();
     popup_->setDialogSize(wxSize(w, height));
     popup_->getScrollPanel()->setVirtualSize(w, count * kRowHeight - 2);
     popup_->moveOnDisplay(textHolder_->GetScreenPosition() + wxPoint(0, 24));
@@ -225,10 +238,14 @@ void DropDownCtrl::showList()
     if (wxWindow::FindFocus() != textHolder_->getTextField())
         textHolder_->getTextField()->SetFocus();
     popup_->getScrollPanel()->relayout();
+    if (firstOpening)
+        scrollValueIntoView();
 }
 
 void DropDownCtrl::scrollValueIntoView()
 {
+    if (!popup_)
+        return;  // the list opens with its value in view
     const int index = choices_.Index(value_, true);
     ScrollPanel* panel = popup_->getScrollPanel();
     if (index == wxNOT_FOUND) {
@@ -251,7 +268,8 @@ void DropDownCtrl::queueToParent(wxEventType type)
 void DropDownCtrl::commit()
 {
     queueToParent(wxEVT_COMMAND_TEXT_UPDATED);
-    popup_->endModal();
+    if (popup_)
+        popup_->endModal();
     textHolder_->getTextField()->SetInsertionPoint(0);
     if (!editable_)
         showInField(value_);
@@ -259,7 +277,8 @@ void DropDownCtrl::commit()
 
 void DropDownCtrl::refreshList()
 {
-    popup_->getContentPanel()->Refresh(false);
+    if (popup_)
+        popup_->getContentPanel()->Refresh(false);
 }
 
 void DropDownCtrl::onSize(wxSizeEvent& event)
@@ -271,7 +290,7 @@ void DropDownCtrl::onSize(wxSizeEvent& event)
 
 void DropDownCtrl::onButton(wxCommandEvent& event)
 {
-    if (popup_->IsShown())
+    if (popup_ && popup_->IsShown())
         popup_->endModal();
     else
         showList();
@@ -312,7 +331,8 @@ void DropDownCtrl::onKeyDown(wxKeyEvent& event)
     switch (event.GetKeyCode()) {
     case WXK_ESCAPE:
         queueToParent(EVT_DROPDOWN_CANCEL);
-        popup_->endModal();
+        if (popup_)
+            popup_->endModal();
         if (!editable_)
             showInField(value_);
         break;
@@ -383,6 +403,10 @@ void DropDownCtrl::setHighlight(const wxString& text)
 {
     if (text == highlight_)
         return;
+    if (!popup_) {
+        highlight_ = text;
+        return;
+    }
     wxWindow* content = popup_->getContentPanel();
     const int before = highlight_.empty() ? wxNOT_FOUND : choices_.Index(highlight_, true);
     if (before != wxNOT_FOUND)

@@ -35,6 +35,7 @@ public:
     // Editable list: the field's text; fixed list: the chosen value.
     wxString getValue() const;
     LvTextCtrl* getTextCtrl() const { return textHolder_; }
+    // The list's window; none before the list first opens.
     PopupCtrl* getPopup() const { return popup_; }
     void setEditable(bool editable) { editable_ = editable; }
     bool isEditable() const { return editable_; }
@@ -51,6 +52,7 @@ public:
     void showList();
 
 private:
+    PopupCtrl* listWindow();
     void sortChoices();
     void setHighlight(const wxString& text);
     void showInField(const wxString& text);
@@ -73,6 +75,7 @@ private:
     LvTextCtrl* textHolder_ = nullptr;
     LvButton* dropButton_ = nullptr;
     PopupCtrl* popup_ = nullptr;
+    wxSize popupSize_;
     bool typeAheadArmed_ = true;
     bool editable_ = false;
     bool numericSort_ = false;

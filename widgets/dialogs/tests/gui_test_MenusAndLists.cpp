@@ -254,6 +254,48 @@ TEST_F(DropDownTest, TypeAheadArrowsEscapeAndAClickOnARow)
     EXPECT_EQ(drop->getValue(), "en");
 }
 
+// Escape and Enter in a field whose list has never been open, then the arrow button: the keys act as
+// in an opened list, and the list then opens with the value on a visible, marked row.
+TEST_F(DropDownTest, KeysBeforeTheListFirstOpens)
+{
+    wxArrayString choices;
+    for (int i = 1; i <= 30; ++i)
+        choices.Add(wxString::Format("face %02d", i));
+    auto* drop = new DropDownCtrl(frame, 702, "", choices, wxPoint(100, 100), wxSize(200, 24));
+    drop->setValue("face 25");
+    int updates = 0;
+    int cancels = 0;
+    frame->Bind(wxEVT_COMMAND_TEXT_UPDATED, [&](wxCommandEvent& e) { updates += e.GetId() == 702; });
+    frame->Bind(EVT_DROPDOWN_CANCEL, [&](wxCommandEvent&) { ++cancels; });
+    runLoopFor(100);
+
+    clickWindow(drop->getTextCtrl());
+    wxTextCtrl* field = drop->getTextCtrl()->getTextField();
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == field; }, 2000));
+    pressKey(WXK_ESCAPE);
+    EXPECT_TRUE(runLoopUntil([&] { return cancels == 1; }, 2000));
+    pressKey(WXK_RETURN);
+    EXPECT_TRUE(runLoopUntil([&] { return updates == 1; }, 2000));
+    EXPECT_EQ(drop->getValue(), "face 25");
+    EXPECT_EQ(field->GetValue(), "face 25");
+
+    for (wxWindow* child : drop->GetChildren())
+        if (child->GetId() == DropDownCtrl::kDropButtonId)
+            clickWindow(child);
+    ASSERT_TRUE(runLoopUntil([&] { return drop->getPopup() && drop->getPopup()->IsShown(); }, 2000));
+    waitMapped(drop->getPopup());
+    runLoopFor(100);
+    wxWindow* content = drop->getPopup()->getContentPanel();
+    const wxPoint row = content->GetScreenPosition() + wxPoint(20, 24 * 18 + 9);
+    const wxRect shown = drop->getPopup()->GetScreenRect();
+    EXPECT_TRUE(shown.Contains(row)) << "the value's row is out of view";
+    clickAt(row);
+    EXPECT_TRUE(runLoopUntil([&] { return updates == 2; }, 2000));
+    EXPECT_EQ(drop->getValue(), "face 25");
+    drop->Destroy();
+    runLoopFor(50);
+}
+
 TEST_F(DropDownTest, SelectionValueAndNumericSort)
 {
     wxArrayString choices;
