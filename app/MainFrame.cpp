@@ -216,7 +216,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     button(SYNCHRO_BUTTON)->SetToolTip(translate("TOOLTIP_ACTIVATE_SYNCHRO"));
     updateZoomButtons();
 
-    createMenus();
+    createMenusWhenDue();
 
     // The two default speakers.
     SpeakerRegistry& speakers = SpeakerRegistry::instance();
@@ -555,8 +555,58 @@ void MainFrame::layoutRightColumn()
     lowerRightPanel_->SetSizer(lowerSizer, false);
 }
 
+// The three menus are windows of their own: made after the window's first paint, they do not hold up
+// its start. A pointer on an anchor before then, a menu key or a file opened makes them at once.
+void MainFrame::createMenusWhenDue()
+{
+    for (int id : {OPEN_TRANSCRIPT_BUTTON, OPEN_MEDIA_BUTTON, SAVE_BUTTON})
+        button(id)->Bind(wxEVT_ENTER_WINDOW, &MainFrame::onMenuAnchorEnter, this);
+    editorAreaPanel_->Bind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeMenus, this);
+}
+
+void MainFrame::onFirstPaintBeforeMenus(wxPaintEvent& event)
+{
+    event.Skip();
+    editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeMenus, this);
+    CallAfter([this] { createMenus(); });
+}
+
+void MainFrame::onMenuAnchorEnter(wxMouseEvent& event)
+{
+    event.Skip();
+    if (saveMenu_)
+        return;  // the menu's own anchor handling opens it
+    createMenus();
+    // The menus' handlers are bound while this entry is handled: they see the next one only.
+    for (LvMenuPopup* menu : {static_cast<LvMenuPopup*>(recentTranscripts_), static_cast<LvMenuPopup*>(recentMedia_), saveMenu_})
+        if (menu->getAnchor() == event.GetEventObject() && !wxGetMouseState().LeftIsDown())
+            menu->popup();
+}
+
+LvMenuPopup* MainFrame::saveMenu()
+{
+    createMenus();
+    return saveMenu_;
+}
+
+LvLastFilesMenuPopup* MainFrame::recentTranscripts()
+{
+    createMenus();
+    return recentTranscripts_;
+}
+
+LvLastFilesMenuPopup* MainFrame::recentMedia()
+{
+    createMenus();
+    return recentMedia_;
+}
+
 void MainFrame::createMenus()
 {
+    if (saveMenu_)
+        return;
+    for (int id : {OPEN_TRANSCRIPT_BUTTON, OPEN_MEDIA_BUTTON, SAVE_BUTTON})
+        button(id)->Unbind(wxEVT_ENTER_WINDOW, &MainFrame::onMenuAnchorEnter, this);
     recentTranscripts_ = new LvLastFilesMenuPopup(editorAreaPanel_, RECENT_TRANSCRIPTS, "LAST_TRANSCRIPT_", true);
     recentTranscripts_->addItem(translate("TOOLTIP_NEW"), NEW_ITEM, wxString());
     recentTranscripts_->addItem(translate("TOOLTIP_TRANS_LOAD"), OPEN_TRANSCRIPT_BUTTON, wxString());
@@ -575,6 +625,7 @@ void MainFrame::createMenus()
     saveMenu_->addCheckItem(translate("SAVE_WITH_PARAGRAPH_NUMBERING"), PARAGRAPH_NUMBERS_ITEM,
                             prefsStore && prefsStore->getBool(SAVE_WITH_PARAGRAPH_NUMBERING));
     saveMenu_->attachToAnchor(button(SAVE_BUTTON));
+    updateMenuToolTips();
 }
 
 int MainFrame::pageBand() const
@@ -898,11 +949,13 @@ void MainFrame::preferenceChanged(const wxString& key, int kind)
         return;
     }
     if (key == SAVE_WITH_TIMESTAMPS && kind == 1) {
-        saveMenu_->setItemChecked(STAMPS_ITEM, prefsStore->getBool(SAVE_WITH_TIMESTAMPS));
+        if (saveMenu_)
+            saveMenu_->setItemChecked(STAMPS_ITEM, prefsStore->getBool(SAVE_WITH_TIMESTAMPS));
         return;
     }
     if (key == SAVE_WITH_PARAGRAPH_NUMBERING && kind == 1) {
-        saveMenu_->setItemChecked(PARAGRAPH_NUMBERS_ITEM, prefsStore->getBool(SAVE_WITH_PARAGRAPH_NUMBERING));
+        if (saveMenu_)
+            saveMenu_->setItemChecked(PARAGRAPH_NUMBERS_ITEM, prefsStore->getBool(SAVE_WITH_PARAGRAPH_NUMBERING));
         return;
     }
     if (key == TEXTZOOM_MINUS_KEY || key == TEXTZOOM_PLUS_KEY || key == TEXTZOOMLEVEL)
@@ -939,13 +992,18 @@ void MainFrame::updateCommandToolTips()
         return;
     button(SEARCH_BUTTON)->SetToolTip(appendHotkeyText(translate("TOOLTIP_SEARCH"), SEARCH_KEY));
     mediaSliderPanel_->updateToolTips();
-    if (recentTranscripts_) {
-        recentTranscripts_->setItemToolTip(NEW_ITEM, hotkeyLabel(NEW_KEY));
-        recentTranscripts_->setItemToolTip(OPEN_TRANSCRIPT_BUTTON, hotkeyLabel(LOAD_KEY));
-        recentMedia_->setItemToolTip(OPEN_MEDIA_BUTTON, hotkeyLabel(LOAD_KEY));
-        saveMenu_->setItemToolTip(SAVE_BUTTON, hotkeyLabel(SAVE_KEY));
-        saveMenu_->setItemToolTip(SAVEAS_ITEM, hotkeyLabel(SAVEAS_KEY));
-    }
+    updateMenuToolTips();
+}
+
+void MainFrame::updateMenuToolTips()
+{
+    if (!hotkeyStore || !saveMenu_)
+        return;
+    recentTranscripts_->setItemToolTip(NEW_ITEM, hotkeyLabel(NEW_KEY));
+    recentTranscripts_->setItemToolTip(OPEN_TRANSCRIPT_BUTTON, hotkeyLabel(LOAD_KEY));
+    recentMedia_->setItemToolTip(OPEN_MEDIA_BUTTON, hotkeyLabel(LOAD_KEY));
+    saveMenu_->setItemToolTip(SAVE_BUTTON, hotkeyLabel(SAVE_KEY));
+    saveMenu_->setItemToolTip(SAVEAS_ITEM, hotkeyLabel(SAVEAS_KEY));
 }
 
 // ---- small handlers of the static table ----

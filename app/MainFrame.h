@@ -156,11 +156,12 @@ public:
     StatisticPanel* statisticPanel() const { return statisticPanel_; }
     AutoTextOptPanel* autotextPage() const { return autotextPage_; }
     BitmapButton* button(int id) const;
-    LvMenuPopup* saveMenu() const { return saveMenu_; }
+    // The save and recent-file menus are made after the window's first paint, or when first needed.
+    LvMenuPopup* saveMenu();
     SearchBar* searchBar() const { return searchBar_; }
     TextCtrls* formatBar() const { return formatBar_; }
-    LvLastFilesMenuPopup* recentTranscripts() const { return recentTranscripts_; }
-    LvLastFilesMenuPopup* recentMedia() const { return recentMedia_; }
+    LvLastFilesMenuPopup* recentTranscripts();
+    LvLastFilesMenuPopup* recentMedia();
     int lastShownPosition() const { return lastShownPosition_; }
     bool isPageView() const;
 
@@ -185,7 +186,11 @@ private:
     void layoutToolBar();
     void layoutEditorArea();
     void layoutRightColumn();
+    void createMenusWhenDue();
     void createMenus();
+    void updateMenuToolTips();
+    void onMenuAnchorEnter(wxMouseEvent& event);
+    void onFirstPaintBeforeMenus(wxPaintEvent& event);
     void connectEvents();
     // What the editors call out for (their hooks); taken back when the window goes.
     void installEditorHooks();

@@ -172,15 +172,15 @@ bool MainFrame::onGlobalEvent(wxEvent& event)
         return false;
     }
     if (matches(SAVE_MENU_KEY, key)) {
-        saveMenu_->popup();
+        saveMenu()->popup();
         return false;
     }
     if (matches(TRANSCRIPT_MENU_KEY, key)) {
-        recentTranscripts_->popup();
+        recentTranscripts()->popup();
         return false;
     }
     if (matches(MEDIA_MENU_KEY, key)) {
-        recentMedia_->popup();
+        recentMedia()->popup();
         return false;
     }
     if (key.GetKeyCode() == WXK_ESCAPE) {

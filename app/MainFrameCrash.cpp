@@ -165,7 +165,7 @@ void MainFrame::restoreLastWork(const CrashRecord& record)
         transcriptPath_ = bound ? lastProject : wxString();
         diskState_ = bound ? SafeFile::diskState(lastProject) : SafeFile::DiskState();
         if (bound)
-            recentTranscripts_->replaceFirstFile(lastProject);
+            recentTranscripts()->replaceFirstFile(lastProject);
         if (record.dirty || !bound) {
             transcript_->MarkDirty();
             comment_->MarkDirty();

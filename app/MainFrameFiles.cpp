@@ -106,7 +106,7 @@ bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
         return true;
     }
     if (media_->openMedia(path, 0)) {
-        recentMedia_->addFile(path);
+        recentMedia()->addFile(path);
         storeLastPath(path);
         return true;
     }
@@ -142,7 +142,7 @@ bool MainFrame::loadTranscript(const wxString& path)
     }
     transcript_->GetCommandProcessor()->ClearCommands();
     transcriptPath_ = path;
-    recentTranscripts_->addFile(path);
+    recentTranscripts()->addFile(path);
     transcript_->GetBuffer().Modify(false);
     comment_->GetBuffer().Modify(false);
     LvStatComputer::instance().reset();
@@ -174,7 +174,7 @@ bool MainFrame::loadMedia(const wxString& path, int startMs)
     if (!media_->openMedia(path, startMs))
         return false;
     storeLastPath(path);
-    recentMedia_->addFile(path);
+    recentMedia()->addFile(path);
     return true;
 }
 
@@ -211,7 +211,7 @@ void MainFrame::loadAssociatedMedia()
     if (!entry.media.empty() && SafeFile::checkOpenable(entry.media) == SafeFile::OpenCheck::Ok &&
         media_->openMedia(entry.media, entry.position)) {
         store.set(transcriptPath_, entry.media, entry.position);
-        recentMedia_->addFile(entry.media);
+        recentMedia()->addFile(entry.media);
         storeLastPath(entry.media);
         return;
     }
@@ -313,7 +313,7 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
         wxLogInfo("MainFrame::saveTranscript: Transcript exported to %s", path);
         return true;
     }
-    recentTranscripts_->addFile(path);
+    recentTranscripts()->addFile(path);
     transcriptPath_ = path;
     if (!media_->getMediaPath().empty())
         MediaAssoc::instance().set(path, media_->getMediaPath(), media_->getPosition());

@@ -40,6 +40,7 @@
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/BitmapButton.h"
+#include "widgets/dialogs/LvMenuPopup.h"
 #include "widgets/LvAutoToolTip.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvCheckBox.h"
@@ -1640,6 +1641,28 @@ TEST_F(MainWindowTest, TheWindowOpensInsideTheWorkArea)
     StatisticPanel* statistics = frame->statisticPanel();
     EXPECT_LE(statistics->getEtaLabel()->GetScreenRect().GetBottom(), statistics->GetScreenRect().GetBottom());
     EXPECT_GE(frame->transcript()->GetSize().y, 100);
+}
+
+// The tool bar's menus are made after the window shows: the pointer on each of their buttons opens
+// the button's menu, with its items.
+TEST_F(MainWindowTest, TheToolBarMenusOpenUnderThePointer)
+{
+    start();
+    runLoopFor(300);
+    wxUIActionSimulator sim;
+    for (int id : {MainFrame::SAVE_BUTTON, MainFrame::OPEN_TRANSCRIPT_BUTTON, MainFrame::OPEN_MEDIA_BUTTON}) {
+        SCOPED_TRACE(id);
+        BitmapButton* anchor = frame->button(id);
+        sim.MouseMove(anchor->GetScreenPosition() + anchor->GetSize() / 2);
+        LvMenuPopup* open = nullptr;
+        ASSERT_TRUE(runLoopUntil([&] {
+            for (LvMenuPopup* menu : LvMenuPopup::allMenus())
+                if (menu->getAnchor() == anchor && menu->IsShownOnScreen())
+                    open = menu;
+            return open != nullptr;
+        }, 3000));
+        EXPECT_FALSE(open->getItems().empty());
+    }
 }
 
 // While Alt is held the four tool bar buttons that open a menu by key carry the key's letter on an
