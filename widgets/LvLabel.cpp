@@ -45,7 +45,7 @@ void LvLabel::setWrapToWidth(bool on)
 
 bool LvLabel::InformFirstDirection(int direction, int size, int /*availableOtherDir*/)
 {
-    if (!wrapToWidth_ || direction != wxHORIZONTAL || size <= 0 || !wrapToWidth(size))
+    if (!wrapToWidth_ || measuring_ || direction != wxHORIZONTAL || size <= 0 || !wrapToWidth(size))
         return false;
     // The sizer that told the width may have placed the label already: the windows around it are
     // laid out again with the new height.
@@ -82,12 +82,27 @@ wxSize LvLabel::wrapFitting(int room)
     return need;
 }
 
+wxSize LvLabel::measureWrapped(int room)
+{
+    // The toolkit's best size never falls below the minimum set for an earlier wrap: that minimum is
+    // set aside while measuring, or a label wrapped once would keep two lines' height for good. The
+    // resizes the new text causes meanwhile do not wrap the label again.
+    const wxSize minimum = GetMinSize();
+    measuring_ = true;
+    SetMinSize(wxDefaultSize);
+    const wxSize need = wrapFitting(room);
+    SetMinSize(minimum);
+    measuring_ = false;
+    return need;
+}
+
 bool LvLabel::wrapWithin(int room)
 {
-    const wxSize wanted = wrapFitting(room);
-    if (GetMinSize() == wanted)
-        return false;
+    const wxSize before = GetMinSize();
+    const wxSize wanted = measureWrapped(room);
     SetMinSize(wanted);
+    if (before == wanted)
+        return false;
     InvalidateBestSize();  // and the best sizes of the windows around it
     return true;
 }
@@ -97,6 +112,8 @@ bool LvLabel::wrapToWidth(int width)
     const wxFont font = GetFont();
     // One pixel more than measured: the toolkit rounds the label's own size up.
     const int longest = TextWrap::longestWord(this, font, fullText_) + 1;
+    // Measured with the earlier minimum kept: a label that wraps to its column's width only grows, so
+    // that columns that move between rows as it wraps settle.
     const wxSize wanted(longest, wrapFitting(std::max(width, longest)).y);
     if (GetMinSize() == wanted)
         return false;
@@ -171,7 +188,7 @@ void LvLabel::fitHeight()
 
 void LvLabel::onSize(wxSizeEvent& /*event*/)
 {
-    if (wrapToWidth_ && GetSize().x > 0 && GetSize().x != wrapAt_ && wrapToWidth(GetSize().x))
+    if (wrapToWidth_ && !measuring_ && GetSize().x > 0 && GetSize().x != wrapAt_ && wrapToWidth(GetSize().x))
         TextWrap::relayoutAround(this);
     refit();
     if (autoHeight_)

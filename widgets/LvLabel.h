@@ -51,10 +51,12 @@ private:
     bool wrapToWidth(int width);
     // Wraps so that the label's own size fits the room; returns that size.
     wxSize wrapFitting(int room);
+    wxSize measureWrapped(int room);
 
     wxString fullText_;
     bool ellipsize_;
     bool refitting_ = false;
+    bool measuring_ = false;  // the minimum is set aside while the wrap is measured
     bool autoHeight_ = false;
     int wrapAt_ = -1;
     bool wrapToWidth_ = false;

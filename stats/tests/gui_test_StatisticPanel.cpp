@@ -143,6 +143,32 @@ TEST_F(StatisticPanelTest, CopyBeforeAnyFigureHoldsTheCaptionsOnly)
     EXPECT_EQ(panel->clipboardText(), "\tProcessing time per audio minute\n\tEstimated time until completion");
 }
 
+// A window made narrow wraps the captions; made wide again, each caption is one line and the rows
+// close up again, with no empty line left between them.
+TEST_F(StatisticPanelTest, CaptionsWrappedInANarrowWindowCloseUpWhenItWidens)
+{
+    LvLabel* work = panel->getWorkLabel();
+    LvLabel* eta = panel->getEtaLabel();
+    int lineHeight = 0;
+    work->GetTextExtent("Mg", nullptr, &lineHeight);
+    auto rowsAt = [&](int width) {
+        frame->SetSize(wxSize(width, 150));
+        runLoopUntil([&] { return frame->GetSize().x == width; }, 3000);
+        runLoopFor(250);
+    };
+    rowsAt(240);
+    EXPECT_TRUE(work->GetLabelText().Contains("\n"));
+    EXPECT_GE(work->GetSize().y, 2 * lineHeight);
+
+    rowsAt(320);
+    for (LvLabel* caption : {work, eta}) {
+        EXPECT_FALSE(caption->GetLabelText().Contains("\n")) << caption->getFullText();
+        EXPECT_LT(caption->GetSize().y, 2 * lineHeight) << caption->getFullText();
+    }
+    const int gap = eta->GetPosition().y - (work->GetPosition().y + work->GetSize().y);
+    EXPECT_LE(gap, 6);
+}
+
 TEST_F(StatisticPanelTest, GalleryShot)
 {
     panel->update(StatisticValues(StatisticValues::RUNNING, 4, 236));
