@@ -1,31 +1,17 @@
 #include "app/UpdateCheck.h"
 
+#include "app/HttpsExchange.h"
 #include "app/SupportMail.h"
 #include "core/Version.h"
 
-#include <Poco/Exception.h>
-#include <Poco/Net/Context.h>
-#include <Poco/Net/HTTPBasicCredentials.h>
-#include <Poco/Net/HTTPClientSession.h>
-#include <Poco/Net/HTTPRequest.h>
-#include <Poco/Net/HTTPResponse.h>
-#include <Poco/Net/IPAddress.h>
-#include <Poco/Net/RejectCertificateHandler.h>
-#include <Poco/Net/SSLManager.h>
-#include <Poco/Net/SecureStreamSocket.h>
-#include <Poco/Net/SocketAddress.h>
-#include <Poco/Net/StreamSocket.h>
-
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <condition_variable>
-#include <istream>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -126,11 +112,7 @@ bool isStrictVersion(const std::string& text)
 }
 
 // Where a request goes: host, port and the request target, as sent.
-struct Target {
-    std::string host;  // without brackets
-    unsigned port = 0;
-    std::string path;  // "/..." with the query
-};
+using Target = HttpsHop;
 
 bool parsePort(const std::string& text, unsigned& port)
 {
@@ -195,11 +177,6 @@ bool parseHttpsAddress(const std::string& address, Target& target)
     return true;
 }
 
-std::string authorityText(const Target& target)
-{
-    const bool v6 = target.host.find(':') != std::string::npos;
-    return (v6 ? "[" + target.host + "]" : target.host) + ":" + std::to_string(target.port);
-}
 
 std::vector<std::string> systemResolve(const std::string& host)
 {
@@ -221,47 +198,6 @@ std::vector<std::string> systemResolve(const std::string& host)
     }
     freeaddrinfo(found);
     return addresses;
-}
-
-// A TLS client context that trusts the system's store (or the given file alone), speaks TLS 1.2 or
-// newer, and lets OpenSSL check that the certificate names the host.
-Poco::Net::Context::Ptr makeContext(const std::string& caFile, const std::string& host)
-{
-    using Poco::Net::Context;
-    Context::Params params;
-    params.caLocation = caFile;
-    params.loadDefaultCAs = caFile.empty();
-    params.verificationMode = Context::VERIFY_STRICT;
-    params.verificationDepth = 9;
-    params.cipherList = "DEFAULT";
-    Context::Ptr context = new Context(Context::TLS_CLIENT_USE, params);
-    context->disableProtocols(Context::PROTO_SSLV2 | Context::PROTO_SSLV3 | Context::PROTO_TLSV1 |
-                              Context::PROTO_TLSV1_1);
-    // Poco's own name check would look certificate names up in the DNS; OpenSSL's is exact.
-    context->enableExtendedCertificateVerification(false);
-    X509_VERIFY_PARAM* param = SSL_CTX_get0_param(context->sslContext());
-    Poco::Net::IPAddress ip;
-    int ok = 0;
-    if (Poco::Net::IPAddress::tryParse(host, ip)) {
-        ok = X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
-    } else {
-        X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        ok = X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
-    }
-    if (ok != 1)
-        throw Poco::Exception("cannot set the host name to verify");
-    return context;
-}
-
-void initialiseTls()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Poco::Net::initializeSSL();
-        // A certificate that fails verification is rejected, never offered to anyone to accept.
-        Poco::Net::SSLManager::instance().initializeClient(
-                nullptr, new Poco::Net::RejectCertificateHandler(false), makeContext({}, "localhost"));
-    });
 }
 
 }  // namespace
@@ -303,16 +239,16 @@ struct UpdateFetch::State {
         phase = next;
         return !abandoned;
     }
-    Poco::Timespan remaining() const
+    long long remainingMicros() const
     {
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline -
                                                                                  std::chrono::steady_clock::now());
-        return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(std::max<long long>(left.count(), 1000)));
+        return std::max<long long>(left.count(), 1000);
     }
     // Publishes the socket for cutting; false when the waiter has left.
-    bool publish(const Poco::Net::Socket& socket)
+    bool publish(int connection)
     {
-        const int copy = ::dup(socket.impl()->sockfd());
+        const int copy = ::dup(connection);
         std::lock_guard<std::mutex> lock(mutex);
         closeSocket();
         if (abandoned) {
@@ -351,94 +287,73 @@ namespace {
 using State = UpdateFetch::State;
 const UpdateAnswer kAbandoned = failed("abandoned");
 
+// The HTTPS module: next to the program (a build tree) or in the program's library folder (an
+// installed program); loaded once, when the first check starts.
+struct HttpsModule {
+    HttpsGet get = nullptr;
+    std::string error;
+};
+
+const HttpsModule& httpsModule()
+{
+    static const HttpsModule module = [] {
+        HttpsModule loaded;
+        std::error_code ignored;
+        const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+        const char* const name = "libvelloro_https.so";
+        const std::filesystem::path places[] = {folder / name, folder / ".." / "lib" / "velloro" / name};
+        for (const std::filesystem::path& path : places) {
+            if (!std::filesystem::exists(path, ignored))
+                continue;
+            void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                const char* why = ::dlerror();
+                loaded.error = "the HTTPS module cannot be loaded: " + std::string(why ? why : path.string());
+                return loaded;
+            }
+            loaded.get = reinterpret_cast<HttpsGet>(::dlsym(handle, VELLORO_HTTPS_ENTRY));
+            if (!loaded.get)
+                loaded.error = "the HTTPS module has no entry point: " + path.string();
+            return loaded;
+        }
+        loaded.error = "the HTTPS module is missing (" + places[0].string() + ", " +
+                       places[1].lexically_normal().string() + ")";
+        return loaded;
+    }();
+    return module;
+}
+
 UpdateAnswer exchange(State& state, const UpdateRequest& request, const Target& target, const Target* proxy)
 {
-    using namespace Poco::Net;
-    const Target& hop = proxy ? *proxy : target;
-    if (!state.enter("resolving the name"))
+    if (!state.enter("loading the HTTPS module"))
         return kAbandoned;
-    const std::vector<std::string> addresses = request.resolve(hop.host);
-    if (!state.enter("connecting"))
+    const HttpsModule& module = httpsModule();
+    if (!module.get)
+        return failed(module.error);
+    HttpsCall call;
+    call.target = target;
+    call.proxy = proxy;
+    call.proxyUser = request.proxyUser;
+    call.proxyPassword = request.proxyPassword;
+    call.caFile = request.caFile;
+    call.maxBodyBytes = request.maxBodyBytes;
+    call.resolve = request.resolve;
+    call.enter = [&state](const char* phase) { return state.enter(phase); };
+    call.publish = [&state](int connection) { return state.publish(connection); };
+    call.remainingMicros = [&state] { return state.remainingMicros(); };
+    HttpsResult result;
+    module.get(call, result);
+    switch (result.outcome) {
+    case HttpsOutcome::Abandoned:
         return kAbandoned;
-    if (addresses.empty())
-        return failed("name not found: " + hop.host);
-
-    StreamSocket tcp;
-    std::string why = "no address";
-    bool connected = false;
-    for (const std::string& address : addresses) {
-        const SocketAddress to(address, static_cast<Poco::UInt16>(hop.port));
-        tcp = StreamSocket(to.family());
-        if (!state.publish(tcp))
-            return kAbandoned;
-        try {
-            tcp.connect(to, state.remaining());
-            connected = true;
-            break;
-        } catch (const Poco::Exception& e) {
-            why = e.displayText();
-        }
+    case HttpsOutcome::Failed:
+        return failed(result.reason);
+    case HttpsOutcome::Body:
+        break;
     }
-    if (!connected)
-        return failed("cannot connect to " + authorityText(hop) + ": " + why);
-    tcp.setSendTimeout(state.remaining());
-    tcp.setReceiveTimeout(state.remaining());
-
-    if (proxy) {
-        if (!state.enter("asking the proxy"))
-            return kAbandoned;
-        HTTPClientSession tunnel(tcp);
-        tunnel.setTimeout(state.remaining());
-        HTTPRequest connect(HTTPRequest::HTTP_CONNECT, authorityText(target), HTTPMessage::HTTP_1_1);
-        connect.set("Host", authorityText(target));
-        if (!request.proxyUser.empty())
-            HTTPBasicCredentials(request.proxyUser, request.proxyPassword).proxyAuthenticate(connect);
-        tunnel.sendRequest(connect);
-        HTTPResponse reply;
-        tunnel.receiveResponse(reply);
-        if (reply.getStatus() != HTTPResponse::HTTP_OK)
-            return failed("the proxy answered " + std::to_string(static_cast<int>(reply.getStatus())));
-        tcp = tunnel.detachSocket();
-        tcp.setSendTimeout(state.remaining());
-        tcp.setReceiveTimeout(state.remaining());
-    }
-
-    if (!state.enter("TLS handshake"))
-        return kAbandoned;
-    initialiseTls();
-    SecureStreamSocket tls = SecureStreamSocket::attach(tcp, target.host, makeContext(request.caFile, target.host));
-
-    if (!state.enter("waiting for the answer"))
-        return kAbandoned;
-    HTTPClientSession session(tls);
-    session.setKeepAlive(false);
-    session.setTimeout(state.remaining());
-    HTTPRequest query(HTTPRequest::HTTP_GET, target.path, HTTPMessage::HTTP_1_1);
-    query.setHost(target.host, static_cast<Poco::UInt16>(target.port));
-    query.setKeepAlive(false);
-    session.sendRequest(query);
-    HTTPResponse response;
-    std::istream& in = session.receiveResponse(response);
-    if (response.getStatus() != HTTPResponse::HTTP_OK)
-        return failed("HTTP status " + std::to_string(static_cast<int>(response.getStatus())));
-    if (response.hasContentLength() &&
-        response.getContentLength64() > static_cast<Poco::Int64>(request.maxBodyBytes))
+    if (result.body.size() > request.maxBodyBytes)
         return failed("answer too large");
-
-    if (!state.enter("reading the answer"))
-        return kAbandoned;
-    std::string body;
-    char buffer[512];
-    while (body.size() <= request.maxBodyBytes) {
-        const std::size_t want = std::min(sizeof buffer, request.maxBodyBytes + 1 - body.size());
-        in.read(buffer, static_cast<std::streamsize>(want));
-        if (in.gcount() <= 0)
-            break;
-        body.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (body.size() > request.maxBodyBytes)
-        return failed("answer too large");
-    return interpretUpdateAnswer(body, request.runningVersion);
+    return interpretUpdateAnswer(result.body, request.runningVersion);
 }
 
 void runExchange(std::shared_ptr<State> state, UpdateRequest request, Target target, std::optional<Target> proxy)
@@ -446,8 +361,6 @@ void runExchange(std::shared_ptr<State> state, UpdateRequest request, Target tar
     UpdateAnswer answer;
     try {
         answer = exchange(*state, request, target, proxy ? &*proxy : nullptr);
-    } catch (const Poco::Exception& e) {
-        answer = failed(std::string(state->phase) + ": " + e.displayText());
     } catch (const std::exception& e) {
         answer = failed(std::string(state->phase) + ": " + e.what());
     }

@@ -1,13 +1,10 @@
 #include "options/FormatOptPanel.h"
 
-#include <wx/richtext/richtextbuffer.h>
 #include <wx/sizer.h>
 
 #include "core/CommonUtil.h"
-#include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
-#include "input/Hotkeys.h"
 #include "options/OptionUtil.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
@@ -78,7 +75,6 @@ FormatOptPanel::FormatOptPanel(wxWindow* parent) : OptionPanel(parent, wxID_ANY,
     Bind(wxEVT_CHECKBOX, &FormatOptPanel::onCommand, this, NEWLINE_ID);
     Bind(wxEVT_CHECKBOX, &FormatOptPanel::onCommand, this, STATIC_WIDTH_ID);
     Bind(wxEVT_TEXT, &FormatOptPanel::onCommand, this, PAGE_FORMAT_ID);
-    connectGlobal(this, wxEVT_KEY_DOWN, false);
 
     if (prefsStore) {
         prefsStore->addObserver(this, STATIC_PAGE_WIDTH, true);
@@ -96,7 +92,6 @@ FormatOptPanel::~FormatOptPanel()
 {
     if (prefsStore)
         prefsStore->removeObserver(this);
-    GlobalEventCatcher::disconnectAll(this);
     delete formatBar_;
 }
 
@@ -123,27 +118,6 @@ void FormatOptPanel::preferenceChanged(const wxString& key, int kind)
     if (kind != 1)
         return;
     updateControls();
-    if (key == TEXTPANEL_BASIC_FONT || key == TEXTPANEL_BASIC_COLOUR)
-        applyBasicStyle();
-}
-
-bool FormatOptPanel::allTextPanelsEmpty() const
-{
-    for (LvRichTextCtrl* editor : editors_)
-        if (!editor->isEmpty())
-            return false;
-    return true;
-}
-
-void FormatOptPanel::applyBasicStyle()
-{
-    if (!allTextPanelsEmpty() || !prefsStore)
-        return;
-    wxRichTextAttr style;
-    style.SetFont(CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT)));
-    style.SetTextColour(CommonUtil::colourFromString(prefsStore->getString(TEXTPANEL_BASIC_COLOUR)));
-    for (LvRichTextCtrl* editor : editors_)
-        editor->SetBasicStyle(style);
 }
 
 void FormatOptPanel::onFormatCommand(wxCommandEvent& event)
@@ -205,14 +179,4 @@ void FormatOptPanel::onCommand(wxCommandEvent& event)
     default:
         break;
     }
-}
-
-bool FormatOptPanel::onGlobalEvent(wxEvent& event)
-{
-    if (event.GetEventType() != wxEVT_KEY_DOWN || !hotkeyStore || !prefsStore)
-        return true;
-    if (!hotkeyMatches(hotkeyStore->getString(STATIC_PAGE_WITH_KEY), static_cast<wxKeyEvent&>(event)))
-        return true;
-    prefsStore->setBool(STATIC_PAGE_WIDTH, !prefsStore->getBool(STATIC_PAGE_WIDTH));
-    return false;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // The format page ("Formatting"): the basic font and colour of new transcripts (a format bar), the
-// empty line after each paragraph, the fixed page width (also toggled by its own hotkey wherever the
-// focus is) and the paper format written into RTF transcripts. While every editor is empty a new basic
-// font or colour applies to them at once; otherwise it applies to the next transcript, which the user is
-// told. GUI thread only.
+// empty line after each paragraph, the fixed page width and the paper format written into RTF
+// transcripts. A new basic font or colour chosen while an editor holds text applies to the next
+// transcript, which the user is told (FormatKeeper applies it at once to empty editors and keeps the
+// fixed-width hotkey). GUI thread only.
 #include <map>
 #include <vector>
 
-#include "core/GlobalEventCatcher.h"
 #include "core/Preferences.h"
 #include "options/OptionPanel.h"
 
@@ -16,7 +15,7 @@ class LvCheckBox;
 class LvRichTextCtrl;
 class TextCtrls;
 
-class FormatOptPanel : public OptionPanel, public PreferenceObserver, public GlobalEventCatcher {
+class FormatOptPanel : public OptionPanel, public PreferenceObserver {
 public:
     enum Ids { BAR_PANEL_ID = 228, NEWLINE_ID = 132, STATIC_WIDTH_ID = 133, PAGE_FORMAT_ID = 134 };
 
@@ -25,7 +24,6 @@ public:
 
     void addTextPanel(LvRichTextCtrl* editor);
     void preferenceChanged(const wxString& key, int kind) override;
-    bool onGlobalEvent(wxEvent& event) override;
 
     // "A4" <-> "DIN A4", "USLetter" <-> "US Letter"; empty for any other text.
     static wxString pageFormatText(const wxString& text);
@@ -39,8 +37,6 @@ private:
     void onFormatCommand(wxCommandEvent& event);
     void onCommand(wxCommandEvent& event);
     void updateControls();
-    void applyBasicStyle();
-    bool allTextPanelsEmpty() const;
 
     TextCtrls* formatBar_ = nullptr;
     LvCheckBox* newlineBox_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "core/GuiUtil.h"
 #include "options/AutosaveOptPanel.h"
+#include "options/FormatKeeper.h"
 #include "options/FormatOptPanel.h"
 #include "options/InfoOptPanel.h"
 #include "options/LanguageOptPanel.h"
@@ -69,14 +70,12 @@ constexpr OptionPageSlot kBuildOrder[] = {
     OptionPageSlot::Format,   OptionPageSlot::Autosave, OptionPageSlot::AutoTimestamps, OptionPageSlot::FootSwitch,
     OptionPageSlot::Hotkeys,  OptionPageSlot::Info,     OptionPageSlot::Language,       OptionPageSlot::Media,
     OptionPageSlot::Speakers, OptionPageSlot::Timestamps};
-// The first steps are built with the bar even when the rest comes later: the format page serves the
-// whole window before the bar is ever shown (the static page width key, the editors' basic style).
-constexpr std::size_t kStepsWithTheBar = 1;
 }  // namespace
 
 HidingBar::HidingBar(wxWindow* parent, const wxPoint& position, const wxSize& size, MediaDlg* mediaWindow,
                      wxWindow* mainWindow, PageBuild build)
-    : ScrollPanel(parent, position, size, 0), KeyNavable(true), mediaWindow_(mediaWindow), mainWindow_(mainWindow)
+    : ScrollPanel(parent, position, size, 0), KeyNavable(true), mediaWindow_(mediaWindow), mainWindow_(mainWindow),
+      formatKeeper_(std::make_unique<FormatKeeper>())
 {
     SetBackgroundColour(kFrameColour);
     closeButton_ = new LvButton(this, kCloseButtonId, wxDefaultPosition, wxDefaultSize, wxString());
@@ -92,14 +91,8 @@ HidingBar::HidingBar(wxWindow* parent, const wxPoint& position, const wxSize& si
     Bind(wxEVT_BUTTON, &HidingBar::onCloseButton, this, kCloseButtonId);
     addNavigable(closeButton_);
     stepTimer_.Bind(wxEVT_TIMER, &HidingBar::onStepTimer, this);
-    if (build == PageBuild::Now) {
+    if (build == PageBuild::Now)
         buildPages();
-    } else {
-        building_ = true;
-        while (nextStep_ < kStepsWithTheBar)
-            buildStep(nextStep_++);
-        building_ = false;
-    }
 }
 
 HidingBar::~HidingBar()
@@ -348,6 +341,7 @@ void HidingBar::setTextPanel(LvRichTextCtrl* editor, AutoTimeStampOptPanel::Auto
 {
     if (!editor)
         return;
+    formatKeeper_->addEditor(editor);
     textPanels_.push_back({editor, std::move(autowrite)});
     for (OptionPageSlot slot : {OptionPageSlot::AutoTimestamps, OptionPageSlot::Format, OptionPageSlot::Timestamps})
         if (built(slot))

@@ -8,9 +8,11 @@
 // The main window's bar builds its pages late, so that the window shows without waiting for them: one
 // page per turn of the main loop once the window has painted itself, and every page left at once as
 // soon as anything needs them (the bar shown or focused, a page asked for). What the bar is handed
-// before (editors, the foot switch) reaches each page when it is built.
+// before (editors, the foot switch) reaches each page when it is built. What the format settings do for
+// the whole window (the fixed-width hotkey, the basic style of empty editors) works from the start.
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/timer.h>
@@ -20,6 +22,7 @@
 #include "widgets/ScrollPanel.h"
 
 class AutosaveOptPanel;
+class FormatKeeper;
 class FormatOptPanel;
 class FootSwitchDevice;
 class HidingBar;
@@ -139,6 +142,7 @@ private:
     wxWindow* paintWatched_ = nullptr;
     std::array<std::function<bool()>, static_cast<size_t>(OptionPageSlot::Count)> gates_{};
     std::vector<TextPanelEntry> textPanels_;
+    std::unique_ptr<FormatKeeper> formatKeeper_;
     bool footSwitchKnown_ = false;
     const FootSwitchDevice* footSwitch_ = nullptr;
     bool footSwitchNotSupported_ = false;

@@ -22,6 +22,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$
 [ -x "$prefix/bin/velloro" ] || fail "no bin/velloro"
 ls "$prefix"/share/velloro/presets/*.lvSubstitutions >/dev/null 2>&1 || fail "no presets in share/velloro/presets"
 [ -f "$prefix/lib/udev/rules.d/70-velloro-footswitch.rules" ] || fail "no udev rule"
+[ -f "$prefix/lib/velloro/libvelloro_https.so" ] || fail "no HTTPS module in lib/velloro"
 desktop="$prefix/share/applications/velloro.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -qx 'Exec=velloro %f' "$desktop" && grep -qx 'Icon=velloro' "$desktop" || fail "desktop entry: Exec or Icon"
@@ -66,6 +67,16 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$icon" ] || fail "the window has no icon"
+# The update check, started with the window, loads its HTTPS module from the prefix: whatever the
+# network answers within the check's time limit, the module was there.
+for _ in $(seq 50); do
+  grep -q "WHILE UPDATE-CHECK" "$log" && break
+  sleep 0.2
+done
+grep -q "WHILE UPDATE-CHECK" "$log" || { cat "$log" >&2; fail "the update check never answered"; }
+if grep -q "HTTPS module" "$log"; then
+  fail "the update check found no HTTPS module: $(grep 'HTTPS module' "$log")"
+fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=

@@ -247,12 +247,6 @@ void LvRichTextCtrl::Redo()
     wxRichTextCtrl::Redo();
 }
 
-bool LvRichTextCtrl::Newline()
-{
-    return GetBuffer().InsertNewlineWithUndo(GetCaretPosition() + 1, this,
-                                             wxRICHTEXT_INSERT_WITH_PREVIOUS_PARAGRAPH_STYLE);
-}
-
 void LvRichTextCtrl::onLeftDown(wxMouseEvent& event) { event.Skip(); }
 
 void LvRichTextCtrl::onContextMenu(wxContextMenuEvent&)
@@ -455,8 +449,10 @@ void LvRichTextCtrl::onKeyUp(wxKeyEvent& event)
 
 void LvRichTextCtrl::replaceMnemonic()
 {
-    if (editorHooks().replaceMnemonic)
-        editorHooks().replaceMnemonic(*this);
+    if (!editorHooks().replaceMnemonic)
+        return;
+    const KeyWrites writes(*this);
+    editorHooks().replaceMnemonic(*this);
 }
 
 // ---- pending style and the format bar -----------------------------------------------------------
@@ -512,27 +508,68 @@ void LvRichTextCtrl::updateFormatControls()
         formatBar->showStyle(style);
 }
 
+void LvRichTextCtrl::renewRunRanges(wxRichTextBuffer& buffer, const wxRichTextRange& range)
+{
+    for (wxRichTextObjectList::compatibility_iterator node = buffer.GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        wxRichTextObject* paragraph = node->GetData();
+        if (paragraph->GetRange().GetStart() > range.GetEnd())
+            break;
+        if (paragraph->GetRange().IsOutside(range))
+            continue;
+        long end = 0;
+        paragraph->CalculateRange(paragraph->GetRange().GetStart(), end);
+    }
+}
+
+void LvRichTextCtrl::layOutChanged()
+{
+    wxRichTextBuffer& buffer = GetBuffer();
+    wxRichTextRange changed = buffer.GetInvalidRange(true);
+    if (changed == wxRICHTEXT_NONE)
+        changed = wxRICHTEXT_ALL;
+    wxRect space(GetUnscaledSize(GetClientSize()));
+    space.width = std::max(space.width, 10);
+    space.height = std::max(space.height, 10);
+    wxClientDC dc(this);
+    PrepareDC(dc);
+    dc.SetFont(GetFont());
+    dc.SetUserScale(GetScale(), GetScale());
+    wxRichTextDrawingContext context(&buffer);
+    buffer.Defragment(context, changed);
+    // Merging runs leaves the length of each paragraph as it was: only the runs of the changed
+    // paragraphs need their positions counted again.
+    if (changed == wxRICHTEXT_ALL || rangesStale)
+        buffer.UpdateRanges();
+    else
+        renewRunRanges(buffer, changed);
+    DoLayoutBuffer(buffer, dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+    dc.SetUserScale(1.0, 1.0);
+    buffer.Invalidate(wxRICHTEXT_NONE);
+}
+
+bool LvRichTextCtrl::LayoutContent(bool onlyVisibleRect)
+{
+    // The toolkit's layout after a change, except that the runs are merged in the changed paragraphs
+    // only, not in the whole text.
+    if (onlyVisibleRect)
+        return wxRichTextCtrl::LayoutContent(true);
+    if (!GetBuffer().IsDirty())
+        return true;
+    layOutChanged();
+    if (!IsFrozen())
+        SetupScrollbars();
+    if (GetDelayedImageLoading())
+        RequestDelayedImageProcessing();
+    return true;
+}
+
 void LvRichTextCtrl::DoThaw()
 {
-    // What the toolkit does on a thaw (lay out what changed while frozen, set up the scrolling), except
-    // that the runs are merged in the changed paragraphs only, not in the whole text.
-    wxRichTextBuffer& buffer = GetBuffer();
-    if (buffer.IsDirty()) {
-        wxRichTextRange changed = buffer.GetInvalidRange(true);
-        if (changed == wxRICHTEXT_NONE)
-            changed = wxRICHTEXT_ALL;
-        wxClientDC dc(this);
-        PrepareDC(dc);
-        dc.SetFont(GetFont());
-        dc.SetUserScale(GetScale(), GetScale());
-        wxRichTextDrawingContext context(&buffer);
-        buffer.Defragment(context, changed);
-        buffer.UpdateRanges();
-        const wxRect space(GetUnscaledSize(GetClientSize()));
-        DoLayoutBuffer(buffer, dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
-        dc.SetUserScale(1.0, 1.0);
-        buffer.Invalidate(wxRICHTEXT_NONE);
-    }
+    // What the toolkit does on a thaw (lay out what changed while frozen, set up the scrolling), with
+    // the layout of LayoutContent.
+    if (GetBuffer().IsDirty())
+        layOutChanged();
     SetupScrollbars();
     wxControl::DoThaw();
     if (formatStale_ && !IsFrozen()) {

@@ -177,6 +177,7 @@ public:
     // The bottom of the text laid out so far (logical), margins included.
     int laidOutHeight();
     void SelectAll() override;
+    bool LayoutContent(bool onlyVisibleRect = false) override;
     void ShowPosition(long position) override;
     bool ScrollIntoView(long position, int keyCode) override;
 
@@ -186,7 +187,24 @@ public:
     void Undo() override;
     void Redo() override;
     bool Newline() override;
+    void Remove(long from, long to) override;
+    bool Delete(const wxRichTextRange& range) override;
     void Paste() override;
+
+    // The writes made for one key (Enter with its stamps and speaker, an autotext expansion). While one
+    // lives and the editor is frozen, the writes of text, paragraphs and removals cost what the
+    // paragraphs around them cost, not what the whole text costs; the writer scrolls to the caret once,
+    // when the last one goes, instead of after each write.
+    class KeyWrites {
+    public:
+        explicit KeyWrites(LvRichTextCtrl& editor);
+        ~KeyWrites();
+        KeyWrites(const KeyWrites&) = delete;
+        KeyWrites& operator=(const KeyWrites&) = delete;
+
+    private:
+        LvRichTextCtrl& editor_;
+    };
     void SetBasicStyle(const wxRichTextAttr& style) override;
 
     void armPendingStyle(const wxRichTextAttr& style);
@@ -242,6 +260,8 @@ protected:
     // Replaces the text of [from, to) by the text, keeping the style of the first replaced character.
     // Records no undo and lays nothing out: the caller lays the buffer out once at the end.
     void replaceRangeQuietly(long from, long to, const wxString& text);
+    // Told of every change of the text that sends no event (a quiet replacement), from its position.
+    virtual void quietlyChanged(long /*from*/) {}
     // Common frame of the two rewrites: freezes the control, holds the periodic tasks, suppresses undo.
     StampEdits rewriteStamps(const wxString& findTemplate, const std::function<long(long)>& newTime,
                              long startPosition, const char* logStart, const char* logEnd);
@@ -287,8 +307,22 @@ protected:
     // frozen sequence.
     void DoThaw() override;
     bool formatStale_ = false;
+    // Lays out what changed, the runs merged and counted in the changed paragraphs only.
+    void layOutChanged();
+    // Counts the positions of the runs again in the paragraphs that overlap the range (their lengths
+    // unchanged).
+    static void renewRunRanges(wxRichTextBuffer& buffer, const wxRichTextRange& range);
+    void DoWriteText(const wxString& value, int flags = 0) override;
+    // Scrolls to the caret after a write, or once when the key's writes are done.
+    void showCaretAfterWrite();
+    // Set while the key's writes wait to scroll to the insertion point.
+    bool showCaretAfterKey_ = false;
 
 private:
+    // Runs a write at the position; within a key's writes, with the paragraphs far before it set aside.
+    bool asideWhileWriting(long position, const std::function<bool()>& write);
+    int keyWrites_ = 0;
+
     // Lays out the next count paragraphs that wait; false when none waits any more.
     bool layOutNext(size_t count);
     // Lays out slices for about the given time.

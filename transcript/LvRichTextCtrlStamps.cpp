@@ -239,6 +239,7 @@ void LvRichTextCtrl::renewRanges()
 
 void LvRichTextCtrl::replaceRangeQuietly(long from, long to, const wxString& text)
 {
+    quietlyChanged(from);
     // Fast path: the replaced characters lie inside one text run; its text is replaced in place and the
     // run keeps its style. Otherwise the range is deleted and the text written in the style of its
     // first character.

@@ -69,6 +69,7 @@ void SpeakerRegistry::removeSpeaker(Speaker* speaker)
             if (it->second == speaker) {
                 it = history_.erase(it);
                 erased = true;
+                ++historyVersion_;
             } else {
                 ++it;
             }
@@ -138,13 +139,41 @@ std::vector<Speaker*> SpeakerRegistry::rotation() const
 
 // ---- the history ------------------------------------------------------------------------------------
 
-void SpeakerRegistry::addHistory(int line, Speaker* speaker)
+bool SpeakerRegistry::addHistory(int line, Speaker* speaker)
 {
+    bool added = false;
     {
         std::lock_guard<std::mutex> lock(historyMutex_);
-        history_.emplace(line, speaker);  // keeps an existing entry
+        added = history_.emplace(line, speaker).second;  // keeps an existing entry
+        if (added)
+            ++historyVersion_;
     }
     notify(SPEAKER_HISTORY, speaker);
+    return added;
+}
+
+void SpeakerRegistry::replaceHistoryFrom(int line, const std::vector<std::pair<int, Speaker*>>& entries)
+{
+    std::vector<Speaker*> named;
+    {
+        std::lock_guard<std::mutex> lock(historyMutex_);
+        std::set<Speaker*> seen;
+        for (auto it = history_.lower_bound(line); it != history_.end(); it = history_.erase(it))
+            if (seen.insert(it->second).second)
+                named.push_back(it->second);
+        for (const auto& entry : entries)
+            if (history_.emplace(entry).second && seen.insert(entry.second).second)
+                named.push_back(entry.second);
+        ++historyVersion_;
+    }
+    for (Speaker* s : named)
+        notify(SPEAKER_HISTORY, s);
+}
+
+unsigned SpeakerRegistry::historyVersion() const
+{
+    std::lock_guard<std::mutex> lock(historyMutex_);
+    return historyVersion_;
 }
 
 Speaker* SpeakerRegistry::speakerForLine(int line) const
@@ -182,6 +211,7 @@ void SpeakerRegistry::clearHistory()
             if (seen.insert(entry.second).second)
                 named.push_back(entry.second);
         history_.clear();
+        ++historyVersion_;
     }
     for (Speaker* s : named)
         notify(SPEAKER_HISTORY, s);

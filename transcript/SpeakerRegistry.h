@@ -65,7 +65,14 @@ public:
 
     // ---- the history ----------------------------------------------------------------------------------
     // Adds (line, speaker) unless the line has an entry already; sends 7 for the speaker in both cases.
-    void addHistory(int line, Speaker* speaker);
+    // True when the entry was added.
+    bool addHistory(int line, Speaker* speaker);
+    // Drops the entries of the lines from the given one on and adds the entries given (each unless its
+    // line has one already); sends 7 once for each speaker whose entries were dropped or added.
+    void replaceHistoryFrom(int line, const std::vector<std::pair<int, Speaker*>>& entries);
+    // Grows with every change of the history: who scanned a text can tell whether anyone else has
+    // changed the history since.
+    unsigned historyVersion() const;
     // The speaker of the entry with the greatest line not above the given one; null when there is none.
     Speaker* speakerForLine(int line) const;
     // The lines of the speaker's entries, ascending.
@@ -138,6 +145,7 @@ private:
 
     mutable std::mutex historyMutex_;
     std::map<int, Speaker*> history_;
+    unsigned historyVersion_ = 0;
 
     mutable std::mutex observerMutex_;
     std::vector<Registration> observers_;

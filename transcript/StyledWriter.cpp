@@ -140,7 +140,7 @@ void LvRichTextCtrl::writeStyledText(wxString text, wxFont font, wxColour colour
     }
     if (pending && GetCaretPosition() >= start)
         applyPendingToWritten(start, styledStart, styledEnd, styledFont, colour);
-    ShowPosition(GetCaretPosition());
+    showCaretAfterWrite();
 }
 
 void LvRichTextCtrl::applyPendingToWritten(long start, long styledStart, long styledEnd, const wxFont& font,
@@ -193,7 +193,7 @@ void LvRichTextCtrl::writeLiteralText(const wxString& text, const wxFont& font, 
     }
     if (pending && GetCaretPosition() >= start)
         applyPendingToWritten(start, styledStart, styledEnd, styledFont, colour);
-    ShowPosition(GetCaretPosition());
+    showCaretAfterWrite();
 }
 
 void LvRichTextCtrl::Paste()

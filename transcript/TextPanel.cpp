@@ -49,6 +49,11 @@ TextPanel::TextPanel(wxWindow* parent, TextCtrls* formatBar, ScrollBar* scrollBa
         prefsStore->addObserver(this, TEXTZOOMLEVEL, false);
     }
     Bind(wxEVT_SIZE, &TextPanel::onSize, this);
+    // A text loaded or emptied is read for speakers from its start.
+    Bind(wxEVT_RICHTEXT_BUFFER_RESET, [this](wxRichTextEvent& event) {
+        speakersStaleFrom_ = 0;
+        event.Skip();
+    });
     Bind(wxEVT_TIMER, &TextPanel::onSettleTimer, this, settleTimer_.GetId());
 }
 

@@ -137,7 +137,9 @@ public:
     Speaker* insertChangedSpeaker();
     // Rebuilds the speaker history from the text (which paragraph begins with which speaker's name).
     void scanSpeakers();
-    // Rebuilds the speaker history once the event being handled is done (after an Enter).
+    // Brings the speaker history up to date with the text once the event being handled is done (after
+    // an Enter): the lines from the first paragraph changed since the history was last read are read
+    // again, or the whole text when the history or the speakers have changed otherwise since.
     void rescanSpeakersLater();
     void speakerChanged(int event, Speaker* speaker) override;
     // The panel's writer: "%enter%" runs the Enter sequence; every call marks the text changed.
@@ -219,6 +221,17 @@ private:
     bool templateFromFile_ = false;
     bool refusedTooLarge_ = false;
     bool rescanPending_ = false;
+    // The text as the speaker history was last read from it: changed from this position on (LONG_MAX:
+    // not changed, 0: the whole text has to be read), the history's version then, and the speakers'
+    // names then. An entry an Enter added in between (its line, -1 for none) is read over again.
+    long speakersStaleFrom_ = 0;
+    unsigned scannedHistory_ = 0;
+    std::vector<std::pair<Speaker*, std::string>> scannedSpeakers_;
+    int interimLine_ = -1;
+    void rescanChangedSpeakers();
+    // Reads the speaker history of the lines from the paragraph on, numbered after linesBefore.
+    void readSpeakersFrom(wxRichTextObjectList::compatibility_iterator node, int linesBefore);
+    void quietlyChanged(long from) override;
     // The usable template that the file loaded last declared.
     wxString fileTemplate_;
     int currentPageOffset_ = 0;

@@ -3,6 +3,7 @@
 // text, speaker renames and restyles carried into the text, soft tabs and the static page width,
 // the Ctrl + wheel zoom, and emptying the transcript.
 #include <algorithm>
+#include <limits>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
@@ -63,6 +64,44 @@ void lineStarts(const wxRichTextObject& paragraph, std::vector<std::string>& out
         }
     }
     endLine();
+}
+
+// The number of text lines of a paragraph, as lineStarts counts them; the runs are read in place.
+int lineCount(const wxRichTextObject& paragraph)
+{
+    const auto* composite = wxDynamicCast(&paragraph, wxRichTextCompositeObject);
+    if (!composite)
+        return 0;
+    int lines = 0;
+    bool open = false;
+    auto count = [&](const wxString& text) {
+        const wchar_t* c = text.wc_str();
+        for (const wchar_t* end = c + text.length(); c != end; ++c) {
+            if (*c == L'\n' || *c == L'\r') {
+                lines += open ? 1 : 0;
+                open = false;
+            } else {
+                open = true;
+            }
+        }
+    };
+    for (wxRichTextObjectList::compatibility_iterator node = composite->GetChildren().GetFirst(); node;
+         node = node->GetNext()) {
+        const wxRichTextObject* child = node->GetData();
+        if (const auto* run = wxDynamicCast(child, wxRichTextPlainText))
+            count(run->GetText());
+        else
+            count(child->GetTextForRange(child->GetRange()));
+    }
+    return lines + (open ? 1 : 0);
+}
+
+std::vector<std::pair<Speaker*, std::string>> namesOf(const std::vector<Speaker*>& list)
+{
+    std::vector<std::pair<Speaker*, std::string>> names;
+    for (Speaker* speaker : list)
+        names.emplace_back(speaker, speaker->name());
+    return names;
 }
 
 // The speaker whose name begins the line: the longest name that matches, or null.
@@ -146,6 +185,7 @@ void TextPanel::onKeyDown(wxKeyEvent& event)
         // Frozen, the control lays the new paragraphs out once at the end instead of after each write.
         // (The steps run in one go: no key can come between them, so the editor stays enabled and is
         // not drawn again whole for a change of its state.)
+        const KeyWrites writes(*this);
         Freeze();
         BeginBatchUndo("New paragraph");
         enterSteps(event.AltDown());
@@ -153,7 +193,8 @@ void TextPanel::onKeyDown(wxKeyEvent& event)
         Thaw();
         if (FindFocus() != this)
             SetFocus();
-        ShowPosition(GetCaretPosition() + 1);
+        // The insertion point is shown when the writes are done.
+        showCaretAfterKey_ = true;
     } else {
         markTextChanged();
         event.Skip();
@@ -206,6 +247,7 @@ void TextPanel::onContentChanged(wxRichTextEvent& event)
 {
     // The followed word may now stand on another line.
     lastWordParagraph_ = -1;
+    speakersStaleFrom_ = std::min(speakersStaleFrom_, std::max(0L, event.GetRange().GetStart()));
     LvRichTextCtrl::onContentChanged(event);
 }
 
@@ -268,36 +310,79 @@ Speaker* TextPanel::insertChangedSpeaker()
     if (next) {
         writeLiteralText(wxString::FromUTF8(next->name()), next->font(), next->fontColour(), false, true);
         markTextChanged();
-        registry.addHistory(k, next);
+        const bool inStep = registry.historyVersion() == scannedHistory_;
+        if (registry.addHistory(k, next) && inStep) {
+            // The rescan reads this line again.
+            scannedHistory_ = registry.historyVersion();
+            interimLine_ = interimLine_ < 0 ? k : std::min(interimLine_, k);
+        }
     }
     EndBatchUndo();
     return next;
 }
 
-void TextPanel::scanSpeakers()
+void TextPanel::scanSpeakers() { readSpeakersFrom(GetBuffer().GetChildren().GetFirst(), 0); }
+
+void TextPanel::readSpeakersFrom(wxRichTextObjectList::compatibility_iterator node, int linesBefore)
 {
     rescanPending_ = false;
     SpeakerRegistry& registry = SpeakerRegistry::instance();
     registry.suspendNotify();
-    registry.clearHistory();
+    if (linesBefore == 0)
+        registry.clearHistory();
     const std::vector<Speaker*> list = registry.speakers();
+    std::vector<std::pair<int, Speaker*>> found;
     if (!list.empty()) {
         // Line by line through the paragraphs' runs: no copy of the whole text.
         std::vector<std::string> starts;
-        int number = 0;
-        for (wxRichTextObjectList::compatibility_iterator node = GetBuffer().GetChildren().GetFirst(); node;
-             node = node->GetNext()) {
+        int number = linesBefore;
+        for (; node; node = node->GetNext()) {
             starts.clear();
             lineStarts(*node->GetData(), starts);
             for (const std::string& start : starts) {
                 ++number;
                 if (Speaker* best = speakerOfLine(start, list))
-                    registry.addHistory(number, best);
+                    found.emplace_back(number, best);
             }
         }
     }
+    registry.replaceHistoryFrom(linesBefore + 1, found);
     registry.setNotify(true);
+    speakersStaleFrom_ = std::numeric_limits<long>::max();
+    scannedHistory_ = registry.historyVersion();
+    scannedSpeakers_ = namesOf(list);
+    interimLine_ = -1;
 }
+
+void TextPanel::rescanChangedSpeakers()
+{
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    if (speakersStaleFrom_ <= 0 || registry.historyVersion() != scannedHistory_ ||
+        namesOf(registry.speakers()) != scannedSpeakers_) {
+        scanSpeakers();
+        return;
+    }
+    // The lines before the paragraph of the first change are as they were when they were read.
+    wxRichTextObjectList& paragraphs = GetBuffer().GetChildren();
+    wxRichTextObjectList::compatibility_iterator first = paragraphs.GetLast();
+    while (first && first->GetData()->GetRange().GetStart() > speakersStaleFrom_)
+        first = first->GetPrevious();
+    if (!first) {
+        scanSpeakers();
+        return;
+    }
+    int linesBefore = 0;
+    for (wxRichTextObjectList::compatibility_iterator node = paragraphs.GetFirst(); node != first;
+         node = node->GetNext())
+        linesBefore += lineCount(*node->GetData());
+    if (interimLine_ >= 0 && interimLine_ <= linesBefore) {
+        scanSpeakers();
+        return;
+    }
+    readSpeakersFrom(first, linesBefore);
+}
+
+void TextPanel::quietlyChanged(long from) { speakersStaleFrom_ = std::min(speakersStaleFrom_, from); }
 
 void TextPanel::rescanSpeakersLater()
 {
@@ -307,7 +392,7 @@ void TextPanel::rescanSpeakersLater()
     CallAfter([this] {
         if (!rescanPending_)
             return;
-        scanSpeakers();
+        rescanChangedSpeakers();
         // The history shows in the margin only (speaker bars beside the paragraph numbers).
         RefreshRect(wxRect(0, 0, leftMargin_, GetClientSize().y), false);
     });
@@ -466,6 +551,7 @@ void TextPanel::clearContent()
         prefsStore->setLong(TEXTZOOMLEVEL, step);
     textChanged_ = false;
     lastWordParagraph_ = -1;
+    speakersStaleFrom_ = 0;
     SetFocus();
     Refresh();
     changeFontSize(0);

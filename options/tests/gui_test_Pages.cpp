@@ -108,6 +108,28 @@ TEST_F(PagesTest, FormatBarWritesTheBasicFontAndAppliesItOnlyWhileTheEditorsAreE
     EXPECT_FALSE(page->formatBar()->isBold());
 }
 
+// The main window's bar builds its pages after the window shows; until then the fixed-width hotkey and
+// the basic style of empty editors already work.
+TEST_F(PagesTest, BeforeThePagesAreBuiltTheFixedWidthHotkeyAndTheBasicStyleWork)
+{
+    delete bar;
+    bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame, HidingBar::PageBuild::Later);
+    bar->Hide();
+    bar->setTextPanel(text, [] {});
+    bar->setTextPanel(comment);
+    ASSERT_TRUE(focus(text));
+    key(WXK_F12);
+    EXPECT_TRUE(waitFor([] { return prefsStore->getString(STATIC_PAGE_WIDTH) == "1"; }));
+    EXPECT_TRUE(text->GetValue().empty());
+
+    wxFont bold = CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT));
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    prefsStore->setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(bold));
+    EXPECT_EQ(text->GetBasicStyle().GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(comment->GetBasicStyle().GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_TRUE(bar->pagesInOrder().empty());
+}
+
 TEST_F(PagesTest, LanguagePageListsTheLanguagesAndStoresTheChoice)
 {
     LanguageOptPanel* page = bar->languagePage();

@@ -77,11 +77,16 @@ bool Waveform::warmTextStep()
     return ++textWarmStep_ < 4;
 }
 
+// While decoding runs, a paint often covers only the columns that new pairs changed and the progress
+// text: what lies wholly outside the area being repainted (labels, columns) is not drawn at all.
 void Waveform::onPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const wxSize c = GetClientSize();
     const int w = c.x, h = c.y;
+    paintBox_ = GetUpdateRegion().GetBox();
+    if (paintBox_.IsEmpty())
+        paintBox_ = wxRect(c);
     fill(dc, kTopBand, 0, 0, w, h / 2);
     paintedPageBand_ = pageBand_ ? pageBand_() : 0;
     if (paintedPageBand_ > 0)
@@ -98,6 +103,13 @@ void Waveform::onPaint(wxPaintEvent&)
         if (hasColumns())
             drawPicture(dc, w, h);
         const wxString status = statusText();
+        if (progressNow < 1000 && statusBound_.IsEmpty()) {
+            // Room for the progress text at any percentage (with a margin for the rounding of its
+            // centre), so that a new percentage repaints just that.
+            dc.SetFont(AppFonts::largeBoldFont.IsOk() ? AppFonts::largeBoldFont : GetFont());
+            const int widest = dc.GetTextExtent(widestLoadingText()).x + 16;
+            statusBound_ = wxRect(waveArea_.x + (waveArea_.width - widest) / 2, waveArea_.y, widest, waveArea_.height);
+        }
         const bool note = progressNow == 1000 && !notLoaded_ && damagedAfter_ >= 0;
         if (note)
             drawBandNote(dc, status);  // the picture stays whole: the note goes to the bottom band
@@ -116,6 +128,8 @@ void Waveform::drawCentredText(wxDC& dc, const wxString& text)
     const wxSize e = dc.GetTextExtent(text);
     const int x = waveArea_.x + (waveArea_.width - e.x) / 2;
     const int y = waveArea_.y + (waveArea_.height - e.y) / 2;
+    if (!paintBox_.Intersects(wxRect(x, y, e.x, e.y).Inflate(4, 2)))  // (glyphs may reach a hair past it)
+        return;
     fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
     dc.SetTextForeground(kPlayLine);
     dc.DrawText(text, x, y);
@@ -257,7 +271,7 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
                 segEnd = nextStart;
             }
         }
-        if (i < 0)
+        if (i < 0 || x < paintBox_.x || x > paintBox_.GetRight())
             continue;
         // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
         // one column of pixels over both.
@@ -294,6 +308,9 @@ void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)
 
 void Waveform::drawLabel(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour)
 {
+    // (the text may reach a little past the box)
+    if (!paintBox_.Intersects(wxRect(x, y, width, height).Inflate(16, 4)))
+        return;
     GuiUtil::drawTimeBox(dc, text, x, y, width, height, colour);
 }
 

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,11 @@ namespace wv = lv::player::waveform;  // the sources; the panel is ::Waveform
 
 
 namespace {
+double steadyMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 wxString translated(const char* key, const char* english)
 {
     const wxString text = translationStore ? translationStore->getString(key) : wxString();
@@ -48,11 +54,13 @@ Waveform::Waveform(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     SetBackgroundColour(WAVEFORM_BACKGROUND_COLOUR);
     Connect(wxID_ANY, EVT_WAVEFORM_READY, wxCommandEventHandler(Waveform::onWaveformReady));
     Bind(wxEVT_IDLE, &Waveform::onIdleWarmText, this);
-    textWarmTimer_.SetOwner(this);
+    // The timers are their own owners: a timer owned by the panel would send its ticks to the panel's
+    // handlers, past these.
     textWarmTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (warmTextStep())
             textWarmTimer_.StartOnce(1);
     });
+    repaintTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { flushRepaint(); });
     resetWaveArea();
     SpeakerRegistry::instance().addObserver(this);
     if (prefsStore) {
@@ -64,6 +72,7 @@ Waveform::Waveform(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
 Waveform::~Waveform()
 {
     textWarmTimer_.Stop();
+    repaintTimer_.Stop();
     SpeakerRegistry::instance().removeObserver(this);
     if (prefsStore)
         prefsStore->removeObserver(this);
@@ -91,6 +100,10 @@ void Waveform::load(const wxString& path)
     damagedAfter_ = -1;
     samples_.clear();
     decoded_.clear();
+    repaintTimer_.Stop();
+    pendingRepaint_ = wxRect();
+    lastRepaintMs_ = 0;
+    statusBound_ = wxRect();
     // What is in view first: from the start of the view at the play position to the end.
     followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
     scrollTo(position_);
@@ -196,6 +209,7 @@ void Waveform::finished()
         decoded_.push_back(range_);
         const Span next = nextRange(decoded_, viewStart_);
         if (next.start >= 0) {
+            repaintChanged();
             startRange(next);
             return;
         }
@@ -212,8 +226,64 @@ void Waveform::progress(int)
     const bool fresh = takeNewSamples();
     if (!fresh && perMille == progress_)
         return;  // nothing to draw anew
-    progress_ = std::clamp(perMille, 0, 999);
-    Refresh(false);
+    const int shown = std::clamp(perMille, 0, 999);
+    if (shown != progress_) {
+        // The text is drawn over the middle of the wave area; its bound is known after the first paint.
+        markChanged(statusBound_.IsEmpty() ? GetClientRect() : statusBound_);
+        progress_ = shown;
+    }
+    repaintChanged();
+}
+
+// ---- repainting while decoding runs ----
+
+void Waveform::markChanged(const wxRect& area)
+{
+    pendingRepaint_.Union(area);
+}
+
+void Waveform::changedPairs(size_t fromPair, size_t toPair)
+{
+    const std::pair<int, int> x = columnsInView(fromPair, toPair, zoom_, firstColumnInView(), waveArea_.width);
+    if (x.first <= x.second)
+        markChanged(wxRect(waveArea_.x + x.first, waveArea_.y, x.second - x.first + 1, waveArea_.height));
+}
+
+void Waveform::repaintChanged()
+{
+    if (pendingRepaint_.IsEmpty() || repaintTimer_.IsRunning())
+        return;
+    const double since = steadyMs() - lastRepaintMs_;
+    if (since >= kRepaintMs)
+        flushRepaint();
+    else
+        repaintTimer_.StartOnce(std::max(1, static_cast<int>(kRepaintMs - since)));
+}
+
+void Waveform::flushRepaint()
+{
+    repaintTimer_.Stop();
+    if (!pendingRepaint_.IsEmpty())
+        RefreshRect(pendingRepaint_, false);
+    pendingRepaint_ = wxRect();
+    lastRepaintMs_ = steadyMs();
+}
+
+long Waveform::firstColumnInView() const
+{
+    return static_cast<long>(viewStart_ / 1000.0 * pixelsPerSecond());
+}
+
+std::pair<int, int> Waveform::columnsInView(size_t fromPair, size_t toPair, double zoom, long firstColumn, int width)
+{
+    if (toPair <= fromPair || zoom <= 0 || width <= 0)
+        return {0, -1};
+    const double step = 16.0 / zoom;
+    const long first = static_cast<long>(std::floor(static_cast<double>(fromPair) / step)) - 1 - firstColumn;
+    const long last = static_cast<long>(std::floor(static_cast<double>(toPair - 1) / step)) + 1 - firstColumn;
+    if (last < 0 || first >= width)
+        return {0, -1};
+    return {static_cast<int>(std::max(0L, first)), static_cast<int>(std::min<long>(width - 1, last))};
 }
 
 bool Waveform::takeNewSamples()
@@ -238,14 +308,21 @@ bool Waveform::takeNewSamples()
     std::copy(more.begin(), more.end(), samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
     if (from == 0) {
         rebuildDisplay();  // the first pairs replace the placeholder band
+        markChanged(GetClientRect());
         return true;
     }
     // Only the columns over the changed pairs fold anew; a new largest magnitude changes just the scale.
+    const int scale = scaleMax_;
     if (changed.first < from)
         scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());  // pairs may have been replaced
     else
         scaleMax_ = std::max(scaleMax_, wv::largestMagnitude(more.data(), more.size()));
-    foldColumns(changed.first / 2, (changed.first + more.size() + 1) / 2);
+    const size_t fromPair = changed.first / 2, toPair = (changed.first + more.size() + 1) / 2;
+    foldColumns(fromPair, toPair);
+    if (scaleMax_ != scale)
+        markChanged(GetClientRect());  // every column is drawn to the new scale
+    else
+        changedPairs(fromPair, toPair);
     return true;
 }
 
@@ -287,6 +364,8 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
     if (samples_.empty() || height != waveArea_.height)
         rebuildDisplay();  // the placeholder band, or columns for a new height
     progress_ = 1000;
+    repaintTimer_.Stop();
+    pendingRepaint_ = wxRect();
     resetView();
 }
 
@@ -310,6 +389,11 @@ wxString Waveform::statusText() const
     if (progress_ == 1000 && damagedAfter_ >= 0)
         return damageText(translated("WAVEFORM_DAMAGED_AFTER", "damaged after %s"), damagedAfter_);
     return {};
+}
+
+wxString Waveform::widestLoadingText() const
+{
+    return loadingText(translated("WAVEFORM_LOADING", "Waveform is loading"), 1000);
 }
 
 wxString Waveform::damageText(const wxString& words, int ms)
@@ -734,6 +818,7 @@ void Waveform::onSize(wxSizeEvent& event)
 {
     const int oldHeight = waveArea_.height;
     resetWaveArea();
+    statusBound_ = wxRect();
     if (waveArea_.height != oldHeight) {
         rebuildDisplay();  // from the pairs as delivered, never from columns scaled for the old height
         resetView();

@@ -167,6 +167,13 @@ public:
     static Span nextRange(const std::vector<Span>& decoded, int focusMs);
     // Decoding jumps to the view when it lies this far ahead of where decoding has got to (or behind it).
     static constexpr int kJumpAheadMs = 60000;
+    // While decoding runs, what the new pairs and the progress text changed is repainted at most this
+    // often (the source reports every 40 ms).
+    static constexpr int kRepaintMs = 200;
+    // The x range of the panel (first, last, inclusive) over the columns of pairs fromPair..toPair
+    // (exclusive) when the view begins at column firstColumn, widened by a column for the fold's
+    // rounding; clipped to 0..width - 1 (empty, first > last, when none of them is in view).
+    static std::pair<int, int> columnsInView(size_t fromPair, size_t toPair, double zoom, long firstColumn, int width);
 
 protected:
     wxSize DoGetBestSize() const override { return wxSize(-1, 160); }
@@ -184,6 +191,14 @@ private:
     void onWaveformReady(wxCommandEvent& event);
     void onIdleWarmText(wxIdleEvent& event);
     bool warmTextStep();
+
+    void markChanged(const wxRect& area);
+    void changedPairs(size_t fromPair, size_t toPair);
+    void repaintChanged();
+    void flushRepaint();
+    long firstColumnInView() const;
+    // The loading text at its widest (at 100 %), for the room it may take.
+    wxString widestLoadingText() const;
 
     void rebuildDisplay();
     void foldColumns(size_t fromPair, size_t toPair);
@@ -237,6 +252,11 @@ private:
     wxColour tickColour_{98, 97, 97};
     int selectionStart_ = -1;
     int selectionEnd_ = -1;
+    wxRect pendingRepaint_;     // changed since the last repaint while decoding runs
+    wxTimer repaintTimer_;
+    double lastRepaintMs_ = 0;  // steady clock
+    wxRect statusBound_;        // holds the progress text at any percentage (empty: not measured yet)
+    wxRect paintBox_;           // what the paint under way repaints
     int textWarmStep_ = 0;  // steps done of getting the label fonts ready before the first paint needs them
     wxTimer textWarmTimer_;
 

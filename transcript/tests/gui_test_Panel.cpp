@@ -1,6 +1,8 @@
 // The transcript panel under a real event loop: the Enter sequence with stamps and speakers, the
 // speaker history and renames, soft tabs and the static page width, template recognition with its
 // questions, zoom steps as undoable commands, clearing, follow playback and the margin.
+#include <functional>
+
 #include <wx/image.h>
 #include <wx/settings.h>
 
@@ -156,6 +158,64 @@ TEST_F(PanelTest, SpeakerHistoryFollowsTheTextAndRenamesReachIt)
     panel->GetStyle(panel->GetValue().Find("Anna") + 1, annaStyle);
     EXPECT_EQ(annaStyle.GetTextColour(), wxColour(0, 128, 0));
     EXPECT_EQ(annaStyle.GetFontStyle(), wxFONTSTYLE_ITALIC);
+}
+
+// After an Enter the history is read again from the first paragraph changed since it was last read
+// only; whatever the user did before, it is the history of the whole text.
+TEST_F(PanelTest, SpeakerHistoryAfterEnterIsTheWholeTextsHistory)
+{
+    speaker("A", 200, 0, 0);
+    speaker("B", 0, 0, 200);
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    auto history = [&] {
+        std::vector<std::vector<int>> lines;
+        for (Speaker* s : registry.speakers())
+            lines.push_back(registry.linesOf(s));
+        return lines;
+    };
+    auto toEnd = [] { pressKey(WXK_END, wxMOD_CONTROL); };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a name typed at the start of an earlier line",
+         [&] {
+             pressKey(WXK_HOME, wxMOD_CONTROL);
+             pressKey(WXK_DOWN);
+             typeText("B: ");
+             toEnd();
+         }},
+        {"a line removed",
+         [&] {
+             pressKey(WXK_HOME, wxMOD_CONTROL);
+             pressKey(WXK_DOWN, wxMOD_SHIFT);
+             pressKey(WXK_DELETE);
+             toEnd();
+         }},
+        {"an Enter taken back",
+         [&] {
+             pressKey(WXK_RETURN);
+             panel->Undo();
+             toEnd();
+         }},
+        {"a speaker added", [&] { speaker("C", 0, 150, 0); }},
+    };
+    for (const Case& c : cases) {
+        setText("A: one\nC: said\nB: two\nthree");
+        panel->scanSpeakers();
+        ASSERT_TRUE(window->focus());
+        c.edit();
+        typeText(" end");
+        pressKey(WXK_RETURN);
+        typeText("more");
+        pressKey(WXK_RETURN);
+        runLoopFor(50);
+        const auto afterEnter = history();
+        EXPECT_GE(registry.linesOf(registry.speakers()[0]).size(), 1u) << c.name;
+        panel->scanSpeakers();
+        EXPECT_EQ(afterEnter, history()) << c.name << ": " << panel->GetValue();
+    }
 }
 
 TEST_F(PanelTest, SoftTabsFillTheStaticPageLine)

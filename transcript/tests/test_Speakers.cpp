@@ -170,6 +170,47 @@ TEST_F(SpeakerTest, HistoryLookups)
     EXPECT_EQ(reg().linesOf(b), (std::vector<int>{7}));
 }
 
+TEST_F(SpeakerTest, ReplaceHistoryFromALine)
+{
+    Speaker* a = reg().addSpeaker("A");
+    Speaker* b = reg().addSpeaker("B");
+    Speaker* c = reg().addSpeaker("C");
+    using Entries = std::vector<std::pair<int, Speaker*>>;
+    struct Case {
+        int from;
+        Entries added;
+        std::vector<int> linesA, linesB, linesC;
+        std::vector<int> told;  // 7 went to these: 0 a, 1 b, 2 c
+    } cases[] = {
+        {5, {}, {2}, {4}, {}, {0}},                          // the later lines dropped
+        {7, {{7, c}, {9, a}}, {2, 6, 9}, {4}, {7}, {0, 2}},  // read again from line 7
+        {1, {}, {}, {}, {}, {0, 1}},                         // from the first line: all
+        {3, {{2, c}, {3, b}}, {2}, {3}, {}, {0, 1}},         // line 2 has an entry: it stays
+        {20, {{21, c}}, {2, 6, 8}, {4}, {21}, {2}},          // nothing dropped
+    };
+    for (const auto& test : cases) {
+        reg().clearHistory();
+        for (auto [line, speaker] : Entries{{2, a}, {4, b}, {6, a}, {8, a}})
+            EXPECT_TRUE(reg().addHistory(line, speaker));
+        const unsigned before = reg().historyVersion();
+        EXPECT_FALSE(reg().addHistory(4, c));  // kept: the history has not changed
+        EXPECT_EQ(reg().historyVersion(), before);
+        EventRecorder rec;
+        reg().addObserver(&rec);
+        reg().replaceHistoryFrom(test.from, test.added);
+        reg().removeObserver(&rec);
+        EXPECT_NE(reg().historyVersion(), before) << test.from;
+        EXPECT_EQ(reg().linesOf(a), test.linesA) << test.from;
+        EXPECT_EQ(reg().linesOf(b), test.linesB) << test.from;
+        EXPECT_EQ(reg().linesOf(c), test.linesC) << test.from;
+        std::vector<int> told;
+        for (const auto& event : rec.events)
+            told.push_back(event.second == a ? 0 : event.second == b ? 1 : 2);
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, test.told) << test.from;
+    }
+}
+
 TEST_F(SpeakerTest, EventsOfTheListOperations)
 {
     EventRecorder rec;

@@ -134,6 +134,8 @@ const char* eventName(wxEventType type)
 //  - per main-loop iteration: the thread's CPU clock and the wall clock from the moment GLib's poll
 //    returns to the moment the loop polls again (everything one wake-up does: the dispatch of the
 //    ready sources, the events they send, the toolkit's own work), with the events seen in it.
+// Beside the longest of each, it counts the events and iterations over 5 ms of CPU (one long event in
+// a run is the machine's, many are the program's).
 // VELLORO_WAVEFORM_TRACE_MS=N prints every iteration busier than N ms of CPU (its start, its CPU and
 // wall time, its events) to standard error.
 class LoopMeter : public wxEventFilter {
@@ -161,14 +163,16 @@ public:
             eventMaxMs = now - lastEvent_;
             slowestEvent = eventName(lastType_);
         }
+        if (lastEvent_ > 0 && now - lastEvent_ > kLongMs)
+            ++eventsOver;
         lastEvent_ = now;
         lastType_ = event.GetEventType();
-        const char* name = eventName(lastType_);
-        if (events_.find(name) == std::string::npos)
-            events_ += events_.empty() ? name : std::string("+") + name;
+        const std::string name = eventName(lastType_);
+        if (("+" + events_ + "+").find("+" + name + "+") == std::string::npos)
+            events_ += events_.empty() ? name : "+" + name;
         if (traceMs_ > 0 && iterCpu_ > 0) {
             char at[64];
-            std::snprintf(at, sizeof at, " %s@%.1f", name, now - iterCpu_);
+            std::snprintf(at, sizeof at, " %s@%.1f", name.c_str(), now - iterCpu_);
             steps_ += at;
         }
         return Event_Skip;
@@ -179,10 +183,14 @@ public:
         lastEvent_ = 0;
         iterCpu_ = 0;
         eventMaxMs = iterationCpuMaxMs = iterationWallMaxMs = 0;
+        eventsOver = iterationsOver = 0;
         slowestEvent = slowestIteration = "";
     }
 
+    // What counts as a long event or iteration (CPU).
+    static constexpr double kLongMs = 5.0;
     double eventMaxMs = 0, iterationCpuMaxMs = 0, iterationWallMaxMs = 0;
+    int eventsOver = 0, iterationsOver = 0;
     std::string slowestEvent, slowestIteration;
 
 private:
@@ -211,6 +219,7 @@ private:
             iterationCpuMaxMs = cpu;
             slowestIteration = what;
         }
+        iterationsOver += cpu > kLongMs;
         iterationWallMaxMs = std::max(iterationWallMaxMs, wall);
         if (traceMs_ > 0 && cpu > traceMs_)
             std::fprintf(stderr, "  at %8.1f ms: %5.1f ms CPU, %5.1f ms wall: %s (CPU at each event:%s)\n",
@@ -285,6 +294,8 @@ struct GuiFigures {
             slowestIteration = meter.slowestIteration;
         }
         iterationWallMs = std::max(iterationWallMs, meter.iterationWallMaxMs);
+        eventsOver += meter.eventsOver;
+        iterationsOver += meter.iterationsOver;
     }
     void report(benchmark::State& state, const std::string& label) const
     {
@@ -293,8 +304,12 @@ struct GuiFigures {
         state.counters["gui_event_cpu_max_ms"] = eventCpuMs;
         state.counters["gui_iter_cpu_max_ms"] = iterationCpuMs;
         state.counters["gui_iter_wall_max_ms"] = iterationWallMs;
+        // How many events and iterations took more than LoopMeter::kLongMs of CPU, over all iterations.
+        state.counters["gui_events_over_5ms"] = eventsOver;
+        state.counters["gui_iters_over_5ms"] = iterationsOver;
     }
     double maxGapMs = 0, eventCpuMs = 0, iterationCpuMs = 0, iterationWallMs = 0;
+    int eventsOver = 0, iterationsOver = 0;
     std::string slowestEvent, slowestIteration;
 };
 

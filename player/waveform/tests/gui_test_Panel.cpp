@@ -31,6 +31,9 @@
 #include <memory>
 #include <vector>
 
+#include <X11/Xlib.h>  // last: its macros clash with the test framework
+#include <X11/Xutil.h>
+
 using velloro::test::mediaFile;
 using velloro::test::runLoopFor;
 using velloro::test::runLoopUntil;
@@ -497,3 +500,63 @@ void PanelTest::theViewIsDecodedFirst()
 
 TEST_F(PanelTest, ARestoredPositionIsDecodedFirst) { theViewIsDecodedFirst(); }
 TEST_F(GstPanelTest, ARestoredPositionIsDecodedFirst) { theViewIsDecodedFirst(); }
+
+namespace {
+// The window's pixels as the X server holds them, read over a connection of its own.
+wxImage fromServer(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    wxImage image(size);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return image;
+    if (XImage* pixels = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y,
+                                   static_cast<unsigned>(size.x), static_cast<unsigned>(size.y), AllPlanes, ZPixmap)) {
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+}  // namespace
+
+TEST_F(PanelTest, WhatStandsOnTheScreenWhileDecodingIsTheWholePicture)
+{
+    // While decoding runs, only what the new pairs and the progress text change is repainted, and not at
+    // every report: the screen must still show what a repaint of the whole panel draws.
+    const std::string file = waveform_test::fiveMinutes();
+    ASSERT_FALSE(file.empty());
+    wave->doZoom(0.25);  // a pixel a second: the whole recording lies in view
+    wave->setLength(12600 * 24);
+    wave->setPosition(0);
+    wave->load(wxString::FromUTF8(file));
+    ASSERT_TRUE(runLoopUntil([this] { return wave->progress() >= 600; }, 20000));
+    ASSERT_LT(wave->progress(), 1000) << "decoded before the picture could be caught half drawn";
+    wave->source()->stop();  // no more reports: the picture stays as it is
+    runLoopFor(2 * Waveform::kRepaintMs + 150);
+    const wxImage onScreen = fromServer(wave);
+    wave->Refresh();
+    wave->Update();
+    runLoopFor(100);
+    const wxImage whole = fromServer(wave);
+    ASSERT_EQ(whole.GetSize(), onScreen.GetSize());
+    int differ = 0, firstX = -1;
+    for (int x = 0; x < whole.GetWidth(); ++x)
+        for (int y = 0; y < whole.GetHeight(); ++y)
+            if (whole.GetRed(x, y) != onScreen.GetRed(x, y) || whole.GetGreen(x, y) != onScreen.GetGreen(x, y) ||
+                whole.GetBlue(x, y) != onScreen.GetBlue(x, y)) {
+                ++differ;
+                if (firstX < 0)
+                    firstX = x;
+            }
+    EXPECT_EQ(0, differ) << "pixels left stale, the first at x = " << firstX;
+    // The half-decoded picture and its progress text are there to compare.
+    const int h = whole.GetHeight();
+    EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, h - Waveform::BAND_HEIGHT), 200);
+    EXPECT_TRUE(wave->statusText().StartsWith("Waveform is loading")) << wave->statusText();
+}

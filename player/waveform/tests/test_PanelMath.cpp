@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <random>
+#include <utility>
 #include <vector>
 
 TEST(PanelMath, ColumnsPerZoom)
@@ -92,6 +95,54 @@ TEST(PanelMath, ColumnsFoldedByStretchesAndScaledLaterAreTheScaledPairsReduced)
             }
         }
     }
+}
+
+TEST(PanelMath, TheRepaintOfNewPairsCoversEveryColumnTheyChange)
+{
+    // While decoding runs, only the x range over the new pairs is repainted: every column whose value
+    // the stretch changes must lie in it, at any zoom and view, and the range stays near those columns.
+    const size_t count = 3000;
+    for (double zoom : {0.25, 0.75, 3.0, 4.0, 7.0, 16.0}) {
+        for (long firstColumn : {0L, 5L, 333L}) {
+            for (const std::pair<size_t, size_t>& stretch : {std::pair<size_t, size_t>{0, 1}, {1, 2}, {17, 18},
+                                                            {100, 164}, {1234, 1301}, {2999, 3000}}) {
+                std::vector<int> pairs(2 * count, 0);
+                const std::vector<int> before = Waveform::reduceToZoom(pairs, zoom);
+                for (size_t k = stretch.first; k < stretch.second; ++k) {
+                    pairs[2 * k] = 9;
+                    pairs[2 * k + 1] = -9;
+                }
+                const std::vector<int> after = Waveform::reduceToZoom(pairs, zoom);
+                const int width = 640;
+                const std::pair<int, int> x =
+                    Waveform::columnsInView(stretch.first, stretch.second, zoom, firstColumn, width);
+                int lo = INT_MAX, hi = INT_MIN;
+                for (size_t c = 0; c < after.size() / 2; ++c) {
+                    if (after[2 * c] == before[2 * c])
+                        continue;
+                    const long at = static_cast<long>(c) - firstColumn;
+                    if (at < 0 || at >= width)
+                        continue;
+                    EXPECT_TRUE(x.first <= at && at <= x.second)
+                        << "zoom " << zoom << ", view at column " << firstColumn << ", pairs " << stretch.first
+                        << ".." << stretch.second << ": column at " << at << " outside " << x.first << ".." << x.second;
+                    lo = std::min(lo, static_cast<int>(at));
+                    hi = std::max(hi, static_cast<int>(at));
+                }
+                if (lo <= hi) {
+                    EXPECT_GE(x.first, lo - 2) << "zoom " << zoom;
+                    EXPECT_LE(x.second, hi + 2) << "zoom " << zoom;
+                }
+            }
+        }
+    }
+    // Pairs beyond the view, or none: nothing to repaint.
+    const std::pair<int, int> beyond = Waveform::columnsInView(40000, 40064, 4.0, 0, 640);
+    EXPECT_GT(beyond.first, beyond.second);
+    const std::pair<int, int> before = Waveform::columnsInView(0, 64, 4.0, 1000, 640);
+    EXPECT_GT(before.first, before.second);
+    const std::pair<int, int> none = Waveform::columnsInView(10, 10, 4.0, 0, 640);
+    EXPECT_GT(none.first, none.second);
 }
 
 TEST(PanelMath, PlaceholderBand)
