@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "transcript/LvRichTextCtrl.h"
 
 namespace {
@@ -37,6 +41,15 @@ bool isWaiting(const wxRichTextObject* object) { return object && !object->IsSho
 size_t leastSlice(const wxRichTextBuffer& buffer, size_t least)
 {
     return std::max(least, buffer.GetChildCount() / 200);
+}
+
+// Hands the memory freed while a long text was loaded and laid out (the file's bytes, its text in
+// UTF-8 for the estimator, the lines of the paragraphs that waited) back to the system.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -148,6 +161,8 @@ void LvRichTextCtrl::onIdleLayout(wxIdleEvent& event)
     layOutFor(kSliceMs);
     if (layoutPending_)
         event.RequestMore();
+    else
+        returnFreedMemory();
 }
 
 void LvRichTextCtrl::finishLayout()

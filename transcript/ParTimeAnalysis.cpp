@@ -87,6 +87,8 @@ struct Analysis {
     {
         Segment s;
         s.words.swap(open);
+        // Kept for as long as the text stays: no room left over from growing (a long text has millions).
+        s.words.shrink_to_fit();
         s.msPerWord = -1.0;
         wordTotal += static_cast<int64_t>(s.words.size());
         segments.push_back(std::move(s));

@@ -102,9 +102,9 @@ void ParTimeManager::update(const wxString& text, int mediaLength)
     update(text.utf8_string(), mediaLength);
 }
 
-void ParTimeManager::update(const std::string& text, int mediaLength)
+void ParTimeManager::update(std::string text, int mediaLength)
 {
-    Input in = makeInput(text, mediaLength);
+    Input in = makeInput(std::move(text), mediaLength);
     std::lock_guard<std::mutex> lock(jobMutex_);
     if (stopping_)
         return;

@@ -81,7 +81,7 @@ public:
 
     // Queues an analysis of the text on the background worker and returns at once. The template, the
     // offset and the speaker names are read now, on the calling thread (the GUI thread).
-    void update(const std::string& text, int mediaLength);
+    void update(std::string text, int mediaLength);
     void update(const wxString& text, int mediaLength);
     void update(const char* text, int mediaLength) { update(std::string(text), mediaLength); }
     // Runs the analysis on the calling thread and publishes its table before returning.

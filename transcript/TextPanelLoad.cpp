@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/OutsideText.h"
 #include "core/PreferenceKeys.h"
@@ -44,6 +45,22 @@ std::string textInUtf8(const wxRichTextBuffer& buffer)
             text += '\n';
     }
     return text;
+}
+
+// Offers the template recognised in the panel's text, or tells the user that none was found.
+void offerRecognized(TextPanel& panel, const PanelLogic::RecognizedTemplate& found)
+{
+    if (found.tmpl.empty())
+        return;
+    if (!found.accepted) {
+        MessageDlg::showMessage(&panel,
+                                translated("TIMESTAMP_FORMAT_RECOGNITION_ERROR",
+                                           "No meaningful timestamp format was found in this transcript. Please set "
+                                           "the used format in the preferences."),
+                                wxString());
+        return;
+    }
+    panel.offerTemplate(OutsideText::fromUtf8OrEmpty(found.tmpl));
 }
 
 }  // namespace
@@ -152,14 +169,20 @@ bool TextPanel::loadTranscript(const wxString& path)
         changeFontSize(0);
         Thaw();
         applySynchroStyle();
-        ParTimeManager::instance()->update(textInUtf8(GetBuffer()), -1);
+        // One UTF-8 copy of the text serves the template recognition and then becomes the estimator's
+        // own (a long text is not held three times over while the estimator starts).
+        std::string text = textInUtf8(GetBuffer());
+        PanelLogic::RecognizedTemplate found;
+        if (!templateFromFile_)
+            found = PanelLogic::recognizeTemplate(text);
+        ParTimeManager::instance()->update(std::move(text), -1);
         textChanged_ = false;
         lastWordParagraph_ = -1;
         // Asked once the text is on the screen.
         if (templateFromFile_)
             offerTemplate(fileTemplate_);
         else
-            recognizeTimestampFormat();
+            offerRecognized(*this, found);
     }
     wxLogMessage("TEXTPANEL => LOAD - END");
     return loaded;
@@ -167,18 +190,7 @@ bool TextPanel::loadTranscript(const wxString& path)
 
 void TextPanel::recognizeTimestampFormat()
 {
-    const PanelLogic::RecognizedTemplate found = PanelLogic::recognizeTemplate(textInUtf8(GetBuffer()));
-    if (found.tmpl.empty())
-        return;
-    if (!found.accepted) {
-        MessageDlg::showMessage(this,
-                                translated("TIMESTAMP_FORMAT_RECOGNITION_ERROR",
-                                           "No meaningful timestamp format was found in this transcript. Please set "
-                                           "the used format in the preferences."),
-                                wxString());
-        return;
-    }
-    offerTemplate(OutsideText::fromUtf8OrEmpty(found.tmpl));
+    offerRecognized(*this, PanelLogic::recognizeTemplate(textInUtf8(GetBuffer())));
 }
 
 void TextPanel::offerTemplate(const wxString& tmpl)

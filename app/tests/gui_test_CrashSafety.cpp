@@ -182,6 +182,8 @@ public:
                     trials_, duringStart_);
         std::printf("[ crash runs ] starts that offered the last work: %d of %d that had work to offer\n", offers_,
                     expectedOffers_);
+        std::printf("[ crash runs ] restores that asked about a file changed after the last record: %d\n",
+                    fileQuestions_);
         std::printf("[ crash runs ] words typed: %d, words lost: %d, saves: %d, longest typing lost: %.2f s "
                     "(autosave every %.1f s)\n",
                     typed_, lost_, saves_, longestLost_, kIntervalSeconds);
@@ -212,6 +214,7 @@ private:
         bool done = false;
         const double limit = killAfter < 0 ? 60.0 : killAfter;
         Clock::time_point answered{};
+        Clock::time_point askedAboutFile{};
         while (!done && secondsSince(started_) < limit) {
             done = readFile(user_ + "/log.txt").find("INIT CRASHGUARD - DONE") != std::string::npos;
             // The offer is answered with Return; again after a while if the box is still there (a box
@@ -221,6 +224,17 @@ private:
                 if (!box.empty()) {
                     offered = true;
                     answered = Clock::now();
+                    std::system(("xdotool windowfocus --sync " + box + " key Return 2>/dev/null").c_str());
+                }
+            }
+            // A kill between the write of the user's file and the lock's record of it leaves a file the
+            // lock does not know: the restore asks whether its work goes into that file (Return: yes,
+            // so that the saves that follow go to the user's file as before).
+            if (!done && offered && secondsSince(askedAboutFile) > 2) {
+                const std::string box = findWindow("was changed after the work to be restored");
+                if (!box.empty()) {
+                    ++fileQuestions_;
+                    askedAboutFile = Clock::now();
                     std::system(("xdotool windowfocus --sync " + box + " key Return 2>/dev/null").c_str());
                 }
             }
@@ -353,6 +367,7 @@ private:
     int trials_ = 0;
     int duringStart_ = 0;
     int offers_ = 0;
+    int fileQuestions_ = 0;  // restores that asked about a user's file the lock did not know
     int expectedOffers_ = 0;
     int typed_ = 0;
     int lost_ = 0;

@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -1176,6 +1177,38 @@ TEST_F(MainWindowTest, OnlyACloseThatCannotBeRefusedLeavesTheWorkForTheNextStart
     }
 }
 
+namespace {
+
+// Counts the events the toolkit dispatches, by type and by the class and name of the object they
+// come from: what woke a program that should have slept.
+class DispatchedEvents : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        std::string key = "type " + std::to_string(event.GetEventType());
+        if (wxObject* object = event.GetEventObject()) {
+            key += std::string(" from ") + wxString(object->GetClassInfo()->GetClassName()).utf8_str().data();
+            if (auto* window = dynamic_cast<wxWindow*>(object))
+                key += std::string(" \"") + window->GetName().utf8_str().data() + "\"";
+        }
+        ++counts_[key];
+        return Event_Skip;
+    }
+
+    std::string summary() const
+    {
+        std::string text;
+        for (const auto& [key, count] : counts_)
+            text += "  " + key + ": " + std::to_string(count) + "\n";
+        return text;
+    }
+
+private:
+    std::map<std::string, int> counts_;
+};
+
+}  // namespace
+
 // With a recording and a transcript open and nobody working, nothing wakes the program: no periodic
 // look at the text, no tick of a task that has nothing to do. A typed key still reaches the
 // text-to-time analysis, which then runs once by itself.
@@ -1194,15 +1227,20 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
     ASSERT_EQ(wxWindow::FindFocus(), text);
     // A busy machine may still deliver a late event, and the periodic warm-up may fall into a window:
-    // one of three windows of 3 s is quiet (a timer of 2.5 s would wake every one of them).
+    // one of up to five windows of 3 s is quiet (a timer of 2.5 s would wake every one of them). What
+    // the toolkit dispatched meanwhile is told when none is.
     int quietest = std::numeric_limits<int>::max();
     std::string counts;
-    for (int window = 0; window < 3 && quietest > 0; ++window) {
+    DispatchedEvents dispatched;
+    wxEvtHandler::AddFilter(&dispatched);
+    for (int window = 0; window < 5 && quietest > 0; ++window) {
         const int wakeups = velloro::test::mainLoopWakeupsDuring(3000);
         counts += std::to_string(wakeups) + " ";
         quietest = std::min(quietest, wakeups);
     }
-    EXPECT_EQ(quietest, 0) << "wake-ups in each window: " << counts;
+    wxEvtHandler::RemoveFilter(&dispatched);
+    EXPECT_EQ(quietest, 0) << "wake-ups in each window: " << counts << "\nevents dispatched meanwhile:\n"
+                           << dispatched.summary();
 
     pressKey(WXK_END, wxMOD_CONTROL);
     type(" Thanks.");

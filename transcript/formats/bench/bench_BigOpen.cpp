@@ -1,12 +1,14 @@
 // Opening a large plain-text transcript in the panel on a real window, through the program's own file
 // handlers: 1 MB and 16 MB opened until the window has taken a real key (the time measured; the peak
 // resident memory of the process then as a counter), then until the whole text is laid out (the time
-// from the open as a counter, -1 when not within two minutes; the peak memory after it). Run each size in a process of its own
-// for a clean memory figure, e.g.
+// from the open as a counter, -1 when not within two minutes; the peak memory after it, and the resident
+// memory and the heap in use then, as at the key). Run each size in a process of its own for a clean memory figure, e.g.
 //   scripts/with-xvfb.sh build-release/transcript/formats/formats_bench --benchmark_filter='BigOpen.*MB:16'
 // Needs a display (run under Xvfb); without one it reports that and runs the other benchmarks.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
@@ -35,6 +37,26 @@ double peakMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// The resident memory now (not the peak), in MB.
+double residentMb()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The heap in use now (glibc's own count, without what it keeps free), in MB.
+double heapMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 bool displayed = false;
@@ -77,6 +99,9 @@ void BM_BigOpenUntilKey(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     double laidOut = -1;
     double peakAtKey = 0;
+    double residentLaidOut = 0;
+    double heapAtKey = 0;
+    double heapLaidOut = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         if (!panel->loadTranscript(path)) {
@@ -91,14 +116,22 @@ void BM_BigOpenUntilKey(benchmark::State& state)
         }
         state.PauseTiming();
         peakAtKey = peakMb();
+        heapAtKey = heapMb();
         // Until the rest is laid out (the window answers keys meanwhile); -1: not within two minutes.
         if (velloro::test::runLoopUntil([panel] { return !panel->isLayoutPending(); }, 120000))
             laidOut = std::chrono::duration<double>(Clock::now() - start).count();
+        // What stays once the load's passing copies are gone (a moment for the idle work that follows).
+        velloro::test::runLoopFor(200);
+        residentLaidOut = residentMb();
+        heapLaidOut = heapMb();
         state.ResumeTiming();
     }
     state.counters["key_peak_MB"] = peakAtKey;
     state.counters["laid_out_s"] = laidOut;
     state.counters["peak_MB"] = peakMb();
+    state.counters["laid_out_rss_MB"] = residentLaidOut;
+    state.counters["key_heap_MB"] = heapAtKey;
+    state.counters["laid_out_heap_MB"] = heapLaidOut;
     state.counters["paragraphs"] = static_cast<double>(panel->GetBuffer().GetChildCount());
     frame->Destroy();
     velloro::test::runLoopFor(50);

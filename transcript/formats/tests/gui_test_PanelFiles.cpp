@@ -1,6 +1,7 @@
 // The transcript panel with the real file handlers: a transcript written in the panel, saved and
 // opened again in a new panel; the zoom limits a file sets; the template a file declares, which is
-// offered and never adopted silently; a file that cannot be loaded.
+// offered and never adopted silently, and the one recognised in its stamps; a file that cannot be loaded.
+#include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/formats/TranscriptHandlers.h"
 #include "transcript/tests/PanelTestSupport.h"
@@ -151,6 +152,41 @@ TEST_F(PanelFiles, ATemplateDeclaredByAFileIsOfferedAndChecked)
         runLoopFor(50);
         EXPECT_EQ(answer.shown(), c.boxes) << c.info;
         EXPECT_EQ(stores->prefs.getString(TIMESTAMP_FORMAT), c.templateAfter) << c.info;
+    }
+}
+
+TEST_F(PanelFiles, ATemplateFoundInTheStampsOfAnOpenedFileIsOfferedAndTheEstimatorReadsTheWholeText)
+{
+    auto lines = [](const char* stamp, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += std::string("word ") + stamp + " more\r\n";
+        return text;
+    };
+    struct Case {
+        std::string text;
+        int answer;
+        int boxes;
+        const char* says;
+        const char* templateAfter;
+        size_t records;
+    } cases[] = {
+        {lines("12:34", 10), MessageDlg::ID_YES, 1, "MM:SS", "MM:SS", 10},
+        {lines("12:34", 9), MessageDlg::ID_OK, 1, "No meaningful", "#HH:MM:SS-m#", 9},
+        {lines("no stamp", 4), MessageDlg::ID_YES, 0, "", "#HH:MM:SS-m#", 4},
+    };
+    for (const Case& c : cases) {
+        stores->prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
+        const std::string path = writeFile("stamps.txt", c.text);
+        DialogAnswer answer(c.answer);
+        ASSERT_TRUE(panel->loadTranscript(path)) << c.says;
+        runLoopFor(50);
+        EXPECT_EQ(answer.shown(), c.boxes) << c.says;
+        EXPECT_TRUE(answer.text().Contains(c.says)) << answer.text();
+        EXPECT_EQ(stores->prefs.getString(TIMESTAMP_FORMAT), c.templateAfter) << c.says;
+        // One record a line: the estimator was handed the whole text of the file.
+        ASSERT_TRUE(ParTimeManager::instance()->waitUntilCurrent(10000));
+        EXPECT_EQ(ParTimeManager::instance()->paragraphs().size(), c.records) << c.says;
     }
 }
 
