@@ -34,21 +34,26 @@ bool startsWith(const std::string& text, const std::string& prefix)
 }
 
 // The text lines of a paragraph as the text of the whole buffer splits them (at every CR and LF, empty
-// ones left out), each as its first kNameWindow characters: what the speaker names are matched against.
-// Reads the paragraph's runs in place, without a copy of the whole text.
-void lineStarts(const wxRichTextObject& paragraph, std::vector<std::string>& out)
+// ones left out): their number, and with `starts` each line's first kNameWindow characters, which the
+// speaker names are matched against. Reads the paragraph's runs in place, without a copy of the whole
+// text.
+int readLines(const wxRichTextObject& paragraph, std::vector<std::string>* starts)
 {
+    int lines = 0;
     wxString line;
     size_t length = 0;
     auto endLine = [&] {
-        if (length > 0)
-            out.push_back(line.utf8_string());
+        if (length > 0) {
+            ++lines;
+            if (starts)
+                starts->push_back(line.utf8_string());
+        }
         line.clear();
         length = 0;
     };
     const auto* composite = wxDynamicCast(&paragraph, wxRichTextCompositeObject);
     if (!composite)
-        return;
+        return 0;
     for (wxRichTextObjectList::compatibility_iterator node = composite->GetChildren().GetFirst(); node;
          node = node->GetNext()) {
         const wxRichTextObject* child = node->GetData();
@@ -59,41 +64,12 @@ void lineStarts(const wxRichTextObject& paragraph, std::vector<std::string>& out
                 endLine();
                 continue;
             }
-            if (length++ < kNameWindow)
+            if (length++ < kNameWindow && starts)
                 line += c;
         }
     }
     endLine();
-}
-
-// The number of text lines of a paragraph, as lineStarts counts them; the runs are read in place.
-int lineCount(const wxRichTextObject& paragraph)
-{
-    const auto* composite = wxDynamicCast(&paragraph, wxRichTextCompositeObject);
-    if (!composite)
-        return 0;
-    int lines = 0;
-    bool open = false;
-    auto count = [&](const wxString& text) {
-        const wchar_t* c = text.wc_str();
-        for (const wchar_t* end = c + text.length(); c != end; ++c) {
-            if (*c == L'\n' || *c == L'\r') {
-                lines += open ? 1 : 0;
-                open = false;
-            } else {
-                open = true;
-            }
-        }
-    };
-    for (wxRichTextObjectList::compatibility_iterator node = composite->GetChildren().GetFirst(); node;
-         node = node->GetNext()) {
-        const wxRichTextObject* child = node->GetData();
-        if (const auto* run = wxDynamicCast(child, wxRichTextPlainText))
-            count(run->GetText());
-        else
-            count(child->GetTextForRange(child->GetRange()));
-    }
-    return lines + (open ? 1 : 0);
+    return lines;
 }
 
 std::vector<std::pair<Speaker*, std::string>> namesOf(const std::vector<Speaker*>& list)
@@ -133,7 +109,7 @@ Speaker* speakerBefore(const wxRichTextObject* paragraph, const std::vector<Spea
         node = node->GetPrevious();
     for (; node; node = node->GetPrevious()) {
         starts.clear();
-        lineStarts(*node->GetData(), starts);
+        readLines(*node->GetData(), &starts);
         for (auto it = starts.rbegin(); it != starts.rend(); ++it)
             if (Speaker* speaker = speakerOfLine(*it, list))
                 return speaker;
@@ -338,7 +314,7 @@ void TextPanel::readSpeakersFrom(wxRichTextObjectList::compatibility_iterator no
         int number = linesBefore;
         for (; node; node = node->GetNext()) {
             starts.clear();
-            lineStarts(*node->GetData(), starts);
+            readLines(*node->GetData(), &starts);
             for (const std::string& start : starts) {
                 ++number;
                 if (Speaker* best = speakerOfLine(start, list))
@@ -374,7 +350,7 @@ void TextPanel::rescanChangedSpeakers()
     int linesBefore = 0;
     for (wxRichTextObjectList::compatibility_iterator node = paragraphs.GetFirst(); node != first;
          node = node->GetNext())
-        linesBefore += lineCount(*node->GetData());
+        linesBefore += readLines(*node->GetData(), nullptr);
     if (interimLine_ >= 0 && interimLine_ <= linesBefore) {
         scanSpeakers();
         return;
