@@ -524,6 +524,11 @@ void LvRichTextCtrl::renewRunRanges(wxRichTextBuffer& buffer, const wxRichTextRa
 
 void LvRichTextCtrl::layOutChanged()
 {
+    layOutBesideEarlierText([this] { layOutChangedHere(); });
+}
+
+void LvRichTextCtrl::layOutChangedHere()
+{
     wxRichTextBuffer& buffer = GetBuffer();
     wxRichTextRange changed = buffer.GetInvalidRange(true);
     if (changed == wxRICHTEXT_NONE)

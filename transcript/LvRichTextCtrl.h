@@ -309,6 +309,7 @@ protected:
     bool formatStale_ = false;
     // Lays out what changed, the runs merged and counted in the changed paragraphs only.
     void layOutChanged();
+    void layOutChangedHere();
     // Counts the positions of the runs again in the paragraphs that overlap the range (their lengths
     // unchanged).
     static void renewRunRanges(wxRichTextBuffer& buffer, const wxRichTextRange& range);
@@ -321,6 +322,8 @@ protected:
 private:
     // Runs a write at the position; within a key's writes, with the paragraphs far before it set aside.
     bool asideWhileWriting(long position, const std::function<bool()>& write);
+    // Runs the layout of what changed with the paragraphs far before the first change set aside.
+    void layOutBesideEarlierText(const std::function<void()>& layout);
     int keyWrites_ = 0;
 
     // Lays out the next count paragraphs that wait; false when none waits any more.

@@ -8,6 +8,7 @@
 // place, so every position stays what it is (the undo steps, the caret, the events all name the real
 // positions), and the walks cover a handful of paragraphs. The paragraphs set aside are put back
 // untouched right after the write; nothing else ever sees the stand-in.
+#include <algorithm>
 #include <vector>
 
 #include "transcript/LvRichTextCtrl.h"
@@ -31,9 +32,13 @@ private:
 
 // Sets aside the paragraphs of the box before the one that precedes the paragraph at the position (the
 // write may read the style of the character before a paragraph's start); puts them back when it goes.
+// For a layout, the stand-in also takes the place and the widths of the paragraphs it stands for: the
+// layout reads the widths of the paragraphs before the first one it lays out.
 class EarlierTextAside {
 public:
-    EarlierTextAside(wxRichTextParagraphLayoutBox& box, long position) : box_(box)
+    enum class Geometry { None, Kept };
+
+    EarlierTextAside(wxRichTextParagraphLayoutBox& box, long position, Geometry geometry = Geometry::None) : box_(box)
     {
         wxRichTextObjectList& children = box.GetChildren();
         // Writes at a key go to the end of the text: the paragraph is looked for from the last one.
@@ -50,8 +55,16 @@ public:
         const long length = kept->GetRange().GetStart() - start;
         if (kept == children.GetFirst()->GetData() || length < 2)
             return;
+        lent_.reserve(children.GetCount());
+        wxSize widest, widestLeast, widestMost;
         while (children.GetFirst()->GetData() != kept) {
-            lent_.push_back(children.GetFirst()->GetData());
+            wxRichTextObject* paragraph = children.GetFirst()->GetData();
+            if (geometry == Geometry::Kept && paragraph->IsShown()) {
+                widest.x = std::max(widest.x, paragraph->GetCachedSize().x);
+                widestLeast.x = std::max(widestLeast.x, paragraph->GetMinSize().x);
+                widestMost.x = std::max(widestMost.x, paragraph->GetMaxSize().x);
+            }
+            lent_.push_back(paragraph);
             children.Erase(children.GetFirst());
         }
         standIn_ = new wxRichTextParagraph(&box);
@@ -59,8 +72,17 @@ public:
         standIn_->AppendChild(new StandInRun(length - 1, standIn_));
         long end = 0;
         standIn_->CalculateRange(start, end);
+        if (geometry == Geometry::Kept) {
+            const wxPoint top = lent_.front()->GetPosition();
+            standIn_->SetPosition(top);
+            widest.y = std::max(0, kept->GetPosition().y - top.y);
+            standIn_->SetCachedSize(widest);
+            standIn_->SetMinSize(widestLeast);
+            standIn_->SetMaxSize(widestMost);
+        }
         children.Insert(standIn_);
     }
+
 
     ~EarlierTextAside()
     {
@@ -111,6 +133,27 @@ bool LvRichTextCtrl::asideWhileWriting(long position, const std::function<bool()
         return write();
     EarlierTextAside aside(GetBuffer(), position);
     return write();
+}
+
+void LvRichTextCtrl::layOutBesideEarlierText(const std::function<void()>& layout)
+{
+    // The toolkit's layout after an edit walks the whole text several times over whatever it lays out
+    // (it moves every paragraph by nothing, gathers the floating objects of every paragraph before the
+    // change, finds the changed paragraph from the first one, and resets the marks of change of every
+    // paragraph). Everything before the paragraph that precedes the first change stays where it is; set
+    // aside for the layout, it costs nothing. (The program makes no floating objects, and a text whose
+    // box aligns its content vertically moves every paragraph.)
+    wxRichTextBuffer& buffer = GetBuffer();
+    const wxRichTextRange changed = buffer.GetInvalidRange(false);
+    const wxTextBoxAttr& box = buffer.GetAttributes().GetTextBoxAttr();
+    if (layoutPending_ || rangesStale || changed == wxRICHTEXT_ALL || changed == wxRICHTEXT_NONE
+        || changed.GetStart() < 0 || buffer.GetPosition() != wxPoint(0, 0)
+        || (box.HasVerticalAlignment() && box.GetVerticalAlignment() > wxTEXT_BOX_ATTR_VERTICAL_ALIGNMENT_TOP)) {
+        layout();
+        return;
+    }
+    EarlierTextAside aside(buffer, changed.GetStart(), EarlierTextAside::Geometry::Kept);
+    layout();
 }
 
 void LvRichTextCtrl::DoWriteText(const wxString& value, int flags)

@@ -228,6 +228,10 @@ private:
     unsigned scannedHistory_ = 0;
     std::vector<std::pair<Speaker*, std::string>> scannedSpeakers_;
     int interimLine_ = -1;
+    // Where each paragraph read by the last scans starts and how many text lines come before it, in
+    // the order of the text: a rescan from a paragraph looks its count up instead of reading the text
+    // before it again.
+    std::vector<std::pair<long, int>> linesBeforeParagraph_;
     void rescanChangedSpeakers();
     // Reads the speaker history of the lines from the paragraph on, numbered after linesBefore.
     void readSpeakersFrom(wxRichTextObjectList::compatibility_iterator node, int linesBefore);

@@ -58,7 +58,10 @@ int readLines(const wxRichTextObject& paragraph, std::vector<std::string>* start
          node = node->GetNext()) {
         const wxRichTextObject* child = node->GetData();
         const auto* run = wxDynamicCast(child, wxRichTextPlainText);
-        const wxString text = run ? run->GetText() : child->GetTextForRange(child->GetRange());
+        wxString other;
+        if (!run)
+            other = child->GetTextForRange(child->GetRange());
+        const wxString& text = run ? run->GetText() : other;
         for (wxUniChar c : text) {
             if (c == '\n' || c == '\r') {
                 endLine();
@@ -308,18 +311,24 @@ void TextPanel::readSpeakersFrom(wxRichTextObjectList::compatibility_iterator no
         registry.clearHistory();
     const std::vector<Speaker*> list = registry.speakers();
     std::vector<std::pair<int, Speaker*>> found;
-    if (!list.empty()) {
-        // Line by line through the paragraphs' runs: no copy of the whole text.
-        std::vector<std::string> starts;
-        int number = linesBefore;
-        for (; node; node = node->GetNext()) {
-            starts.clear();
-            readLines(*node->GetData(), &starts);
-            for (const std::string& start : starts) {
-                ++number;
-                if (Speaker* best = speakerOfLine(start, list))
-                    found.emplace_back(number, best);
-            }
+    // The counts of the paragraphs from this one on are read again.
+    const long from = node ? node->GetData()->GetRange().GetStart() : std::numeric_limits<long>::max();
+    if (linesBefore == 0)
+        linesBeforeParagraph_.clear();
+    while (!linesBeforeParagraph_.empty() && linesBeforeParagraph_.back().first >= from)
+        linesBeforeParagraph_.pop_back();
+    // Line by line through the paragraphs' runs: no copy of the whole text.
+    std::vector<std::string> starts;
+    int number = linesBefore;
+    for (; node; node = node->GetNext()) {
+        linesBeforeParagraph_.emplace_back(node->GetData()->GetRange().GetStart(), number);
+        starts.clear();
+        number += readLines(*node->GetData(), list.empty() ? nullptr : &starts);
+        int line = number - static_cast<int>(starts.size());
+        for (const std::string& start : starts) {
+            ++line;
+            if (Speaker* best = speakerOfLine(start, list))
+                found.emplace_back(line, best);
         }
     }
     registry.replaceHistoryFrom(linesBefore + 1, found);
@@ -347,10 +356,19 @@ void TextPanel::rescanChangedSpeakers()
         scanSpeakers();
         return;
     }
+    // The text before the paragraph is as it was read: its count of lines is known, unless the
+    // paragraph now starts where none started then.
+    const long firstStart = first->GetData()->GetRange().GetStart();
+    const auto known = std::lower_bound(linesBeforeParagraph_.begin(), linesBeforeParagraph_.end(),
+                                        std::make_pair(firstStart, std::numeric_limits<int>::min()));
     int linesBefore = 0;
-    for (wxRichTextObjectList::compatibility_iterator node = paragraphs.GetFirst(); node != first;
-         node = node->GetNext())
-        linesBefore += readLines(*node->GetData(), nullptr);
+    if (known != linesBeforeParagraph_.end() && known->first == firstStart) {
+        linesBefore = known->second;
+    } else {
+        for (wxRichTextObjectList::compatibility_iterator node = paragraphs.GetFirst(); node != first;
+             node = node->GetNext())
+            linesBefore += readLines(*node->GetData(), nullptr);
+    }
     if (interimLine_ >= 0 && interimLine_ <= linesBefore) {
         scanSpeakers();
         return;
