@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
+#include <optional>
 
 #include <wx/dcbuffer.h>
 #include <wx/textctrl.h>
@@ -408,6 +410,14 @@ void LvRichTextCtrl::onKeyDown(wxKeyEvent& event)
 
 void LvRichTextCtrl::onChar(wxKeyEvent& event)
 {
+    // A word separator may end an autotext mnemonic: the separator's insertion and the expansion are
+    // one frozen sequence of writes, laid out, scrolled to and drawn once when done, not the separator
+    // alone first and then again with the expansion.
+    std::optional<KeyWrites> writes;
+    if (isWordSeparator(event.GetKeyCode()) && editorHooks().replaceMnemonic) {
+        writes.emplace(*this);
+        Freeze();
+    }
     if (isPendingStyleAtCaret()) {
         BeginBatchUndo("LvRichTextCtrl::onChar with current style");
         wxRichTextCtrl::OnChar(event);
@@ -428,6 +438,8 @@ void LvRichTextCtrl::onChar(wxKeyEvent& event)
         editorHooks().keyTyped();
     if (isWordSeparator(event.GetKeyCode()))
         replaceMnemonic();
+    if (writes)
+        Thaw();
 }
 
 void LvRichTextCtrl::onKeyUp(wxKeyEvent& event)
@@ -569,14 +581,70 @@ bool LvRichTextCtrl::LayoutContent(bool onlyVisibleRect)
     return true;
 }
 
+void LvRichTextCtrl::DoFreeze()
+{
+    if (keyWrites_ > 0) {
+        keyFrozen_ = true;
+        return;
+    }
+    wxRichTextCtrl::DoFreeze();
+}
+
+void LvRichTextCtrl::Update()
+{
+    if (!IsFrozen())
+        wxRichTextCtrl::Update();
+}
+
+void LvRichTextCtrl::refreshFrom(long position)
+{
+    int top = 0;
+    if (position >= 0) {
+        wxRichTextBuffer& buffer = GetBuffer();
+        wxRichTextParagraph* paragraph = buffer.GetParagraphAtPosition(position);
+        if (!paragraph && buffer.GetChildren().GetLast())
+            paragraph = wxDynamicCast(buffer.GetChildren().GetLast()->GetData(), wxRichTextParagraph);
+        if (paragraph) {
+            // A change may pull a word back onto the line before its own: that line is drawn again too.
+            int y = paragraph->GetPosition().y;
+            const auto& lines = paragraph->GetLines();
+            const wxRichTextLine* previous = nullptr;
+            for (const wxRichTextLine* line : lines) {
+                if (line->GetAbsoluteRange().GetStart() > position)
+                    break;
+                if (previous)
+                    y = previous->GetAbsolutePosition().y;
+                previous = line;
+            }
+            top = std::max(0, GetPhysicalPoint(GetScaledPoint(wxPoint(0, y))).y);
+        }
+    }
+    const wxSize client = GetClientSize();
+    if (top < client.y)
+        RefreshRect(wxRect(0, top, client.x, client.y - top), false);
+}
+
 void LvRichTextCtrl::DoThaw()
 {
     // What the toolkit does on a thaw (lay out what changed while frozen, set up the scrolling), with
     // the layout of LayoutContent.
-    if (GetBuffer().IsDirty())
+    long changedFrom = std::numeric_limits<long>::max();
+    if (GetBuffer().IsDirty()) {
+        const wxRichTextRange changed = GetBuffer().GetInvalidRange(false);
+        changedFrom = changed == wxRICHTEXT_ALL || changed.GetStart() < 0 ? -1 : changed.GetStart();
         layOutChanged();
+    }
     SetupScrollbars();
-    wxControl::DoThaw();
+    if (keyFrozen_) {
+        keyFrozen_ = false;
+        if (changedFrom != std::numeric_limits<long>::max())
+            refreshFrom(changedFrom);
+        if (!paintAfterThaw_.IsEmpty())
+            RefreshRect(paintAfterThaw_, false);
+        paintAfterThaw_ = wxRect();
+    } else {
+        wxControl::DoThaw();
+    }
     if (formatStale_ && !IsFrozen()) {
         formatStale_ = false;
         updateFormatControls();

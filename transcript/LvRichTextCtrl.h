@@ -307,6 +307,20 @@ protected:
     // frozen sequence.
     void DoThaw() override;
     bool formatStale_ = false;
+    // Within a key's writes the editor is frozen for the toolkit (nothing is laid out or drawn until
+    // they are done) but not for the window system, whose thaw would repaint the whole view: the thaw
+    // asks for the repaint of the text from the first change down instead.
+    void DoFreeze() override;
+    bool keyFrozen_ = false;
+    // Paints asked for while frozen (none is drawn then); they are asked for again at the thaw.
+    wxRect paintAfterThaw_;
+    // Asks for the repaint of the view from the line of the position down (the whole view for -1).
+    void refreshFrom(long position);
+public:
+    // Nothing is drawn while the editor is frozen; the thaw draws what changed.
+    void Update() override;
+
+protected:
     // Lays out what changed, the runs merged and counted in the changed paragraphs only.
     void layOutChanged();
     void layOutChangedHere();

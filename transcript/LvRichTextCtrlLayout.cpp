@@ -202,6 +202,12 @@ void LvRichTextCtrl::ShowPosition(long position)
 
 bool LvRichTextCtrl::ScrollIntoView(long position, int keyCode)
 {
+    // Within a key's frozen writes the text is not laid out yet: the view follows the caret once they
+    // are done.
+    if (keyWrites_ > 0 && IsFrozen()) {
+        showCaretAfterKey_ = true;
+        return false;
+    }
     layOutThrough(position + 1);
     return wxRichTextCtrl::ScrollIntoView(position, keyCode);
 }

@@ -376,8 +376,11 @@ void LvRichTextCtrl::onPaint(wxPaintEvent&)
     // caret.
     wxAutoBufferedPaintDC dc(this);
     PrepareDC(dc);
-    if (IsFrozen())
+    if (IsFrozen()) {
+        if (keyFrozen_)
+            paintAfterThaw_.Union(GetUpdateRegion().GetBox());
         return;
+    }
     const QuietResolution quiet(*this, dc);
     dc.SetFont(GetFont());
     wxRect area(GetUpdateRegion().GetBox());
