@@ -183,6 +183,8 @@ public:
 
     // Toolkit operations with the program's rules.
     void SetFocus() override;
+    // Keeps track of what waits for its repaint (a scroll moves it with the pixels).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     void DiscardEdits() override;
     void Undo() override;
     void Redo() override;
@@ -316,6 +318,14 @@ protected:
     wxRect paintAfterThaw_;
     // Asks for the repaint of the view from the line of the position down (the whole view for -1).
     void refreshFrom(long position);
+    // The view scrolled: what it shows moved by dy pixels (down for dy > 0).
+    void scrollView(int dy);
+    // Where the caret was drawn at the last paint (client coordinates); empty when it was not drawn.
+    wxRect caretPainted_;
+    // What was asked to be repainted since the last paint (client coordinates).
+    wxRegion waitingPaint_;
+    // The parts of the window that the paint being handled covers (client coordinates).
+    std::vector<wxRect> paintedParts();
 public:
     // Nothing is drawn while the editor is frozen; the thaw draws what changed.
     void Update() override;

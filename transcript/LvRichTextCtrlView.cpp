@@ -4,6 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+
 #include <wx/dcbuffer.h>
 
 #include "core/AppFonts.h"
@@ -74,6 +79,41 @@ private:
         return buffer ? dynamic_cast<const LvRichTextCtrl*>(buffer->GetRichTextCtrl()) : nullptr;
     }
 };
+
+// Moves what the window shows by dy pixels (down for dy > 0) within the X server; false where that
+// cannot be done (another window system, a scaled or hidden window), and then nothing is moved.
+bool moveWindowPixels(wxWindow& window, int dy)
+{
+    GdkWindow* drawing = window.GTKGetDrawingWindow();
+    if (!drawing || !GDK_IS_X11_DISPLAY(gdk_window_get_display(drawing)) || !gdk_window_is_viewable(drawing)
+        || gdk_window_get_scale_factor(drawing) != 1)
+        return false;
+    const wxSize client = window.GetClientSize();
+    const int height = client.y - std::abs(dy);
+    if (height <= 0 || client.x <= 0)
+        return false;
+    // The pixels live in the nearest window of the X server.
+    GdkWindow* native = drawing;
+    int x = 0, y = 0;
+    while (native && !gdk_window_has_native(native)) {
+        int dx = 0, dy2 = 0;
+        gdk_window_get_position(native, &dx, &dy2);
+        x += dx;
+        y += dy2;
+        native = gdk_window_get_parent(native);
+    }
+    if (!native)
+        return false;
+    Display* display = GDK_WINDOW_XDISPLAY(native);
+    const Window target = GDK_WINDOW_XID(native);
+    // Where the source is covered by another window (and not kept by a compositor), the server reports
+    // the parts it could not copy, and the window system has them repainted.
+    GC gc = XCreateGC(display, target, 0, nullptr);
+    XCopyArea(display, target, target, gc, x, y + std::max(0, -dy), static_cast<unsigned>(client.x),
+              static_cast<unsigned>(height), x, y + std::max(0, dy));
+    XFreeGC(display, gc);
+    return true;
+}
 
 wxRichTextAttr basicStyleFor(int delta)
 {
@@ -301,12 +341,23 @@ void LvRichTextCtrl::SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int n
                                    int yPos, bool noRefresh)
 {
     const int oldY = m_yScrollPosition;
-    wxRichTextCtrl::SetScrollbars(pixelsPerUnitX, pixelsPerUnitY, noUnitsX, noUnitsY, xPos, yPos, noRefresh);
+    int oldUnitX = 0, oldUnitY = 0;
+    GetScrollPixelsPerUnit(&oldUnitX, &oldUnitY);
+    // In the same units, the view is drawn here: a move by moving what it shows, a new length of the
+    // text not at all (what changed in it asks for its own repaint). The toolkit would draw the whole
+    // view again each time (the count of lines it compares with is never set up here).
+    const bool moveOnly = !noRefresh && pixelsPerUnitY > 0 && oldUnitY == pixelsPerUnitY && noUnitsY > 0;
+    wxRichTextCtrl::SetScrollbars(pixelsPerUnitX, pixelsPerUnitY, noUnitsX, noUnitsY, xPos, yPos,
+                                  noRefresh || moveOnly);
     // The toolkit's own bars are never shown, so its position is kept here and the view repainted.
     m_xScrollPosition = 0;
     m_yScrollPosition = std::max(0, yPos);
-    if (m_yScrollPosition != oldY && !noRefresh)
-        Refresh(false);
+    if (m_yScrollPosition != oldY && !noRefresh) {
+        if (moveOnly)
+            scrollView((oldY - m_yScrollPosition) * pixelsPerUnitY);
+        else
+            Refresh(false);
+    }
     if (scrollBarAlive)
         scrollBar->setPosition(m_yScrollPosition * pixelsPerUnitY);
 }
@@ -335,11 +386,53 @@ void LvRichTextCtrl::DoScroll(int x, int y)
     y = std::min(y, maxY);
     if (y == m_yScrollPosition)
         return;
+    const int moved = (m_yScrollPosition - y) * ppuY;
     m_yScrollPosition = y;
     m_xScrollPosition = 0;
-    Refresh(false);
+    scrollView(moved);
     if (scrollBarAlive)
         scrollBar->setPosition(y * ppuY);
+}
+
+void LvRichTextCtrl::scrollView(int dy)
+{
+    // A scroll by a few lines (a key at the bottom of the view) moves the pixels on the screen and draws
+    // only the lines that come into view, not the whole view again. Windows on top of the text (a hint)
+    // would move with it: then, and while frozen, the whole view is drawn.
+    const wxSize client = GetClientSize();
+    bool alone = !IsFrozen() && std::abs(dy) < client.y / 2 && waitingPaint_.Contains(wxRect(client)) != wxInRegion;
+    for (const wxWindow* child : GetChildren())
+        alone = alone && !child->IsShown();
+    // What waits for its repaint shows stale pixels, which move too: both places are drawn.
+    std::vector<wxRect> waiting;
+    for (wxRegionIterator part(waitingPaint_); part && alone; ++part)
+        waiting.push_back(part.GetRect());
+    if (!alone || !moveWindowPixels(*this, dy)) {
+        Refresh(false);
+        return;
+    }
+    for (wxRect part : waiting) {
+        part.Offset(0, dy);
+        RefreshRect(part, false);
+    }
+    const double scale = GetScale();
+    // The text is drawn inside the margins: what moved into a margin is drawn again, with the lines
+    // that came into view.
+    const int top = static_cast<int>(std::ceil(GetBuffer().GetTopMargin() * scale));
+    const int bottom = static_cast<int>(std::ceil(GetBuffer().GetBottomMargin() * scale));
+    if (dy < 0) {
+        RefreshRect(wxRect(0, 0, client.x, top), false);
+        RefreshRect(wxRect(0, client.y - bottom + dy, client.x, bottom - dy), false);
+    } else {
+        RefreshRect(wxRect(0, 0, client.x, top + dy), false);
+        RefreshRect(wxRect(0, client.y - bottom, client.x, bottom), false);
+    }
+    // The caret as last drawn moved with the text.
+    if (!caretPainted_.IsEmpty()) {
+        wxRect caret(caretPainted_);
+        caret.Offset(0, dy);
+        RefreshRect(caret.Inflate(1), false);
+    }
 }
 
 long LvRichTextCtrl::topVisiblePosition(int& offset)
@@ -368,8 +461,18 @@ void LvRichTextCtrl::scrollToPosition(long position, int offset)
 
 // ---- painting -----------------------------------------------------------------------------------
 
+void LvRichTextCtrl::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (rect)
+        waitingPaint_.Union(*rect);
+    else
+        waitingPaint_ = wxRegion(wxRect(GetClientSize()));
+    wxRichTextCtrl::Refresh(eraseBackground, rect);
+}
+
 void LvRichTextCtrl::onPaint(wxPaintEvent&)
 {
+    waitingPaint_.Clear();
     // The whole paint is the editor's own (the toolkit's would draw its caret in black and the selection
     // in the system's colours): lay out what is pending, paint the background (the transcript panel
     // draws its margin there), the text, the selection in the look's colours when it has them, and the
@@ -406,20 +509,75 @@ void LvRichTextCtrl::onPaint(wxPaintEvent&)
     const int flags = (GetExtraStyle() & wxRICHTEXT_EX_NO_GUIDELINES) ? 0 : wxRICHTEXT_DRAW_GUIDELINES;
     const bool ownSelection =
         look.selectionBackground.IsOk() && HasSelection() && GetSelection().GetContainer() == &buffer;
-    // A paint of the margin alone (the transcript panel's speaker bars) draws no text.
-    if (clip.Intersects(area)) {
+    // The text is drawn band by band of what the paint covers (after a scroll by a line: the bands at
+    // the top and the bottom, not all between them). Bands closer than a line are one band, so that no
+    // line is drawn twice. A paint of the margin alone (the transcript panel's speaker bars) draws no
+    // text.
+    std::vector<wxRect> bands;
+    for (wxRect part : paintedParts()) {
+        part.SetPosition(GetLogicalPoint(part.GetPosition()));
+        if (!clip.Intersects(part))
+            continue;
+        part.Intersect(clip);
+        bands.emplace_back(clip.x, part.y, clip.width, part.height);
+    }
+    std::sort(bands.begin(), bands.end(), [](const wxRect& a, const wxRect& b) { return a.y < b.y; });
+    for (size_t i = 1; i < bands.size();) {
+        if (bands[i].y <= bands[i - 1].GetBottom() + 2 * std::max(1, GetLineHeight())) {
+            bands[i - 1].Union(bands[i]);
+            bands.erase(bands.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (!bands.empty()) {
         dc.SetClippingRegion(clip);
-        buffer.Draw(dc, context, buffer.GetOwnRange(), ownSelection ? wxRichTextSelection() : GetSelection(), area,
-                    0, flags);
+        for (const wxRect& band : bands)
+            buffer.Draw(dc, context, buffer.GetOwnRange(), ownSelection ? wxRichTextSelection() : GetSelection(),
+                        band, 0, flags);
         dc.DestroyClippingRegion();
     }
     if (ownSelection)
         paintSelection(dc, context, clip.Intersect(area), flags);
     PaintAboveContent(dc);
+    caretPainted_ = wxRect();
     if (GetCaret() && GetCaret()->IsVisible()) {
         PositionCaret();
         caretPainter_->draw(dc, GetLogicalPoint(GetCaret()->GetPosition()));
+        caretPainted_ = wxRect(GetCaret()->GetPosition(), GetCaret()->GetSize());
     }
+}
+
+std::vector<wxRect> LvRichTextCtrl::paintedParts()
+{
+    // The update region of a paint is the box around what waits for its repaint; the window system's
+    // clip of the paint holds the parts themselves. The clip is in the drawing's own coordinates: the
+    // box around it is the update region's box, which places them in the window.
+    const wxRect box = GetUpdateRegion().GetBox();
+    std::vector<wxRect> parts;
+    cairo_t* context = GTKPaintContext();
+    if (!context || box.IsEmpty())
+        return {box};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(context, &x1, &y1, &x2, &y2);
+    const wxPoint shift(box.x - static_cast<int>(std::floor(x1)), box.y - static_cast<int>(std::floor(y1)));
+    if (std::abs((x2 - x1) - box.width) > 1 || std::abs((y2 - y1) - box.height) > 1)
+        return {box};
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(context);
+    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles <= 8) {
+        for (int i = 0; i < list->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            const int left = static_cast<int>(std::floor(r.x)), top = static_cast<int>(std::floor(r.y));
+            wxRect part(left, top, static_cast<int>(std::ceil(r.x + r.width)) - left,
+                        static_cast<int>(std::ceil(r.y + r.height)) - top);
+            part.Offset(shift);
+            parts.push_back(part);
+        }
+    }
+    cairo_rectangle_list_destroy(list);
+    if (parts.empty())
+        parts.push_back(box);
+    return parts;
 }
 
 void LvRichTextCtrl::paintSelection(wxDC& dc, wxRichTextDrawingContext& context, const wxRect& area, int flags)

@@ -528,3 +528,52 @@ TEST_F(PanelTest, TheStaticPageIsFittedOnceTheSizeSettlesAndARightClickKeepsTheL
     runLoopFor(100);
     EXPECT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
 }
+
+// Keys at the bottom of a long text scroll the view by moving what it shows and draw only what they
+// changed and what came into view: the screen then shows what a repaint of the whole view shows.
+TEST_F(PanelTest, KeysAtTheBottomOfTheViewShowWhatTheWholeViewShows)
+{
+    // Separators take the path of an autotext expansion (here one that finds no mnemonic).
+    const auto savedHook = editorHooks().replaceMnemonic;
+    editorHooks().replaceMnemonic = [](LvRichTextCtrl&) {};
+    ASSERT_TRUE(window->focus());
+    panel->Freeze();
+    for (int line = 1; line <= 60; ++line) {
+        panel->WriteText(wxString::Format("Line %d of a text that is longer than the view", line));
+        panel->Newline();
+    }
+    panel->Thaw();
+    pressKey(WXK_END, wxMOD_CONTROL);
+    const int topBefore = panel->GetViewStart().y;
+    for (int i = 0; i < 4; ++i) {
+        typeText("more words, at the end");
+        pressKey(WXK_RETURN);
+    }
+    typeText("and the last ones");
+    runLoopFor(300);
+    EXPECT_GT(panel->GetViewStart().y, topBefore) << "the view did not scroll";
+    const wxImage shown = velloro::test::windowPixels(panel);
+    panel->Refresh();
+    panel->Update();
+    runLoopFor(300);
+    const wxImage whole = velloro::test::windowPixels(panel);
+    ASSERT_TRUE(shown.IsOk() && whole.IsOk());
+    ASSERT_EQ(shown.GetSize(), whole.GetSize());
+    // The caret blinks: its place is left out.
+    wxRect caret(panel->GetCaret()->GetPosition(), panel->GetCaret()->GetSize());
+    caret.Inflate(2);
+    int differing = 0;
+    wxPoint first(-1, -1);
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            if (caret.Contains(x, y))
+                continue;
+            if (shown.GetRed(x, y) != whole.GetRed(x, y) || shown.GetGreen(x, y) != whole.GetGreen(x, y)
+                || shown.GetBlue(x, y) != whole.GetBlue(x, y)) {
+                if (differing++ == 0)
+                    first = wxPoint(x, y);
+            }
+        }
+    EXPECT_EQ(differing, 0) << "first at " << first.x << "," << first.y;
+    editorHooks().replaceMnemonic = savedHook;
+}
