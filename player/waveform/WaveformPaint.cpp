@@ -184,16 +184,16 @@ void Waveform::drawPicture(wxDC& dc, int w, int h)
             startX = std::max(startX, waveArea_.x);
             endX = std::max(endX, startX + 70);
             const int y = waveArea_.y - BAND_HEIGHT;
-            drawLabel(dc, labelTime(selectionStart_), startX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
-            drawLabel(dc, labelTime(selectionEnd_), endX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+            drawLabel(dc, [this] { return labelTime(selectionStart_); }, startX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+            drawLabel(dc, [this] { return labelTime(selectionEnd_); }, endX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
             drawSelectionLength(dc, x1, x2);
             return;
         }
         const int x = lastMouseX_ + 81 > right ? right - 72 : lastMouseX_ + 10;
         const int y = lastMouseY_ + LABEL_HEIGHT > bottom ? bottom - 18 : lastMouseY_;
-        drawLabel(dc, labelTime(timeAtX(lastMouseX_)), x, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+        drawLabel(dc, [this] { return labelTime(timeAtX(lastMouseX_)); }, x, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
     }
-    drawLabel(dc, labelTime(position_), holdInside(playX - 35, waveArea_.x, right), waveArea_.y - BAND_HEIGHT,
+    drawLabel(dc, [this] { return labelTime(position_); }, holdInside(playX - 35, waveArea_.x, right), waveArea_.y - BAND_HEIGHT,
               LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
     (void)w;
     (void)h;
@@ -245,12 +245,12 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
     long p = -1;
     int nextStart = x0;
     int segEnd = x0 - 1;
-    // Only the columns in view are scaled, here.
-    const long count = static_cast<long>(samples_.empty() ? display_.size() / 2 : fold_.size());
+    // Only the columns in the area being repainted are scaled, here.
+    const long count = static_cast<long>(columnCount());
     const long size = 2 * count;
-    const long firstColumn = std::clamp(first / 2, 0L, count);
-    const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn),
-                                                  static_cast<size_t>(std::clamp(last / 2 + 1, firstColumn, count)));
+    const long firstColumn = std::clamp(first / 2 + std::max(0, paintBox_.x - x0), 0L, count);
+    const long endColumn = std::clamp(first / 2 + std::min(paintBox_.GetRight(), x0 + w) - x0 + 1, firstColumn, count);
+    const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn), static_cast<size_t>(endColumn));
     int x = x0;
     for (long i = first; i + 1 < size && i <= last; i += 2, ++x) {
         if (mark) {
@@ -271,7 +271,7 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
                 segEnd = nextStart;
             }
         }
-        if (i < 0 || x < paintBox_.x || x > paintBox_.GetRight())
+        if (i < 2 * firstColumn || i >= 2 * endColumn || x < paintBox_.x || x > paintBox_.GetRight())
             continue;
         // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
         // one column of pixels over both.
@@ -306,18 +306,19 @@ void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)
         lines(60000, y);
 }
 
-void Waveform::drawLabel(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour)
+void Waveform::drawLabel(wxDC& dc, const std::function<wxString()>& text, int x, int y, int width, int height,
+                         const wxColour& colour)
 {
-    // (the text may reach a little past the box)
+    // (the text may reach a little past the box; it is only formatted when the box is drawn)
     if (!paintBox_.Intersects(wxRect(x, y, width, height).Inflate(16, 4)))
         return;
-    GuiUtil::drawTimeBox(dc, text, x, y, width, height, colour);
+    GuiUtil::drawTimeBox(dc, text(), x, y, width, height, colour);
 }
 
 void Waveform::drawSelectionLength(wxDC& dc, int x1, int x2)
 {
     const int right = waveArea_.x + waveArea_.width;
     const int x = holdInside(x1 + (x2 - x1) / 2 - 35, waveArea_.x, right);
-    const wxString text = CommonUtil::formatTime(selectionEnd_ - selectionStart_, wxString::FromUTF8("|\u2194|H:MM:SS-m"));
+    auto text = [this] { return CommonUtil::formatTime(selectionEnd_ - selectionStart_, wxString::FromUTF8("|\u2194|H:MM:SS-m")); };
     drawLabel(dc, text, x, waveArea_.y + waveArea_.height, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_DURATION_COLOUR);
 }

@@ -12,6 +12,7 @@
 #include "core/Stores.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
+#include "player/PlayerEvents.h"
 #include "player/waveform/EngineThread.h"
 #include "player/waveform/GstWaveform.h"
 #include "player/waveform/Waveform.h"
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -120,10 +122,23 @@ const char* eventName(wxEventType type)
         return "idle";
     if (type == wxEVT_SIZE)
         return "size";
+    if (type == wxEVT_MOVE)
+        return "move";
     if (type == wxEVT_ERASE_BACKGROUND)
         return "erase";
     if (type == wxEVT_NC_PAINT)
         return "frame paint";
+    if (type == EVT_WAVEFORM_READY)
+        return "waveform ready";
+    if (type == EVT_PLAYER_TIME || type == EVT_PLAYER_TICK || type == EVT_PLAYER_LENGTH)
+        return "player";
+    if (type == wxEVT_SHOW || type == wxEVT_ACTIVATE || type == wxEVT_ACTIVATE_APP || type == wxEVT_SET_FOCUS ||
+        type == wxEVT_KILL_FOCUS || type == wxEVT_CHILD_FOCUS)
+        return "show/focus";
+    if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW)
+        return "mouse";
+    if (type == wxEVT_UPDATE_UI)
+        return "update ui";
     return "other";
 }
 
@@ -159,12 +174,9 @@ public:
     int FilterEvent(wxEvent& event) override
     {
         const double now = threadCpuMs();
-        if (lastEvent_ > 0 && now - lastEvent_ > eventMaxMs) {
-            eventMaxMs = now - lastEvent_;
-            slowestEvent = eventName(lastType_);
-        }
-        if (lastEvent_ > 0 && now - lastEvent_ > kLongMs)
-            ++eventsOver;
+        closeEvent(now);
+        if (iterCpu_ > 0 && events_.empty())
+            charge("toolkit before events", now - iterCpu_);
         lastEvent_ = now;
         lastType_ = event.GetEventType();
         const std::string name = eventName(lastType_);
@@ -177,6 +189,14 @@ public:
         }
         return Event_Skip;
     }
+    // The longest CPU of each kind of event (an event is charged up to the next one or to the end of
+    // its main-loop iteration, whichever comes first: the toolkit's work after the last event of an
+    // iteration falls on it), and the work of an iteration before its first event.
+    struct Kind {
+        double maxMs = 0;
+        int over = 0, count = 0;
+    };
+    std::map<std::string, Kind> kinds;
     // Starts counting anew (what came before is not measured).
     void restart()
     {
@@ -185,6 +205,7 @@ public:
         eventMaxMs = iterationCpuMaxMs = iterationWallMaxMs = 0;
         eventsOver = iterationsOver = 0;
         slowestEvent = slowestIteration = "";
+        kinds.clear();
     }
 
     // What counts as a long event or iteration (CPU).
@@ -208,10 +229,35 @@ private:
         }
         return ready;
     }
+    void charge(const std::string& name, double ms)
+    {
+        Kind& k = kinds[name];
+        k.maxMs = std::max(k.maxMs, ms);
+        k.over += ms > kLongMs;
+        ++k.count;
+    }
+    void closeEvent(double now)
+    {
+        if (lastEvent_ <= 0)
+            return;
+        const double ms = now - lastEvent_;
+        if (ms > eventMaxMs) {
+            eventMaxMs = ms;
+            slowestEvent = eventName(lastType_);
+        }
+        eventsOver += ms > kLongMs;
+        charge(eventName(lastType_), ms);
+        if (traceMs_ > 0 && ms > traceMs_)
+            std::fprintf(stderr, "  event %s: %.1f ms CPU\n", eventName(lastType_), ms);
+        lastEvent_ = 0;
+    }
     void iterationEnds()
     {
         if (iterCpu_ <= 0)
             return;
+        closeEvent(threadCpuMs());
+        if (events_.empty())
+            charge("toolkit only", threadCpuMs() - iterCpu_);
         const double cpu = threadCpuMs() - iterCpu_;
         const double wall = nowMs() - iterWall_;
         const std::string what = events_.empty() ? "toolkit only" : events_;
@@ -296,10 +342,24 @@ struct GuiFigures {
         iterationWallMs = std::max(iterationWallMs, meter.iterationWallMaxMs);
         eventsOver += meter.eventsOver;
         iterationsOver += meter.iterationsOver;
+        for (const auto& [name, k] : meter.kinds) {
+            LoopMeter::Kind& mine = kinds[name];
+            mine.maxMs = std::max(mine.maxMs, k.maxMs);
+            mine.over += k.over;
+            mine.count += k.count;
+        }
     }
     void report(benchmark::State& state, const std::string& label) const
     {
-        state.SetLabel(label + "; slowest event: " + slowestEvent + "; slowest iteration: " + slowestIteration);
+        // Each kind of event: its longest CPU in ms, and how many of its events took over 5 ms.
+        std::string byKind;
+        for (const auto& [name, k] : kinds) {
+            char one[128];
+            std::snprintf(one, sizeof one, "%s%s %.1f/%d", byKind.empty() ? "" : ", ", name.c_str(), k.maxMs, k.over);
+            byKind += one;
+        }
+        state.SetLabel(label + "; slowest event: " + slowestEvent + "; slowest iteration: " + slowestIteration +
+                       "; by kind (longest ms/over 5 ms): " + byKind);
         state.counters["gui_max_gap_ms"] = maxGapMs;
         state.counters["gui_event_cpu_max_ms"] = eventCpuMs;
         state.counters["gui_iter_cpu_max_ms"] = iterationCpuMs;
@@ -311,6 +371,7 @@ struct GuiFigures {
     double maxGapMs = 0, eventCpuMs = 0, iterationCpuMs = 0, iterationWallMs = 0;
     int eventsOver = 0, iterationsOver = 0;
     std::string slowestEvent, slowestIteration;
+    std::map<std::string, LoopMeter::Kind> kinds;
 };
 
 void BM_OpenHourMp3InPanel(benchmark::State& state)
