@@ -12,6 +12,7 @@
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
 
+#include <cairo.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -213,14 +214,25 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
 
     // The columns of one colour are filled together as one path of pixel-aligned one-pixel rectangles:
     // one call per run of a colour, not one stroked line per column (a thousand strokes cost the paint
-    // more than everything else in it).
+    // more than everything else in it). The path goes straight to the paint's cairo context where there
+    // is one: a path of the toolkit's own would be built in a context of its own and then copied over.
     wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc && gc->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
+                      ? static_cast<cairo_t*>(gc->GetNativeContext())
+                      : nullptr;
     std::vector<wxRect> columns;
     wxColour current = WAVEFORM_LINE_COLOUR;
     auto flush = [&] {
         if (columns.empty())
             return;
-        if (gc) {
+        if (cr) {
+            cairo_new_path(cr);
+            for (const wxRect& r : columns)
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_set_source_rgba(cr, current.Red() / 255.0, current.Green() / 255.0, current.Blue() / 255.0,
+                                  current.Alpha() / 255.0);
+            cairo_fill(cr);
+        } else if (gc) {
             wxGraphicsPath path = gc->CreatePath();
             for (const wxRect& r : columns)
                 path.AddRectangle(r.x, r.y, r.width, r.height);

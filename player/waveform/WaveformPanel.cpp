@@ -372,15 +372,28 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
         wxLogMessage("Waveform: the recording is damaged after %d ms", damagedAfter_);
     else if (samples_.empty())
         wxLogMessage("Waveform: the recording has no sound");
-    followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
     const int height = waveArea_.height;
+    const int view = viewStart_;
     resetWaveArea();
-    if (samples_.empty() || height != waveArea_.height)
+    const bool rebuild = samples_.empty() || height != waveArea_.height;
+    if (rebuild)
         rebuildDisplay();  // the placeholder band, or columns for a new height
     progress_ = 1000;
     repaintTimer_.Stop();
+    followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+    scrollTo(position_);
+    if (rebuild || viewStart_ != view || statusBound_.IsEmpty()) {
+        pendingRepaint_ = wxRect();
+        Refresh(false);
+        return;
+    }
+    // The picture stands as it is: what changes is where the progress text was, the note of a damaged
+    // recording in the bottom band, and what the last pairs changed.
+    markChanged(statusBound_);
+    if (damagedAfter_ >= 0)
+        markChanged(wxRect(0, waveArea_.GetBottom() + 1, GetClientSize().x, BAND_HEIGHT));
+    RefreshRect(pendingRepaint_, false);
     pendingRepaint_ = wxRect();
-    resetView();
 }
 
 void Waveform::setSamples(std::vector<int> pairs)
