@@ -342,8 +342,9 @@ bool Waveform::takeNewSamples()
 
 void Waveform::reserveWhole(size_t values)
 {
-    wv::reserveMapped(samples_, values);
-    fold_.reserve(values / 2);
+    // (while decoding runs: the GUI thread does not wait for the kernel to map megabytes)
+    wv::reserveMapped(samples_, values, true);
+    fold_.reserve(values / 2, true);
 }
 
 wv::SampleStore& Waveform::store()
@@ -459,7 +460,8 @@ void Waveform::rebuildDisplay()
         return;
     }
     scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
-    fold_.reserve(samples_.capacity() / 2);  // the columns of all the pairs there is room for
+    // The columns of all the pairs there is room for (while decoding runs, mapped on the engine thread).
+    fold_.reserve(samples_.capacity() / 2, progress_ >= 0 && progress_ < 1000);
     foldColumns(0, samples_.size() / 2);
 }
 
@@ -483,11 +485,11 @@ std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
     return fold_.scaled(from, to, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
 }
 
-void Waveform::ColumnFold::reserve(size_t pairs)
+void Waveform::ColumnFold::reserve(size_t pairs, bool aside)
 {
     const auto columns = static_cast<size_t>(static_cast<double>(pairs) / step_) + 2;
-    wv::reserveMapped(ends_, columns);
-    wv::reserveMapped(columns_, columns);
+    wv::reserveMapped(ends_, columns, aside);
+    wv::reserveMapped(columns_, columns, aside);
 }
 
 void Waveform::ColumnFold::fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair)

@@ -143,8 +143,9 @@ public:
         // unchanged since they were folded.
         void fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair);
         size_t size() const { return columns_.size(); }
-        // Room for the columns of this many pairs, mapped at once (see reserveMapped).
-        void reserve(size_t pairs);
+        // Room for the columns of this many pairs, mapped at once (see reserveMapped; aside: on the
+        // engine thread).
+        void reserve(size_t pairs, bool aside = false);
         // Columns from..to (exclusive) as value pairs scaled to the half height against largest.
         std::vector<int> scaled(size_t from, size_t to, unsigned height, int largest) const;
 
