@@ -165,9 +165,11 @@ void Waveform::drawPicture(wxDC& dc, int w, int h)
             dc.SetBrush(wxBrush(WAVEFORM_BACKGROUND_COLOUR, wxBRUSHSTYLE_SOLID));
         }
     }
-    // 2.-4. Centre line, columns, ruler.
-    dc.SetPen(wxPen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID));
-    dc.DrawLine(waveArea_.x, cy, right, cy);
+    // 2.-4. Centre line (again, over the selection band), columns, ruler.
+    if (hasSelection) {
+        dc.SetPen(wxPen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID));
+        dc.DrawLine(waveArea_.x, cy, right, cy);
+    }
     drawWave(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
     drawRuler(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
     // 5. Play line.
@@ -307,9 +309,10 @@ void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)
     auto lines = [&](int every, int top) {
         for (long t = (v / every + 1) * static_cast<long>(every); t <= length_; t += every) {
             const int x = static_cast<int>(pps * (t - v) / 1000.0);
-            if (x >= right)
+            if (x >= right || x > paintBox_.GetRight() + 1)
                 break;
-            dc.DrawLine(x, top, x, bottom);
+            if (x >= paintBox_.x - 1)  // (a line covers its own column of pixels only)
+                dc.DrawLine(x, top, x, bottom);
         }
     };
     if (length_ > 9999)

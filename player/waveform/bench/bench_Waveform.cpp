@@ -24,10 +24,12 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/eventfilter.h>
 #include <wx/log.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -519,6 +521,26 @@ void BM_PaintThreeHours(benchmark::State& state)
     state.SetLabel("wall time; CPU time of the GUI thread beside it");
 }
 
+// The reference for the figure above: the same repaint of a bare panel of the same size in the same
+// frame, whose paint only makes its DC (the toolkit's own work per repaint: its frame cycle, the
+// parent's background, sending the picture to the X server).
+void BM_PaintBarePanel(benchmark::State& state)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxPoint(0, 0), wxSize(1000, 83));
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(1000, 83));
+    panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    panel->Bind(wxEVT_PAINT, [panel](wxPaintEvent&) { wxPaintDC dc(panel); });
+    frame->Show();
+    velloro::test::runLoopUntil([frame] { return frame->IsShownOnScreen(); }, 3000);
+    velloro::test::runLoopFor(100);
+    for (auto _ : state) {
+        panel->Refresh(false);
+        panel->Update();
+    }
+    velloro::test::destroyAndWait(frame);
+    state.SetLabel("wall time; CPU time of the GUI thread beside it");
+}
+
 void BM_ZoomStepThreeHours(benchmark::State& state)
 {
     PanelWindow window;
@@ -545,6 +567,7 @@ BENCHMARK(BM_BareFrameWhileDecoding)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Wavef
 BENCHMARK(BM_OpenAnotherWhileDecoding)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintThreeHours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBarePanel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStepThreeHours)->Unit(benchmark::kMillisecond);
 
 }  // namespace
