@@ -30,6 +30,7 @@
 
 #include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -268,6 +269,8 @@ private:
     double lastRepaintMs_ = 0;  // steady clock
     wxRect statusBound_;        // holds the progress text at any percentage (empty: not measured yet)
     wxRect paintBox_;           // what the paint under way repaints
+    wxFont labelFont_;                         // the font the label texts below were measured in
+    std::map<wxString, wxSize> labelExtents_;  // label texts measured (a few dozen at most)
     int textWarmStep_ = 0;  // steps done of getting the label fonts ready before the first paint needs them
     wxTimer textWarmTimer_;
 
