@@ -3,8 +3,10 @@
 //    (ffmpeg -i F -f s8 -ac 1 -ar 44100 - >/dev/null) for comparison;
 //  - opening that file in the panel: when the part in view is drawn, and how long the GUI thread was
 //    busy at a time meanwhile (LoopMeter and Pulse below say how), beside a bare frame of the same
-//    size measured the same way while the same source decodes the same file (the machine's share);
-//  - painting the panel and one zoom step on a 3-hour waveform.
+//    size measured the same way while the same source decodes the same file (the machine's share),
+//    with the longest CPU of each kind of event (paint, timer, engine report, ...);
+//  - painting the panel and one zoom step on a 3-hour waveform, beside the repaint of a bare panel of
+//    the same size (the toolkit's own share of a repaint).
 // Runs on a display (a private Xvfb server when none is set).
 #include "core/AppFonts.h"
 #include "core/PreferenceKeys.h"
