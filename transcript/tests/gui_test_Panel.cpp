@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <wx/image.h>
+#include <wx/popupwin.h>
 #include <wx/settings.h>
 
 #include "transcript/ParTimeManager.h"
@@ -529,14 +530,12 @@ TEST_F(PanelTest, TheStaticPageIsFittedOnceTheSizeSettlesAndARightClickKeepsTheL
     EXPECT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
 }
 
-// Keys at the bottom of a long text scroll the view by moving what it shows and draw only what they
-// changed and what came into view: the screen then shows what a repaint of the whole view shows.
-TEST_F(PanelTest, KeysAtTheBottomOfTheViewShowWhatTheWholeViewShows)
+namespace {
+// Types at the bottom of a long text so that the view scrolls by a line at a time, then counts the
+// pixels of the panel (outside its caret and outside `hidden`, the panel's part under another window)
+// that differ from what a repaint of the whole view shows.
+int pixelsUnlikeAWholeRepaint(TextPanel* panel, const wxRect& hidden, wxPoint& first)
 {
-    // Separators take the path of an autotext expansion (here one that finds no mnemonic).
-    const auto savedHook = editorHooks().replaceMnemonic;
-    editorHooks().replaceMnemonic = [](LvRichTextCtrl&) {};
-    ASSERT_TRUE(window->focus());
     panel->Freeze();
     for (int line = 1; line <= 60; ++line) {
         panel->WriteText(wxString::Format("Line %d of a text that is longer than the view", line));
@@ -557,16 +556,17 @@ TEST_F(PanelTest, KeysAtTheBottomOfTheViewShowWhatTheWholeViewShows)
     panel->Update();
     runLoopFor(300);
     const wxImage whole = velloro::test::windowPixels(panel);
-    ASSERT_TRUE(shown.IsOk() && whole.IsOk());
-    ASSERT_EQ(shown.GetSize(), whole.GetSize());
+    if (!shown.IsOk() || !whole.IsOk() || shown.GetSize() != whole.GetSize()) {
+        ADD_FAILURE() << "the panel's pixels could not be read";
+        return -1;
+    }
     // The caret blinks: its place is left out.
     wxRect caret(panel->GetCaret()->GetPosition(), panel->GetCaret()->GetSize());
     caret.Inflate(2);
     int differing = 0;
-    wxPoint first(-1, -1);
     for (int y = 0; y < shown.GetHeight(); ++y)
         for (int x = 0; x < shown.GetWidth(); ++x) {
-            if (caret.Contains(x, y))
+            if (caret.Contains(x, y) || hidden.Contains(x, y))
                 continue;
             if (shown.GetRed(x, y) != whole.GetRed(x, y) || shown.GetGreen(x, y) != whole.GetGreen(x, y)
                 || shown.GetBlue(x, y) != whole.GetBlue(x, y)) {
@@ -574,6 +574,40 @@ TEST_F(PanelTest, KeysAtTheBottomOfTheViewShowWhatTheWholeViewShows)
                     first = wxPoint(x, y);
             }
         }
-    EXPECT_EQ(differing, 0) << "first at " << first.x << "," << first.y;
+    return differing;
+}
+}  // namespace
+
+// Keys at the bottom of a long text scroll the view by moving what it shows and draw only what they
+// changed and what came into view: the screen then shows what a repaint of the whole view shows, also
+// where a pop-up window covers part of the text (what moves out from under it is drawn anew).
+TEST_F(PanelTest, KeysAtTheBottomOfTheViewShowWhatTheWholeViewShows)
+{
+    // Separators take the path of an autotext expansion (here one that finds no mnemonic).
+    const auto savedHook = editorHooks().replaceMnemonic;
+    editorHooks().replaceMnemonic = [](LvRichTextCtrl&) {};
+    ASSERT_TRUE(window->focus());
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "a pop-up over the text" : "nothing over the text");
+        panel->SetValue("");
+        std::unique_ptr<wxPopupWindow, void (*)(wxPopupWindow*)> cover(nullptr,
+                                                                       [](wxPopupWindow* w) { w->Destroy(); });
+        wxRect hidden;
+        if (covered) {
+            // A pop-up window (a hint, a list) over a band across the lower half of the text; the
+            // keys still go to the text.
+            const wxSize size = panel->GetClientSize();
+            hidden = wxRect(0, size.y / 2, size.x, size.y / 4);
+            cover.reset(new wxPopupWindow(wxGetTopLevelParent(panel)));
+            cover->SetBackgroundColour(*wxRED);
+            cover->SetSize(wxRect(panel->ClientToScreen(hidden.GetPosition()), hidden.GetSize()));
+            cover->Show();
+            runLoopFor(300);
+            ASSERT_EQ(wxWindow::FindFocus(), panel);
+            hidden.Inflate(0, 2);
+        }
+        wxPoint first(-1, -1);
+        EXPECT_EQ(pixelsUnlikeAWholeRepaint(panel, hidden, first), 0) << "first at " << first.x << "," << first.y;
+    }
     editorHooks().replaceMnemonic = savedHook;
 }
