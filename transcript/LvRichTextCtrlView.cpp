@@ -463,6 +463,10 @@ void LvRichTextCtrl::scrollToPosition(long position, int offset)
 
 void LvRichTextCtrl::Refresh(bool eraseBackground, const wxRect* rect)
 {
+    // The toolkit asks for an area of no height when what it changed lies outside the view: there is
+    // nothing to repaint (and a negative size is refused further down with a complaint on stderr).
+    if (rect && (rect->width <= 0 || rect->height <= 0))
+        return;
     if (rect)
         waitingPaint_.Union(*rect);
     else
