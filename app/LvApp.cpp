@@ -130,31 +130,9 @@ wxAppTraits* LvApp::makeTraits()
 
 LvApp::LvApp(const StartOptions& options) : options_(options) {}
 
-namespace {
-const char* const kToolkitGl = "GDK_GL";
-bool toolkitGlSkipped = false;  // GDK_GL was set by skipToolkitGl(), not by the user
-}  // namespace
-
-void LvApp::skipToolkitGl()
-{
-    if (std::getenv(kToolkitGl))
-        return;
-    ::setenv(kToolkitGl, "disable", 1);
-    toolkitGlSkipped = true;
-}
-
-void LvApp::restoreToolkitGl()
-{
-    if (!toolkitGlSkipped)
-        return;
-    toolkitGlSkipped = false;
-    ::unsetenv(kToolkitGl);
-}
-
 bool LvApp::OnInit()
 {
     releaseDisplayProbe();  // the toolkit holds its own connection to the X server now
-    restoreToolkitGl();     // read once, when the toolkit opened the display
     // The real program shows messages in its own message box and asks for the language on the first
     // start; start-up driven by tests keeps the log and asks nothing.
     MessageDlg::installAsUserMessages();

@@ -41,14 +41,6 @@ public:
     // What askFirstLanguage() runs; none asks nothing. The program installs the language dialog.
     static std::function<wxString()>& firstLanguageQuestion();
 
-    // GTK sets up OpenGL when it opens the display (it loads the GL libraries and a renderer), and
-    // this program draws nothing with it. Before the toolkit starts, skipToolkitGl() asks GTK to leave
-    // it out, unless the user gave a GDK_GL setting of their own; once the display is open,
-    // restoreToolkitGl() takes the request back, so that programs started from here get the user's
-    // environment.
-    static void skipToolkitGl();
-    static void restoreToolkitGl();
-
     MainFrame* mainWindow() const { return filter_.mainWindow(); }
 
 private:

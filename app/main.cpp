@@ -35,7 +35,6 @@ int main(int argc, char** argv)
         return kNoDisplayExitStatus;
     }
     gdk_set_allowed_backends("x11");
-    LvApp::skipToolkitGl();
     wxApp::SetInstance(new LvApp(options));
     const int rc = wxEntry(argc, argv);
     releaseDisplayProbe();  // when the toolkit could not start

@@ -200,38 +200,3 @@ TEST_F(StartupTest, ProxyPasswordIsNeverStored)
         EXPECT_EQ(bytes.find("0ldSecret"), std::string::npos) << file;
     }
 }
-
-// The toolkit is asked to leave OpenGL out only when the user gave no GDK_GL of their own, and the
-// request is taken back afterwards; a setting of the user's stays as it was.
-TEST(ToolkitGl, SkippedOnlyWithoutTheUsersOwnSettingAndTakenBack)
-{
-    const char* const outer = std::getenv("GDK_GL");
-    const std::string saved = outer ? outer : "";
-    const struct {
-        const char* user;  // null: not set
-        const char* during;
-    } cases[] = {{nullptr, "disable"}, {"always", "always"}, {"disable", "disable"}, {"", ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.user ? c.user : "(unset)");
-        if (c.user)
-            ::setenv("GDK_GL", c.user, 1);
-        else
-            ::unsetenv("GDK_GL");
-        LvApp::skipToolkitGl();
-        const char* during = std::getenv("GDK_GL");
-        ASSERT_NE(during, nullptr);
-        EXPECT_STREQ(during, c.during);
-        LvApp::restoreToolkitGl();
-        const char* after = std::getenv("GDK_GL");
-        if (c.user) {
-            ASSERT_NE(after, nullptr);
-            EXPECT_STREQ(after, c.user);
-        } else {
-            EXPECT_EQ(after, nullptr);
-        }
-    }
-    if (outer)
-        ::setenv("GDK_GL", saved.c_str(), 1);
-    else
-        ::unsetenv("GDK_GL");
-}
