@@ -37,6 +37,9 @@ void LvLabel::SetLabel(const wxString& text)
 void LvLabel::setWrapToWidth(bool on)
 {
     wrapToWidth_ = on;
+    // The label keeps the width its sizer gives it when its text changes: were it to shrink to the
+    // new text, it would be wrapped again at the width of its own text, not at its column's.
+    SetWindowStyleFlag(on ? GetWindowStyleFlag() | wxST_NO_AUTORESIZE : GetWindowStyleFlag() & ~wxST_NO_AUTORESIZE);
     if (on)
         wrapToWidth(GetSize().x);
     else
@@ -112,9 +115,18 @@ bool LvLabel::wrapToWidth(int width)
     const wxFont font = GetFont();
     // One pixel more than measured: the toolkit rounds the label's own size up.
     const int longest = TextWrap::longestWord(this, font, fullText_) + 1;
-    // Measured with the earlier minimum kept: a label that wraps to its column's width only grows, so
-    // that columns that move between rows as it wraps settle.
-    const wxSize wanted(longest, wrapFitting(std::max(width, longest)).y);
+    // The label always asks for the width of its longest word, whatever it is given, and for the
+    // height of its text wrapped at the width it is given: both follow from that width alone, never
+    // from the label's current size or an earlier minimum. So the height falls again when the column
+    // widens, and a relayout that gives the label the same width again asks for nothing new: the
+    // windows around it settle after one relayout.
+    // The resizes the new text causes meanwhile do not wrap the label again.
+    const bool measuring = measuring_;
+    measuring_ = true;
+    wrapFitting(std::max(width, longest));
+    measuring_ = measuring;
+    const wxString shown = GetLabelText();
+    const wxSize wanted(longest, TextWrap::textSize(this, font, shown.empty() ? wxString(" ") : shown).y);
     if (GetMinSize() == wanted)
         return false;
     SetMinSize(wanted);

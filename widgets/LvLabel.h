@@ -27,8 +27,9 @@ public:
     int wrapWidth() const { return wrapAt_; }
 
     // Wrap-to-width mode: the full text is wrapped at whatever width the label is given. The label
-    // asks for the width of its longest word and the height of its wrapped lines, and has the windows
-    // around it laid out again when that height changes.
+    // asks for the width of its longest word and the height of its lines wrapped at that width (so
+    // that it takes one line again when it is given room for it), keeps that width when its text
+    // changes, and has the windows around it laid out again when its height changes.
     void setWrapToWidth(bool on);
     bool wrapsToWidth() const { return wrapToWidth_; }
     // Told the width a sizer gives it, a label in wrap-to-width mode wraps to it at once.

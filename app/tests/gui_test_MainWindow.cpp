@@ -29,6 +29,7 @@
 #include "player/waveform/WaveformPanel.h"
 #include "player/WaveformView.h"
 #include "player/Player.h"
+#include "player/VlcPlayer.h"
 #include "autotext/AutoTextOptPanel.h"
 #include "stats/StatisticPanel.h"
 #include "testsupport/TestSupport.h"
@@ -1261,19 +1262,31 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     start({"-M", speech, "-T", transcript});
     TextPanel* text = frame->transcript();
     ASSERT_TRUE(runLoopUntil([&] { return frame->mediaDlg()->getLength() > 0 && text->GetValue().Contains("to you"); }, 10000));
-    // Until the caret has stopped blinking, it wakes the program; the warm-up of the paused MP3
-    // recording comes 15 s after the load, after this.
+    // Until the caret has stopped blinking, it wakes the program. Its blinks are counted, and on a busy
+    // machine each comes a little late: the last ones may still fall into the first window below.
     runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
     ASSERT_EQ(wxWindow::FindFocus(), text);
-    // A busy machine may still deliver a late event, and the periodic warm-up may fall into a window:
-    // one of up to five windows of 3 s is quiet (a timer of 2.5 s would wake every one of them). What
-    // the toolkit dispatched meanwhile is told when none is.
+    // The paused MP3 recording is warmed up by a periodic task of the scheduler, which plays it silently
+    // until the engine answers: on a busy machine that takes seconds, and the engine's answers wake the
+    // program all along. No window measures across a task that is due: the task comes, and its warm-up
+    // and what follows it end first. One of up to five windows of 3 s is quiet (a timer of 2.5 s would
+    // wake every one of them); what the toolkit dispatched meanwhile is told when none is.
+    constexpr int kWindowMs = 3000;
+    auto* vlc = dynamic_cast<lv::player::VlcPlayer*>(frame->mediaDlg()->player());
     int quietest = std::numeric_limits<int>::max();
     std::string counts;
     DispatchedEvents dispatched;
     wxEvtHandler::AddFilter(&dispatched);
     for (int window = 0; window < 5 && quietest > 0; ++window) {
-        const int wakeups = velloro::test::mainLoopWakeupsDuring(3000);
+        const int due = TaskScheduler::instance().delayToNextDue(TaskScheduler::nowMs());
+        if (due > 0 && due < kWindowMs + 500) {
+            counts += "(a task) ";
+            runLoopFor(due + 100);
+            runLoopUntil([&] { return !vlc || !vlc->isPriming(); }, 8000);
+            runLoopFor(1000);
+            continue;
+        }
+        const int wakeups = velloro::test::mainLoopWakeupsDuring(kWindowMs);
         counts += std::to_string(wakeups) + " ";
         quietest = std::min(quietest, wakeups);
     }

@@ -1,5 +1,7 @@
 #include "player/waveform/Waveform.h"
 
+#include "player/waveform/EngineThread.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -166,6 +168,11 @@ void touchMemory(void* data, size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+void touchMemoryAside(void* data, size_t bytes)
+{
+    EngineThread::post([data, bytes] { touchMemory(data, bytes); });
 }
 
 int largestMagnitude(const int* values, size_t count)

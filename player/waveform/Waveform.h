@@ -111,16 +111,24 @@ int largestMagnitude(const int* values, size_t count);
 // that fills it (on a busy machine each can cost a good part of a millisecond). Room beyond
 // kMappedLimit bytes (a day of pairs is less than 50 MB; a bogus length would ask for far more) is
 // only reserved, as before.
+// aside: the mapping is done on the engine thread (player/waveform/EngineThread.h), so that the thread
+// that reserves does not wait for the kernel to map megabytes; mapping changes no byte of the memory,
+// so the vector may be filled (or even freed) meanwhile.
 void touchMemory(void* data, size_t bytes);
+void touchMemoryAside(void* data, size_t bytes);
 constexpr size_t kMappedLimit = size_t(64) << 20;
 template <typename T>
-void reserveMapped(std::vector<T>& v, size_t n)
+void reserveMapped(std::vector<T>& v, size_t n, bool aside = false)
 {
     if (v.capacity() >= n)
         return;
     v.reserve(n);
     const size_t room = (v.capacity() - v.size()) * sizeof(T);
-    if (room <= kMappedLimit)
+    if (room > kMappedLimit)
+        return;
+    if (aside)
+        touchMemoryAside(v.data() + v.size(), room);
+    else
         touchMemory(v.data() + v.size(), room);
 }
 

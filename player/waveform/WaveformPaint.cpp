@@ -4,7 +4,6 @@
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
-#include "core/GuiUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
@@ -12,6 +11,7 @@
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
 
+#include <cairo.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -164,9 +164,11 @@ void Waveform::drawPicture(wxDC& dc, int w, int h)
             dc.SetBrush(wxBrush(WAVEFORM_BACKGROUND_COLOUR, wxBRUSHSTYLE_SOLID));
         }
     }
-    // 2.-4. Centre line, columns, ruler.
-    dc.SetPen(wxPen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID));
-    dc.DrawLine(waveArea_.x, cy, right, cy);
+    // 2.-4. Centre line (again, over the selection band), columns, ruler.
+    if (hasSelection) {
+        dc.SetPen(wxPen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID));
+        dc.DrawLine(waveArea_.x, cy, right, cy);
+    }
     drawWave(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
     drawRuler(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
     // 5. Play line.
@@ -184,16 +186,16 @@ void Waveform::drawPicture(wxDC& dc, int w, int h)
             startX = std::max(startX, waveArea_.x);
             endX = std::max(endX, startX + 70);
             const int y = waveArea_.y - BAND_HEIGHT;
-            drawLabel(dc, labelTime(selectionStart_), startX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
-            drawLabel(dc, labelTime(selectionEnd_), endX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+            drawLabel(dc, [this] { return labelTime(selectionStart_); }, startX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+            drawLabel(dc, [this] { return labelTime(selectionEnd_); }, endX, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
             drawSelectionLength(dc, x1, x2);
             return;
         }
         const int x = lastMouseX_ + 81 > right ? right - 72 : lastMouseX_ + 10;
         const int y = lastMouseY_ + LABEL_HEIGHT > bottom ? bottom - 18 : lastMouseY_;
-        drawLabel(dc, labelTime(timeAtX(lastMouseX_)), x, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
+        drawLabel(dc, [this] { return labelTime(timeAtX(lastMouseX_)); }, x, y, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
     }
-    drawLabel(dc, labelTime(position_), holdInside(playX - 35, waveArea_.x, right), waveArea_.y - BAND_HEIGHT,
+    drawLabel(dc, [this] { return labelTime(position_); }, holdInside(playX - 35, waveArea_.x, right), waveArea_.y - BAND_HEIGHT,
               LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_MARK_COLOUR);
     (void)w;
     (void)h;
@@ -213,14 +215,25 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
 
     // The columns of one colour are filled together as one path of pixel-aligned one-pixel rectangles:
     // one call per run of a colour, not one stroked line per column (a thousand strokes cost the paint
-    // more than everything else in it).
+    // more than everything else in it). The path goes straight to the paint's cairo context where there
+    // is one: a path of the toolkit's own would be built in a context of its own and then copied over.
     wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc && gc->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
+                      ? static_cast<cairo_t*>(gc->GetNativeContext())
+                      : nullptr;
     std::vector<wxRect> columns;
     wxColour current = WAVEFORM_LINE_COLOUR;
     auto flush = [&] {
         if (columns.empty())
             return;
-        if (gc) {
+        if (cr) {
+            cairo_new_path(cr);
+            for (const wxRect& r : columns)
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_set_source_rgba(cr, current.Red() / 255.0, current.Green() / 255.0, current.Blue() / 255.0,
+                                  current.Alpha() / 255.0);
+            cairo_fill(cr);
+        } else if (gc) {
             wxGraphicsPath path = gc->CreatePath();
             for (const wxRect& r : columns)
                 path.AddRectangle(r.x, r.y, r.width, r.height);
@@ -245,12 +258,12 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
     long p = -1;
     int nextStart = x0;
     int segEnd = x0 - 1;
-    // Only the columns in view are scaled, here.
-    const long count = static_cast<long>(samples_.empty() ? display_.size() / 2 : fold_.size());
+    // Only the columns in the area being repainted are scaled, here.
+    const long count = static_cast<long>(columnCount());
     const long size = 2 * count;
-    const long firstColumn = std::clamp(first / 2, 0L, count);
-    const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn),
-                                                  static_cast<size_t>(std::clamp(last / 2 + 1, firstColumn, count)));
+    const long firstColumn = std::clamp(first / 2 + std::max(0, paintBox_.x - x0), 0L, count);
+    const long endColumn = std::clamp(first / 2 + std::min(paintBox_.GetRight(), x0 + w) - x0 + 1, firstColumn, count);
+    const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn), static_cast<size_t>(endColumn));
     int x = x0;
     for (long i = first; i + 1 < size && i <= last; i += 2, ++x) {
         if (mark) {
@@ -271,7 +284,7 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
                 segEnd = nextStart;
             }
         }
-        if (i < 0 || x < paintBox_.x || x > paintBox_.GetRight())
+        if (i < 2 * firstColumn || i >= 2 * endColumn || x < paintBox_.x || x > paintBox_.GetRight())
             continue;
         // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
         // one column of pixels over both.
@@ -295,9 +308,10 @@ void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)
     auto lines = [&](int every, int top) {
         for (long t = (v / every + 1) * static_cast<long>(every); t <= length_; t += every) {
             const int x = static_cast<int>(pps * (t - v) / 1000.0);
-            if (x >= right)
+            if (x >= right || x > paintBox_.GetRight() + 1)
                 break;
-            dc.DrawLine(x, top, x, bottom);
+            if (x >= paintBox_.x - 1)  // (a line covers its own column of pixels only)
+                dc.DrawLine(x, top, x, bottom);
         }
     };
     if (length_ > 9999)
@@ -306,18 +320,35 @@ void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)
         lines(60000, y);
 }
 
-void Waveform::drawLabel(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour)
+void Waveform::drawLabel(wxDC& dc, const std::function<wxString()>& text, int x, int y, int width, int height,
+                         const wxColour& colour)
 {
-    // (the text may reach a little past the box)
+    // (the text may reach a little past the box; it is only formatted when the box is drawn)
     if (!paintBox_.Intersects(wxRect(x, y, width, height).Inflate(16, 4)))
         return;
-    GuiUtil::drawTimeBox(dc, text, x, y, width, height, colour);
+    // The time box of the program's other time labels, with the text measured once per text: a measure
+    // lays the text out anew, and a label often shows the same time paint after paint.
+    const wxString shown = text();
+    dc.SetFont(AppFonts::controlFont);
+    if (!labelFont_.IsSameAs(AppFonts::controlFont) || labelExtents_.size() > 64) {
+        labelExtents_.clear();
+        labelFont_ = AppFonts::controlFont;
+    }
+    auto known = labelExtents_.find(shown);
+    if (known == labelExtents_.end())
+        known = labelExtents_.emplace(shown, dc.GetTextExtent(shown)).first;
+    const wxSize extent = known->second;
+    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y, width, height);
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(shown, x + (width - extent.x) / 2, y + (height - extent.y) / 2);
 }
 
 void Waveform::drawSelectionLength(wxDC& dc, int x1, int x2)
 {
     const int right = waveArea_.x + waveArea_.width;
     const int x = holdInside(x1 + (x2 - x1) / 2 - 35, waveArea_.x, right);
-    const wxString text = CommonUtil::formatTime(selectionEnd_ - selectionStart_, wxString::FromUTF8("|\u2194|H:MM:SS-m"));
+    auto text = [this] { return CommonUtil::formatTime(selectionEnd_ - selectionStart_, wxString::FromUTF8("|\u2194|H:MM:SS-m")); };
     drawLabel(dc, text, x, waveArea_.y + waveArea_.height, LABEL_WIDTH, LABEL_HEIGHT, WAVEFORM_DURATION_COLOUR);
 }

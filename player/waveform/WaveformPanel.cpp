@@ -52,6 +52,10 @@ Waveform::Waveform(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
     SetMaxSize(size);
     SetSize(size);
     SetBackgroundColour(WAVEFORM_BACKGROUND_COLOUR);
+    // Every paint's DC starts from the window's font and text colour; left to the theme, each paint
+    // would ask the toolkit's style machinery for them anew (a good part of a paint's own time).
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     Connect(wxID_ANY, EVT_WAVEFORM_READY, wxCommandEventHandler(Waveform::onWaveformReady));
     Bind(wxEVT_IDLE, &Waveform::onIdleWarmText, this);
     // The timers are their own owners: a timer owned by the panel would send its ticks to the panel's
@@ -295,17 +299,27 @@ bool Waveform::takeNewSamples()
         return false;
     const std::vector<int> more = store().copy(changed.first, changed.second);
     const size_t from = samples_.size();
-    if (samples_.size() < changed.first + more.size()) {
+    const size_t end = changed.first + more.size();
+    if (samples_.size() < end) {
         // Room for the whole recording at once: growing an hour's pairs step by step would copy them
         // again and again on the GUI thread.
         const int length = length_ > 0 ? length_ : source_->declaredLength();
         // (with room to spare: a recording often runs a little past its declared length).
         const size_t whole = length > 0 ? (static_cast<size_t>(length) / 1000 * 17 / 16 + 2) * BUCKETS_PER_SECOND * 2 : 0;
-        if (samples_.capacity() < changed.first + more.size())
-            reserveWhole(std::max(whole, 2 * (changed.first + more.size())));
-        samples_.resize(changed.first + more.size(), 0);
+        if (samples_.capacity() < end)
+            reserveWhole(std::max(whole, 2 * end));
     }
-    std::copy(more.begin(), more.end(), samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
+    // What lies beyond the pairs so far is appended, not zeroed first and then copied over; only a gap
+    // before the new pairs (a stretch decoded later) is silent until its pairs come.
+    const size_t overlap = std::min(more.size(), samples_.size() > changed.first ? samples_.size() - changed.first : 0);
+    // Pairs replaced: unless the largest magnitude was among them, it still stands beside the new ones.
+    const bool largestReplaced =
+        overlap > 0 && wv::largestMagnitude(samples_.data() + changed.first, overlap) >= scaleMax_;
+    std::copy(more.begin(), more.begin() + static_cast<std::ptrdiff_t>(overlap),
+              samples_.begin() + static_cast<std::ptrdiff_t>(changed.first));
+    if (changed.first > samples_.size())
+        samples_.resize(changed.first, 0);
+    samples_.insert(samples_.end(), more.begin() + static_cast<std::ptrdiff_t>(overlap), more.end());
     if (from == 0) {
         rebuildDisplay();  // the first pairs replace the placeholder band
         markChanged(GetClientRect());
@@ -313,8 +327,8 @@ bool Waveform::takeNewSamples()
     }
     // Only the columns over the changed pairs fold anew; a new largest magnitude changes just the scale.
     const int scale = scaleMax_;
-    if (changed.first < from)
-        scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());  // pairs may have been replaced
+    if (largestReplaced)
+        scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
     else
         scaleMax_ = std::max(scaleMax_, wv::largestMagnitude(more.data(), more.size()));
     const size_t fromPair = changed.first / 2, toPair = (changed.first + more.size() + 1) / 2;
@@ -328,8 +342,9 @@ bool Waveform::takeNewSamples()
 
 void Waveform::reserveWhole(size_t values)
 {
-    wv::reserveMapped(samples_, values);
-    fold_.reserve(values / 2);
+    // (while decoding runs: the GUI thread does not wait for the kernel to map megabytes)
+    wv::reserveMapped(samples_, values, true);
+    fold_.reserve(values / 2, true);
 }
 
 wv::SampleStore& Waveform::store()
@@ -358,15 +373,28 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
         wxLogMessage("Waveform: the recording is damaged after %d ms", damagedAfter_);
     else if (samples_.empty())
         wxLogMessage("Waveform: the recording has no sound");
-    followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
     const int height = waveArea_.height;
+    const int view = viewStart_;
     resetWaveArea();
-    if (samples_.empty() || height != waveArea_.height)
+    const bool rebuild = samples_.empty() || height != waveArea_.height;
+    if (rebuild)
         rebuildDisplay();  // the placeholder band, or columns for a new height
     progress_ = 1000;
     repaintTimer_.Stop();
+    followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
+    scrollTo(position_);
+    if (rebuild || viewStart_ != view || statusBound_.IsEmpty()) {
+        pendingRepaint_ = wxRect();
+        Refresh(false);
+        return;
+    }
+    // The picture stands as it is: what changes is where the progress text was, the note of a damaged
+    // recording in the bottom band, and what the last pairs changed.
+    markChanged(statusBound_);
+    if (damagedAfter_ >= 0)
+        markChanged(wxRect(0, waveArea_.GetBottom() + 1, GetClientSize().x, BAND_HEIGHT));
+    RefreshRect(pendingRepaint_, false);
     pendingRepaint_ = wxRect();
-    resetView();
 }
 
 void Waveform::setSamples(std::vector<int> pairs)
@@ -424,13 +452,16 @@ void Waveform::rebuildDisplay()
     fold_ = ColumnFold(zoom_);
     display_.clear();
     displayStale_ = false;
+    band_ = Band();
     if (samples_.empty()) {
         scaleMax_ = 0;
-        display_ = reduceToZoom(placeholder(length_, waveArea_.height, zoom_), zoom_);
+        band_ = placeholderBand(length_, waveArea_.height, zoom_);
+        displayStale_ = true;
         return;
     }
     scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
-    fold_.reserve(samples_.capacity() / 2);  // the columns of all the pairs there is room for
+    // The columns of all the pairs there is room for (while decoding runs, mapped on the engine thread).
+    fold_.reserve(samples_.capacity() / 2, progress_ >= 0 && progress_ < 1000);
     foldColumns(0, samples_.size() / 2);
 }
 
@@ -442,17 +473,23 @@ void Waveform::foldColumns(size_t fromPair, size_t toPair)
 
 std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
 {
-    if (samples_.empty())
-        return std::vector<int>(display_.begin() + static_cast<std::ptrdiff_t>(2 * from),
-                                display_.begin() + static_cast<std::ptrdiff_t>(2 * to));
+    if (samples_.empty()) {
+        to = std::min(to, band_.columns);
+        std::vector<int> out(2 * (to - std::min(from, to)));
+        for (size_t i = 0; i < out.size(); i += 2) {
+            out[i] = band_.value;
+            out[i + 1] = -band_.value;
+        }
+        return out;
+    }
     return fold_.scaled(from, to, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
 }
 
-void Waveform::ColumnFold::reserve(size_t pairs)
+void Waveform::ColumnFold::reserve(size_t pairs, bool aside)
 {
     const auto columns = static_cast<size_t>(static_cast<double>(pairs) / step_) + 2;
-    wv::reserveMapped(ends_, columns);
-    wv::reserveMapped(columns_, columns);
+    wv::reserveMapped(ends_, columns, aside);
+    wv::reserveMapped(columns_, columns, aside);
 }
 
 void Waveform::ColumnFold::fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair)
@@ -519,7 +556,7 @@ std::vector<int> Waveform::ColumnFold::scaled(size_t from, size_t to, unsigned h
 const std::vector<int>& Waveform::columns() const
 {
     if (displayStale_) {
-        display_ = scaledColumns(0, fold_.size());
+        display_ = scaledColumns(0, columnCount());
         displayStale_ = false;
     }
     return display_;
@@ -536,6 +573,28 @@ std::vector<int> Waveform::placeholder(int lengthMs, int waveHeight, double zoom
         out.push_back(static_cast<int>(-a));
     }
     return out;
+}
+
+Waveform::Band Waveform::placeholderBand(int lengthMs, int waveHeight, double zoom)
+{
+    Band band;
+    if (zoom <= 0)
+        return band;
+    // The pairs' count and value as placeholder() makes them, the columns' count as the reducer folds
+    // them (the same sum of steps, so the same count at any zoom).
+    const double a = std::max(2.0, ((waveHeight / 2) - 2) / 80.0 * 5 * zoom);
+    const int count = std::max(0, lengthMs / 1000) * BUCKETS_PER_SECOND;
+    const double step = ColumnReducer(zoom).step;
+    double acc = 0.0;
+    for (int i = 0; i < count; ++i) {
+        acc += 1.0;
+        if (acc >= step) {
+            ++band.columns;
+            acc -= step;
+        }
+    }
+    band.value = static_cast<int>(a);
+    return band;
 }
 
 std::vector<int> Waveform::reduceToZoom(const std::vector<int>& pairs, double zoom)

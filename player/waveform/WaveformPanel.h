@@ -30,6 +30,7 @@
 
 #include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,13 @@ public:
     // The flat band of a recording without pairs: (length / 1000) * 64 pairs of +-a, a = ((height / 2) -
     // 2) / 80 * 5 * zoom, at least 2.
     static std::vector<int> placeholder(int lengthMs, int waveHeight, double zoom);
+    // The columns of that band at that zoom, without making its pairs: as many as reduceToZoom gives
+    // of them, each (value, -value).
+    struct Band {
+        size_t columns = 0;
+        int value = 0;
+    };
+    static Band placeholderBand(int lengthMs, int waveHeight, double zoom);
     // The loading text: the translated words, then " %#3.1f %%" of progress / 10 when progress > 0.
     static wxString loadingText(const wxString& words, int progress);
     // The damage note: the translated words with "%s" replaced by the time (MM:SS, H:MM:SS from an hour).
@@ -136,8 +144,9 @@ public:
         // unchanged since they were folded.
         void fold(const std::vector<int>& pairs, size_t fromPair, size_t toPair);
         size_t size() const { return columns_.size(); }
-        // Room for the columns of this many pairs, mapped at once (see reserveMapped).
-        void reserve(size_t pairs);
+        // Room for the columns of this many pairs, mapped at once (see reserveMapped; aside: on the
+        // engine thread).
+        void reserve(size_t pairs, bool aside = false);
         // Columns from..to (exclusive) as value pairs scaled to the half height against largest.
         std::vector<int> scaled(size_t from, size_t to, unsigned height, int largest) const;
 
@@ -202,7 +211,8 @@ private:
 
     void rebuildDisplay();
     void foldColumns(size_t fromPair, size_t toPair);
-    bool hasColumns() const { return samples_.empty() ? !display_.empty() : fold_.size() > 0; }
+    size_t columnCount() const { return samples_.empty() ? band_.columns : fold_.size(); }
+    bool hasColumns() const { return columnCount() > 0; }
     std::vector<int> scaledColumns(size_t from, size_t to) const;
     bool takeNewSamples();
     void reserveWhole(size_t values);
@@ -218,7 +228,8 @@ private:
     void drawPicture(wxDC& dc, int w, int h);
     void drawWave(wxDC& dc, int viewStart, int x, int y, int width, int height);
     void drawRuler(wxDC& dc, int viewStart, int x, int y, int width, int height);
-    void drawLabel(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour);
+    void drawLabel(wxDC& dc, const std::function<wxString()>& text, int x, int y, int width, int height,
+                   const wxColour& colour);
     void drawSelectionLength(wxDC& dc, int x1, int x2);
     void drawCentredText(wxDC& dc, const wxString& text);
     void drawBandNote(wxDC& dc, const wxString& text);
@@ -226,8 +237,9 @@ private:
     wxWindow* parent_;
     std::vector<int> samples_;  // pairs as delivered (the raw copy every rescale starts from)
     ColumnFold fold_;                   // the pairs' columns for the current zoom, before scaling
-    mutable std::vector<int> display_;  // scaled columns (the placeholder band when there are no pairs)
-    mutable bool displayStale_ = false; // display_ lags behind fold_
+    Band band_;                         // the placeholder band's columns (when there are no pairs)
+    mutable std::vector<int> display_;  // all the scaled columns, made when asked for (columns())
+    mutable bool displayStale_ = false; // display_ lags behind fold_ or band_
     int scaleMax_ = 0;                  // the largest magnitude of the pairs
     std::unique_ptr<lv::player::waveform::Waveform> source_;
     std::function<int()> pageBand_;
@@ -257,6 +269,8 @@ private:
     double lastRepaintMs_ = 0;  // steady clock
     wxRect statusBound_;        // holds the progress text at any percentage (empty: not measured yet)
     wxRect paintBox_;           // what the paint under way repaints
+    wxFont labelFont_;                         // the font the label texts below were measured in
+    std::map<wxString, wxSize> labelExtents_;  // label texts measured (a few dozen at most)
     int textWarmStep_ = 0;  // steps done of getting the label fonts ready before the first paint needs them
     wxTimer textWarmTimer_;
 

@@ -1,4 +1,12 @@
 // Label, bitmap button, check box, slider and spinner driven by real mouse events.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
@@ -12,6 +20,8 @@
 #include "widgets/LvLabel.h"
 #include "widgets/LvSpinner.h"
 #include "widgets/LvTextCtrl.h"
+#include "widgets/ScrollPanel.h"
+#include "widgets/Sizers.h"
 #include "widgets/Slider.h"
 #include "widgets/TextWrap.h"
 #include "widgets/tests/WidgetTestSupport.h"
@@ -37,6 +47,40 @@ wxColour pixelAt(wxWindow* window, const wxPoint& local)
     wxColour colour;
     dc.GetPixel(local.x, local.y, &colour);
     return colour;
+}
+
+// Resizes the top-level window through the X server, as a user's drag of its edge does, and waits
+// until the window has taken the size.
+void resizeByX(wxWindow* frame, int width, int height)
+{
+    const std::string xid = std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(frame->GetHandle())));
+    const std::string command = "xdotool windowsize " + xid + " " + std::to_string(width) + " " + std::to_string(height);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(runLoopUntil([&] { return frame->GetClientSize() == wxSize(width, height); }, 3000));
+}
+
+// Where the windows are, taken turn after turn of the event loop until nothing has moved or
+// changed size for `calmTurns` turns in a row; the number of turns that took (or -1 when the
+// layout never came to rest within `maxTurns`).
+int turnsUntilAtRest(const std::vector<wxWindow*>& windows, int calmTurns, int maxTurns)
+{
+    auto rects = [&] {
+        std::vector<wxRect> r;
+        for (wxWindow* w : windows)
+            r.push_back(w->GetScreenRect());
+        return r;
+    };
+    std::vector<wxRect> last = rects();
+    int calm = 0;
+    for (int turn = 1; turn <= maxTurns; ++turn) {
+        velloro::test::runLoopFor(40);
+        const std::vector<wxRect> now = rects();
+        calm = now == last ? calm + 1 : 0;
+        last = now;
+        if (calm == calmTurns)
+            return turn;
+    }
+    return -1;
 }
 }  // namespace
 
@@ -108,6 +152,124 @@ TEST_F(ControlTest, WrappingLabelAndButtonTakeTheHeightOfTheirLines)
         EXPECT_EQ(button->shownLabel().Contains("\n"), width < oneLine + 12) << width;
         EXPECT_GE(button->GetPosition().y, label->GetRect().GetBottom() + 1) << width;
         EXPECT_GE(below->GetPosition().y, button->GetRect().GetBottom() + 1) << width;
+    }
+}
+
+// Captions over the values they name, wrapping to their columns (a slider's width or more), as the
+// media settings under the transcript show them. A caption that wrapped in a narrow window stands one
+// line high again once the window is widened, and its value lines up with its neighbours'.
+TEST_F(ControlTest, CaptionWrappedInANarrowWindowStandsOneLineHighWhenItWidens)
+{
+    const wxString captions[] = {"Speed", "Rewind interval", "Volume"};
+    LvLabel* titles[3] = {};
+    LvLabel* values[3] = {};
+    auto* columns = new WrapSizer();
+    columns->SetSpacing(8, 10);
+    columns->setStretch(true);
+    int oneLine = 0;
+    for (int i = 0; i < 3; ++i) {
+        titles[i] = new LvLabel(panel, captions[i], wxDefaultSize, false, wxALIGN_CENTRE_HORIZONTAL);
+        titles[i]->setWrapToWidth(true);
+        values[i] = new LvLabel(panel, "100%");
+        oneLine = std::max(oneLine, titles[i]->GetTextExtent(captions[i]).x);
+    }
+    // The slider above each caption: narrower than the longest caption on one line.
+    const int sliderWidth = oneLine * 3 / 4;
+    for (int i = 0; i < 3; ++i) {
+        auto* slider = new wxPanel(panel, wxID_ANY, wxDefaultPosition, wxSize(sliderWidth, 16));
+        slider->SetMinSize(wxSize(sliderWidth, 16));
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(slider, 0, wxEXPAND);
+        column->Add(titles[i], 0, wxEXPAND | wxTOP, 17);
+        column->Add(values[i], 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+        columns->Add(column, 0, wxEXPAND);
+    }
+    panel->SetSizer(columns);
+    int lineHeight = 0;
+    titles[0]->GetTextExtent("Mg", nullptr, &lineHeight);
+
+    resizeByX(frame, 3 * sliderWidth + 2 * 8 + 6, 300);
+    ASSERT_GT(turnsUntilAtRest({titles[1], values[1]}, 3, 50), 0);
+    ASSERT_EQ(titles[1]->GetPosition().y, titles[0]->GetPosition().y);  // one row of three columns
+    ASSERT_TRUE(titles[1]->GetLabelText().Contains("\n"));
+    EXPECT_GE(titles[1]->GetSize().y, 2 * lineHeight);
+    EXPECT_GT(values[1]->GetPosition().y, values[0]->GetPosition().y);
+
+    resizeByX(frame, 3 * (oneLine + 30) + 2 * 8, 300);
+    ASSERT_GT(turnsUntilAtRest({titles[1], values[1]}, 3, 50), 0);
+    EXPECT_FALSE(titles[1]->GetLabelText().Contains("\n"));
+    EXPECT_LT(titles[1]->GetSize().y, 2 * lineHeight);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(titles[1]->GetSize().y, titles[i]->GetSize().y) << captions[i];
+        EXPECT_EQ(values[1]->GetPosition().y, values[i]->GetPosition().y) << captions[i];
+    }
+}
+
+// Labels that wrap to their width in a scrolling column of rows beside fields of a fixed width (the
+// hotkey page) and in columns that move between rows (the media settings): resized by the X server
+// from wide to narrow and back, in steps that make labels wrap, unwrap and columns change rows, the
+// layout comes to rest after a few turns of the event loop each time and stays at rest.
+TEST_F(ControlTest, LayoutOfWrappingLabelsComesToRestAfterEveryResize)
+{
+    auto* scroll = new ScrollPanel(panel, wxDefaultPosition, wxDefaultSize, 100);
+    wxPanel* content = scroll->getContentPanel();
+    std::vector<wxWindow*> watched;
+    auto* columns = new WrapSizer();
+    columns->SetSpacing(8, 10);
+    columns->setStretch(true);
+    for (const char* caption : {"Playback speed", "Rewind interval", "Volume"}) {
+        auto* slider = new wxPanel(content, wxID_ANY, wxDefaultPosition, wxSize(73, 16));
+        slider->SetMinSize(wxSize(73, 16));
+        auto* title = new LvLabel(content, caption, wxDefaultSize, false, wxALIGN_CENTRE_HORIZONTAL);
+        title->setWrapToWidth(true);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(slider, 0, wxEXPAND);
+        column->Add(title, 0, wxEXPAND | wxTOP, 17);
+        columns->Add(column, 0, wxEXPAND);
+        watched.push_back(slider);
+        watched.push_back(title);
+    }
+    auto* grid = new wxFlexGridSizer(2, 1, 1);
+    grid->AddGrowableCol(0);
+    for (const char* action : {"Playback", "Play or pause the recording", "Jump back by the rewind interval",
+                               "Insert a time stamp at the position of the recording", "Copy the time",
+                               "Make the text of the transcript larger", "Focus the comment field of the transcript",
+                               "Save the transcript under a new name", "Open a transcript"}) {
+        auto* label = new LvLabel(content, action);
+        label->setWrapToWidth(true);
+        auto* field = new wxPanel(content, wxID_ANY, wxDefaultPosition, wxSize(120, 22));
+        field->SetMinSize(wxSize(120, 22));
+        grid->Add(label, 0, wxEXPAND | wxTOP, 2);
+        grid->Add(field, 0, 0);
+        watched.push_back(label);
+        watched.push_back(field);
+    }
+    content->GetSizer()->Add(columns, 0, wxEXPAND | wxALL, 4);
+    content->GetSizer()->Add(grid, 0, wxEXPAND | wxLEFT, 20);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(scroll, 1, wxEXPAND);
+    panel->SetSizer(sizer);
+    scroll->relayout();
+
+    for (const int width : {600, 420, 330, 260, 230, 300, 380, 520, 640}) {
+        SCOPED_TRACE(width);
+        resizeByX(frame, width, 320);
+        EXPECT_GT(turnsUntilAtRest(watched, 5, 50), 0);
+        // At rest for good: nothing more moves while nobody touches the window.
+        const int sizeEvents = [&] {
+            int count = 0;
+            auto onSize = [&](wxSizeEvent& e) {
+                ++count;
+                e.Skip();
+            };
+            for (wxWindow* w : watched)
+                w->Bind(wxEVT_SIZE, onSize);
+            velloro::test::runLoopFor(300);
+            for (wxWindow* w : watched)
+                w->Unbind(wxEVT_SIZE, onSize);
+            return count;
+        }();
+        EXPECT_EQ(sizeEvents, 0);
     }
 }
 

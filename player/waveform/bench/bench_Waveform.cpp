@@ -3,8 +3,10 @@
 //    (ffmpeg -i F -f s8 -ac 1 -ar 44100 - >/dev/null) for comparison;
 //  - opening that file in the panel: when the part in view is drawn, and how long the GUI thread was
 //    busy at a time meanwhile (LoopMeter and Pulse below say how), beside a bare frame of the same
-//    size measured the same way while the same source decodes the same file (the machine's share);
-//  - painting the panel and one zoom step on a 3-hour waveform.
+//    size measured the same way while the same source decodes the same file (the machine's share),
+//    with the longest CPU of each kind of event (paint, timer, engine report, ...);
+//  - painting the panel and one zoom step on a 3-hour waveform, beside the repaint of a bare panel of
+//    the same size (the toolkit's own share of a repaint).
 // Runs on a display (a private Xvfb server when none is set).
 #include "core/AppFonts.h"
 #include "core/PreferenceKeys.h"
@@ -12,6 +14,7 @@
 #include "core/Stores.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
+#include "player/PlayerEvents.h"
 #include "player/waveform/EngineThread.h"
 #include "player/waveform/GstWaveform.h"
 #include "player/waveform/Waveform.h"
@@ -23,10 +26,12 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/eventfilter.h>
 #include <wx/log.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -35,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -120,10 +126,23 @@ const char* eventName(wxEventType type)
         return "idle";
     if (type == wxEVT_SIZE)
         return "size";
+    if (type == wxEVT_MOVE)
+        return "move";
     if (type == wxEVT_ERASE_BACKGROUND)
         return "erase";
     if (type == wxEVT_NC_PAINT)
         return "frame paint";
+    if (type == EVT_WAVEFORM_READY)
+        return "waveform ready";
+    if (type == EVT_PLAYER_TIME || type == EVT_PLAYER_TICK || type == EVT_PLAYER_LENGTH)
+        return "player";
+    if (type == wxEVT_SHOW || type == wxEVT_ACTIVATE || type == wxEVT_ACTIVATE_APP || type == wxEVT_SET_FOCUS ||
+        type == wxEVT_KILL_FOCUS || type == wxEVT_CHILD_FOCUS)
+        return "show/focus";
+    if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW)
+        return "mouse";
+    if (type == wxEVT_UPDATE_UI)
+        return "update ui";
     return "other";
 }
 
@@ -159,12 +178,9 @@ public:
     int FilterEvent(wxEvent& event) override
     {
         const double now = threadCpuMs();
-        if (lastEvent_ > 0 && now - lastEvent_ > eventMaxMs) {
-            eventMaxMs = now - lastEvent_;
-            slowestEvent = eventName(lastType_);
-        }
-        if (lastEvent_ > 0 && now - lastEvent_ > kLongMs)
-            ++eventsOver;
+        closeEvent(now);
+        if (iterCpu_ > 0 && events_.empty())
+            charge("toolkit before events", now - iterCpu_);
         lastEvent_ = now;
         lastType_ = event.GetEventType();
         const std::string name = eventName(lastType_);
@@ -177,6 +193,14 @@ public:
         }
         return Event_Skip;
     }
+    // The longest CPU of each kind of event (an event is charged up to the next one or to the end of
+    // its main-loop iteration, whichever comes first: the toolkit's work after the last event of an
+    // iteration falls on it), and the work of an iteration before its first event.
+    struct Kind {
+        double maxMs = 0;
+        int over = 0, count = 0;
+    };
+    std::map<std::string, Kind> kinds;
     // Starts counting anew (what came before is not measured).
     void restart()
     {
@@ -185,6 +209,7 @@ public:
         eventMaxMs = iterationCpuMaxMs = iterationWallMaxMs = 0;
         eventsOver = iterationsOver = 0;
         slowestEvent = slowestIteration = "";
+        kinds.clear();
     }
 
     // What counts as a long event or iteration (CPU).
@@ -208,10 +233,35 @@ private:
         }
         return ready;
     }
+    void charge(const std::string& name, double ms)
+    {
+        Kind& k = kinds[name];
+        k.maxMs = std::max(k.maxMs, ms);
+        k.over += ms > kLongMs;
+        ++k.count;
+    }
+    void closeEvent(double now)
+    {
+        if (lastEvent_ <= 0)
+            return;
+        const double ms = now - lastEvent_;
+        if (ms > eventMaxMs) {
+            eventMaxMs = ms;
+            slowestEvent = eventName(lastType_);
+        }
+        eventsOver += ms > kLongMs;
+        charge(eventName(lastType_), ms);
+        if (traceMs_ > 0 && ms > traceMs_)
+            std::fprintf(stderr, "  event %s: %.1f ms CPU\n", eventName(lastType_), ms);
+        lastEvent_ = 0;
+    }
     void iterationEnds()
     {
         if (iterCpu_ <= 0)
             return;
+        closeEvent(threadCpuMs());
+        if (events_.empty())
+            charge("toolkit only", threadCpuMs() - iterCpu_);
         const double cpu = threadCpuMs() - iterCpu_;
         const double wall = nowMs() - iterWall_;
         const std::string what = events_.empty() ? "toolkit only" : events_;
@@ -296,10 +346,24 @@ struct GuiFigures {
         iterationWallMs = std::max(iterationWallMs, meter.iterationWallMaxMs);
         eventsOver += meter.eventsOver;
         iterationsOver += meter.iterationsOver;
+        for (const auto& [name, k] : meter.kinds) {
+            LoopMeter::Kind& mine = kinds[name];
+            mine.maxMs = std::max(mine.maxMs, k.maxMs);
+            mine.over += k.over;
+            mine.count += k.count;
+        }
     }
     void report(benchmark::State& state, const std::string& label) const
     {
-        state.SetLabel(label + "; slowest event: " + slowestEvent + "; slowest iteration: " + slowestIteration);
+        // Each kind of event: its longest CPU in ms, and how many of its events took over 5 ms.
+        std::string byKind;
+        for (const auto& [name, k] : kinds) {
+            char one[128];
+            std::snprintf(one, sizeof one, "%s%s %.1f/%d", byKind.empty() ? "" : ", ", name.c_str(), k.maxMs, k.over);
+            byKind += one;
+        }
+        state.SetLabel(label + "; slowest event: " + slowestEvent + "; slowest iteration: " + slowestIteration +
+                       "; by kind (longest ms/over 5 ms): " + byKind);
         state.counters["gui_max_gap_ms"] = maxGapMs;
         state.counters["gui_event_cpu_max_ms"] = eventCpuMs;
         state.counters["gui_iter_cpu_max_ms"] = iterationCpuMs;
@@ -311,6 +375,7 @@ struct GuiFigures {
     double maxGapMs = 0, eventCpuMs = 0, iterationCpuMs = 0, iterationWallMs = 0;
     int eventsOver = 0, iterationsOver = 0;
     std::string slowestEvent, slowestIteration;
+    std::map<std::string, LoopMeter::Kind> kinds;
 };
 
 void BM_OpenHourMp3InPanel(benchmark::State& state)
@@ -458,6 +523,26 @@ void BM_PaintThreeHours(benchmark::State& state)
     state.SetLabel("wall time; CPU time of the GUI thread beside it");
 }
 
+// The reference for the figure above: the same repaint of a bare panel of the same size in the same
+// frame, whose paint only makes its DC (the toolkit's own work per repaint: its frame cycle, the
+// parent's background, sending the picture to the X server).
+void BM_PaintBarePanel(benchmark::State& state)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxPoint(0, 0), wxSize(1000, 83));
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(1000, 83));
+    panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    panel->Bind(wxEVT_PAINT, [panel](wxPaintEvent&) { wxPaintDC dc(panel); });
+    frame->Show();
+    velloro::test::runLoopUntil([frame] { return frame->IsShownOnScreen(); }, 3000);
+    velloro::test::runLoopFor(100);
+    for (auto _ : state) {
+        panel->Refresh(false);
+        panel->Update();
+    }
+    velloro::test::destroyAndWait(frame);
+    state.SetLabel("wall time; CPU time of the GUI thread beside it");
+}
+
 void BM_ZoomStepThreeHours(benchmark::State& state)
 {
     PanelWindow window;
@@ -484,6 +569,7 @@ BENCHMARK(BM_BareFrameWhileDecoding)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Wavef
 BENCHMARK(BM_OpenAnotherWhileDecoding)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintThreeHours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBarePanel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStepThreeHours)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -523,6 +523,31 @@ wxImage fromServer(wxWindow* window)
     XCloseDisplay(display);
     return image;
 }
+
+// Checks that the window's pixels on the screen are those a repaint of the whole window draws, and
+// returns the whole picture.
+wxImage sameAsTheWholePicture(wxWindow* window)
+{
+    const wxImage onScreen = fromServer(window);
+    window->Refresh();
+    window->Update();
+    runLoopFor(100);
+    const wxImage whole = fromServer(window);
+    EXPECT_EQ(whole.GetSize(), onScreen.GetSize());
+    if (whole.GetSize() != onScreen.GetSize())
+        return whole;
+    int differ = 0, firstX = -1;
+    for (int x = 0; x < whole.GetWidth(); ++x)
+        for (int y = 0; y < whole.GetHeight(); ++y)
+            if (whole.GetRed(x, y) != onScreen.GetRed(x, y) || whole.GetGreen(x, y) != onScreen.GetGreen(x, y) ||
+                whole.GetBlue(x, y) != onScreen.GetBlue(x, y)) {
+                ++differ;
+                if (firstX < 0)
+                    firstX = x;
+            }
+    EXPECT_EQ(0, differ) << "pixels left stale, the first at x = " << firstX;
+    return whole;
+}
 }  // namespace
 
 TEST_F(PanelTest, WhatStandsOnTheScreenWhileDecodingIsTheWholePicture)
@@ -539,24 +564,24 @@ TEST_F(PanelTest, WhatStandsOnTheScreenWhileDecodingIsTheWholePicture)
     ASSERT_LT(wave->progress(), 1000) << "decoded before the picture could be caught half drawn";
     wave->source()->stop();  // no more reports: the picture stays as it is
     runLoopFor(2 * Waveform::kRepaintMs + 150);
-    const wxImage onScreen = fromServer(wave);
-    wave->Refresh();
-    wave->Update();
-    runLoopFor(100);
-    const wxImage whole = fromServer(wave);
-    ASSERT_EQ(whole.GetSize(), onScreen.GetSize());
-    int differ = 0, firstX = -1;
-    for (int x = 0; x < whole.GetWidth(); ++x)
-        for (int y = 0; y < whole.GetHeight(); ++y)
-            if (whole.GetRed(x, y) != onScreen.GetRed(x, y) || whole.GetGreen(x, y) != onScreen.GetGreen(x, y) ||
-                whole.GetBlue(x, y) != onScreen.GetBlue(x, y)) {
-                ++differ;
-                if (firstX < 0)
-                    firstX = x;
-            }
-    EXPECT_EQ(0, differ) << "pixels left stale, the first at x = " << firstX;
+    const wxImage whole = sameAsTheWholePicture(wave);
     // The half-decoded picture and its progress text are there to compare.
     const int h = whole.GetHeight();
     EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, h - Waveform::BAND_HEIGHT), 200);
     EXPECT_TRUE(wave->statusText().StartsWith("Waveform is loading")) << wave->statusText();
+}
+
+TEST_F(PanelTest, WhatStandsOnTheScreenWhenDecodingEndsIsTheWholePicture)
+{
+    // When decoding ends with the view where it was, only the place of the progress text and what the
+    // last pairs changed are repainted: the screen must show what a repaint of the whole panel draws.
+    const std::string file = waveform_test::fiveMinutes();
+    ASSERT_FALSE(file.empty());
+    wave->doZoom(0.25);
+    wave->setPosition(0);
+    ASSERT_TRUE(loadAndWait(file, 12600 * 24));
+    runLoopFor(150);
+    const wxImage whole = sameAsTheWholePicture(wave);
+    EXPECT_TRUE(wave->statusText().empty()) << wave->statusText();
+    EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, whole.GetHeight() - Waveform::BAND_HEIGHT), 200);
 }

@@ -170,6 +170,25 @@ TEST(PanelMath, PlaceholderBand)
     }
 }
 
+// The band's columns are counted, not folded from an hour of pairs: at every zoom step they are the
+// columns the pairs would fold into.
+TEST(PanelMath, PlaceholderBandIsTheFoldedBand)
+{
+    const int lengths[] = {0, 999, 2500, 61000, 3600040};
+    const double zooms[] = {0.25, 0.75, 1, 3, 4, 7, 16};
+    for (int lengthMs : lengths)
+        for (double zoom : zooms)
+            for (int height : {47, 123}) {
+                const std::vector<int> folded = Waveform::reduceToZoom(Waveform::placeholder(lengthMs, height, zoom), zoom);
+                const Waveform::Band band = Waveform::placeholderBand(lengthMs, height, zoom);
+                ASSERT_EQ(folded.size(), 2 * band.columns) << lengthMs << " ms at zoom " << zoom;
+                if (!folded.empty()) {
+                    EXPECT_EQ(folded.front(), band.value) << lengthMs << " ms at zoom " << zoom;
+                    EXPECT_EQ(folded.back(), -band.value) << lengthMs << " ms at zoom " << zoom;
+                }
+            }
+}
+
 TEST(PanelMath, Texts)
 {
     struct Case {
