@@ -49,6 +49,7 @@
 #include <wx/statbmp.h>
 
 #include <algorithm>
+#include <functional>
 
 wxDEFINE_EVENT(EVT_AUTOSAVE_DUE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TIME_ANALYSIS_DUE, wxCommandEvent);
@@ -94,6 +95,29 @@ AutoTimeStampOptPanel::Autowriter paragraphStampWriter(TextPanel* transcript)
 {
     return [transcript] { transcript->autowriteTimestamps(); };
 }
+
+// Until the search bar is made, its key makes and opens it; registered where the bar would be among
+// the key catchers, so that the catchers before it keep their precedence.
+class SearchKeyCatcher : public GlobalEventCatcher {
+public:
+    explicit SearchKeyCatcher(std::function<void()> open) : open_(std::move(open))
+    {
+        connectGlobal(this, wxEVT_KEY_DOWN, false);
+    }
+    ~SearchKeyCatcher() override { disconnectAll(this); }
+    bool onGlobalEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_KEY_DOWN || !hotkeyStore
+            || !hotkeyMatches(hotkeyStore->getString(SEARCH_KEY), static_cast<wxKeyEvent&>(event)))
+            return true;
+        disconnectAll(this);  // the bar answers the key from now on
+        open_();
+        return false;
+    }
+
+private:
+    std::function<void()> open_;
+};
 
 }  // namespace
 
@@ -446,11 +470,11 @@ void MainFrame::createButtons()
     button(TEXTZOOM_OUT_BUTTON)->setInactiveBitmap(inactiveZoomBitmap(Images::MINUS));
 }
 
-// The search bar above the transcript (hidden until the search button or key shows it), the format bar
-// of the tool bar, and the format bar that the shared font chooser carries.
+// The search key's stand-in until the search bar is made, the format bar of the tool bar, and the
+// format bar that the shared font chooser carries.
 void MainFrame::createEditingBars()
 {
-    searchBar_ = new SearchBar(editorAreaPanel_, button(SEARCH_BUTTON), transcript_);
+    searchKeyCatcher_ = std::make_unique<SearchKeyCatcher>([this] { searchBar()->showBar(true); });
     // A click into the bar's face or size field keeps the editor's selection for the choice that follows.
     formatBar_->setEditorFocusFlag(false);
     FontDlg::setBarFactory(FormatBarHolder::factory());
@@ -500,8 +524,7 @@ void MainFrame::layoutToolBar()
 
 void MainFrame::layoutEditorArea()
 {
-    editorColumnSizer_ = new wxBoxSizer(wxVERTICAL);
-    editorColumnSizer_->Add(searchBar_, 0, wxEXPAND);
+    editorColumnSizer_ = new wxBoxSizer(wxVERTICAL);  // the search bar comes first when it is made
     auto* editorRow = new wxBoxSizer(wxHORIZONTAL);
     editorRow->Add(transcript_, 1, wxEXPAND);
     editorRow->Add(editorScrollBar_, 0, wxEXPAND);
@@ -562,6 +585,7 @@ void MainFrame::createMenusWhenDue()
     for (int id : {OPEN_TRANSCRIPT_BUTTON, OPEN_MEDIA_BUTTON, SAVE_BUTTON})
         button(id)->Bind(wxEVT_ENTER_WINDOW, &MainFrame::onMenuAnchorEnter, this);
     editorAreaPanel_->Bind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeMenus, this);
+    editorAreaPanel_->Bind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeLateParts, this);
 }
 
 void MainFrame::onFirstPaintBeforeMenus(wxPaintEvent& event)
@@ -569,6 +593,34 @@ void MainFrame::onFirstPaintBeforeMenus(wxPaintEvent& event)
     event.Skip();
     editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeMenus, this);
     CallAfter([this] { createMenus(); });
+}
+
+void MainFrame::onFirstPaintBeforeLateParts(wxPaintEvent& event)
+{
+    event.Skip();
+    editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeLateParts, this);
+    CallAfter([this] { searchBar(); });
+}
+
+void MainFrame::keepLatePartsForFirstUse()
+{
+    editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeLateParts, this);
+}
+
+// The bar sits above the transcript, hidden: made late, it takes the place and the tab order it would
+// have had from the start, in whichever view holds the transcript now.
+SearchBar* MainFrame::searchBar()
+{
+    if (searchBar_)
+        return searchBar_;
+    wxWindow* parent = transcript_->GetParent();
+    searchBar_ = new SearchBar(parent, button(SEARCH_BUTTON), transcript_);
+    GlobalEventCatcher::disconnectAll(searchKeyCatcher_.get());
+    editorColumnSizer_->SetContainingWindow(parent);  // it may have moved between the views
+    editorColumnSizer_->Insert(0, searchBar_, 0, wxEXPAND);
+    if (parent == editorAreaPanel_)
+        searchBar_->MoveAfterInTabOrder(buttons_.back());
+    return searchBar_;
 }
 
 void MainFrame::onMenuAnchorEnter(wxMouseEvent& event)
@@ -836,6 +888,8 @@ void MainFrame::setPageView(bool on)
     // has no native window, and the release of the key that switched the view would go to a focused
     // editor without one. They are shown at once.
     for (wxWindow* window : {static_cast<wxWindow*>(searchBar_), static_cast<wxWindow*>(editorScrollBar_), static_cast<wxWindow*>(transcript_)}) {
+        if (!window)
+            continue;  // the search bar when it is not made yet
         window->Reparent(target);
         window->GTKShowFromOnIdle();
     }

@@ -158,7 +158,12 @@ public:
     BitmapButton* button(int id) const;
     // The save and recent-file menus are made after the window's first paint, or when first needed.
     LvMenuPopup* saveMenu();
-    SearchBar* searchBar() const { return searchBar_; }
+    // The search bar is made after the window's first paint, or when first needed (its key, its button).
+    SearchBar* searchBar();
+    bool hasSearchBar() const { return searchBar_ != nullptr; }
+    // The parts made after the first paint wait for their first use instead (a start driven by tests
+    // that works with them before they would come).
+    void keepLatePartsForFirstUse();
     TextCtrls* formatBar() const { return formatBar_; }
     LvLastFilesMenuPopup* recentTranscripts();
     LvLastFilesMenuPopup* recentMedia();
@@ -191,6 +196,7 @@ private:
     void updateMenuToolTips();
     void onMenuAnchorEnter(wxMouseEvent& event);
     void onFirstPaintBeforeMenus(wxPaintEvent& event);
+    void onFirstPaintBeforeLateParts(wxPaintEvent& event);
     void connectEvents();
     // What the editors call out for (their hooks); taken back when the window goes.
     void installEditorHooks();
@@ -246,6 +252,8 @@ private:
     std::unique_ptr<InputWiring> input_;  // system-wide hotkeys and the foot switch
     MediaSliderPanel* mediaSliderPanel_ = nullptr;
     SearchBar* searchBar_ = nullptr;
+    // Answers the search key until the search bar is made (in the place the bar takes among the key catchers).
+    std::unique_ptr<GlobalEventCatcher> searchKeyCatcher_;
     MediaSettingsPanel* mediaSettingsPanel_ = nullptr;
     StatisticPanel* statisticPanel_ = nullptr;
     AutoTextOptPanel* autotextPage_ = nullptr;

@@ -186,7 +186,7 @@ bool MainFrame::onGlobalEvent(wxEvent& event)
     if (key.GetKeyCode() == WXK_ESCAPE) {
         if (viewMode_ == 0)
             return true;
-        if (searchBar_->IsShown() && GuiUtil::isAncestorOf(searchBar_, wxWindow::FindFocus()))
+        if (searchBar_ && searchBar_->IsShown() && GuiUtil::isAncestorOf(searchBar_, wxWindow::FindFocus()))
             return true;
         cycleViewMode(true);
         viewMode_ = 0;
@@ -201,7 +201,7 @@ void MainFrame::onButton(wxCommandEvent& event)
 {
     switch (event.GetId()) {
     case SEARCH_BUTTON:
-        searchBar_->showBar(button(SEARCH_BUTTON)->isHighlighted());
+        searchBar()->showBar(button(SEARCH_BUTTON)->isHighlighted());
         break;
     case SAVE_BUTTON:
         save(false);

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "autotext/AutoTextCtrl.h"
 #include "autotext/AutoTextRegistry.h"
@@ -116,11 +117,7 @@ AutoTextOptPanel::AutoTextOptPanel(wxWindow* parent, wxWindowID id) : KeyNavable
     sizer->Add(8, 8);
     sizer->Add(column, 1, wxEXPAND | wxRIGHT, kPopupMargin);
 
-    recentMenu_ = new LvLastFilesMenuPopup(this, ID_RECENT_MENU, LAST_AUTOTEXT_, false);
-    recentMenu_->addItem(autotextText("AUTOTEXT_IMPORT"), ID_IMPORT, wxString());
-    recentMenu_->addItem(autotextText("AUTOTEXT_EXPORT"), ID_EXPORT, wxString());
-    recentMenu_->loadFromPreferences();
-    recentMenu_->attachToAnchor(menuButton_);
+    menuButton_->Bind(wxEVT_ENTER_WINDOW, &AutoTextOptPanel::onMenuButtonEnter, this);
 
     placeholderRow_ = new DummyAutoTextCtrl(scrollPanel_->getContentPanel(), wxID_ANY);
     scrollPanel_->getContentPanel()->GetSizer()->Add(placeholderRow_, 0, wxEXPAND | wxFIXED_MINSIZE);
@@ -503,7 +500,7 @@ bool AutoTextOptPanel::importChosenFile(const wxString& path)
 {
     if (!importFile(path))
         return false;
-    recentMenu_->addFile(path);
+    getRecentMenu()->addFile(path);
     return true;
 }
 
@@ -515,8 +512,31 @@ bool AutoTextOptPanel::exportChosenFile(wxString path)
         return false;
     if (!exportSubstitutions(path))
         return false;
-    recentMenu_->addFile(path);
+    getRecentMenu()->addFile(path);
     return true;
+}
+
+LvLastFilesMenuPopup* AutoTextOptPanel::getRecentMenu()
+{
+    if (recentMenu_)
+        return recentMenu_;
+    menuButton_->Unbind(wxEVT_ENTER_WINDOW, &AutoTextOptPanel::onMenuButtonEnter, this);
+    recentMenu_ = new LvLastFilesMenuPopup(this, ID_RECENT_MENU, LAST_AUTOTEXT_, false);
+    recentMenu_->addItem(autotextText("AUTOTEXT_IMPORT"), ID_IMPORT, wxString());
+    recentMenu_->addItem(autotextText("AUTOTEXT_EXPORT"), ID_EXPORT, wxString());
+    recentMenu_->loadFromPreferences();
+    recentMenu_->attachToAnchor(menuButton_);
+    return recentMenu_;
+}
+
+// The first time the pointer comes onto the button the menu is made, and opened here: its own handler
+// of the button is bound while this entry is handled and sees the next one only.
+void AutoTextOptPanel::onMenuButtonEnter(wxMouseEvent& event)
+{
+    event.Skip();
+    LvLastFilesMenuPopup* menu = getRecentMenu();
+    if (!wxGetMouseState().LeftIsDown())
+        menu->popup();
 }
 
 void AutoTextOptPanel::onImportCommand()

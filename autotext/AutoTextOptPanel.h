@@ -1,7 +1,8 @@
 #pragma once
 // The list of autotext entries beside the editor: one AutoTextCtrl per entry in a scrolling list that
 // always ends with the placeholder row (typing into it makes a new entry), a delete pop-up beside the
-// row under the pointer, and a menu with import, export and the recent autotext files.
+// row under the pointer, and a menu with import, export and the recent autotext files (a window of its
+// own, made when the pointer first comes onto its button or a file is first imported or exported).
 //
 // The page keeps no entry data of its own: entry n's text is AUTOTEXT_n in prefsStore, its mnemonic
 // is held by the AutoTextRegistry; the rows carry the numbers 0 .. count-1 without a gap.
@@ -97,7 +98,9 @@ public:
     ToolPopup* getToolPopup() const { return toolPopup_; }
     AutoTextCtrl* getHoveredRow() const { return hoveredRow_; }
     ScrollPanel* getScrollPanel() const { return scrollPanel_; }
-    LvLastFilesMenuPopup* getRecentMenu() const { return recentMenu_; }
+    // The menu is made when first needed: the pointer on its button, an import or export.
+    LvLastFilesMenuPopup* getRecentMenu();
+    bool hasRecentMenu() const { return recentMenu_ != nullptr; }
     BitmapButton* getMenuButton() const { return menuButton_; }
     size_t spareRowCount() const { return spareRows_.size(); }
 
@@ -115,6 +118,7 @@ private:
     void onNewRow(wxCommandEvent& event);
     void onImportCommand();
     void onExportCommand();
+    void onMenuButtonEnter(wxMouseEvent& event);
 
     std::vector<AutoTextCtrl*> rows_;
     std::deque<AutoTextCtrl*> spareRows_;

@@ -55,6 +55,7 @@
 #include "widgets/dialogs/ModalWindowStack.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/display.h>
@@ -152,6 +153,44 @@ protected:
         frame->Raise();
         focus(frame->transcript());
         return frame;
+    }
+
+    // The main window's client area as it shows, written to build/gallery/app under the name; read
+    // again (a busy machine may paint late) until painted() accepts it, at most 40 times.
+    wxImage galleryShot(const wxString& name, const std::function<bool(const wxImage&)>& painted)
+    {
+        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name;
+        wxImage image;
+        for (int tries = 0; tries < 40; ++tries) {
+            runLoopFor(150);
+            GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+            const wxSize size = frame->GetClientSize();
+            GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
+            if (!pixbuf)
+                continue;
+            gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
+            g_object_unref(pixbuf);
+            image = wxImage(path);
+            if (painted(image))
+                break;
+        }
+        return image;
+    }
+
+    // Starts without a file, the parts made after the first paint waiting for their first use instead;
+    // true once the window shows.
+    bool startWithLatePartsHeld()
+    {
+        frame = LvApp::startUp(StartOptions());
+        started = true;
+        filter.setMainWindow(frame);
+        if (!frame)
+            return false;
+        frame->keepLatePartsForFirstUse();
+        const bool shown = runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000);
+        frame->Raise();
+        return shown;
     }
 
     // The process's crash guard keeps its lock file and copies in the folder (the start of the real
@@ -1375,27 +1414,13 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     };
     // A busy machine may paint late: the window is read again until the search bar shows painted.
     auto shot = [&](const char* name) {
-        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
         wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5));
         frame->Refresh();
         frame->Update();
-        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name;
-        wxImage image;
-        for (int tries = 0; tries < 40; ++tries) {
-            runLoopFor(150);
-            GdkWindow* window = gtk_widget_get_window(shown->GetHandle());
-            const wxSize size = shown->GetClientSize();
-            GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
-            if (!pixbuf)
-                continue;
-            gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
-            g_object_unref(pixbuf);
-            image = wxImage(path);
-            if (at(image, search, wxPoint(10, search->GetSize().y / 2)) == wxColour(116, 116, 116)
-                && at(image, search, wxPoint(search->GetSize().x - 30, search->GetSize().y / 2)) == wxColour(116, 116, 116))
-                break;
-        }
-        return image;
+        return galleryShot(name, [&](const wxImage& image) {
+            return at(image, search, wxPoint(10, search->GetSize().y / 2)) == wxColour(116, 116, 116)
+                && at(image, search, wxPoint(search->GetSize().x - 30, search->GetSize().y / 2)) == wxColour(116, 116, 116);
+        });
     };
     const wxImage light = shot("transcript-with-bars.png");
     ASSERT_TRUE(light.IsOk());
@@ -1808,6 +1833,74 @@ TEST_F(MainWindowTest, SideBarPagesComeAfterTheWindowAndWorkWhenOpened)
     runLoopFor(100);
     clickOn(page->autosaveCheck());
     EXPECT_TRUE(runLoopUntil([&] { return prefsStore->getBool(AUTOSAVE) != before; }, 3000));
+}
+
+// The search bar is made late: the search key pressed before it is made makes it, and it opens above
+// the transcript in the place it always has, the transcript moving down by its height; a search typed
+// into it finds the word. The window as it shows then is written to build/gallery/app.
+TEST_F(MainWindowTest, TheSearchKeyBeforeTheBarIsMadeOpensItInItsPlace)
+{
+    ASSERT_TRUE(startWithLatePartsHeld());
+    TextPanel* text = frame->transcript();
+    ASSERT_TRUE(focus(text));
+    type("one cat and another cat");
+    runLoopFor(200);
+    ASSERT_FALSE(frame->hasSearchBar());
+    const wxRect before = text->GetScreenRect();
+
+    wxUIActionSimulator().Char('F', wxMOD_CONTROL);  // the focus leaves the transcript before the release
+    ASSERT_TRUE(runLoopUntil([&] { return frame->hasSearchBar(); }, 3000));
+    SearchBar* search = frame->searchBar();
+    ASSERT_TRUE(runLoopUntil([&] { return search->IsShownOnScreen(); }, 3000));
+    EXPECT_TRUE(frame->button(MainFrame::SEARCH_BUTTON)->isHighlighted());
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 3000));
+    const wxRect bar = search->GetScreenRect();
+    EXPECT_EQ(bar.GetTop(), before.GetTop());
+    EXPECT_EQ(bar.GetLeft(), before.GetLeft());
+    EXPECT_GE(bar.GetWidth(), before.GetWidth());
+    EXPECT_EQ(text->GetScreenRect().GetTop(), before.GetTop() + bar.GetHeight());
+    EXPECT_EQ(text->GetScreenRect().GetLeft(), before.GetLeft());
+    type("cat");
+    ASSERT_TRUE(runLoopUntil([&] { return text->HasSelection(); }, 3000));
+    EXPECT_EQ(text->GetSelectionRange().GetStart(), 4);
+
+    // The bar as the user sees it: its grey ground where it lies, the transcript's white below it.
+    auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
+        return velloro::test::pixelAt(image, frame->ScreenToClient(w->GetScreenPosition()) + offset);
+    };
+    const wxImage image = galleryShot("search-bar-first-key.png", [&](const wxImage& shot) {
+        return at(shot, search, wxPoint(10, search->GetSize().y / 2)) == wxColour(116, 116, 116);
+    });
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(at(image, search, wxPoint(10, search->GetSize().y / 2)), wxColour(116, 116, 116));
+    EXPECT_EQ(at(image, search, wxPoint(search->GetSize().x - 40, search->GetSize().y - 2)), wxColour(116, 116, 116));
+    EXPECT_EQ(at(image, text, wxPoint(text->GetSize().x - 3, 2)), *wxWHITE);
+}
+
+// The search bar made after the transcript went to the page view and came back (F11 three times: page
+// view, full screen, normal): the search key opens it above the transcript, in the normal view's panel.
+TEST_F(MainWindowTest, TheSearchKeyAfterAPageViewOpensTheBarAboveTheTranscript)
+{
+    ASSERT_TRUE(startWithLatePartsHeld());
+    TextPanel* text = frame->transcript();
+    wxWindow* normalParent = text->GetParent();
+    for (int mode : {1, 2, 0}) {
+        ASSERT_TRUE(focus(text));
+        wxUIActionSimulator().Char(WXK_F11);
+        ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == mode; }, 3000));
+        runLoopFor(200);
+    }
+    ASSERT_EQ(text->GetParent(), normalParent);
+    ASSERT_FALSE(frame->hasSearchBar());
+
+    ASSERT_TRUE(focus(text));
+    wxUIActionSimulator().Char('F', wxMOD_CONTROL);
+    ASSERT_TRUE(runLoopUntil([&] { return frame->hasSearchBar() && frame->searchBar()->IsShownOnScreen(); }, 3000));
+    runLoopFor(200);
+    SearchBar* search = frame->searchBar();
+    EXPECT_EQ(search->GetParent(), normalParent);
+    EXPECT_EQ(search->GetScreenRect().GetBottom() + 1, text->GetScreenRect().GetTop());
+    EXPECT_EQ(search->GetScreenRect().GetLeft(), text->GetScreenRect().GetLeft());
 }
 
 // The jump dialog and the window's icons are not made before the window shows: the icons are there once

@@ -24,9 +24,11 @@
 #include "core/Stores.h"
 #include "core/UserMessages.h"
 #include "testsupport/TestSupport.h"
+#include "widgets/BitmapButton.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollPanel.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
+#include "widgets/dialogs/LvMenuPopup.h"
 #include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/ToolPopup.h"
 
@@ -451,6 +453,35 @@ TEST_F(AutoTextPageTest, PointerOverARowOffersTheDeleteButton)
     moveTo(page->getPlaceholder()->GetScreenRect().GetPosition() + wxPoint(10, 8));
     EXPECT_TRUE(runLoopUntil([&] { return !page->getToolPopup()->IsShown(); }, 2000));
     EXPECT_EQ(page->getHoveredRow(), nullptr);
+}
+
+// The menu is made when the pointer first comes onto its button: it opens there, under the button,
+// with its import and export commands; away and back, it opens again.
+TEST_F(AutoTextPageTest, TheMenuOpensWhenThePointerFirstComesOntoItsButton)
+{
+    showPage();
+    EXPECT_FALSE(page->hasRecentMenu());
+    wxUIActionSimulator sim;
+    wxWindow* button = page->getMenuButton();
+    auto shownMenu = [&]() -> LvMenuPopup* {
+        for (LvMenuPopup* menu : LvMenuPopup::allMenus())
+            if (menu->getAnchor() == button && menu->IsShownOnScreen())
+                return menu;
+        return nullptr;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        sim.MouseMove(frame->GetScreenPosition() + wxPoint(5, frame->GetSize().y - 5));
+        runLoopUntil([&] { return shownMenu() == nullptr; }, 2000);
+        sim.MouseMove(button->GetScreenPosition() + button->GetSize() / 2);
+        ASSERT_TRUE(runLoopUntil([&] { return shownMenu() != nullptr; }, 3000));
+        LvMenuPopup* menu = shownMenu();
+        EXPECT_EQ(menu, page->getRecentMenu());
+        EXPECT_EQ(menu->getItems().size(), 2u);
+        EXPECT_GE(menu->GetScreenPosition().y, button->GetScreenPosition().y);
+    }
+    sim.MouseMove(frame->GetScreenPosition() + wxPoint(5, frame->GetSize().y - 5));
+    EXPECT_TRUE(runLoopUntil([&] { return shownMenu() == nullptr; }, 2000));
 }
 
 TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
