@@ -3,12 +3,11 @@
 
 #include <algorithm>
 
-#include <cryptopp/base64.h>
-#include <cryptopp/filters.h>
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/window.h>
 
+#include "core/Base64.h"
 #include "core/CommonUtil.h"
 #include "core/NumberText.h"
 #include "core/PreferenceKeys.h"
@@ -134,10 +133,7 @@ std::string SpeakerRegistry::speakerListBlock(const FormatCodesFn& formatCodes, 
         list += '\n';
     }
 
-    std::string encoded;
-    CryptoPP::StringSource(list, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(encoded), true, 72));
-    if (encoded.empty())
-        encoded = "\n";
+    const std::string encoded = encodeBase64(list, 72);
 
     if (warn) {
         const wxString tmpl = prefsStore ? prefsStore->getString(TIMESTAMP_FORMAT) : wxString();
@@ -182,14 +178,7 @@ bool SpeakerRegistry::readSpeakerListBlock(const std::string& text, const Contro
         return false;
     }
 
-    std::string decoded;
-    try {
-        CryptoPP::StringSource(reinterpret_cast<const CryptoPP::byte*>(text.data() + from), end - from, true,
-                               new CryptoPP::Base64Decoder(new CryptoPP::StringSink(decoded)));
-    } catch (const std::exception&) {
-        wxLogWarning("Speaker list of the transcript ignored: it cannot be decoded.");
-        return false;
-    }
+    const std::string decoded = decodeBase64(std::string_view(text).substr(from, end - from));
 
     // Everything is checked before the current speakers are touched.
     std::vector<ParsedSpeaker> parsed;

@@ -1595,11 +1595,13 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     // The window made taller, so that the page below the divider has room to give.
     frame->SetSize(frame->GetSize() + wxSize(0, 120));
     runLoopUntil([&] { return frame->GetSize().y > frame->GetMinSize().y; }, 3000);
-    // A window manager may grant the new size in more than one step: the drag starts once the page
-    // has stayed where it is for a while.
-    wxRect settled;
-    for (int tries = 0; tries < 20 && settled != autotext->GetScreenRect(); ++tries) {
+    // A window manager may grant the new size in more than one step, slowly on a busy machine: the
+    // drag starts once the window and the page have stayed where they are for three looks in a row.
+    wxRect settled, settledFrame;
+    for (int tries = 0, still = 0; tries < 30 && still < 3; ++tries) {
+        still = settled == autotext->GetScreenRect() && settledFrame == frame->GetScreenRect() ? still + 1 : 0;
         settled = autotext->GetScreenRect();
+        settledFrame = frame->GetScreenRect();
         runLoopFor(300);
     }
     const wxRect stats = statistics->GetScreenRect();

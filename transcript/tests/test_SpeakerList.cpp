@@ -5,6 +5,7 @@
 #include <cryptopp/base64.h>
 #include <cryptopp/filters.h>
 
+#include "core/Base64.h"
 #include "core/PreferenceKeys.h"
 #include "core/UserMessages.h"
 #include "transcript/tests/SpeakerTestSupport.h"
@@ -125,6 +126,40 @@ TEST_F(SpeakerListTest, Base64LinesAreCutAfter72Characters)
     EXPECT_EQ(body.size(), 72u + 1 + 4 + 1);
     EXPECT_EQ(body[72], '\n');
     EXPECT_EQ(body.back(), '\n');
+}
+
+// The block's Base64 is the program's own; Crypto++ is the reference it must match byte for byte, in
+// both directions, for every length around the line and group boundaries and for damaged texts.
+TEST(SpeakerListBase64, MatchesTheReferenceCoderByteForByte)
+{
+    auto referenceLines = [](const std::string& bytes) {
+        std::string out;
+        CryptoPP::StringSource(bytes, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), true, 72));
+        return out;
+    };
+    auto referenceDecode = [](const std::string& text) {
+        std::string out;
+        CryptoPP::StringSource(text, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(out)));
+        return out;
+    };
+    std::string bytes;
+    for (int length = 0; length <= 220; ++length) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(encodeBase64(bytes, 72), referenceLines(bytes));
+        EXPECT_EQ(encodeBase64(bytes), base64(bytes));
+        EXPECT_EQ(decodeBase64(referenceLines(bytes)), bytes);
+        bytes += static_cast<char>((length * 73 + 11) & 0xFF);
+    }
+    // Damaged texts: characters outside the alphabet anywhere, padding in the middle, a text cut off
+    // inside a group, a lone character, non-ASCII bytes.
+    const std::string encoded = base64("Anna=#102030\nBernd=#405060\n");
+    for (const std::string& damaged :
+         {encoded.substr(0, 9) + " \\'\r\n}{-_" + encoded.substr(9), encoded.substr(0, 10) + "==" + encoded.substr(10),
+          encoded.substr(0, 13), encoded.substr(0, 14), encoded.substr(0, 15), std::string("Q"), std::string("=Q=U="),
+          "\xC3\xA4" + encoded + "\xFF", std::string()}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_EQ(decodeBase64(damaged), referenceDecode(damaged));
+    }
 }
 
 TEST_F(SpeakerListTest, StyleCodesAndRoundTrip)
