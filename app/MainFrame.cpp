@@ -578,34 +578,28 @@ void MainFrame::layoutRightColumn()
     lowerRightPanel_->SetSizer(lowerSizer, false);
 }
 
-// The three menus are windows of their own: made after the window's first paint, they do not hold up
-// its start. A pointer on an anchor before then, a menu key or a file opened makes them at once.
+// The three menus and the search bar are windows of their own: made after the window's first paint,
+// they do not hold up its start. A pointer on a menu's anchor before then, a menu key or a file opened
+// makes the menus at once; the search key or button makes the bar.
 void MainFrame::createMenusWhenDue()
 {
     for (int id : {OPEN_TRANSCRIPT_BUTTON, OPEN_MEDIA_BUTTON, SAVE_BUTTON})
         button(id)->Bind(wxEVT_ENTER_WINDOW, &MainFrame::onMenuAnchorEnter, this);
-    editorAreaPanel_->Bind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeMenus, this);
-    editorAreaPanel_->Bind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeLateParts, this);
+    editorAreaPanel_->Bind(wxEVT_PAINT, &MainFrame::onFirstPaint, this);
 }
 
-void MainFrame::onFirstPaintBeforeMenus(wxPaintEvent& event)
+void MainFrame::onFirstPaint(wxPaintEvent& event)
 {
     event.Skip();
-    editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeMenus, this);
-    CallAfter([this] { createMenus(); });
+    editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaint, this);
+    CallAfter([this] {
+        createMenus();
+        if (!searchBarOnFirstUse_)
+            searchBar();
+    });
 }
 
-void MainFrame::onFirstPaintBeforeLateParts(wxPaintEvent& event)
-{
-    event.Skip();
-    editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeLateParts, this);
-    CallAfter([this] { searchBar(); });
-}
-
-void MainFrame::keepLatePartsForFirstUse()
-{
-    editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaintBeforeLateParts, this);
-}
+void MainFrame::makeSearchBarOnFirstUseOnly() { searchBarOnFirstUse_ = true; }
 
 // The bar sits above the transcript, hidden: made late, it takes the place and the tab order it would
 // have had from the start, in whichever view holds the transcript now.

@@ -161,9 +161,9 @@ public:
     // The search bar is made after the window's first paint, or when first needed (its key, its button).
     SearchBar* searchBar();
     bool hasSearchBar() const { return searchBar_ != nullptr; }
-    // The parts made after the first paint wait for their first use instead (a start driven by tests
-    // that works with them before they would come).
-    void keepLatePartsForFirstUse();
+    // The search bar waits for its first use instead of coming after the first paint (a start driven
+    // by tests that use the search key before the bar would come).
+    void makeSearchBarOnFirstUseOnly();
     TextCtrls* formatBar() const { return formatBar_; }
     LvLastFilesMenuPopup* recentTranscripts();
     LvLastFilesMenuPopup* recentMedia();
@@ -195,8 +195,7 @@ private:
     void createMenus();
     void updateMenuToolTips();
     void onMenuAnchorEnter(wxMouseEvent& event);
-    void onFirstPaintBeforeMenus(wxPaintEvent& event);
-    void onFirstPaintBeforeLateParts(wxPaintEvent& event);
+    void onFirstPaint(wxPaintEvent& event);
     void connectEvents();
     // What the editors call out for (their hooks); taken back when the window goes.
     void installEditorHooks();
@@ -252,6 +251,7 @@ private:
     std::unique_ptr<InputWiring> input_;  // system-wide hotkeys and the foot switch
     MediaSliderPanel* mediaSliderPanel_ = nullptr;
     SearchBar* searchBar_ = nullptr;
+    bool searchBarOnFirstUse_ = false;
     // Answers the search key until the search bar is made (in the place the bar takes among the key catchers).
     std::unique_ptr<GlobalEventCatcher> searchKeyCatcher_;
     MediaSettingsPanel* mediaSettingsPanel_ = nullptr;

@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include <wx/base64.h>
+
 namespace {
 
+// The value of each byte in the Base64 alphabet, or -1. (The toolkit's own decoder refuses what this
+// one must read: padding in the middle, a group cut off.)
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The value of each byte in the alphabet, or -1.
 constexpr std::array<signed char, 256> valueTable()
 {
     std::array<signed char, 256> values{};
@@ -23,26 +26,7 @@ constexpr std::array<signed char, 256> kValues = valueTable();
 
 std::string encodeBase64(std::string_view bytes, size_t lineLength)
 {
-    std::string plain;
-    plain.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned group = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8
-                               | static_cast<unsigned char>(bytes[i + 2]);
-        plain += kAlphabet[group >> 18 & 63];
-        plain += kAlphabet[group >> 12 & 63];
-        plain += kAlphabet[group >> 6 & 63];
-        plain += kAlphabet[group & 63];
-    }
-    if (i < bytes.size()) {
-        const bool two = i + 1 < bytes.size();
-        const unsigned group =
-            static_cast<unsigned char>(bytes[i]) << 16 | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0u);
-        plain += kAlphabet[group >> 18 & 63];
-        plain += kAlphabet[group >> 12 & 63];
-        plain += two ? kAlphabet[group >> 6 & 63] : '=';
-        plain += '=';
-    }
+    const std::string plain = wxBase64Encode(bytes.data(), bytes.size()).ToStdString();
     if (lineLength == 0)
         return plain;
     if (plain.empty())

@@ -369,7 +369,13 @@ wxMemoryDC& measureDC()
 void drawTimeBox(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour)
 {
     dc.SetFont(AppFonts::controlFont);
-    const wxSize extent = dc.GetTextExtent(text);
+    drawTimeBox(dc, text, dc.GetTextExtent(text), x, y, width, height, colour);
+}
+
+void drawTimeBox(wxDC& dc, const wxString& text, const wxSize& extent, int x, int y, int width, int height,
+                 const wxColour& colour)
+{
+    dc.SetFont(AppFonts::controlFont);
     dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(x, y, width, height);

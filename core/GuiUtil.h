@@ -76,5 +76,9 @@ wxMemoryDC& measureDC();
 // font, centred in it (integer halving, so a text wider than the box starts left of it). Leaves the
 // dc's font and text colour set.
 void drawTimeBox(wxDC& dc, const wxString& text, int x, int y, int width, int height, const wxColour& colour);
+// The same with the text's extent in that font already known (a label that shows the same time paint
+// after paint need not measure it again: a measure lays the text out anew).
+void drawTimeBox(wxDC& dc, const wxString& text, const wxSize& extent, int x, int y, int width, int height,
+                 const wxColour& colour);
 
 }  // namespace GuiUtil

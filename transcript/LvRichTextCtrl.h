@@ -185,6 +185,8 @@ public:
     void SetFocus() override;
     // Keeps track of what waits for its repaint (a scroll moves it with the pixels).
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // Nothing is drawn while the editor is frozen; the thaw draws what changed.
+    void Update() override;
     void DiscardEdits() override;
     void Undo() override;
     void Redo() override;
@@ -326,11 +328,6 @@ protected:
     wxRegion waitingPaint_;
     // The parts of the window that the paint being handled covers (client coordinates).
     std::vector<wxRect> paintedParts();
-public:
-    // Nothing is drawn while the editor is frozen; the thaw draws what changed.
-    void Update() override;
-
-protected:
     // Lays out what changed, the runs merged and counted in the changed paragraphs only.
     void layOutChanged();
     void layOutChangedHere();

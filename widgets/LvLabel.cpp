@@ -119,8 +119,8 @@ bool LvLabel::wrapToWidth(int width)
     // height of its text wrapped at the width it is given: both follow from that width alone, never
     // from the label's current size or an earlier minimum. So the height falls again when the column
     // widens, and a relayout that gives the label the same width again asks for nothing new: the
-    // windows around it settle after one relayout.
-    // The resizes the new text causes meanwhile do not wrap the label again.
+    // windows around it settle after one relayout. The resizes the new text causes meanwhile do not wrap
+    // the label again.
     const bool measuring = measuring_;
     measuring_ = true;
     wrapFitting(std::max(width, longest));

@@ -178,16 +178,16 @@ protected:
         return image;
     }
 
-    // Starts without a file, the parts made after the first paint waiting for their first use instead;
-    // true once the window shows.
-    bool startWithLatePartsHeld()
+    // Starts without a file, the search bar waiting for its first use instead of coming after the first
+    // paint; true once the window shows.
+    bool startWithSearchBarHeld()
     {
         frame = LvApp::startUp(StartOptions());
         started = true;
         filter.setMainWindow(frame);
         if (!frame)
             return false;
-        frame->keepLatePartsForFirstUse();
+        frame->makeSearchBarOnFirstUseOnly();
         const bool shown = runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000);
         frame->Raise();
         return shown;
@@ -1842,7 +1842,7 @@ TEST_F(MainWindowTest, SideBarPagesComeAfterTheWindowAndWorkWhenOpened)
 // into it finds the word. The window as it shows then is written to build/gallery/app.
 TEST_F(MainWindowTest, TheSearchKeyBeforeTheBarIsMadeOpensItInItsPlace)
 {
-    ASSERT_TRUE(startWithLatePartsHeld());
+    ASSERT_TRUE(startWithSearchBarHeld());
     TextPanel* text = frame->transcript();
     ASSERT_TRUE(focus(text));
     type("one cat and another cat");
@@ -1883,7 +1883,7 @@ TEST_F(MainWindowTest, TheSearchKeyBeforeTheBarIsMadeOpensItInItsPlace)
 // view, full screen, normal): the search key opens it above the transcript, in the normal view's panel.
 TEST_F(MainWindowTest, TheSearchKeyAfterAPageViewOpensTheBarAboveTheTranscript)
 {
-    ASSERT_TRUE(startWithLatePartsHeld());
+    ASSERT_TRUE(startWithSearchBarHeld());
     TextPanel* text = frame->transcript();
     wxWindow* normalParent = text->GetParent();
     for (int mode : {1, 2, 0}) {

@@ -4,6 +4,7 @@
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
+#include "core/GuiUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
@@ -329,20 +330,16 @@ void Waveform::drawLabel(wxDC& dc, const std::function<wxString()>& text, int x,
     // The time box of the program's other time labels, with the text measured once per text: a measure
     // lays the text out anew, and a label often shows the same time paint after paint.
     const wxString shown = text();
-    dc.SetFont(AppFonts::controlFont);
     if (!labelFont_.IsSameAs(AppFonts::controlFont) || labelExtents_.size() > 64) {
         labelExtents_.clear();
         labelFont_ = AppFonts::controlFont;
     }
     auto known = labelExtents_.find(shown);
-    if (known == labelExtents_.end())
+    if (known == labelExtents_.end()) {
+        dc.SetFont(AppFonts::controlFont);
         known = labelExtents_.emplace(shown, dc.GetTextExtent(shown)).first;
-    const wxSize extent = known->second;
-    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-    dc.DrawRectangle(x, y, width, height);
-    dc.SetTextForeground(*wxWHITE);
-    dc.DrawText(shown, x + (width - extent.x) / 2, y + (height - extent.y) / 2);
+    }
+    GuiUtil::drawTimeBox(dc, shown, known->second, x, y, width, height, colour);
 }
 
 void Waveform::drawSelectionLength(wxDC& dc, int x1, int x2)
