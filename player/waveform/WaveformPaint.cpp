@@ -202,71 +202,92 @@ void Waveform::drawPicture(wxDC& dc, int w, int h)
     (void)h;
 }
 
+// The columns drawn so far stay in a picture like the window's own (on the X server, where the window's
+// pictures are), transparent where no column stands, with what each of its pixel columns shows. A
+// paint draws into it only the columns that changed since (new pairs, a new scale, another speaker),
+// then lays it over the wave area in one operation: a repaint of the whole panel while decoding runs
+// costs the columns that changed, not every column in view.
+struct Waveform::ColumnPicture {
+    cairo_surface_t* surface = nullptr;
+    int width = 0, height = 0;
+    std::vector<DrawnColumn> drawn;  // one per pixel column of the picture
+    ~ColumnPicture()
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+};
+
+void Waveform::forgetDrawnColumns()
+{
+    picture_.reset();
+}
+
+namespace {
+uint32_t colourKey(const wxColour& c)
+{
+    return (uint32_t(c.Red()) << 24) | (uint32_t(c.Green()) << 16) | (uint32_t(c.Blue()) << 8) | c.Alpha();
+}
+
+// The pixel columns from..from + columns.size() - 1 (those given by `pick`) as rectangles, neighbours
+// that show the same merged into one, grouped by colour.
+template <typename Pick>
+std::vector<std::pair<uint32_t, std::vector<wxRect>>> rectsByColour(const std::vector<Waveform::DrawnColumn>& columns,
+                                                                    int from, int dy, Pick pick)
+{
+    std::vector<std::pair<uint32_t, std::vector<wxRect>>> out;
+    for (size_t k = 0; k < columns.size();) {
+        const Waveform::DrawnColumn& c = columns[k];
+        const bool picked = pick(k);
+        size_t run = 1;
+        while (k + run < columns.size() && columns[k + run] == c && pick(k + run) == picked)
+            ++run;
+        if (picked && c.end > c.top) {
+            auto group = std::find_if(out.begin(), out.end(), [&c](const auto& g) { return g.first == c.colour; });
+            if (group == out.end()) {
+                out.emplace_back(c.colour, std::vector<wxRect>());
+                group = out.end() - 1;
+            }
+            group->second.emplace_back(from + static_cast<int>(k), dy + c.top, static_cast<int>(run), c.end - c.top);
+        }
+        k += run;
+    }
+    return out;
+}
+
+void setSource(cairo_t* cr, uint32_t colour)
+{
+    cairo_set_source_rgba(cr, (colour >> 24) / 255.0, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
+                          (colour & 0xff) / 255.0);
+}
+}  // namespace
+
 void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
 {
+    // Only the pixel columns in the area being repainted are worked out (and their columns scaled).
+    const int from = std::max(x0, paintBox_.x);
+    const int to = std::min(x0 + w - 1, paintBox_.GetRight());
+    if (to < from)
+        return;
     const int cy = y + h / 2;
     const int pps = pixelsPerSecond();
-    const long first = 2L * static_cast<long>(v / 1000.0 * pps);
-    const long last = first + 2L * w;
+    const long firstInView = static_cast<long>(v / 1000.0 * pps);
     const bool mark = prefsStore && prefsStore->getInt(SPEAKERMARK) == 1;
     ParTimeManager::Table paragraphs;
     if (mark)
         paragraphs = ParTimeManager::instance()->paragraphsBetween(v, v + timeAtX(w));
     auto X = [pps, v](long t) { return static_cast<int>(pps * t / 1000.0) - static_cast<int>(pps * v / 1000.0); };
 
-    // The columns of one colour are filled together as one path of pixel-aligned one-pixel rectangles:
-    // one call per run of a colour, not one stroked line per column (a thousand strokes cost the paint
-    // more than everything else in it). The path goes straight to the paint's cairo context where there
-    // is one: a path of the toolkit's own would be built in a context of its own and then copied over.
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc && gc->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
-                      ? static_cast<cairo_t*>(gc->GetNativeContext())
-                      : nullptr;
-    std::vector<wxRect> columns;
-    wxColour current = WAVEFORM_LINE_COLOUR;
-    auto flush = [&] {
-        if (columns.empty())
-            return;
-        if (cr) {
-            cairo_new_path(cr);
-            for (const wxRect& r : columns)
-                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-            cairo_set_source_rgba(cr, current.Red() / 255.0, current.Green() / 255.0, current.Blue() / 255.0,
-                                  current.Alpha() / 255.0);
-            cairo_fill(cr);
-        } else if (gc) {
-            wxGraphicsPath path = gc->CreatePath();
-            for (const wxRect& r : columns)
-                path.AddRectangle(r.x, r.y, r.width, r.height);
-            gc->SetPen(wxNullPen);
-            gc->SetBrush(wxBrush(current, wxBRUSHSTYLE_SOLID));
-            gc->FillPath(path);
-        } else {
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(current, wxBRUSHSTYLE_SOLID));
-            for (const wxRect& r : columns)
-                dc.DrawRectangle(r);
-        }
-        columns.clear();
-    };
-    auto colour = [&](const wxColour& c) {
-        if (current == c)
-            return;
-        flush();
-        current = c;
-    };
-    columns.reserve(static_cast<size_t>(std::max(0, w)) + 1);
+    const long count = static_cast<long>(columnCount());
+    const long firstColumn = std::clamp(firstInView + from - x0, 0L, count);
+    const long endColumn = std::clamp(firstInView + to - x0 + 1, firstColumn, count);
+    const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn), static_cast<size_t>(endColumn));
+    std::vector<DrawnColumn> wanted(static_cast<size_t>(to - from + 1), DrawnColumn{0, 0, 0});
+    uint32_t current = colourKey(WAVEFORM_LINE_COLOUR);
     long p = -1;
     int nextStart = x0;
     int segEnd = x0 - 1;
-    // Only the columns in the area being repainted are scaled, here.
-    const long count = static_cast<long>(columnCount());
-    const long size = 2 * count;
-    const long firstColumn = std::clamp(first / 2 + std::max(0, paintBox_.x - x0), 0L, count);
-    const long endColumn = std::clamp(first / 2 + std::min(paintBox_.GetRight(), x0 + w) - x0 + 1, firstColumn, count);
-    const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn), static_cast<size_t>(endColumn));
-    int x = x0;
-    for (long i = first; i + 1 < size && i <= last; i += 2, ++x) {
+    for (int x = x0; x <= to; ++x) {
         if (mark) {
             if (x >= nextStart) {
                 ++p;
@@ -274,29 +295,99 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
                     const ParTimeManager::Paragraph& par = paragraphs[static_cast<size_t>(p)];
                     segEnd = X(static_cast<long>(par.start) + par.duration());
                     if (Speaker* speaker = SpeakerRegistry::instance().speakerForLine(par.number))
-                        colour(wxColour(speaker->red(), speaker->green(), speaker->blue()));
+                        current = colourKey(wxColour(speaker->red(), speaker->green(), speaker->blue()));
                     nextStart = p + 1 < static_cast<long>(paragraphs.size())
                                     ? X(paragraphs[static_cast<size_t>(p + 1)].start)
                                     : x0 + w;
                 }
             }
             if (segEnd < x) {
-                colour(WAVEFORM_LINE_COLOUR);
+                current = colourKey(WAVEFORM_LINE_COLOUR);
                 segEnd = nextStart;
             }
         }
-        if (i < 2 * firstColumn || i >= 2 * endColumn || x < paintBox_.x || x > paintBox_.GetRight())
+        const long c = firstInView + (x - x0);
+        if (x < from || c < firstColumn || c >= endColumn)
             continue;
         // Up to cy - pos (2 pixels for 1), down to cy - neg (2 pixels for -1), the end points left out:
         // one column of pixels over both.
-        const int pos = inView[static_cast<size_t>(i - 2 * firstColumn)];
-        const int neg = inView[static_cast<size_t>(i - 2 * firstColumn + 1)];
+        const int pos = inView[static_cast<size_t>(2 * (c - firstColumn))];
+        const int neg = inView[static_cast<size_t>(2 * (c - firstColumn) + 1)];
         const int top = pos > 1 ? cy - pos + 1 : pos == 1 ? cy - 1 : cy;
         const int end = neg < -1 ? cy - neg : neg == -1 ? cy + 2 : cy + 1;
         if (pos > 0 || neg < 0)
-            columns.emplace_back(x, top, 1, end - top);
+            wanted[static_cast<size_t>(x - from)] = {top - y, end - y, current};
     }
-    flush();
+
+    // Each colour is filled at once, as one path of pixel-aligned rectangles (a stroked line per column
+    // costs more than everything else in a paint), straight in the paint's cairo context where there is
+    // one (a path of the toolkit's own would be built in a context of its own and then copied over).
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* cr = gc && gc->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
+                      ? static_cast<cairo_t*>(gc->GetNativeContext())
+                      : nullptr;
+    if (cr && h > 0) {
+        if (!picture_ || picture_->width != w || picture_->height != h) {
+            picture_ = std::make_shared<ColumnPicture>();
+            picture_->surface = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA, w, h);
+            picture_->width = w;
+            picture_->height = h;
+            picture_->drawn.assign(static_cast<size_t>(w), DrawnColumn());
+        }
+        ColumnPicture& picture = *picture_;
+        DrawnColumn* drawn = picture.drawn.data() + (from - x0);
+        auto changed = [&](size_t k) { return drawn[k] != wanted[k]; };
+        const auto groups = rectsByColour(wanted, from - x0, 0, changed);
+        bool any = false;
+        for (size_t k = 0; k < wanted.size() && !any; ++k)
+            any = changed(k);
+        if (any) {
+            cairo_t* pc = cairo_create(picture.surface);
+            // What the changed pixel columns showed goes first.
+            cairo_set_operator(pc, CAIRO_OPERATOR_CLEAR);
+            for (size_t k = 0; k < wanted.size();) {
+                size_t run = 0;
+                while (k + run < wanted.size() && changed(k + run))
+                    ++run;
+                if (run > 0)
+                    cairo_rectangle(pc, from - x0 + static_cast<int>(k), 0, static_cast<int>(run), h);
+                k += run > 0 ? run : 1;
+            }
+            cairo_fill(pc);
+            cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+            for (const auto& [colour, rects] : groups) {
+                for (const wxRect& r : rects)
+                    cairo_rectangle(pc, r.x, r.y, r.width, r.height);
+                setSource(pc, colour);
+                cairo_fill(pc);
+            }
+            cairo_destroy(pc);
+            std::copy(wanted.begin(), wanted.end(), drawn);
+        }
+        cairo_save(cr);
+        cairo_rectangle(cr, from, y, to - from + 1, h);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, picture.surface, x0, y);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    for (const auto& [colour, rects] : rectsByColour(wanted, from, y, [](size_t) { return true; })) {
+        const wxColour c(colour >> 24, (colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
+        if (gc) {
+            wxGraphicsPath path = gc->CreatePath();
+            for (const wxRect& r : rects)
+                path.AddRectangle(r.x, r.y, r.width, r.height);
+            gc->SetPen(wxNullPen);
+            gc->SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
+            gc->FillPath(path);
+        } else {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(c, wxBRUSHSTYLE_SOLID));
+            for (const wxRect& r : rects)
+                dc.DrawRectangle(r);
+        }
+    }
 }
 
 void Waveform::drawRuler(wxDC& dc, int v, int x0, int y, int w, int h)

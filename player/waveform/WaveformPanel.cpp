@@ -300,6 +300,7 @@ bool Waveform::takeNewSamples()
     const std::vector<int> more = store().copy(changed.first, changed.second);
     const size_t from = samples_.size();
     const size_t end = changed.first + more.size();
+    const bool pictureBefore = hasColumns();
     if (samples_.size() < end) {
         // Room for the whole recording at once: growing an hour's pairs step by step would copy them
         // again and again on the GUI thread.
@@ -322,21 +323,26 @@ bool Waveform::takeNewSamples()
     samples_.insert(samples_.end(), more.begin() + static_cast<std::ptrdiff_t>(overlap), more.end());
     if (from == 0) {
         rebuildDisplay();  // the first pairs replace the placeholder band
-        markChanged(GetClientRect());
-        return true;
+        markChanged(waveArea_);
+    } else {
+        // Only the columns over the changed pairs fold anew; a new largest magnitude changes just the
+        // scale of every column that has pairs (those not decoded yet stay empty).
+        const int scale = scaleMax_;
+        if (largestReplaced)
+            scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
+        else
+            scaleMax_ = std::max(scaleMax_, wv::largestMagnitude(more.data(), more.size()));
+        const size_t fromPair = changed.first / 2, toPair = (changed.first + more.size() + 1) / 2;
+        foldColumns(fromPair, toPair);
+        if (scaleMax_ != scale)
+            changedPairs(0, samples_.size() / 2);
+        else
+            changedPairs(fromPair, toPair);
     }
-    // Only the columns over the changed pairs fold anew; a new largest magnitude changes just the scale.
-    const int scale = scaleMax_;
-    if (largestReplaced)
-        scaleMax_ = wv::largestMagnitude(samples_.data(), samples_.size());
-    else
-        scaleMax_ = std::max(scaleMax_, wv::largestMagnitude(more.data(), more.size()));
-    const size_t fromPair = changed.first / 2, toPair = (changed.first + more.size() + 1) / 2;
-    foldColumns(fromPair, toPair);
-    if (scaleMax_ != scale)
-        markChanged(GetClientRect());  // every column is drawn to the new scale
-    else
-        changedPairs(fromPair, toPair);
+    // The play line, the ruler and the labels stand with the first column and go with the last (the
+    // band's columns go before the first pairs fill a column).
+    if (hasColumns() != pictureBefore)
+        markChanged(GetClientRect());
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include <wx/timer.h>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,6 +101,9 @@ public:
     lv::player::waveform::Waveform* source() const { return source_.get(); }
     // Shows pairs given by the caller as if a source had delivered them (benchmarks, tests).
     void setSamples(std::vector<int> pairs);
+    // The columns drawn so far are forgotten: the next paint draws every column it shows anew (tests
+    // compare the picture with one drawn from nothing).
+    void forgetDrawnColumns();
 
     // ---- the sample source's reports (GUI thread) ----
     void finished() override;
@@ -121,6 +125,14 @@ public:
         int value = 0;
     };
     static Band placeholderBand(int lengthMs, int waveHeight, double zoom);
+    // What one pixel column of the wave area shows: a run of pixels from top to end (exclusive, counted
+    // from the top of the wave area) in a colour (0xRRGGBBAA); top == end: nothing; end < 0: not known.
+    struct DrawnColumn {
+        int top = 0, end = -1;
+        uint32_t colour = 0;
+        bool operator==(const DrawnColumn& o) const { return top == o.top && end == o.end && colour == o.colour; }
+        bool operator!=(const DrawnColumn& o) const { return !(*this == o); }
+    };
     // The loading text: the translated words, then " %#3.1f %%" of progress / 10 when progress > 0.
     static wxString loadingText(const wxString& words, int progress);
     // The damage note: the translated words with "%s" replaced by the time (MM:SS, H:MM:SS from an hour).
@@ -225,6 +237,9 @@ private:
     int xOfTime(int t) const;
     int halfHeight() const;
 
+    // The columns as drawn so far, kept where the window's pictures are (WaveformPaint.cpp).
+    struct ColumnPicture;
+
     void drawPicture(wxDC& dc, int w, int h);
     void drawWave(wxDC& dc, int viewStart, int x, int y, int width, int height);
     void drawRuler(wxDC& dc, int viewStart, int x, int y, int width, int height);
@@ -269,6 +284,7 @@ private:
     double lastRepaintMs_ = 0;  // steady clock
     wxRect statusBound_;        // holds the progress text at any percentage (empty: not measured yet)
     wxRect paintBox_;           // what the paint under way repaints
+    std::shared_ptr<ColumnPicture> picture_;  // made at the first paint that can keep it
     wxFont labelFont_;                         // the font the label texts below were measured in
     std::map<wxString, wxSize> labelExtents_;  // label texts measured (a few dozen at most)
     int textWarmStep_ = 0;  // steps done of getting the label fonts ready before the first paint needs them

@@ -4,7 +4,8 @@
 //  - opening that file in the panel: when the part in view is drawn, and how long the GUI thread was
 //    busy at a time meanwhile (LoopMeter and Pulse below say how), beside a bare frame of the same
 //    size measured the same way while the same source decodes the same file (the machine's share),
-//    with the longest CPU of each kind of event (paint, timer, engine report, ...);
+//    with the longest CPU of each kind of event (paint, timer, engine report, ...) and the repaints of
+//    the whole panel counted apart;
 //  - painting the panel and one zoom step on a 3-hour waveform, beside the repaint of a bare panel of
 //    the same size (the toolkit's own share of a repaint).
 // Runs on a display (a private Xvfb server when none is set).
@@ -183,7 +184,8 @@ public:
             charge("toolkit before events", now - iterCpu_);
         lastEvent_ = now;
         lastType_ = event.GetEventType();
-        const std::string name = eventName(lastType_);
+        lastWhole_ = lastType_ == wxEVT_PAINT && wholePaint(event);
+        const std::string name = lastWhole_ ? "whole paint" : eventName(lastType_);
         if (("+" + events_ + "+").find("+" + name + "+") == std::string::npos)
             events_ += events_.empty() ? name : "+" + name;
         if (traceMs_ > 0 && iterCpu_ > 0) {
@@ -240,19 +242,26 @@ private:
         k.over += ms > kLongMs;
         ++k.count;
     }
+    // A paint of the waveform panel that repaints all of it (the others repaint a part).
+    static bool wholePaint(wxEvent& event)
+    {
+        auto* window = dynamic_cast<Waveform*>(event.GetEventObject());
+        return window && window->GetUpdateRegion().GetBox().Contains(window->GetClientRect());
+    }
     void closeEvent(double now)
     {
         if (lastEvent_ <= 0)
             return;
         const double ms = now - lastEvent_;
+        const char* name = lastWhole_ ? "whole paint" : eventName(lastType_);
         if (ms > eventMaxMs) {
             eventMaxMs = ms;
-            slowestEvent = eventName(lastType_);
+            slowestEvent = name;
         }
         eventsOver += ms > kLongMs;
-        charge(eventName(lastType_), ms);
+        charge(name, ms);
         if (traceMs_ > 0 && ms > traceMs_)
-            std::fprintf(stderr, "  event %s: %.1f ms CPU\n", eventName(lastType_), ms);
+            std::fprintf(stderr, "  event %s: %.1f ms CPU\n", name, ms);
         lastEvent_ = 0;
     }
     void iterationEnds()
@@ -281,6 +290,7 @@ private:
     double traceMs_ = 0, start_ = 0;
     double lastEvent_ = 0;
     wxEventType lastType_ = wxEVT_NULL;
+    bool lastWhole_ = false;
     double iterCpu_ = 0, iterWall_ = 0;
     std::string events_, steps_;
 };
@@ -334,6 +344,7 @@ struct Pulse {
 struct GuiFigures {
     void add(LoopMeter& meter, double gapMs)
     {
+        ++runs;
         maxGapMs = std::max(maxGapMs, gapMs);
         if (meter.eventMaxMs > eventCpuMs) {
             eventCpuMs = meter.eventMaxMs;
@@ -355,11 +366,13 @@ struct GuiFigures {
     }
     void report(benchmark::State& state, const std::string& label) const
     {
-        // Each kind of event: its longest CPU in ms, and how many of its events took over 5 ms.
+        // Each kind of event: its longest CPU in ms, how many of its events took over 5 ms, and how many
+        // there were.
         std::string byKind;
         for (const auto& [name, k] : kinds) {
             char one[128];
-            std::snprintf(one, sizeof one, "%s%s %.1f/%d", byKind.empty() ? "" : ", ", name.c_str(), k.maxMs, k.over);
+            std::snprintf(one, sizeof one, "%s%s %.1f/%d of %d", byKind.empty() ? "" : ", ", name.c_str(), k.maxMs,
+                          k.over, k.count);
             byKind += one;
         }
         state.SetLabel(label + "; slowest event: " + slowestEvent + "; slowest iteration: " + slowestIteration +
@@ -371,9 +384,13 @@ struct GuiFigures {
         // How many events and iterations took more than LoopMeter::kLongMs of CPU, over all iterations.
         state.counters["gui_events_over_5ms"] = eventsOver;
         state.counters["gui_iters_over_5ms"] = iterationsOver;
+        // Paints of the whole waveform panel per run (each draws every column in view).
+        const auto whole = kinds.find("whole paint");
+        if (runs > 0 && whole != kinds.end())
+            state.counters["whole_paints"] = static_cast<double>(whole->second.count) / runs;
     }
     double maxGapMs = 0, eventCpuMs = 0, iterationCpuMs = 0, iterationWallMs = 0;
-    int eventsOver = 0, iterationsOver = 0;
+    int eventsOver = 0, iterationsOver = 0, runs = 0;
     std::string slowestEvent, slowestIteration;
     std::map<std::string, LoopMeter::Kind> kinds;
 };

@@ -28,6 +28,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -584,4 +585,57 @@ TEST_F(PanelTest, WhatStandsOnTheScreenWhenDecodingEndsIsTheWholePicture)
     const wxImage whole = sameAsTheWholePicture(wave);
     EXPECT_TRUE(wave->statusText().empty()) << wave->statusText();
     EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, whole.GetHeight() - Waveform::BAND_HEIGHT), 200);
+}
+
+TEST_F(PanelTest, ColumnsKeptBetweenPaintsShowWhatAPaintFromNothingShows)
+{
+    // The columns drawn are kept between paints and a paint draws anew only those that changed: after a
+    // change of zoom or of height while decoding runs, the screen must show what a paint that keeps
+    // nothing from earlier paints draws.
+    const std::string file = waveform_test::fiveMinutes();
+    ASSERT_FALSE(file.empty());
+    auto altWheelUp = [this] {
+        moveTo(100, wave->waveArea().y + 10);
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);  // (the test server delivers no wheel buttons)
+        event.SetEventObject(wave);
+        event.SetPosition(wave->ScreenToClient(wxGetMousePosition()));
+        event.m_wheelRotation = 120;
+        event.m_wheelDelta = 120;
+        event.SetAltDown(true);
+        wave->GetEventHandler()->ProcessEvent(event);
+    };
+    auto setHeight = [this](int h) {
+        wave->SetMinSize(wxSize(-1, h));
+        wave->SetMaxSize(wxSize(-1, h));
+        frame->SetSize(wxSize(640, h + 80));
+        host->Layout();
+        runLoopUntil([this, h] { return wave->GetClientSize().y == h; }, 2000);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        double zoom;
+    } cases[] = {
+        {"a zoom step", altWheelUp, 0.5},
+        {"a taller panel", [&] { setHeight(123); }, 0.25},
+        {"a lower panel", [&] { setHeight(63); }, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setHeight(83);
+        wave->doZoom(0.25);  // a pixel a second: the whole recording lies in view
+        wave->setLength(12600 * 24);
+        wave->setPosition(0);
+        wave->load(wxString::FromUTF8(file));
+        ASSERT_TRUE(runLoopUntil([this] { return wave->progress() >= 300; }, 20000));  // (and drawn)
+        c.change();
+        runLoopFor(50);
+        EXPECT_EQ(c.zoom, wave->getZoom());
+        if (wave->progress() < 1000)
+            wave->source()->stop();  // no more reports: the picture stays as it is
+        runLoopFor(2 * Waveform::kRepaintMs + 150);
+        wave->forgetDrawnColumns();
+        const wxImage whole = sameAsTheWholePicture(wave);
+        EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, whole.GetHeight() - Waveform::BAND_HEIGHT), 200);
+    }
 }
