@@ -262,13 +262,12 @@ void setSource(cairo_t* cr, uint32_t colour)
 }
 }  // namespace
 
-void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
+std::vector<Waveform::DrawnColumn> Waveform::wantedColumns(int from, int to) const
 {
-    // Only the pixel columns in the area being repainted are worked out (and their columns scaled).
-    const int from = std::max(x0, paintBox_.x);
-    const int to = std::min(x0 + w - 1, paintBox_.GetRight());
-    if (to < from)
-        return;
+    const int v = viewStart_, x0 = waveArea_.x, y = waveArea_.y, w = waveArea_.width, h = waveArea_.height;
+    std::vector<DrawnColumn> wanted(static_cast<size_t>(std::max(0, to - from + 1)), DrawnColumn{0, 0, 0});
+    if (wanted.empty())
+        return wanted;
     const int cy = y + h / 2;
     const int pps = pixelsPerSecond();
     const long firstInView = static_cast<long>(v / 1000.0 * pps);
@@ -278,11 +277,11 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         paragraphs = ParTimeManager::instance()->paragraphsBetween(v, v + timeAtX(w));
     auto X = [pps, v](long t) { return static_cast<int>(pps * t / 1000.0) - static_cast<int>(pps * v / 1000.0); };
 
+    // Only the columns of these pixel columns are scaled.
     const long count = static_cast<long>(columnCount());
     const long firstColumn = std::clamp(firstInView + from - x0, 0L, count);
     const long endColumn = std::clamp(firstInView + to - x0 + 1, firstColumn, count);
     const std::vector<int> inView = scaledColumns(static_cast<size_t>(firstColumn), static_cast<size_t>(endColumn));
-    std::vector<DrawnColumn> wanted(static_cast<size_t>(to - from + 1), DrawnColumn{0, 0, 0});
     uint32_t current = colourKey(WAVEFORM_LINE_COLOUR);
     long p = -1;
     int nextStart = x0;
@@ -318,15 +317,78 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         if (pos > 0 || neg < 0)
             wanted[static_cast<size_t>(x - from)] = {top - y, end - y, current};
     }
+    return wanted;
+}
 
+bool Waveform::keepColumns(int from, const std::vector<DrawnColumn>& wanted)
+{
+    if (!picture_ || !picture_->surface || picture_->width != waveArea_.width || picture_->height != waveArea_.height)
+        return false;
+    ColumnPicture& picture = *picture_;
+    const int at = from - waveArea_.x;
+    if (at < 0 || at + static_cast<int>(wanted.size()) > picture.width)
+        return false;
+    DrawnColumn* drawn = picture.drawn.data() + at;
+    auto changed = [&](size_t k) { return drawn[k] != wanted[k]; };
+    bool any = false;
+    for (size_t k = 0; k < wanted.size() && !any; ++k)
+        any = changed(k);
+    if (!any)
+        return true;
     // Each colour is filled at once, as one path of pixel-aligned rectangles (a stroked line per column
-    // costs more than everything else in a paint), straight in the paint's cairo context where there is
-    // one (a path of the toolkit's own would be built in a context of its own and then copied over).
+    // costs more than everything else in a paint), after what the changed pixel columns showed is gone.
+    const auto groups = rectsByColour(wanted, at, 0, changed);
+    cairo_t* pc = cairo_create(picture.surface);
+    cairo_set_operator(pc, CAIRO_OPERATOR_CLEAR);
+    for (size_t k = 0; k < wanted.size();) {
+        size_t run = 0;
+        while (k + run < wanted.size() && changed(k + run))
+            ++run;
+        if (run > 0)
+            cairo_rectangle(pc, at + static_cast<int>(k), 0, static_cast<int>(run), picture.height);
+        k += run > 0 ? run : 1;
+    }
+    cairo_fill(pc);
+    cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+    for (const auto& [colour, rects] : groups) {
+        for (const wxRect& r : rects)
+            cairo_rectangle(pc, r.x, r.y, r.width, r.height);
+        setSource(pc, colour);
+        cairo_fill(pc);
+    }
+    cairo_destroy(pc);
+    std::copy(wanted.begin(), wanted.end(), drawn);
+    return true;
+}
+
+bool Waveform::keepColumnsSlice(const wxRect& area)
+{
+    const int from = std::max({area.x, waveArea_.x, sliceAt_});
+    const int to = std::min(area.GetRight(), waveArea_.GetRight());
+    if (!picture_ || from > to || (sliceAt_ < 0 && to - from + 1 <= kSliceColumns)) {
+        sliceAt_ = -1;
+        return false;
+    }
+    const int last = std::min(to, from + kSliceColumns - 1);
+    keepColumns(from, wantedColumns(from, last));
+    sliceAt_ = last < to ? last + 1 : -1;
+    return sliceAt_ >= 0;
+}
+
+void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
+{
+    (void)v;
+    // Only the pixel columns in the area being repainted are worked out.
+    const int from = std::max(x0, paintBox_.x);
+    const int to = std::min(x0 + w - 1, paintBox_.GetRight());
+    if (to < from || h <= 0)
+        return;
+    const std::vector<DrawnColumn> wanted = wantedColumns(from, to);
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     cairo_t* cr = gc && gc->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
                       ? static_cast<cairo_t*>(gc->GetNativeContext())
                       : nullptr;
-    if (cr && h > 0) {
+    if (cr) {
         if (!picture_ || picture_->width != w || picture_->height != h) {
             picture_ = std::make_shared<ColumnPicture>();
             picture_->surface = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA, w, h);
@@ -334,47 +396,25 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
             picture_->height = h;
             picture_->drawn.assign(static_cast<size_t>(w), DrawnColumn());
         }
-        ColumnPicture& picture = *picture_;
-        DrawnColumn* drawn = picture.drawn.data() + (from - x0);
-        auto changed = [&](size_t k) { return drawn[k] != wanted[k]; };
-        const auto groups = rectsByColour(wanted, from - x0, 0, changed);
-        bool any = false;
-        for (size_t k = 0; k < wanted.size() && !any; ++k)
-            any = changed(k);
-        if (any) {
-            cairo_t* pc = cairo_create(picture.surface);
-            // What the changed pixel columns showed goes first.
-            cairo_set_operator(pc, CAIRO_OPERATOR_CLEAR);
-            for (size_t k = 0; k < wanted.size();) {
-                size_t run = 0;
-                while (k + run < wanted.size() && changed(k + run))
-                    ++run;
-                if (run > 0)
-                    cairo_rectangle(pc, from - x0 + static_cast<int>(k), 0, static_cast<int>(run), h);
-                k += run > 0 ? run : 1;
-            }
-            cairo_fill(pc);
-            cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
-            for (const auto& [colour, rects] : groups) {
-                for (const wxRect& r : rects)
-                    cairo_rectangle(pc, r.x, r.y, r.width, r.height);
-                setSource(pc, colour);
-                cairo_fill(pc);
-            }
-            cairo_destroy(pc);
-            std::copy(wanted.begin(), wanted.end(), drawn);
+        if (keepColumns(from, wanted)) {
+            cairo_save(cr);
+            cairo_rectangle(cr, from, y, to - from + 1, h);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, picture_->surface, x0, y);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
         }
-        cairo_save(cr);
-        cairo_rectangle(cr, from, y, to - from + 1, h);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, picture.surface, x0, y);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        return;
     }
+    // Without a picture to keep them in, the columns are filled straight in the paint.
     for (const auto& [colour, rects] : rectsByColour(wanted, from, y, [](size_t) { return true; })) {
         const wxColour c(colour >> 24, (colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
-        if (gc) {
+        if (cr) {
+            for (const wxRect& r : rects)
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            setSource(cr, colour);
+            cairo_fill(cr);
+        } else if (gc) {
             wxGraphicsPath path = gc->CreatePath();
             for (const wxRect& r : rects)
                 path.AddRectangle(r.x, r.y, r.width, r.height);

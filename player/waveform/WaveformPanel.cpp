@@ -106,6 +106,7 @@ void Waveform::load(const wxString& path)
     decoded_.clear();
     repaintTimer_.Stop();
     pendingRepaint_ = wxRect();
+    sliceAt_ = -1;
     lastRepaintMs_ = 0;
     statusBound_ = wxRect();
     // What is in view first: from the start of the view at the play position to the end.
@@ -227,7 +228,7 @@ void Waveform::progress(int)
         return;
     const int length = length_ > 0 ? length_ : (source_ ? source_->declaredLength() : 0);
     const int perMille = length > 0 ? static_cast<int>(1000.0 * decodedMs(length) / length) : 0;
-    const bool fresh = takeNewSamples();
+    const bool fresh = takeNewSamples(false);
     if (!fresh && perMille == progress_)
         return;  // nothing to draw anew
     const int shown = std::clamp(perMille, 0, 999);
@@ -267,6 +268,12 @@ void Waveform::repaintChanged()
 void Waveform::flushRepaint()
 {
     repaintTimer_.Stop();
+    // Many changed columns (a new scale changes every one in view) are drawn into the kept picture a
+    // slice at a time, an event each, before the paint that shows them.
+    if (keepColumnsSlice(pendingRepaint_)) {
+        repaintTimer_.StartOnce(1);
+        return;
+    }
     if (!pendingRepaint_.IsEmpty())
         RefreshRect(pendingRepaint_, false);
     pendingRepaint_ = wxRect();
@@ -290,9 +297,13 @@ std::pair<int, int> Waveform::columnsInView(size_t fromPair, size_t toPair, doub
     return {static_cast<int>(std::max(0L, first)), static_cast<int>(std::min<long>(width - 1, last))};
 }
 
-bool Waveform::takeNewSamples()
+bool Waveform::takeNewSamples(bool all)
 {
     if (!source_)
+        return false;
+    // The first pairs are taken once they fill a column: fewer would take the placeholder band, the
+    // play line and the labels away for a moment only to bring the picture back with the next pairs.
+    if (!all && samples_.empty() && store().size() / 2 < static_cast<size_t>(std::ceil(16.0 / zoom_)))
         return false;
     const std::pair<size_t, size_t> changed = store().takeChanged();
     if (changed.first >= changed.second)
@@ -387,6 +398,7 @@ void Waveform::onWaveformReady(wxCommandEvent& event)
         rebuildDisplay();  // the placeholder band, or columns for a new height
     progress_ = 1000;
     repaintTimer_.Stop();
+    sliceAt_ = -1;
     followOffset_ = static_cast<int>(GetClientSize().x / static_cast<double>(pixelsPerSecond()) * 1000) / 2;
     scrollTo(position_);
     if (rebuild || viewStart_ != view || statusBound_.IsEmpty()) {

@@ -226,7 +226,8 @@ private:
     size_t columnCount() const { return samples_.empty() ? band_.columns : fold_.size(); }
     bool hasColumns() const { return columnCount() > 0; }
     std::vector<int> scaledColumns(size_t from, size_t to) const;
-    bool takeNewSamples();
+    // all: also first pairs that fill no column yet (else they wait for more).
+    bool takeNewSamples(bool all = true);
     void reserveWhole(size_t values);
     static lv::player::waveform::SampleStore& store();
     void startRange(Span range);
@@ -239,6 +240,16 @@ private:
 
     // The columns as drawn so far, kept where the window's pictures are (WaveformPaint.cpp).
     struct ColumnPicture;
+
+    // The columns pixel columns from..to of the wave area show now.
+    std::vector<DrawnColumn> wantedColumns(int from, int to) const;
+    // Draws into the kept picture those of the columns from pixel column `from` on that changed; false
+    // when there is no picture of the wave area's size to keep them in.
+    bool keepColumns(int from, const std::vector<DrawnColumn>& wanted);
+    // Draws the next kSliceColumns pixel columns of the area into the kept picture; true while more
+    // are left (an area of kSliceColumns or fewer is left to the paint).
+    bool keepColumnsSlice(const wxRect& area);
+    static constexpr int kSliceColumns = 250;
 
     void drawPicture(wxDC& dc, int w, int h);
     void drawWave(wxDC& dc, int viewStart, int x, int y, int width, int height);
@@ -285,6 +296,7 @@ private:
     wxRect statusBound_;        // holds the progress text at any percentage (empty: not measured yet)
     wxRect paintBox_;           // what the paint under way repaints
     std::shared_ptr<ColumnPicture> picture_;  // made at the first paint that can keep it
+    int sliceAt_ = -1;                        // the next pixel column keepColumnsSlice draws (-1: none)
     wxFont labelFont_;                         // the font the label texts below were measured in
     std::map<wxString, wxSize> labelExtents_;  // label texts measured (a few dozen at most)
     int textWarmStep_ = 0;  // steps done of getting the label fonts ready before the first paint needs them
