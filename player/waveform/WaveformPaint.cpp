@@ -13,9 +13,11 @@
 #include "transcript/SpeakerRegistry.h"
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/fontutil.h>
 #include <wx/graphics.h>
 #include <wx/utils.h>
 
@@ -40,6 +42,26 @@ void fill(wxDC& dc, const wxColour& colour, int x, int y, int w, int h)
 wxString labelTime(int ms)
 {
     return CommonUtil::formatTime(CommonUtil::applyTimeOffset(ms), kLabelTemplate);
+}
+
+uint32_t colourKey(const wxColour& c)
+{
+    return (uint32_t(c.Red()) << 24) | (uint32_t(c.Green()) << 16) | (uint32_t(c.Blue()) << 8) | c.Alpha();
+}
+
+void setSource(cairo_t* cr, uint32_t colour)
+{
+    cairo_set_source_rgba(cr, (colour >> 24) / 255.0, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
+                          (colour & 0xff) / 255.0);
+}
+
+// The cairo context of a paint drawn by the toolkit through cairo (null for any other).
+cairo_t* cairoOf(wxDC& dc)
+{
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    return gc && gc->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
+               ? static_cast<cairo_t*>(gc->GetNativeContext())
+               : nullptr;
 }
 }  // namespace
 
@@ -123,17 +145,60 @@ void Waveform::onPaint(wxPaintEvent&)
     }
 }
 
+// The progress text changes at nearly every paint while decoding runs: it is laid out once per paint in
+// a layout kept between paints, which measures it and draws it, as the toolkit does with a layout of
+// its own for each (two layouts and two shapings of the text per paint).
+struct Waveform::TextLayout {
+    PangoLayout* layout = nullptr;
+    wxFont font;
+    ~TextLayout()
+    {
+        if (layout)
+            g_object_unref(layout);
+    }
+};
+
 void Waveform::drawCentredText(wxDC& dc, const wxString& text)
 {
-    dc.SetFont(AppFonts::largeBoldFont.IsOk() ? AppFonts::largeBoldFont : GetFont());
-    const wxSize e = dc.GetTextExtent(text);
+    const wxFont& font = AppFonts::largeBoldFont.IsOk() ? AppFonts::largeBoldFont : GetFont();
+    cairo_t* cr = cairoOf(dc);
+    if (!cr) {
+        dc.SetFont(font);
+        const wxSize e = dc.GetTextExtent(text);
+        const int x = waveArea_.x + (waveArea_.width - e.x) / 2;
+        const int y = waveArea_.y + (waveArea_.height - e.y) / 2;
+        if (!paintBox_.Intersects(wxRect(x, y, e.x, e.y).Inflate(4, 2)))  // (glyphs may reach a hair past it)
+            return;
+        fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
+        dc.SetTextForeground(kPlayLine);
+        dc.DrawText(text, x, y);
+        return;
+    }
+    if (!textLayout_)
+        textLayout_ = std::make_shared<TextLayout>();
+    TextLayout& t = *textLayout_;
+    if (!t.layout)
+        t.layout = pango_cairo_create_layout(cr);
+    else
+        pango_cairo_update_layout(cr, t.layout);
+    if (!t.font.IsSameAs(font)) {
+        pango_layout_set_font_description(t.layout, font.GetNativeFontInfo()->description);
+        t.font = font;
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.length()));
+    wxSize e;
+    pango_layout_get_pixel_size(t.layout, &e.x, &e.y);
     const int x = waveArea_.x + (waveArea_.width - e.x) / 2;
     const int y = waveArea_.y + (waveArea_.height - e.y) / 2;
     if (!paintBox_.Intersects(wxRect(x, y, e.x, e.y).Inflate(4, 2)))  // (glyphs may reach a hair past it)
         return;
     fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
-    dc.SetTextForeground(kPlayLine);
-    dc.DrawText(text, x, y);
+    cairo_save(cr);
+    setSource(cr, colourKey(kPlayLine));
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, t.layout);
+    cairo_restore(cr);
 }
 
 void Waveform::drawBandNote(wxDC& dc, const wxString& text)
@@ -224,11 +289,6 @@ void Waveform::forgetDrawnColumns()
 }
 
 namespace {
-uint32_t colourKey(const wxColour& c)
-{
-    return (uint32_t(c.Red()) << 24) | (uint32_t(c.Green()) << 16) | (uint32_t(c.Blue()) << 8) | c.Alpha();
-}
-
 // The pixel columns from..from + columns.size() - 1 (those given by `pick`) as rectangles, neighbours
 // that show the same merged into one, grouped by colour.
 template <typename Pick>
@@ -253,12 +313,6 @@ std::vector<std::pair<uint32_t, std::vector<wxRect>>> rectsByColour(const std::v
         k += run;
     }
     return out;
-}
-
-void setSource(cairo_t* cr, uint32_t colour)
-{
-    cairo_set_source_rgba(cr, (colour >> 24) / 255.0, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
-                          (colour & 0xff) / 255.0);
 }
 }  // namespace
 
@@ -385,9 +439,7 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         return;
     const std::vector<DrawnColumn> wanted = wantedColumns(from, to);
     wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* cr = gc && gc->GetRenderer() == wxGraphicsRenderer::GetCairoRenderer()
-                      ? static_cast<cairo_t*>(gc->GetNativeContext())
-                      : nullptr;
+    cairo_t* cr = cairoOf(dc);
     if (cr) {
         if (!picture_ || picture_->width != w || picture_->height != h) {
             picture_ = std::make_shared<ColumnPicture>();

@@ -296,6 +296,8 @@ private:
     wxRect statusBound_;        // holds the progress text at any percentage (empty: not measured yet)
     wxRect paintBox_;           // what the paint under way repaints
     std::shared_ptr<ColumnPicture> picture_;  // made at the first paint that can keep it
+    struct TextLayout;
+    std::shared_ptr<TextLayout> textLayout_;  // the progress text's, kept between paints
     int sliceAt_ = -1;                        // the next pixel column keepColumnsSlice draws (-1: none)
     wxFont labelFont_;                         // the font the label texts below were measured in
     std::map<wxString, wxSize> labelExtents_;  // label texts measured (a few dozen at most)

@@ -110,6 +110,16 @@ protected:
         sim.MouseUp();
         runLoopFor(80);
     }
+    // Gives the panel another height, as the window's sizer does when the window is resized.
+    void setHeight(int h)
+    {
+        wave->SetMinSize(wxSize(-1, h));
+        wave->SetMaxSize(wxSize(-1, h));
+        frame->SetSize(wxSize(640, h + 80));
+        host->Layout();
+        runLoopUntil([this, h] { return wave->GetClientSize().y == h; }, 2000);
+        runLoopFor(50);
+    }
     // The panel as it is on the screen.
     wxImage shot()
     {
@@ -308,14 +318,6 @@ TEST_F(PanelTest, ResizeRescalesFromThePairsAsDelivered)
     ASSERT_TRUE(loadAndWait(mediaFile("speech.wav"), 12600));
     const std::vector<int> before = wave->columns();
     const std::vector<int> raw = wave->samples();
-    auto setHeight = [this](int h) {
-        wave->SetMinSize(wxSize(-1, h));
-        wave->SetMaxSize(wxSize(-1, h));
-        frame->SetSize(wxSize(640, h + 80));
-        host->Layout();
-        runLoopUntil([this, h] { return wave->GetClientSize().y == h; }, 2000);
-        runLoopFor(50);
-    };
     setHeight(183);
     EXPECT_EQ(147, wave->waveArea().height);
     EXPECT_EQ(73, largestMagnitude(wave->columns()));
@@ -604,21 +606,14 @@ TEST_F(PanelTest, ColumnsKeptBetweenPaintsShowWhatAPaintFromNothingShows)
         event.SetAltDown(true);
         wave->GetEventHandler()->ProcessEvent(event);
     };
-    auto setHeight = [this](int h) {
-        wave->SetMinSize(wxSize(-1, h));
-        wave->SetMaxSize(wxSize(-1, h));
-        frame->SetSize(wxSize(640, h + 80));
-        host->Layout();
-        runLoopUntil([this, h] { return wave->GetClientSize().y == h; }, 2000);
-    };
     const struct {
         const char* what;
         std::function<void()> change;
         double zoom;
     } cases[] = {
         {"a zoom step", altWheelUp, 0.5},
-        {"a taller panel", [&] { setHeight(123); }, 0.25},
-        {"a lower panel", [&] { setHeight(63); }, 0.25},
+        {"a taller panel", [this] { setHeight(123); }, 0.25},
+        {"a lower panel", [this] { setHeight(63); }, 0.25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -638,4 +633,61 @@ TEST_F(PanelTest, ColumnsKeptBetweenPaintsShowWhatAPaintFromNothingShows)
         const wxImage whole = sameAsTheWholePicture(wave);
         EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, whole.GetHeight() - Waveform::BAND_HEIGHT), 200);
     }
+}
+
+TEST_F(PanelTest, TheProgressTextLooksAsTheToolkitDrawsIt)
+{
+    // The progress text is laid out in a layout the panel keeps between paints: on the screen it must
+    // be the toolkit's own drawing of the same text, pixel for pixel, at the same place.
+    const std::string file = waveform_test::fiveMinutes();
+    ASSERT_FALSE(file.empty());
+    sim.MouseMove(wxPoint(900, 700));  // (the pointer's time label stays out of the way)
+    wave->doZoom(0.25);
+    wave->setLength(12600 * 24);
+    wave->setPosition(0);
+    wave->load(wxString::FromUTF8(file));
+    ASSERT_TRUE(runLoopUntil([this] { return wave->progress() >= 300; }, 20000));
+    if (wave->progress() < 1000)
+        wave->source()->stop();
+    runLoopFor(2 * Waveform::kRepaintMs + 150);
+    const wxString text = wave->statusText();
+    ASSERT_TRUE(text.StartsWith("Waveform is loading")) << text;
+
+    // The same text drawn by the toolkit on the wave area's background, in a window of the panel's size.
+    auto* other = new wxFrame(nullptr, wxID_ANY, "reference", wxPoint(30, 300), wxSize(700, 200));
+    auto* reference = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wave->GetClientSize());
+    reference->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    const wxRect area = wave->waveArea();
+    wxRect box;
+    reference->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(reference);
+        dc.SetPen(wxPen(WAVEFORM_BACKGROUND_COLOUR));
+        dc.SetBrush(wxBrush(WAVEFORM_BACKGROUND_COLOUR));
+        dc.DrawRectangle(reference->GetClientRect());
+        dc.SetFont(AppFonts::largeBoldFont);
+        const wxSize e = dc.GetTextExtent(text);
+        box = wxRect(area.x + (area.width - e.x) / 2, area.y + (area.height - e.y) / 2, e.x, e.y);
+        dc.SetTextForeground(wxColour(29, 29, 29));
+        dc.DrawText(text, box.x, box.y);
+    });
+    other->Show();
+    runLoopUntil([other] { return other->IsShownOnScreen(); }, 3000);
+    reference->Refresh();
+    reference->Update();
+    runLoopFor(100);
+    ASSERT_FALSE(box.IsEmpty());
+    const wxImage mine = velloro::test::windowPixels(wave);
+    const wxImage theirs = velloro::test::windowPixels(reference);
+    ASSERT_TRUE(mine.IsOk() && theirs.IsOk());
+    int differ = 0, dark = 0;
+    for (int x = box.x; x < box.GetRight(); ++x)
+        for (int y = box.y; y < box.GetBottom(); ++y) {
+            differ += mine.GetRed(x, y) != theirs.GetRed(x, y) || mine.GetGreen(x, y) != theirs.GetGreen(x, y) ||
+                      mine.GetBlue(x, y) != theirs.GetBlue(x, y);
+            dark += theirs.GetRed(x, y) < 100;
+        }
+    velloro::test::destroyAndWait(other);
+    EXPECT_GT(dark, 100) << "the reference shows the text";
+    EXPECT_EQ(0, differ) << "pixels of the text unlike the toolkit's in the box " << box.x << "," << box.y << " "
+                         << box.width << "x" << box.height;
 }
