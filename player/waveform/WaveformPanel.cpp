@@ -467,7 +467,7 @@ int Waveform::halfHeight() const
 
 void Waveform::rebuildDisplay()
 {
-    fold_ = ColumnFold(zoom_);
+    fold_.reset(zoom_);
     display_.clear();
     displayStale_ = false;
     band_ = Band();
@@ -501,6 +501,15 @@ std::vector<int> Waveform::scaledColumns(size_t from, size_t to) const
         return out;
     }
     return fold_.scaled(from, to, static_cast<unsigned>(std::max(0, halfHeight())), scaleMax_);
+}
+
+void Waveform::ColumnFold::reset(double zoom)
+{
+    step_ = 16.0 / zoom;
+    acc_ = 0.0;
+    bounded_ = 0;
+    ends_.clear();
+    columns_.clear();
 }
 
 void Waveform::ColumnFold::reserve(size_t pairs, bool aside)

@@ -151,6 +151,9 @@ public:
     class ColumnFold {
     public:
         explicit ColumnFold(double zoom = 4.0) : step_(16.0 / zoom) {}
+        // No columns, for that zoom; the memory stays for the next ones (freeing the columns of an
+        // hour costs the GUI thread more than filling them again).
+        void reset(double zoom);
         // Folds pairs fromPair..toPair (exclusive) of the flat pairs anew; the columns reach as far as
         // the pairs do (a last one that never fills is left out). Pairs outside the stretch must be
         // unchanged since they were folded.

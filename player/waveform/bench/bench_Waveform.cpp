@@ -199,7 +199,7 @@ public:
     // its main-loop iteration, whichever comes first: the toolkit's work after the last event of an
     // iteration falls on it), and the work of an iteration before its first event.
     struct Kind {
-        double maxMs = 0;
+        double maxMs = 0, totalMs = 0;
         int over = 0, count = 0;
     };
     std::map<std::string, Kind> kinds;
@@ -239,6 +239,7 @@ private:
     {
         Kind& k = kinds[name];
         k.maxMs = std::max(k.maxMs, ms);
+        k.totalMs += ms;
         k.over += ms > kLongMs;
         ++k.count;
     }
@@ -360,6 +361,7 @@ struct GuiFigures {
         for (const auto& [name, k] : meter.kinds) {
             LoopMeter::Kind& mine = kinds[name];
             mine.maxMs = std::max(mine.maxMs, k.maxMs);
+            mine.totalMs += k.totalMs;
             mine.over += k.over;
             mine.count += k.count;
         }
@@ -384,10 +386,16 @@ struct GuiFigures {
         // How many events and iterations took more than LoopMeter::kLongMs of CPU, over all iterations.
         state.counters["gui_events_over_5ms"] = eventsOver;
         state.counters["gui_iters_over_5ms"] = iterationsOver;
-        // Paints of the whole waveform panel per run (each draws every column in view).
+        // Paints of the whole waveform panel per run, and the CPU of all paints per run.
         const auto whole = kinds.find("whole paint");
         if (runs > 0 && whole != kinds.end())
             state.counters["whole_paints"] = static_cast<double>(whole->second.count) / runs;
+        double paintMs = 0;
+        for (const char* name : {"paint", "whole paint"})
+            if (kinds.count(name))
+                paintMs += kinds.at(name).totalMs;
+        if (runs > 0 && paintMs > 0)
+            state.counters["paint_cpu_ms"] = paintMs / runs;
     }
     double maxGapMs = 0, eventCpuMs = 0, iterationCpuMs = 0, iterationWallMs = 0;
     int eventsOver = 0, iterationsOver = 0, runs = 0;

@@ -73,21 +73,26 @@ TEST(PanelMath, ColumnsFoldedByStretchesAndScaledLaterAreTheScaledPairsReduced)
     all[2 * (count - 10)] = 110;  // the loudest arrives last
     // Stretches in the order they arrive, in pairs: from the middle to the end, then the start.
     const std::vector<std::pair<size_t, size_t>> order = {{1500, 1800}, {1800, 2999}, {2999, 3000}, {0, 700}, {700, 1500}};
+    // A fold used before and reset for the zoom (as the panel keeps its memory) folds the same.
+    Waveform::ColumnFold reused(3.0);
     for (double zoom : {0.25, 3.0, 4.0, 16.0}) {
         for (unsigned height : {23u, 73u}) {
             Waveform::ColumnFold fold(zoom);
+            reused.reset(zoom);
             std::vector<int> delivered;
             for (const auto& [from, to] : order) {
                 if (delivered.size() < 2 * to)
                     delivered.resize(2 * to, 0);
                 std::copy(all.begin() + 2 * from, all.begin() + 2 * to, delivered.begin() + 2 * from);
                 fold.fold(delivered, from, to);
+                reused.fold(delivered, from, to);
                 const int largest = lv::player::waveform::largestMagnitude(delivered.data(), delivered.size());
                 std::vector<int> scaled = delivered;
                 lv::player::waveform::scaleSamples(scaled, height, largest);
                 const std::vector<int> expected = Waveform::reduceToZoom(scaled, zoom);
                 ASSERT_EQ(expected, fold.scaled(0, fold.size(), height, largest))
                     << "zoom " << zoom << ", height " << height << ", after pairs " << from << "-" << to;
+                ASSERT_EQ(expected, reused.scaled(0, reused.size(), height, largest)) << "reset for zoom " << zoom;
                 // A stretch in view is the same as that part of the whole.
                 const size_t a = fold.size() / 3, b = fold.size() / 2;
                 EXPECT_EQ(std::vector<int>(expected.begin() + 2 * a, expected.begin() + 2 * b),
