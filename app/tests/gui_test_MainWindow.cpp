@@ -58,6 +58,7 @@
 #include <functional>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
@@ -102,10 +103,52 @@ protected:
         lv::player::Player::setNullOutput(true);
         MessageDlg::installAsUserMessages();
         wxEvtHandler::AddFilter(&filter);
+        watchForStuckDialogs();
+    }
+
+    // A box or file dialog that no step of the test answers would hold the test in its loop for good:
+    // one that stays on the screen for 30 s fails the test and is cancelled. (The toolkit's file dialog
+    // is a native dialog outside its list of windows, so the screen's windows are asked.)
+    void watchForStuckDialogs()
+    {
+        stuckWatch = std::make_unique<wxTimer>();
+        stuckWatch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            std::map<void*, int> stillOpen;
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* item = windows; item; item = item->next) {
+                GtkWindow* window = GTK_WINDOW(item->data);
+                if (!gtk_widget_get_visible(GTK_WIDGET(window)) || !gtk_window_get_modal(window))
+                    continue;
+                const int seconds = stuckDialogs[window] + 1;
+                stillOpen[window] = seconds;
+                if (seconds < 30)
+                    continue;
+                stillOpen.erase(window);
+                const char* title = gtk_window_get_title(window);
+                wxString text;
+                wxDialog* dialog = nullptr;
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (top->GetHandle() == GTK_WIDGET(window))
+                        dialog = dynamic_cast<wxDialog*>(top);
+                if (dialog)
+                    if (auto* label = dynamic_cast<LvLabel*>(dialog->FindWindow(MessageDlg::kTextLabelId)))
+                        text = label->getFullText();
+                ADD_FAILURE() << "a dialog nobody answered stood on the screen for 30 s: \"" << (title ? title : "")
+                              << "\" " << text;
+                if (GTK_IS_DIALOG(window))
+                    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+                else if (dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            }
+            g_list_free(windows);
+            stuckDialogs = stillOpen;
+        });
+        stuckWatch->Start(1000);
     }
 
     void TearDown() override
     {
+        stuckWatch.reset();
         if (guardInUse) {
             CrashGuard::instance().removeOwnLock();
             CrashGuard::instance().setFolder(wxString());
@@ -317,7 +360,7 @@ protected:
     {
         answerNextBox(MessageDlg::ID_YES);
         const std::string typeName = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
-                                     "type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
+                                     "sleep 0.5 type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
         if (std::system(typeName.c_str()) != 0)
             return false;
         wxUIActionSimulator().Char('S', wxMOD_CONTROL);  // the dialog runs its own loop meanwhile
@@ -362,6 +405,8 @@ protected:
     MainFrame* frame = nullptr;
     bool started = false;
     std::unique_ptr<wxTimer> answerTimer;
+    std::unique_ptr<wxTimer> stuckWatch;
+    std::map<void*, int> stuckDialogs;  // modal windows on the screen, and for how many seconds
     int boxesSeen = 0;
     std::vector<wxString> boxTexts;  // the text of every box answered, in order
     bool guardInUse = false;
@@ -415,7 +460,7 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     const wxString title = frame->GetTitle();
     prefsStore->setString(LAST_PATH, docs);  // the folder of the recording was the last one used
     const std::string typeName =
-        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync type --delay 40 notes && "
+        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync sleep 0.5 type --delay 40 notes && "
         "sleep 0.3 && xdotool key Return &";
     ASSERT_EQ(std::system(typeName.c_str()), 0);
     // (No waiting for the key's release: the file dialog runs its own loop meanwhile.)
@@ -1653,7 +1698,7 @@ TEST_F(MainWindowTest, ARefusedRecordingLeavesTheLoadedOneAndTheRecentList)
         for (const std::string& refused : {fake, letter}) {
             SCOPED_TRACE(refused);
             const std::string typePath = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
-                                         "type --delay 12 '" + refused + "' && sleep 0.5 && xdotool key Return &";
+                                         "sleep 0.5 type --delay 12 '" + refused + "' && sleep 0.5 && xdotool key Return &";
             ASSERT_EQ(std::system(typePath.c_str()), 0);
             answerNextBox(MessageDlg::ID_OK);
             const int seen = boxesSeen;
