@@ -104,6 +104,11 @@ protected:
         MessageDlg::installAsUserMessages();
         wxEvtHandler::AddFilter(&filter);
         watchForStuckDialogs();
+        // The pointer leaves where the last test put it: a window made under a tool bar button's place
+        // would open that button's menu by itself.
+        const wxSize screen = wxGetDisplaySize();
+        wxUIActionSimulator().MouseMove(screen.x - 1, screen.y - 1);
+        runLoopFor(50);
     }
 
     // A box or file dialog that no step of the test answers would hold the test in its loop for good:
@@ -1270,12 +1275,14 @@ class DispatchedEvents : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
     {
-        std::string key = "type " + std::to_string(event.GetEventType());
+        std::string key = "type " + typeName(event.GetEventType());
         if (wxObject* object = event.GetEventObject()) {
             key += std::string(" from ") + wxString(object->GetClassInfo()->GetClassName()).utf8_str().data();
             if (auto* window = dynamic_cast<wxWindow*>(object))
                 key += std::string(" \"") + window->GetName().utf8_str().data() + "\"";
         }
+        if (auto* tick = dynamic_cast<wxTimerEvent*>(&event))
+            key += " every " + std::to_string(tick->GetInterval()) + " ms";
         ++counts_[key];
         return Event_Skip;
     }
@@ -1289,6 +1296,18 @@ public:
     }
 
 private:
+    static std::string typeName(wxEventType type)
+    {
+        static const std::map<wxEventType, const char*> names = {
+            {wxEVT_PAINT, "paint"}, {wxEVT_ERASE_BACKGROUND, "erase"}, {wxEVT_TIMER, "timer"},
+            {wxEVT_IDLE, "idle"}, {wxEVT_SIZE, "size"}, {wxEVT_MOVE, "move"}, {wxEVT_SET_FOCUS, "focus"},
+            {wxEVT_KILL_FOCUS, "focus lost"}, {wxEVT_MOTION, "pointer motion"}, {wxEVT_ENTER_WINDOW, "pointer in"},
+            {wxEVT_LEAVE_WINDOW, "pointer out"}, {wxEVT_ACTIVATE, "activate"}, {wxEVT_UPDATE_UI, "update UI"},
+            {wxEVT_THREAD, "thread"}, {wxEVT_ACTIVATE_APP, "activate app"}, {wxEVT_SHOW, "show"}};
+        auto it = names.find(type);
+        return it != names.end() ? it->second : std::to_string(type);
+    }
+
     std::map<std::string, int> counts_;
 };
 
@@ -1311,6 +1330,21 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     // machine each comes a little late: the last ones may still fall into the first window below.
     runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
     ASSERT_EQ(wxWindow::FindFocus(), text);
+    // The waveform decodes the recording meanwhile, and its engine's reports wake the program until it
+    // is done: on a busy machine that takes seconds. What counts is the program left alone after.
+    std::function<Waveform*(wxWindow*)> findWaveform = [&](wxWindow* window) -> Waveform* {
+        if (auto* wave = dynamic_cast<Waveform*>(window))
+            return wave;
+        for (wxWindow* child : window->GetChildren())
+            if (Waveform* wave = findWaveform(child))
+                return wave;
+        return nullptr;
+    };
+    Waveform* wave = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        wave = wave ? wave : findWaveform(top);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_TRUE(runLoopUntil([&] { return wave->statusText().empty(); }, 60000)) << wave->statusText();
     // The paused MP3 recording is warmed up by a periodic task of the scheduler, which plays it silently
     // until the engine answers: on a busy machine that takes seconds, and the engine's answers wake the
     // program all along. No window measures across a task that is due: the task comes, and its warm-up
@@ -1322,6 +1356,7 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     std::string counts;
     DispatchedEvents dispatched;
     wxEvtHandler::AddFilter(&dispatched);
+    stuckWatch->Stop();  // the test's own watch would wake the loop every second
     for (int window = 0; window < 5 && quietest > 0; ++window) {
         const int due = TaskScheduler::instance().delayToNextDue(TaskScheduler::nowMs());
         if (due > 0 && due < kWindowMs + 500) {
@@ -1336,6 +1371,7 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
         quietest = std::min(quietest, wakeups);
     }
     wxEvtHandler::RemoveFilter(&dispatched);
+    stuckWatch->Start(1000);
     EXPECT_EQ(quietest, 0) << "wake-ups in each window: " << counts << "\nevents dispatched meanwhile:\n"
                            << dispatched.summary();
 
