@@ -104,11 +104,6 @@ protected:
         MessageDlg::installAsUserMessages();
         wxEvtHandler::AddFilter(&filter);
         watchForStuckDialogs();
-        // The pointer leaves where the last test put it: a window made under a tool bar button's place
-        // would open that button's menu by itself.
-        const wxSize screen = wxGetDisplaySize();
-        wxUIActionSimulator().MouseMove(screen.x - 1, screen.y - 1);
-        runLoopFor(50);
     }
 
     // A box or file dialog that no step of the test answers would hold the test in its loop for good:
@@ -159,6 +154,11 @@ protected:
             CrashGuard::instance().setFolder(wxString());
         }
         if (frame && !frame->IsBeingDeleted()) {
+            // The pointer rests on the transcript: left on a tool bar button, it would open that
+            // button's menu by itself in the next test's window, made in the same place.
+            wxUIActionSimulator().MouseMove(frame->transcript()->GetScreenRect().GetPosition() +
+                                            frame->transcript()->GetSize() / 2);
+            runLoopFor(50);
             frame->transcript()->GetBuffer().Modify(false);
             frame->comment()->GetBuffer().Modify(false);
             destroyAndWait(frame);
