@@ -235,7 +235,7 @@ void Waveform::drawPicture(wxDC& dc, int w, int h)
         dc.SetPen(wxPen(WAVEFORM_LINE_COLOUR, 1, wxPENSTYLE_SOLID));
         dc.DrawLine(waveArea_.x, cy, right, cy);
     }
-    drawWave(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
+    drawWave(dc);
     drawRuler(dc, viewStart_, waveArea_.x, waveArea_.y, waveArea_.width, waveArea_.height);
     // 5. Play line.
     const int playX = xOfTime(position_);
@@ -429,9 +429,9 @@ bool Waveform::keepColumnsSlice(const wxRect& area)
     return sliceAt_ >= 0;
 }
 
-void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
+void Waveform::drawWave(wxDC& dc)
 {
-    (void)v;
+    const int x0 = waveArea_.x, y = waveArea_.y, w = waveArea_.width, h = waveArea_.height;
     // Only the pixel columns in the area being repainted are worked out.
     const int from = std::max(x0, paintBox_.x);
     const int to = std::min(x0 + w - 1, paintBox_.GetRight());
@@ -444,6 +444,10 @@ void Waveform::drawWave(wxDC& dc, int v, int x0, int y, int w, int h)
         if (!picture_ || picture_->width != w || picture_->height != h) {
             picture_ = std::make_shared<ColumnPicture>();
             picture_->surface = cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR_ALPHA, w, h);
+            if (cairo_surface_status(picture_->surface) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(picture_->surface);
+                picture_->surface = nullptr;
+            }
             picture_->width = w;
             picture_->height = h;
             picture_->drawn.assign(static_cast<size_t>(w), DrawnColumn());

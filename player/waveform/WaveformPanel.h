@@ -16,6 +16,8 @@
 // The panel keeps the pairs as delivered and folds them into unscaled columns for the zoom; the columns
 // are scaled to the height and the largest magnitude when they are drawn (only those in view), so that a
 // louder pair, a new height or a stretch decoded before the view costs no rebuild of the whole picture.
+// The columns drawn stay in a picture kept where the window's pictures are (the X server) between
+// paints: a paint draws anew only the columns that changed and lays the picture over the wave area.
 // It posts seek requests as EVT_PLAYER_TIME (id 122, the time in the extra long value) to its parent;
 // when playback reaches the end of a selection it posts the selection start twice, the second time with
 // the string "Pause". Alt with the wheel over it posts the clicks of the zoom buttons (200 in, 201 out)
@@ -255,7 +257,8 @@ private:
     static constexpr int kSliceColumns = 250;
 
     void drawPicture(wxDC& dc, int w, int h);
-    void drawWave(wxDC& dc, int viewStart, int x, int y, int width, int height);
+    // The columns in view over the wave area, those in the area being repainted.
+    void drawWave(wxDC& dc);
     void drawRuler(wxDC& dc, int viewStart, int x, int y, int width, int height);
     void drawLabel(wxDC& dc, const std::function<wxString()>& text, int x, int y, int width, int height,
                    const wxColour& colour);
