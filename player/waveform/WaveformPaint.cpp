@@ -129,8 +129,7 @@ void Waveform::onPaint(wxPaintEvent&)
         if (progressNow < 1000 && statusBound_.IsEmpty()) {
             // Room for the progress text at any percentage (with a margin for the rounding of its
             // centre), so that a new percentage repaints just that.
-            dc.SetFont(AppFonts::largeBoldFont.IsOk() ? AppFonts::largeBoldFont : GetFont());
-            const int widest = dc.GetTextExtent(widestLoadingText()).x + 16;
+            const int widest = centredTextSize(dc, widestLoadingText()).x + 16;
             statusBound_ = wxRect(waveArea_.x + (waveArea_.width - widest) / 2, waveArea_.y, widest, waveArea_.height);
         }
         const bool note = progressNow == 1000 && !notLoaded_ && damagedAfter_ >= 0;
@@ -158,21 +157,13 @@ struct Waveform::TextLayout {
     }
 };
 
-void Waveform::drawCentredText(wxDC& dc, const wxString& text)
+wxSize Waveform::centredTextSize(wxDC& dc, const wxString& text)
 {
     const wxFont& font = AppFonts::largeBoldFont.IsOk() ? AppFonts::largeBoldFont : GetFont();
     cairo_t* cr = cairoOf(dc);
     if (!cr) {
         dc.SetFont(font);
-        const wxSize e = dc.GetTextExtent(text);
-        const int x = waveArea_.x + (waveArea_.width - e.x) / 2;
-        const int y = waveArea_.y + (waveArea_.height - e.y) / 2;
-        if (!paintBox_.Intersects(wxRect(x, y, e.x, e.y).Inflate(4, 2)))  // (glyphs may reach a hair past it)
-            return;
-        fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
-        dc.SetTextForeground(kPlayLine);
-        dc.DrawText(text, x, y);
-        return;
+        return dc.GetTextExtent(text);
     }
     if (!textLayout_)
         textLayout_ = std::make_shared<TextLayout>();
@@ -189,15 +180,28 @@ void Waveform::drawCentredText(wxDC& dc, const wxString& text)
     pango_layout_set_text(t.layout, utf8.data(), static_cast<int>(utf8.length()));
     wxSize e;
     pango_layout_get_pixel_size(t.layout, &e.x, &e.y);
+    return e;
+}
+
+void Waveform::drawCentredText(wxDC& dc, const wxString& text)
+{
+    const wxSize e = centredTextSize(dc, text);
     const int x = waveArea_.x + (waveArea_.width - e.x) / 2;
     const int y = waveArea_.y + (waveArea_.height - e.y) / 2;
     if (!paintBox_.Intersects(wxRect(x, y, e.x, e.y).Inflate(4, 2)))  // (glyphs may reach a hair past it)
         return;
     fill(dc, WAVEFORM_BACKGROUND_COLOUR, x, y, e.x, e.y);
+    cairo_t* cr = cairoOf(dc);
+    if (!cr) {
+        dc.SetTextForeground(kPlayLine);
+        dc.DrawText(text, x, y);
+        return;
+    }
+    // (the layout holds the text just measured)
     cairo_save(cr);
     setSource(cr, colourKey(kPlayLine));
     cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, t.layout);
+    pango_cairo_show_layout(cr, textLayout_->layout);
     cairo_restore(cr);
 }
 

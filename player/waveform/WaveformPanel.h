@@ -263,6 +263,8 @@ private:
     void drawLabel(wxDC& dc, const std::function<wxString()>& text, int x, int y, int width, int height,
                    const wxColour& colour);
     void drawSelectionLength(wxDC& dc, int x1, int x2);
+    // The size of a text in the centred text's font (the progress text), laid out in the kept layout.
+    wxSize centredTextSize(wxDC& dc, const wxString& text);
     void drawCentredText(wxDC& dc, const wxString& text);
     void drawBandNote(wxDC& dc, const wxString& text);
 
