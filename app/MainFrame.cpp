@@ -320,7 +320,8 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     input_ = std::make_unique<InputWiring>(this, std::move(input));
     installCrashSafety();
     // The media page asks the engines what they can play: it waits for their set-up (startEngines).
-    sideBar_->setStepGate(OptionPageSlot::Media, [this] { return !media_->isWarmingUp(); });
+    sideBar_->setStepGate(OptionPageSlot::Media,
+                          [this] { return !enginesDue_ || (enginesStarted_ && !media_->isWarmingUp()); });
     sideBar_->buildPagesAfterFirstPaintOf(editorAreaPanel_);
     ready_ = true;
 }
@@ -364,6 +365,16 @@ MainFrame::~MainFrame()
 
 void MainFrame::startEngines()
 {
+    enginesDue_ = true;
+    if (firstPainted_)
+        warmUpEngines();
+}
+
+void MainFrame::warmUpEngines()
+{
+    // Loads the engines' libraries: after the first paint, so that neither the window's start nor its
+    // first picture waits for them.
+    enginesStarted_ = true;
     media_->warmUpEngines([this] { sideBar_->resumePageBuilding(); });
 }
 
@@ -593,6 +604,9 @@ void MainFrame::onFirstPaint(wxPaintEvent& event)
     event.Skip();
     editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaint, this);
     CallAfter([this] {
+        firstPainted_ = true;
+        if (enginesDue_)
+            warmUpEngines();
         createMenus();
         if (!searchBarOnFirstUse_)
             searchBar();

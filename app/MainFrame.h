@@ -132,7 +132,7 @@ public:
     int viewMode() const { return viewMode_; }
 
     // ---- start ----
-    // Sets the playback engines up in the background, once the window is shown.
+    // Sets the playback engines up in the background, once the window has been painted.
     void startEngines();
     // A close that cannot be refused (the session ends: SIGTERM, SIGHUP): the unsaved work is written
     // to the autosave copies and stays offered for the next start; nothing is asked.
@@ -196,6 +196,7 @@ private:
     void updateMenuToolTips();
     void onMenuAnchorEnter(wxMouseEvent& event);
     void onFirstPaint(wxPaintEvent& event);
+    void warmUpEngines();
     void connectEvents();
     // What the editors call out for (their hooks); taken back when the window goes.
     void installEditorHooks();
@@ -229,6 +230,9 @@ private:
     void recordNewDocument();
 
     bool ready_ = false;
+    bool firstPainted_ = false;
+    bool enginesDue_ = false;      // startEngines() was called
+    bool enginesStarted_ = false;  // their set-up has begun
     int lastShownPosition_ = 0;
     int viewMode_ = 0;
     wxTimer viewRestoreTimer_;
