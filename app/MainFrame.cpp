@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 wxDEFINE_EVENT(EVT_AUTOSAVE_DUE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TIME_ANALYSIS_DUE, wxCommandEvent);
@@ -365,17 +366,21 @@ MainFrame::~MainFrame()
 
 void MainFrame::startEngines()
 {
+    // The set-up loads the engines' libraries: after the first paint, so that neither the window's
+    // start nor its first picture waits for them.
     enginesDue_ = true;
-    if (firstPainted_)
-        warmUpEngines();
+    afterFirstPaint([this] {
+        enginesStarted_ = true;
+        media_->warmUpEngines([this] { sideBar_->resumePageBuilding(); });
+    });
 }
 
-void MainFrame::warmUpEngines()
+void MainFrame::afterFirstPaint(std::function<void()> work)
 {
-    // Loads the engines' libraries: after the first paint, so that neither the window's start nor its
-    // first picture waits for them.
-    enginesStarted_ = true;
-    media_->warmUpEngines([this] { sideBar_->resumePageBuilding(); });
+    if (firstPainted_)
+        work();
+    else
+        afterFirstPaint_.push_back(std::move(work));
 }
 
 BitmapButton* MainFrame::button(int id) const
@@ -605,8 +610,8 @@ void MainFrame::onFirstPaint(wxPaintEvent& event)
     editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaint, this);
     CallAfter([this] {
         firstPainted_ = true;
-        if (enginesDue_)
-            warmUpEngines();
+        for (const std::function<void()>& work : std::exchange(afterFirstPaint_, {}))
+            work();
         createMenus();
         if (!searchBarOnFirstUse_)
             searchBar();
