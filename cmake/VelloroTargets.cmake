@@ -57,7 +57,8 @@ function(velloro_library)
       target_compile_options(${VL_NAME}_gui_tests PRIVATE ${VELLORO_WARNINGS})
       target_precompile_headers(${VL_NAME}_gui_tests REUSE_FROM velloro_pch)
       add_test(NAME ${VL_NAME}_gui_tests COMMAND ${VELLORO_XVFB} $<TARGET_FILE:${VL_NAME}_gui_tests>)
-      set_tests_properties(${VL_NAME}_gui_tests PROPERTIES LABELS gui TIMEOUT 900)
+      # Window tests start first (a higher cost), so that the long ones do not run alone at the end.
+      set_tests_properties(${VL_NAME}_gui_tests PROPERTIES LABELS gui TIMEOUT 1800 COST 500)
     endif()
   endif()
 

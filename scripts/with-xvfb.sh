@@ -15,6 +15,9 @@ read -r -t 20 num <"$fifo"; rm -f "$fifo"
 if [ -z "${num:-}" ]; then echo "with-xvfb.sh: Xvfb did not start" >&2; kill $xpid 2>/dev/null; exit 2; fi
 export DISPLAY=":$num"
 unset WAYLAND_DISPLAY
+# The toolkit's own settings (the file dialog's size and columns) stay in memory: a test run never
+# writes into the user's settings, nor looks for a session bus to write them.
+export GSETTINGS_BACKEND=memory
 "$@"; rc=$?
 kill $xpid 2>/dev/null; wait $xpid 2>/dev/null
 exit $rc

@@ -58,6 +58,7 @@
 #include <functional>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
@@ -102,15 +103,62 @@ protected:
         lv::player::Player::setNullOutput(true);
         MessageDlg::installAsUserMessages();
         wxEvtHandler::AddFilter(&filter);
+        watchForStuckDialogs();
+    }
+
+    // A box or file dialog that no step of the test answers would hold the test in its loop for good:
+    // one that stays on the screen for 30 s fails the test and is cancelled. (The toolkit's file dialog
+    // is a native dialog outside its list of windows, so the screen's windows are asked.)
+    void watchForStuckDialogs()
+    {
+        stuckWatch = std::make_unique<wxTimer>();
+        stuckWatch->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            std::map<void*, int> stillOpen;
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* item = windows; item; item = item->next) {
+                GtkWindow* window = GTK_WINDOW(item->data);
+                if (!gtk_widget_get_visible(GTK_WIDGET(window)) || !gtk_window_get_modal(window))
+                    continue;
+                const int seconds = stuckDialogs[window] + 1;
+                stillOpen[window] = seconds;
+                if (seconds < 30)
+                    continue;
+                stillOpen.erase(window);
+                const char* title = gtk_window_get_title(window);
+                wxString text;
+                wxDialog* dialog = nullptr;
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (top->GetHandle() == GTK_WIDGET(window))
+                        dialog = dynamic_cast<wxDialog*>(top);
+                if (dialog)
+                    if (auto* label = dynamic_cast<LvLabel*>(dialog->FindWindow(MessageDlg::kTextLabelId)))
+                        text = label->getFullText();
+                ADD_FAILURE() << "a dialog nobody answered stood on the screen for 30 s: \"" << (title ? title : "")
+                              << "\" " << text;
+                if (GTK_IS_DIALOG(window))
+                    gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+                else if (dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            }
+            g_list_free(windows);
+            stuckDialogs = stillOpen;
+        });
+        stuckWatch->Start(1000);
     }
 
     void TearDown() override
     {
+        stuckWatch.reset();
         if (guardInUse) {
             CrashGuard::instance().removeOwnLock();
             CrashGuard::instance().setFolder(wxString());
         }
         if (frame && !frame->IsBeingDeleted()) {
+            // The pointer rests on the transcript: left on a tool bar button, it would open that
+            // button's menu by itself in the next test's window, made in the same place.
+            wxUIActionSimulator().MouseMove(frame->transcript()->GetScreenRect().GetPosition() +
+                                            frame->transcript()->GetSize() / 2);
+            runLoopFor(50);
             frame->transcript()->GetBuffer().Modify(false);
             frame->comment()->GetBuffer().Modify(false);
             destroyAndWait(frame);
@@ -317,7 +365,7 @@ protected:
     {
         answerNextBox(MessageDlg::ID_YES);
         const std::string typeName = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
-                                     "type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
+                                     "sleep 0.5 type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
         if (std::system(typeName.c_str()) != 0)
             return false;
         wxUIActionSimulator().Char('S', wxMOD_CONTROL);  // the dialog runs its own loop meanwhile
@@ -362,6 +410,8 @@ protected:
     MainFrame* frame = nullptr;
     bool started = false;
     std::unique_ptr<wxTimer> answerTimer;
+    std::unique_ptr<wxTimer> stuckWatch;
+    std::map<void*, int> stuckDialogs;  // modal windows on the screen, and for how many seconds
     int boxesSeen = 0;
     std::vector<wxString> boxTexts;  // the text of every box answered, in order
     bool guardInUse = false;
@@ -415,7 +465,7 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     const wxString title = frame->GetTitle();
     prefsStore->setString(LAST_PATH, docs);  // the folder of the recording was the last one used
     const std::string typeName =
-        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync type --delay 40 notes && "
+        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync sleep 0.5 type --delay 40 notes && "
         "sleep 0.3 && xdotool key Return &";
     ASSERT_EQ(std::system(typeName.c_str()), 0);
     // (No waiting for the key's release: the file dialog runs its own loop meanwhile.)
@@ -1225,12 +1275,14 @@ class DispatchedEvents : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
     {
-        std::string key = "type " + std::to_string(event.GetEventType());
+        std::string key = "type " + typeName(event.GetEventType());
         if (wxObject* object = event.GetEventObject()) {
             key += std::string(" from ") + wxString(object->GetClassInfo()->GetClassName()).utf8_str().data();
             if (auto* window = dynamic_cast<wxWindow*>(object))
                 key += std::string(" \"") + window->GetName().utf8_str().data() + "\"";
         }
+        if (auto* tick = dynamic_cast<wxTimerEvent*>(&event))
+            key += " every " + std::to_string(tick->GetInterval()) + " ms";
         ++counts_[key];
         return Event_Skip;
     }
@@ -1244,6 +1296,18 @@ public:
     }
 
 private:
+    static std::string typeName(wxEventType type)
+    {
+        static const std::map<wxEventType, const char*> names = {
+            {wxEVT_PAINT, "paint"}, {wxEVT_ERASE_BACKGROUND, "erase"}, {wxEVT_TIMER, "timer"},
+            {wxEVT_IDLE, "idle"}, {wxEVT_SIZE, "size"}, {wxEVT_MOVE, "move"}, {wxEVT_SET_FOCUS, "focus"},
+            {wxEVT_KILL_FOCUS, "focus lost"}, {wxEVT_MOTION, "pointer motion"}, {wxEVT_ENTER_WINDOW, "pointer in"},
+            {wxEVT_LEAVE_WINDOW, "pointer out"}, {wxEVT_ACTIVATE, "activate"}, {wxEVT_UPDATE_UI, "update UI"},
+            {wxEVT_THREAD, "thread"}, {wxEVT_ACTIVATE_APP, "activate app"}, {wxEVT_SHOW, "show"}};
+        auto it = names.find(type);
+        return it != names.end() ? it->second : std::to_string(type);
+    }
+
     std::map<std::string, int> counts_;
 };
 
@@ -1266,6 +1330,21 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     // machine each comes a little late: the last ones may still fall into the first window below.
     runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
     ASSERT_EQ(wxWindow::FindFocus(), text);
+    // The waveform decodes the recording meanwhile, and its engine's reports wake the program until it
+    // is done: on a busy machine that takes seconds. What counts is the program left alone after.
+    std::function<Waveform*(wxWindow*)> findWaveform = [&](wxWindow* window) -> Waveform* {
+        if (auto* wave = dynamic_cast<Waveform*>(window))
+            return wave;
+        for (wxWindow* child : window->GetChildren())
+            if (Waveform* wave = findWaveform(child))
+                return wave;
+        return nullptr;
+    };
+    Waveform* wave = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        wave = wave ? wave : findWaveform(top);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_TRUE(runLoopUntil([&] { return wave->statusText().empty(); }, 60000)) << wave->statusText();
     // The paused MP3 recording is warmed up by a periodic task of the scheduler, which plays it silently
     // until the engine answers: on a busy machine that takes seconds, and the engine's answers wake the
     // program all along. No window measures across a task that is due: the task comes, and its warm-up
@@ -1277,6 +1356,7 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     std::string counts;
     DispatchedEvents dispatched;
     wxEvtHandler::AddFilter(&dispatched);
+    stuckWatch->Stop();  // the test's own watch would wake the loop every second
     for (int window = 0; window < 5 && quietest > 0; ++window) {
         const int due = TaskScheduler::instance().delayToNextDue(TaskScheduler::nowMs());
         if (due > 0 && due < kWindowMs + 500) {
@@ -1291,6 +1371,7 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
         quietest = std::min(quietest, wakeups);
     }
     wxEvtHandler::RemoveFilter(&dispatched);
+    stuckWatch->Start(1000);
     EXPECT_EQ(quietest, 0) << "wake-ups in each window: " << counts << "\nevents dispatched meanwhile:\n"
                            << dispatched.summary();
 
@@ -1653,7 +1734,7 @@ TEST_F(MainWindowTest, ARefusedRecordingLeavesTheLoadedOneAndTheRecentList)
         for (const std::string& refused : {fake, letter}) {
             SCOPED_TRACE(refused);
             const std::string typePath = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
-                                         "type --delay 12 '" + refused + "' && sleep 0.5 && xdotool key Return &";
+                                         "sleep 0.5 type --delay 12 '" + refused + "' && sleep 0.5 && xdotool key Return &";
             ASSERT_EQ(std::system(typePath.c_str()), 0);
             answerNextBox(MessageDlg::ID_OK);
             const int seen = boxesSeen;
