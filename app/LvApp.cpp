@@ -144,8 +144,9 @@ bool LvApp::OnInit()
     if (!frame)
         return false;
     frame->startEngines();
-    // In the background, now that the main window is shown; its answer waits for the dialogs below.
-    startUpdateCheck(frame, options_.testUrls);
+    // In the background once the main window has been painted (its module and libraries load then);
+    // its answer waits for the dialogs below.
+    frame->afterFirstPaint([frame, testUrls = options_.testUrls] { startUpdateCheck(frame, testUrls); });
     CrashRecovery::installLockFolderService();
     const bool fileOpened = !options_.transcript.empty() || !options_.file.empty() || !options_.media.empty();
     CrashRecovery::recoverCrashedWork(frame, fileOpened);

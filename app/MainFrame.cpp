@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 wxDEFINE_EVENT(EVT_AUTOSAVE_DUE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TIME_ANALYSIS_DUE, wxCommandEvent);
@@ -320,7 +321,8 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     input_ = std::make_unique<InputWiring>(this, std::move(input));
     installCrashSafety();
     // The media page asks the engines what they can play: it waits for their set-up (startEngines).
-    sideBar_->setStepGate(OptionPageSlot::Media, [this] { return !media_->isWarmingUp(); });
+    sideBar_->setStepGate(OptionPageSlot::Media,
+                          [this] { return !enginesDue_ || (enginesStarted_ && !media_->isWarmingUp()); });
     sideBar_->buildPagesAfterFirstPaintOf(editorAreaPanel_);
     ready_ = true;
 }
@@ -364,7 +366,21 @@ MainFrame::~MainFrame()
 
 void MainFrame::startEngines()
 {
-    media_->warmUpEngines([this] { sideBar_->resumePageBuilding(); });
+    // The set-up loads the engines' libraries: after the first paint, so that neither the window's
+    // start nor its first picture waits for them.
+    enginesDue_ = true;
+    afterFirstPaint([this] {
+        enginesStarted_ = true;
+        media_->warmUpEngines([this] { sideBar_->resumePageBuilding(); });
+    });
+}
+
+void MainFrame::afterFirstPaint(std::function<void()> work)
+{
+    if (firstPainted_)
+        work();
+    else
+        afterFirstPaint_.push_back(std::move(work));
 }
 
 BitmapButton* MainFrame::button(int id) const
@@ -593,6 +609,9 @@ void MainFrame::onFirstPaint(wxPaintEvent& event)
     event.Skip();
     editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaint, this);
     CallAfter([this] {
+        firstPainted_ = true;
+        for (const std::function<void()>& work : std::exchange(afterFirstPaint_, {}))
+            work();
         createMenus();
         if (!searchBarOnFirstUse_)
             searchBar();

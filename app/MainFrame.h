@@ -13,6 +13,8 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class AutoTextOptPanel;
 struct CrashRecord;
@@ -132,8 +134,10 @@ public:
     int viewMode() const { return viewMode_; }
 
     // ---- start ----
-    // Sets the playback engines up in the background, once the window is shown.
+    // Sets the playback engines up in the background, once the window has been painted.
     void startEngines();
+    // Runs the work once the window has been painted for the first time (at once if it has been).
+    void afterFirstPaint(std::function<void()> work);
     // A close that cannot be refused (the session ends: SIGTERM, SIGHUP): the unsaved work is written
     // to the autosave copies and stays offered for the next start; nothing is asked.
     void endSession();
@@ -229,6 +233,10 @@ private:
     void recordNewDocument();
 
     bool ready_ = false;
+    bool firstPainted_ = false;
+    std::vector<std::function<void()>> afterFirstPaint_;
+    bool enginesDue_ = false;      // startEngines() was called
+    bool enginesStarted_ = false;  // their set-up has begun
     int lastShownPosition_ = 0;
     int viewMode_ = 0;
     wxTimer viewRestoreTimer_;

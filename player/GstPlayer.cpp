@@ -321,7 +321,7 @@ bool GstPlayer::canPlay(const char* utf8Path)
     if (!isReadableFile(utf8Path))
         return false;
     if (!gstReady())
-        return true;  // no engine to ask: the load tells
+        return false;  // no engine (its library is missing or broken): nothing plays
     gchar* uri = gst_filename_to_uri(utf8Path, nullptr);
     if (!uri)
         return false;

@@ -5,6 +5,7 @@
 #include "core/Stores.h"
 #include "core/UserMessages.h"
 #include "player/GstPlayer.h"
+#include "player/MediaLibs.h"
 #include "player/VlcPlayer.h"
 
 #include <wx/display.h>
@@ -564,6 +565,10 @@ wxString MediaDlg::cannotPlayText(const wxString& path)
     text.Trim();
     if (!path.empty())
         text += "\n\n" + path;
+    // A playback engine whose library is missing says which.
+    const std::string problems = lv::player::mediaLibraryProblems();
+    if (!problems.empty())
+        text += "\n\n" + wxString::FromUTF8(problems);
     return text;
 }
 

@@ -355,7 +355,7 @@ bool VlcPlayer::canPlay(const char* utf8Path)
     if (!isReadableFile(utf8Path))
         return false;
     if (!instance_)
-        return true;  // no engine to ask: the load tells
+        return false;  // no engine (its library is missing or broken): nothing plays
     libvlc_media_t* media = libvlc_media_new_path(instance_, utf8Path);
     if (!media)
         return false;

@@ -23,6 +23,9 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$
 ls "$prefix"/share/velloro/presets/*.lvSubstitutions >/dev/null 2>&1 || fail "no presets in share/velloro/presets"
 [ -f "$prefix/lib/udev/rules.d/70-velloro-footswitch.rules" ] || fail "no udev rule"
 [ -f "$prefix/lib/velloro/libvelloro_https.so" ] || fail "no HTTPS module in lib/velloro"
+# The playback engines' libraries are loaded by their system names when first needed, never linked.
+linked=$(ldd "$prefix/bin/velloro" | grep -oE "lib(vlc|vlccore|gst[a-z]*)[-.0-9]*so[.0-9]*" | tr '\n' ' ')
+[ -z "$linked" ] || fail "the program links $linked"
 desktop="$prefix/share/applications/velloro.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -qx 'Exec=velloro %f' "$desktop" && grep -qx 'Icon=velloro' "$desktop" || fail "desktop entry: Exec or Icon"

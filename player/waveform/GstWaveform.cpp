@@ -196,8 +196,9 @@ void GstWaveform::Run::open(const std::string& path)
     callbacks.new_sample = &Run::onNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
 
-    gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
-    if (!gst_element_link_many(convert, resample, sink, nullptr)) {
+    for (GstElement* e : {source, convert, resample, sink})
+        gst_bin_add(GST_BIN(pipeline), e);
+    if (!gst_element_link(convert, resample) || !gst_element_link(resample, sink)) {
         port->post(SourceChannel::K_ERROR, 0, generation());
         return;
     }
