@@ -359,14 +359,27 @@ protected:
         EXPECT_TRUE(isWorkModified());
     }
 
+    // In the background (the file dialog runs its own loop meanwhile): once the file dialog shows,
+    // types the text into it, a key every delayMs, and presses Return after `settle` seconds, as a user
+    // does. xdotool stops with an X error when a window vanishes while it walks the window tree (a
+    // tool tip, a menu): the search for the dialog is tried again then.
+    static bool typeIntoFileDialogWhenShown(const std::string& text, int delayMs, const char* settle)
+    {
+        const std::string script =
+            "( w=; for i in $(seq 100); do "
+            "w=$(xdotool search --sync --onlyvisible --name 'Enter file name' 2>/dev/null | head -n 1); "
+            "[ -n \"$w\" ] && break; sleep 0.1; done; "
+            "xdotool windowfocus --sync \"$w\" sleep 0.5 type --delay " + std::to_string(delayMs) + " '" + text +
+            "' && sleep " + settle + " && xdotool key Return ) >/dev/null 2>&1 &";
+        return std::system(script.c_str()) == 0;
+    }
+
     // Ctrl+S, the box answered with Yes, and the file dialog that follows given the name: returns when
     // the document is that file in the folder of LAST_PATH (with the extension the dialog adds).
     bool saveAsAnsweringYes(const std::string& name, const std::string& expected)
     {
         answerNextBox(MessageDlg::ID_YES);
-        const std::string typeName = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
-                                     "sleep 0.5 type --delay 40 " + name + " && sleep 0.3 && xdotool key Return &";
-        if (std::system(typeName.c_str()) != 0)
+        if (!typeIntoFileDialogWhenShown(name, 40, "0.3"))
             return false;
         wxUIActionSimulator().Char('S', wxMOD_CONTROL);  // the dialog runs its own loop meanwhile
         const wxString path = wxString::FromUTF8(expected);
@@ -464,10 +477,7 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     // Ctrl+S on a new document asks for a name: "notes" is written as notes.rtf.
     const wxString title = frame->GetTitle();
     prefsStore->setString(LAST_PATH, docs);  // the folder of the recording was the last one used
-    const std::string typeName =
-        "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync sleep 0.5 type --delay 40 notes && "
-        "sleep 0.3 && xdotool key Return &";
-    ASSERT_EQ(std::system(typeName.c_str()), 0);
+    ASSERT_TRUE(typeIntoFileDialogWhenShown("notes", 40, "0.3"));
     // (No waiting for the key's release: the file dialog runs its own loop meanwhile.)
     wxUIActionSimulator().Char('S', wxMOD_CONTROL);
     const wxString saved = docs + "/notes.rtf";
@@ -1410,7 +1420,9 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
         return text;
     };
     EXPECT_TRUE(runLoopUntil([&] { return title().rfind("00:00:05-0 / 00:00:12", 0) == 0; }, 20000)) << title();
-    ASSERT_EQ(std::system("xdotool search --name 'speech.mp3 Velloro' windowfocus --sync key F9"), 0);
+    // (A window vanishing while xdotool walks the window tree stops it before the key: tried again then.)
+    ASSERT_EQ(std::system("for i in 1 2 3 4 5; do xdotool search --name 'speech.mp3 Velloro' windowfocus --sync key F9 "
+                          "2>/dev/null && exit 0; sleep 0.2; done; exit 1"), 0);
     EXPECT_TRUE(runLoopUntil([&] { return title().rfind("00:00:06", 0) == 0 || title().rfind("00:00:07", 0) == 0; }, 10000))
         << title();
     ::kill(pid, SIGTERM);
@@ -1733,9 +1745,7 @@ TEST_F(MainWindowTest, ARefusedRecordingLeavesTheLoadedOneAndTheRecentList)
         hotkeyStore->setString(LOAD_KEY, "CTRL+79");
         for (const std::string& refused : {fake, letter}) {
             SCOPED_TRACE(refused);
-            const std::string typePath = "xdotool search --sync --onlyvisible --name 'Enter file name' windowfocus --sync "
-                                         "sleep 0.5 type --delay 12 '" + refused + "' && sleep 0.5 && xdotool key Return &";
-            ASSERT_EQ(std::system(typePath.c_str()), 0);
+            ASSERT_TRUE(typeIntoFileDialogWhenShown(refused, 12, "0.5"));
             answerNextBox(MessageDlg::ID_OK);
             const int seen = boxesSeen;
             ASSERT_TRUE(focus(frame->transcript()));
