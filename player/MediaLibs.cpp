@@ -206,19 +206,11 @@ Loaded& ensure(MediaLibrary library)
     std::abort();
 }
 
-template <typename Fn>
-Fn vlcFunction(VlcSlot slot, const char* name)
+// The loaded function in the slot of the library's table.
+template <typename Fn, typename Slot>
+Fn libraryFunction(MediaLibrary library, Slot slot, const char* name)
 {
-    const Loaded& loaded = ensure(MediaLibrary::Vlc);
-    if (!loaded.ok)
-        unreachable(name, loaded);
-    return reinterpret_cast<Fn>(loaded.functions[static_cast<std::size_t>(slot)]);
-}
-
-template <typename Fn>
-Fn gstFunction(GstSlot slot, const char* name)
-{
-    const Loaded& loaded = ensure(MediaLibrary::Gstreamer);
+    const Loaded& loaded = ensure(library);
     if (!loaded.ok)
         unreachable(name, loaded);
     return reinterpret_cast<Fn>(loaded.functions[static_cast<std::size_t>(slot)]);
@@ -257,25 +249,20 @@ using lv::player::VlcSlot;
 #pragma GCC visibility push(hidden)
 extern "C" {
 
-#define VELLORO_VLC_FORWARD(ret, name, params, args)                                                         \
+#define VELLORO_FORWARD(library, Slot, ret, name, params, args)                                               \
     ret name params                                                                                            \
     {                                                                                                          \
         using Fn = ret(*) params;                                                                              \
-        static const Fn fn = lv::player::vlcFunction<Fn>(VlcSlot::name, #name);                                \
+        static const Fn fn = lv::player::libraryFunction<Fn>(lv::player::MediaLibrary::library, Slot::name, #name); \
         return fn args;                                                                                        \
     }
+#define VELLORO_VLC_FORWARD(ret, name, params, args) VELLORO_FORWARD(Vlc, VlcSlot, ret, name, params, args)
+#define VELLORO_GST_FORWARD(ret, name, params, args) VELLORO_FORWARD(Gstreamer, GstSlot, ret, name, params, args)
 VELLORO_VLC_FUNCTIONS(VELLORO_VLC_FORWARD)
-#undef VELLORO_VLC_FORWARD
-
-#define VELLORO_GST_FORWARD(ret, name, params, args)                                                         \
-    ret name params                                                                                            \
-    {                                                                                                          \
-        using Fn = ret(*) params;                                                                              \
-        static const Fn fn = lv::player::gstFunction<Fn>(GstSlot::name, #name);                                \
-        return fn args;                                                                                        \
-    }
 VELLORO_GST_FUNCTIONS(VELLORO_GST_FORWARD)
 #undef VELLORO_GST_FORWARD
+#undef VELLORO_VLC_FORWARD
+#undef VELLORO_FORWARD
 
 // The engines' starts: without the library they fail as the library itself fails.
 libvlc_instance_t* libvlc_new(int argc, const char* const* argv)
@@ -283,7 +270,7 @@ libvlc_instance_t* libvlc_new(int argc, const char* const* argv)
     if (!lv::player::loadMediaLibrary(lv::player::MediaLibrary::Vlc))
         return nullptr;
     using Fn = libvlc_instance_t* (*)(int, const char* const*);
-    return lv::player::vlcFunction<Fn>(VlcSlot::libvlc_new, "libvlc_new")(argc, argv);
+    return lv::player::libraryFunction<Fn>(lv::player::MediaLibrary::Vlc, VlcSlot::libvlc_new, "libvlc_new")(argc, argv);
 }
 
 const char* libvlc_get_version(void)
@@ -291,7 +278,7 @@ const char* libvlc_get_version(void)
     if (!lv::player::loadMediaLibrary(lv::player::MediaLibrary::Vlc))
         return nullptr;
     using Fn = const char* (*)(void);
-    return lv::player::vlcFunction<Fn>(VlcSlot::libvlc_get_version, "libvlc_get_version")();
+    return lv::player::libraryFunction<Fn>(lv::player::MediaLibrary::Vlc, VlcSlot::libvlc_get_version, "libvlc_get_version")();
 }
 
 gboolean gst_init_check(int* argc, char** argv[], GError** error)
@@ -302,7 +289,7 @@ gboolean gst_init_check(int* argc, char** argv[], GError** error)
         return FALSE;
     }
     using Fn = gboolean (*)(int*, char**[], GError**);
-    return lv::player::gstFunction<Fn>(GstSlot::gst_init_check, "gst_init_check")(argc, argv, error);
+    return lv::player::libraryFunction<Fn>(lv::player::MediaLibrary::Gstreamer, GstSlot::gst_init_check, "gst_init_check")(argc, argv, error);
 }
 
 void gst_version(guint* major, guint* minor, guint* micro, guint* nano)
@@ -312,7 +299,7 @@ void gst_version(guint* major, guint* minor, guint* micro, guint* nano)
         return;
     }
     using Fn = void (*)(guint*, guint*, guint*, guint*);
-    lv::player::gstFunction<Fn>(GstSlot::gst_version, "gst_version")(major, minor, micro, nano);
+    lv::player::libraryFunction<Fn>(lv::player::MediaLibrary::Gstreamer, GstSlot::gst_version, "gst_version")(major, minor, micro, nano);
 }
 
 }  // extern "C"

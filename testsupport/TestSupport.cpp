@@ -75,6 +75,26 @@ bool writeFile(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out.flush());
 }
 
+std::string commandOutput(const std::string& command, int* status)
+{
+    std::string text;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        text += buffer;
+    const int rc = ::pclose(pipe);
+    if (status)
+        *status = rc;
+    return text;
+}
+
+std::string visibleWindowNames()
+{
+    return commandOutput("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null");
+}
+
 std::string mediaDir()
 {
     static std::once_flag once;

@@ -51,6 +51,10 @@ private:
 std::string readFile(const std::string& path);
 // Writes bytes to a file, replacing it; false on failure.
 bool writeFile(const std::string& path, const std::string& bytes);
+// What a shell command prints on its standard output; its exit status in `status`.
+std::string commandOutput(const std::string& command, int* status = nullptr);
+// The names of the windows visible on the X display, one per line (what a user sees on the screen).
+std::string visibleWindowNames();
 
 // Folder with the reference recordings (speech.wav, speech.mp3, sine440.wav, video.mp4, ...),
 // made on first use by scripts/make-media.sh. Empty when they cannot be made.

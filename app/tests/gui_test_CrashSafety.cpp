@@ -43,27 +43,11 @@ constexpr int kTrials = 50;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// What a command prints; its status in `status`.
-std::string output(const std::string& command, int* status = nullptr)
-{
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        text += buffer;
-    const int rc = ::pclose(pipe);
-    if (status)
-        *status = rc;
-    return text;
-}
-
 // The first window id a search finds; empty when none.
 std::string findWindow(const std::string& name)
 {
     int status = 0;
-    const std::string ids = output("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null", &status);
+    const std::string ids = velloro::test::commandOutput("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null", &status);
     return status == 0 ? ids.substr(0, ids.find('\n')) : std::string();
 }
 
@@ -255,7 +239,7 @@ private:
         if (killAfter < 0) {
             // What a start that never finished was showing and where its log stopped.
             EXPECT_TRUE(done) << "the program did not finish its start; visible windows:\n"
-                              << output("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null", nullptr)
+                              << velloro::test::visibleWindowNames()
                               << "the end of its log:\n" << lastLines(readFile(user_ + "/log.txt"), 15);
         }
         return done;

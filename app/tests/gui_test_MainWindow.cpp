@@ -1410,14 +1410,8 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
         ::_exit(127);
     }
     auto title = [] {
-        std::string text;
-        if (FILE* pipe = ::popen("xdotool search --name 'speech.mp3 Velloro' getwindowname 2>/dev/null", "r")) {
-            char line[256];
-            if (std::fgets(line, sizeof line, pipe))
-                text = line;
-            ::pclose(pipe);
-        }
-        return text;
+        const std::string names = velloro::test::commandOutput("xdotool search --name 'speech.mp3 Velloro' getwindowname 2>/dev/null");
+        return names.substr(0, names.find('\n'));  // the first window's
     };
     EXPECT_TRUE(runLoopUntil([&] { return title().rfind("00:00:05-0 / 00:00:12", 0) == 0; }, 20000)) << title();
     // (A window vanishing while xdotool walks the window tree stops it before the key: tried again then.)

@@ -26,6 +26,7 @@ using velloro::test::readFile;
 using velloro::test::mediaFile;
 using velloro::test::runLoopUntil;
 using velloro::test::TempDir;
+using velloro::test::visibleWindowNames;
 using velloro::test::writeFile;
 
 namespace {
@@ -111,22 +112,12 @@ TEST(MediaLibrariesOnDemand, MissingLibrariesAreNamedInTheMessageAndTheProgramRu
         ::execl(copy.c_str(), copy.c_str(), "-M", speech.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    auto windowNames = [] {
-        std::string text;
-        if (FILE* pipe = ::popen("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null", "r")) {
-            char line[512];
-            while (std::fgets(line, sizeof line, pipe))
-                text += line;
-            ::pclose(pipe);
-        }
-        return text;
-    };
     const bool told = runLoopUntil([&] {
-        const std::string names = windowNames();
+        const std::string names = visibleWindowNames();
         return names.find("libvlc.so.9 cannot be loaded") != std::string::npos &&
                names.find("libgstreamer-1.0.so.9 cannot be loaded") != std::string::npos;
     }, 20000);
-    EXPECT_TRUE(told) << windowNames();
+    EXPECT_TRUE(told) << visibleWindowNames();
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the program ended";
     ::kill(pid, SIGTERM);
