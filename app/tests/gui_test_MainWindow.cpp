@@ -1828,6 +1828,52 @@ TEST_F(MainWindowTest, TheToolBarMenusOpenUnderThePointer)
     }
 }
 
+// A window that opens under a pointer resting where a menu button appears opens no menu: the keys the
+// user types go into the transcript. Moving the pointer on the button then opens its menu.
+TEST_F(MainWindowTest, AWindowOpenedUnderARestingPointerOpensNoMenuAndKeysReachTheTranscript)
+{
+    start();
+    runLoopFor(300);
+    const wxPoint onSave = frame->button(MainFrame::SAVE_BUTTON)->GetScreenPosition() +
+                           frame->button(MainFrame::SAVE_BUTTON)->GetSize() / 2;
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->transcript()->GetScreenRect().GetPosition() + frame->transcript()->GetSize() / 2);
+    runLoopFor(50);
+    ASSERT_TRUE(destroyAndWait(frame));
+    frame = nullptr;
+    LvApp::shutDown();
+    started = false;
+
+    // The next window is made in the same place, under the pointer left on its save button.
+    sim.MouseMove(onSave);
+    runLoopFor(100);
+    frame = LvApp::startUp(StartOptions());
+    started = true;
+    filter.setMainWindow(frame);
+    ASSERT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
+    frame->Raise();
+    BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);
+    ASSERT_EQ(save->GetScreenPosition() + save->GetSize() / 2, onSave);
+    auto saveMenuOpen = [&] {
+        for (LvMenuPopup* menu : LvMenuPopup::allMenus())
+            if (menu->getAnchor() == save && menu->IsShownOnScreen())
+                return true;
+        return false;
+    };
+    // The menus are made after the first paint; the window has settled when they exist.
+    ASSERT_TRUE(runLoopUntil([&] { return !LvMenuPopup::allMenus().empty(); }, 5000));
+    runLoopFor(500);
+    EXPECT_FALSE(saveMenuOpen());
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == frame->transcript(); }, 5000));
+    sim.Text("so far");
+    EXPECT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == "so far"; }, 5000))
+        << frame->transcript()->GetValue();
+    EXPECT_FALSE(saveMenuOpen());
+
+    sim.MouseMove(onSave + wxPoint(2, 1));
+    EXPECT_TRUE(runLoopUntil(saveMenuOpen, 3000));
+}
+
 // While Alt is held the four tool bar buttons that open a menu by key carry the key's letter on an
 // orange badge at their lower edge: each badge is whole, its letter inside it. Written to
 // build/gallery/app.
