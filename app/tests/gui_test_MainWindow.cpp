@@ -2284,6 +2284,34 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndLeftAsTheyAre)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+// A first start of a new version shows what is new in a box over the main window. Whichever of the two
+// the window manager gave the keyboard, the user's Return closes the box.
+TEST(Program, TheNewsOfANewVersionCloseWithReturn)
+{
+    TempDir data;
+    ::mkdir((data.path() + "/velloro").c_str(), 0700);
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    auto newsShown = [] {
+        return !velloro::test::commandOutput("xdotool search --onlyvisible --name '^New in Velloro' 2>/dev/null").empty();
+    };
+    EXPECT_TRUE(runLoopUntil(newsShown, 30000));
+    runLoopFor(1000);  // the window manager has placed the focus
+    ASSERT_EQ(std::system("xdotool key Return"), 0);
+    EXPECT_TRUE(runLoopUntil([&] { return !newsShown(); }, 5000));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_NE(readFile(data.path() + "/velloro/prefs.pref").find("NEWS_HINT_VERSION="), std::string::npos);
+}
+
 // A first start, as a new user meets it, says nothing on the terminal: no toolkit complaints about
 // windows placed before they are shown, no error about the media assignments that do not exist yet.
 TEST(Program, AFirstStartIsQuietOnTheTerminal)
