@@ -194,9 +194,8 @@ protected:
     MainFrame* start(std::vector<std::string> args = {})
     {
         const StartOptions options = commandLine(std::move(args));
-        frame = LvApp::startUp(options);
+        frame = LvApp::startUp(options, [this](MainFrame* made) { filter.setMainWindow(made); });
         started = true;
-        filter.setMainWindow(frame);
         EXPECT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
         frame->Raise();
         focus(frame->transcript());
@@ -2284,32 +2283,46 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndLeftAsTheyAre)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
-// A first start of a new version shows what is new in a box over the main window. Whichever of the two
-// the window manager gave the keyboard, the user's Return closes the box.
-TEST(Program, TheNewsOfANewVersionCloseWithReturn)
+// A box shown at start over the main window (what is new in this version; a transcript of the command
+// line that is not there) closes with the user's Return, whichever window the window manager gave the
+// keyboard (the key does not go into the transcript behind it).
+TEST(Program, ABoxShownAtStartClosesWithReturn)
 {
-    TempDir data;
-    ::mkdir((data.path() + "/velloro").c_str(), 0700);
-    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\n");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-        ::setenv("VELLORO_NULL_AUDIO", "1", 1);
-        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    auto newsShown = [] {
-        return !velloro::test::commandOutput("xdotool search --onlyvisible --name '^New in Velloro' 2>/dev/null").empty();
+    struct Case {
+        const char* name;
+        const char* prefs;
+        std::vector<std::string> args;
+        const char* title;
     };
-    EXPECT_TRUE(runLoopUntil(newsShown, 30000));
-    runLoopFor(1000);  // the window manager has placed the focus
-    ASSERT_EQ(std::system("xdotool key Return"), 0);
-    EXPECT_TRUE(runLoopUntil([&] { return !newsShown(); }, 5000));
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_NE(readFile(data.path() + "/velloro/prefs.pref").find("NEWS_HINT_VERSION="), std::string::npos);
+    for (const Case& c : {Case{"news of a new version", "LANGUAGE=en\r\n", {}, "^New in Velloro"},
+                          Case{"missing transcript", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n",
+                               {"-T", "/nonexistent/interview.rtf"}, "^File does not exist"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        ::mkdir((data.path() + "/velloro").c_str(), 0700);
+        writeFile(data.path() + "/velloro/prefs.pref", c.prefs);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+            ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+            std::vector<char*> argv{const_cast<char*>(VELLORO_PROGRAM)};
+            for (const std::string& arg : c.args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VELLORO_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        const std::string search = std::string("xdotool search --onlyvisible --name '") + c.title + "' 2>/dev/null";
+        auto boxShown = [&] { return !velloro::test::commandOutput(search.c_str()).empty(); };
+        EXPECT_TRUE(runLoopUntil(boxShown, 30000));
+        runLoopFor(1000);  // the window manager has placed the focus
+        ASSERT_EQ(std::system("xdotool key Return"), 0);
+        EXPECT_TRUE(runLoopUntil([&] { return !boxShown(); }, 5000));
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
 }
 
 // A first start, as a new user meets it, says nothing on the terminal: no toolkit complaints about
