@@ -260,6 +260,21 @@ protected:
         started = false;
     }
 
+    // The statistics' last row, value and caption, lies inside every window around it.
+    void expectStatisticsRowsWhole()
+    {
+        StatisticPanel* statistics = frame->statisticPanel();
+        for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
+            const wxRect r = row->GetScreenRect();
+            for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
+                EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
+                EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
+                if (w == statistics)
+                    break;
+            }
+        }
+    }
+
     bool focus(wxWindow* window)
     {
         window->SetFocus();
@@ -1658,6 +1673,34 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
             ADD_FAILURE() << message;
 }
 
+// A start after one that kept the window's size (the window is made at that size at once) shows the
+// statistics' rows whole too, their captions wrapped to the column; the divider dragged up as far as it
+// goes stops below them.
+TEST_F(MainWindowTest, AfterAStartThatKeptTheWindowSizeTheStatisticsShowTheirRowsWhole)
+{
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nLAST_PATH=" + docs +
+                                                       "\r\nWINDOW_WIDTH=1024\r\nWINDOW_HEIGHT=720\r\nWINDOW_MAXIMIZED=0\r\n");
+    start();
+    runLoopFor(300);
+    expectStatisticsRowsWhole();
+
+    const wxRect stats = frame->statisticPanel()->GetScreenRect();
+    const wxPoint grip(stats.GetLeft() + 30, (stats.GetBottom() + frame->autotextPage()->GetScreenRect().GetTop()) / 2 + 1);
+    wxUIActionSimulator sim;
+    sim.MouseMove(grip);
+    runLoopFor(100);
+    sim.MouseDown();
+    runLoopFor(100);
+    for (int step = 1; step <= 30; ++step) {
+        sim.MouseMove(grip - wxPoint(0, 3 * step));
+        runLoopFor(20);
+    }
+    runLoopFor(100);
+    sim.MouseUp();
+    runLoopFor(200);
+    expectStatisticsRowsWhole();
+}
+
 // The divider between the typing statistics and the autotext page drags with the mouse (the page
 // follows at once), and at the window's minimum size the statistics show their rows whole.
 TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWhole)
@@ -1667,16 +1710,7 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
     StatisticPanel* statistics = frame->statisticPanel();
     wxWindow* autotext = frame->autotextPage();
-    // The last row's value and caption lie inside every window around them.
-    for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
-        const wxRect r = row->GetScreenRect();
-        for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
-            EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
-            EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
-            if (w == statistics)
-                break;
-        }
-    }
+    expectStatisticsRowsWhole();
 
     // The window made taller, so that the page below the divider has room to give.
     frame->SetSize(frame->GetSize() + wxSize(0, 120));
