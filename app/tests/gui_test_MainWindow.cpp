@@ -1701,6 +1701,38 @@ TEST_F(MainWindowTest, AfterAStartThatKeptTheWindowSizeTheStatisticsShowTheirRow
     expectStatisticsRowsWhole();
 }
 
+// One caret shows where typing goes: in the editor with the focus. The other editor shows none, though
+// at start both took the focus in turn.
+TEST_F(MainWindowTest, OnlyTheEditorWhereTypingGoesShowsACaret)
+{
+    start();
+    runLoopFor(500);
+    // Whether each editor shows caret pixels (black, on an empty white page) in any of the looks taken
+    // over two blinks.
+    auto caretsShown = [&] {
+        std::pair<bool, bool> shown{false, false};
+        for (int look = 0; look < 20; ++look) {
+            runLoopFor(100);
+            const wxImage shot = velloro::test::windowPixels(frame);
+            if (!shot.IsOk())
+                continue;
+            int k = 0;
+            for (wxWindow* editor : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment())}) {
+                const wxRect r(frame->ScreenToClient(editor->GetScreenPosition()), editor->GetClientSize());
+                bool& seen = k++ == 0 ? shown.first : shown.second;
+                for (int y = r.GetTop(); y <= r.GetBottom() && !seen; ++y)
+                    for (int x = r.GetLeft(); x <= r.GetRight() && !seen; ++x)
+                        seen = velloro::test::pixelAt(shot, wxPoint(x, y)) == *wxBLACK;
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(caretsShown(), std::make_pair(true, false)) << "the transcript has the focus";
+    clickAt(frame->comment()->GetScreenRect().GetPosition() + frame->comment()->GetSize() / 2);
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == frame->comment(); }, 3000));
+    EXPECT_EQ(caretsShown(), std::make_pair(false, true)) << "the comment has the focus";
+}
+
 // The divider between the typing statistics and the autotext page drags with the mouse (the page
 // follows at once), and at the window's minimum size the statistics show their rows whole.
 TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWhole)
