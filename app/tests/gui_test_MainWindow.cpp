@@ -875,6 +875,33 @@ TEST_F(MainWindowTest, QuitWithUnsavedWorkAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(prefsStore->getInt(WINDOW_WIDTH), 1024);
 }
 
+// A window closed in a full-screen view keeps the size it had before it: the next start opens it so,
+// not over the whole screen.
+TEST_F(MainWindowTest, AWindowClosedInFullScreenKeepsItsNormalSize)
+{
+    start();
+    runLoopFor(300);
+    const wxSize normal = frame->GetSize();
+    for (int presses : {1, 2}) {  // the page view; the plain full screen
+        SCOPED_TRACE(presses);
+        if (!frame)
+            start();
+        for (int i = 0; i < presses; ++i) {
+            focus(frame->transcript());
+            wxUIActionSimulator().Char(WXK_F11);
+            ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == i + 1; }, 3000));
+        }
+        // The window manager has made it as large as the screen.
+        const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+        EXPECT_TRUE(runLoopUntil([&] { return frame->GetSize().x >= screen.x && frame->GetSize().y >= screen.y; }, 3000))
+            << frame->GetSize().x << "x" << frame->GetSize().y;
+        closeAndEndSession(false);
+        const std::string prefs = readFile(data.path() + "/velloro/prefs.pref");
+        EXPECT_NE(prefs.find("WINDOW_WIDTH=" + std::to_string(normal.x) + "\r\n"), std::string::npos) << prefs;
+        EXPECT_NE(prefs.find("WINDOW_HEIGHT=" + std::to_string(normal.y) + "\r\n"), std::string::npos) << prefs;
+    }
+}
+
 // What a path opens as: transcripts by any case of their extension, recordings otherwise; a file that
 // cannot be opened shows its message and changes nothing.
 TEST_F(MainWindowTest, OpeningDecidesByExtension)
