@@ -529,14 +529,13 @@ LvLastFilesMenuPopup* AutoTextOptPanel::getRecentMenu()
     return recentMenu_;
 }
 
-// The first time the pointer comes onto the button the menu is made, and opened here: its own handler
-// of the button is bound while this entry is handled and sees the next one only.
+// The first time the pointer comes onto the button the menu is made. Its own handlers of the button
+// are bound while this entry is handled and see the next event only: the pointer's next movement on the
+// button opens it.
 void AutoTextOptPanel::onMenuButtonEnter(wxMouseEvent& event)
 {
     event.Skip();
-    LvLastFilesMenuPopup* menu = getRecentMenu();
-    if (!wxGetMouseState().LeftIsDown())
-        menu->popup();
+    getRecentMenu()->openOnPointerMove();
 }
 
 void AutoTextOptPanel::onImportCommand()

@@ -103,6 +103,9 @@ public:
     static const std::vector<LvDialog*>& shownDialogs();
 
 protected:
+    // The pointer's distance now is where moving away is measured from (a dialog opened by a movement
+    // of the pointer that it did not see itself).
+    void measureLeavingFromHere() { closestDistance_ = pointerDistance(); }
     void setEndCode(int code) { endCode_ = code; }
     void setHitTestRegion(const wxRegion& region) { hitTestRegion_ = region; }
     wxSize getDialogSize() const { return dialogSize_; }

@@ -293,8 +293,10 @@ void LvMenuPopup::onAnchorEnter(wxMouseEvent& event)
 void LvMenuPopup::onAnchorMotion(wxMouseEvent& event)
 {
     event.Skip();
-    if (std::exchange(openOnMove_, false) && !event.LeftIsDown())
+    if (std::exchange(openOnMove_, false) && !event.LeftIsDown()) {
         popup();
+        measureLeavingFromHere();
+    }
 }
 
 void LvMenuPopup::onAnchorLeave(wxMouseEvent& event)
