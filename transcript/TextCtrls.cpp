@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <pango/pangocairo.h>
+
 #include <wx/dcmemory.h>
-#include <wx/fontenum.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/sizer.h>
 #include <wx/valtext.h>
@@ -31,13 +32,19 @@ const wxColour kSwatchHoverBorder(202, 202, 202);
 constexpr int kImageWidth = 20;
 constexpr int kImageHeight = 23;
 
-// The installed faces, in the order of their character codes (upper case first); read once.
+// The installed faces, in the order of their character codes (upper case first); read once. The
+// families come straight from the font map the toolkit draws with (the toolkit's own list of names
+// sorts them by the language's collation first, which takes longer than reading them).
 const wxArrayString& installedFaces()
 {
     static const wxArrayString faces = [] {
         std::vector<wxString> names;
-        for (const wxString& name : wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false))
-            names.push_back(name);
+        PangoFontFamily** families = nullptr;
+        int count = 0;
+        pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+        for (int i = 0; i < count; ++i)
+            names.push_back(wxString::FromUTF8(pango_font_family_get_name(families[i])));
+        g_free(families);
         std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
         names.erase(std::unique(names.begin(), names.end()), names.end());
         wxArrayString list;
