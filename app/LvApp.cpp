@@ -139,8 +139,7 @@ bool LvApp::OnInit()
     firstLanguageQuestion() = [] { return LanguageDlg::ask(); };
     // Logout, shutdown and `kill` close the program like a close that cannot be refused.
     EndSignals::install([this](int signal) { onEndSignal(signal); });
-    MainFrame* frame = startUp(options_);
-    filter_.setMainWindow(frame);
+    MainFrame* frame = startUp(options_, [this](MainFrame* made) { filter_.setMainWindow(made); });
     if (!frame)
         return false;
     frame->startEngines();
@@ -221,7 +220,7 @@ void LvApp::loadTranslations()
     mergeTranslations(prefsStore->getString(LANGUAGE), *translationStore);
 }
 
-MainFrame* LvApp::startUp(const StartOptions& options)
+MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(MainFrame*)>& windowMade)
 {
     // Folders first: the logs live in the user folder.
     AppPaths& paths = AppPaths::instance();
@@ -305,6 +304,8 @@ MainFrame* LvApp::startUp(const StartOptions& options)
     MediaHotkeys::Installed::install({[](const wxString& hotkey, const wxKeyEvent& event) { return hotkeyMatches(hotkey, event); },
                                       [](const wxString& actionKey) { return hotkeyLabel(actionKey); }});
     MainFrame* frame = createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
+    if (windowMade)
+        windowMade(frame);
     openStartFiles(*frame, options);
     return frame;
 }

@@ -60,7 +60,8 @@ MediaSettingsPanel::MediaSettingsPanel(wxWindow* parent, MediaDlg* mediaDlg, Hin
 
     // Three columns: slider, title, value. Each is as wide as its slider and the longest word of its
     // title; a row shares the room it leaves, titles wrap to their column, and columns that do not
-    // fit beside the others move to a row of their own: no slider is ever left out.
+    // fit beside the others move to a row of their own: no slider is ever left out. The values of a
+    // row stand on one line, however many lines its titles take.
     columns_ = new WrapSizer();
     columns_->SetSpacing(COLUMN_GAP, ROW_GAP);
     columns_->setStretch(true);
@@ -69,7 +70,7 @@ MediaSettingsPanel::MediaSettingsPanel(wxWindow* parent, MediaDlg* mediaDlg, Hin
         column->Add(sliders_[i], 0, wxEXPAND);
         column->Add(17, 17);
         column->Add(titles_[i], 0, wxEXPAND);
-        column->Add(5, 5);
+        column->Add(5, 5, 1);
         column->Add(values_[i], 0, wxALIGN_CENTER_HORIZONTAL);
         columns_->Add(column, 0, wxEXPAND);
     }

@@ -99,6 +99,11 @@ void StatisticPanel::wrapCaptions()
         changed = caption->wrapWithin(room) || changed;
     if (changed) {
         InvalidateBestSize();
+        // The panel is never lower than its rows: a minimum taken while the captions stood on one line
+        // would cut the last row once they wrap.
+        const int rows = GetBestSize().y;
+        if (GetMinSize().y < rows)
+            SetMinSize(wxSize(GetMinSize().x, rows));
         if (GetParent())
             GetParent()->Layout();
         scrollPanel_->getContentPanel()->Layout();

@@ -79,7 +79,9 @@ void WrapSizer::RepositionChildren(const wxSize& /*minSize*/)
             spare -= extra;
             --left;
             const wxSize s = item->GetMinSizeWithBorder();
-            item->SetDimension(wxPoint(m_position.x + x, m_position.y + rowTop), wxSize(s.x + extra, s.y));
+            // An item that expands takes its row's height, as in a box sizer's other direction.
+            const int height = (item->GetFlag() & wxEXPAND) ? rowHeight : s.y;
+            item->SetDimension(wxPoint(m_position.x + x, m_position.y + rowTop), wxSize(s.x + extra, height));
             x += s.x + extra + hgap_;
         }
         rowTop += rowHeight + vgap_;

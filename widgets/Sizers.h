@@ -15,7 +15,8 @@ public:
     }
     int getHGap() const { return hgap_; }
     int getVGap() const { return vgap_; }
-    // With stretch on, the room left in each row is shared out evenly among the row's items.
+    // With stretch on, the room left in each row is shared out evenly among the row's items. Items
+    // added with wxEXPAND are as high as the highest item of their row.
     void setStretch(bool on) { stretch_ = on; }
 
     // Widest item by the height of the rows at the width the sizer was told or last given.

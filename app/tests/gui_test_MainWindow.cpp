@@ -194,9 +194,8 @@ protected:
     MainFrame* start(std::vector<std::string> args = {})
     {
         const StartOptions options = commandLine(std::move(args));
-        frame = LvApp::startUp(options);
+        frame = LvApp::startUp(options, [this](MainFrame* made) { filter.setMainWindow(made); });
         started = true;
-        filter.setMainWindow(frame);
         EXPECT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
         frame->Raise();
         focus(frame->transcript());
@@ -259,6 +258,21 @@ protected:
         frame = nullptr;
         LvApp::shutDown();
         started = false;
+    }
+
+    // The statistics' last row, value and caption, lies inside every window around it.
+    void expectStatisticsRowsWhole()
+    {
+        StatisticPanel* statistics = frame->statisticPanel();
+        for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
+            const wxRect r = row->GetScreenRect();
+            for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
+                EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
+                EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
+                if (w == statistics)
+                    break;
+            }
+        }
     }
 
     bool focus(wxWindow* window)
@@ -1659,6 +1673,34 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
             ADD_FAILURE() << message;
 }
 
+// A start after one that kept the window's size (the window is made at that size at once) shows the
+// statistics' rows whole too, their captions wrapped to the column; the divider dragged up as far as it
+// goes stops below them.
+TEST_F(MainWindowTest, AfterAStartThatKeptTheWindowSizeTheStatisticsShowTheirRowsWhole)
+{
+    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nLAST_PATH=" + docs +
+                                                       "\r\nWINDOW_WIDTH=1024\r\nWINDOW_HEIGHT=720\r\nWINDOW_MAXIMIZED=0\r\n");
+    start();
+    runLoopFor(300);
+    expectStatisticsRowsWhole();
+
+    const wxRect stats = frame->statisticPanel()->GetScreenRect();
+    const wxPoint grip(stats.GetLeft() + 30, (stats.GetBottom() + frame->autotextPage()->GetScreenRect().GetTop()) / 2 + 1);
+    wxUIActionSimulator sim;
+    sim.MouseMove(grip);
+    runLoopFor(100);
+    sim.MouseDown();
+    runLoopFor(100);
+    for (int step = 1; step <= 30; ++step) {
+        sim.MouseMove(grip - wxPoint(0, 3 * step));
+        runLoopFor(20);
+    }
+    runLoopFor(100);
+    sim.MouseUp();
+    runLoopFor(200);
+    expectStatisticsRowsWhole();
+}
+
 // The divider between the typing statistics and the autotext page drags with the mouse (the page
 // follows at once), and at the window's minimum size the statistics show their rows whole.
 TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWhole)
@@ -1668,16 +1710,7 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
     StatisticPanel* statistics = frame->statisticPanel();
     wxWindow* autotext = frame->autotextPage();
-    // The last row's value and caption lie inside every window around them.
-    for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
-        const wxRect r = row->GetScreenRect();
-        for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
-            EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
-            EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
-            if (w == statistics)
-                break;
-        }
-    }
+    expectStatisticsRowsWhole();
 
     // The window made taller, so that the page below the divider has room to give.
     frame->SetSize(frame->GetSize() + wxSize(0, 120));
@@ -1826,6 +1859,52 @@ TEST_F(MainWindowTest, TheToolBarMenusOpenUnderThePointer)
         }, 3000));
         EXPECT_FALSE(open->getItems().empty());
     }
+}
+
+// A window that opens under a pointer resting where a menu button appears opens no menu: the keys the
+// user types go into the transcript. Moving the pointer on the button then opens its menu.
+TEST_F(MainWindowTest, AWindowOpenedUnderARestingPointerOpensNoMenuAndKeysReachTheTranscript)
+{
+    start();
+    runLoopFor(300);
+    const wxPoint onSave = frame->button(MainFrame::SAVE_BUTTON)->GetScreenPosition() +
+                           frame->button(MainFrame::SAVE_BUTTON)->GetSize() / 2;
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->transcript()->GetScreenRect().GetPosition() + frame->transcript()->GetSize() / 2);
+    runLoopFor(50);
+    ASSERT_TRUE(destroyAndWait(frame));
+    frame = nullptr;
+    LvApp::shutDown();
+    started = false;
+
+    // The next window is made in the same place, under the pointer left on its save button.
+    sim.MouseMove(onSave);
+    runLoopFor(100);
+    frame = LvApp::startUp(StartOptions());
+    started = true;
+    filter.setMainWindow(frame);
+    ASSERT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
+    frame->Raise();
+    BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);
+    ASSERT_EQ(save->GetScreenPosition() + save->GetSize() / 2, onSave);
+    auto saveMenuOpen = [&] {
+        for (LvMenuPopup* menu : LvMenuPopup::allMenus())
+            if (menu->getAnchor() == save && menu->IsShownOnScreen())
+                return true;
+        return false;
+    };
+    // The menus are made after the first paint; the window has settled when they exist.
+    ASSERT_TRUE(runLoopUntil([&] { return !LvMenuPopup::allMenus().empty(); }, 5000));
+    runLoopFor(500);
+    EXPECT_FALSE(saveMenuOpen());
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == frame->transcript(); }, 5000));
+    sim.Text("so far");
+    EXPECT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == "so far"; }, 5000))
+        << frame->transcript()->GetValue();
+    EXPECT_FALSE(saveMenuOpen());
+
+    sim.MouseMove(onSave + wxPoint(2, 1));
+    EXPECT_TRUE(runLoopUntil(saveMenuOpen, 3000));
 }
 
 // While Alt is held the four tool bar buttons that open a menu by key carry the key's letter on an
@@ -2236,6 +2315,48 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndLeftAsTheyAre)
     struct stat st {};
     ASSERT_EQ(::stat(prefs.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// A box shown at start over the main window (what is new in this version; a transcript of the command
+// line that is not there) closes with the user's Return, whichever window the window manager gave the
+// keyboard (the key does not go into the transcript behind it).
+TEST(Program, ABoxShownAtStartClosesWithReturn)
+{
+    struct Case {
+        const char* name;
+        const char* prefs;
+        std::vector<std::string> args;
+        const char* title;
+    };
+    for (const Case& c : {Case{"news of a new version", "LANGUAGE=en\r\n", {}, "^New in Velloro"},
+                          Case{"missing transcript", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n",
+                               {"-T", "/nonexistent/interview.rtf"}, "^File does not exist"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        ::mkdir((data.path() + "/velloro").c_str(), 0700);
+        writeFile(data.path() + "/velloro/prefs.pref", c.prefs);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+            ::setenv("VELLORO_NULL_AUDIO", "1", 1);
+            std::vector<char*> argv{const_cast<char*>(VELLORO_PROGRAM)};
+            for (const std::string& arg : c.args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VELLORO_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        const std::string search = std::string("xdotool search --onlyvisible --name '") + c.title + "' 2>/dev/null";
+        auto boxShown = [&] { return !velloro::test::commandOutput(search.c_str()).empty(); };
+        EXPECT_TRUE(runLoopUntil(boxShown, 30000));
+        runLoopFor(1000);  // the window manager has placed the focus
+        ASSERT_EQ(std::system("xdotool key Return"), 0);
+        EXPECT_TRUE(runLoopUntil([&] { return !boxShown(); }, 5000));
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
 }
 
 // A first start, as a new user meets it, says nothing on the terminal: no toolkit complaints about

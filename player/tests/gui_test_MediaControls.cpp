@@ -577,6 +577,29 @@ TEST_F(MediaSettingsTest, ANarrowPanelMovesColumnsIntoRowsAndKeepsEverySlider)
     }
 }
 
+// Titles of one, two and three lines (as in some languages) beside each other: the values stand on
+// one line below the longest title, each under its own title.
+TEST_F(MediaSettingsTest, TheValuesOfARowStandOnOneLineWhateverTheTitlesLength)
+{
+    translationStore->setString("SLIDER_RATE_TITLE", "Playback speed of the recording");
+    translationStore->setString("SLIDER_SEEK_TITLE", "Rewind interval");
+    auto* wordy = new MediaSettingsPanel(panel, media, [](const wxString&, int) {});
+    panel->GetSizer()->Add(wordy, 0, wxALL, 10);
+    wordy->SetMinSize(wxSize(265, -1));
+    panel->Layout();
+    settle();
+    std::set<int> valueTops;
+    std::set<int> titleHeights;
+    for (int i = 0; i < MediaSettings::COUNT; ++i) {
+        const auto index = static_cast<MediaSettings::Index>(i);
+        valueTops.insert(wordy->valueLabel(index)->GetPosition().y);
+        titleHeights.insert(wordy->titleLabel(index)->GetSize().y);
+        EXPECT_GE(wordy->valueLabel(index)->GetPosition().y, wordy->titleLabel(index)->GetRect().GetBottom()) << i;
+    }
+    EXPECT_GT(titleHeights.size(), 1u);  // the titles did take different heights
+    EXPECT_EQ(valueTops.size(), 1u);
+}
+
 TEST_F(MediaSettingsTest, HotkeysStepStoreApplyAndHint)
 {
     ASSERT_TRUE(focus(field));

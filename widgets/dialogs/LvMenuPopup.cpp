@@ -1,6 +1,7 @@
 #include "widgets/dialogs/LvMenuPopup.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/sizer.h>
 
@@ -38,6 +39,7 @@ LvMenuPopup::~LvMenuPopup()
     if (wxWindow* anchor = anchor_.get()) {
         anchor->Unbind(wxEVT_ENTER_WINDOW, &LvMenuPopup::onAnchorEnter, this);
         anchor->Unbind(wxEVT_LEAVE_WINDOW, &LvMenuPopup::onAnchorLeave, this);
+        anchor->Unbind(wxEVT_MOTION, &LvMenuPopup::onAnchorMotion, this);
     }
 }
 
@@ -69,11 +71,14 @@ void LvMenuPopup::attachToAnchor(wxWindow* anchor)
     if (wxWindow* old = anchor_.get()) {
         old->Unbind(wxEVT_ENTER_WINDOW, &LvMenuPopup::onAnchorEnter, this);
         old->Unbind(wxEVT_LEAVE_WINDOW, &LvMenuPopup::onAnchorLeave, this);
+        old->Unbind(wxEVT_MOTION, &LvMenuPopup::onAnchorMotion, this);
     }
     anchor_ = anchor;
+    openOnMove_ = false;
     if (anchor) {
         anchor->Bind(wxEVT_ENTER_WINDOW, &LvMenuPopup::onAnchorEnter, this);
         anchor->Bind(wxEVT_LEAVE_WINDOW, &LvMenuPopup::onAnchorLeave, this);
+        anchor->Bind(wxEVT_MOTION, &LvMenuPopup::onAnchorMotion, this);
     }
 }
 
@@ -277,16 +282,25 @@ void LvMenuPopup::drawBackground(wxDC& dc)
     }
 }
 
+// The pointer also "enters" a button that is mapped under it where it rests (a window opening, or
+// coming back from being minimised): only a movement on the anchor shows that the user points at it.
 void LvMenuPopup::onAnchorEnter(wxMouseEvent& event)
 {
     event.Skip();
-    if (!wxGetMouseState().LeftIsDown())
+    openOnMove_ = true;
+}
+
+void LvMenuPopup::onAnchorMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    if (std::exchange(openOnMove_, false) && !event.LeftIsDown())
         popup();
 }
 
 void LvMenuPopup::onAnchorLeave(wxMouseEvent& event)
 {
     event.Skip();
+    openOnMove_ = false;
     wxWindow* anchor = anchor_.get();
     if (anchor && event.GetPosition().y >= anchor->GetSize().y - 4)
         return;

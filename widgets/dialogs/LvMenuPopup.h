@@ -1,7 +1,8 @@
 #pragma once
 // The program's hover menu: a shaped pop-up that hangs under an anchor window (a tool-bar button)
 // with a notch pointing at the anchor's centre, holding one column of items: buttons, check boxes,
-// labels and separator lines. It opens when the mouse enters the anchor (or on popup()), and closes
+// labels and separator lines. It opens when the mouse moves onto the anchor (or on popup()): a window
+// that appears under a resting pointer opens nothing, so keys typed then reach the text. It closes
 // when the mouse leaves the anchor other than downwards, by the dialog rules (pointer moving away,
 // click outside), when another menu opens, when its frame moves, and when an item is clicked.
 //
@@ -29,6 +30,8 @@ public:
     // not owned; should it be destroyed first, the menu simply has no anchor any more.
     void attachToAnchor(wxWindow* anchor);
     wxWindow* getAnchor() const { return anchor_.get(); }
+    // The pointer is on the anchor: the menu opens at its next movement there (unless a button is held).
+    void openOnPointerMove() { openOnMove_ = true; }
     // Places, fits and shows the menu, focuses its first item and closes every other menu.
     void popup();
 
@@ -62,6 +65,7 @@ private:
     void styleButton(LvButton* button);
     void onAnchorEnter(wxMouseEvent& event);
     void onAnchorLeave(wxMouseEvent& event);
+    void onAnchorMotion(wxMouseEvent& event);
 
     wxColour textColour_{32, 32, 32};
     wxColour fillColour_{255, 255, 255};
@@ -72,6 +76,7 @@ private:
     std::vector<wxWindow*> items_;
     std::set<int> separatorIds_;
     wxWeakRef<wxWindow> anchor_;
+    bool openOnMove_ = false;
     wxBoxSizer* outerSizer_ = nullptr;
     wxBoxSizer* itemSizer_ = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "widgets/dialogs/ModalEventFilter.h"
 
+#include <gtk/gtk.h>
+
+#include <functional>
+
 #include <wx/event.h>
 #include <wx/window.h>
 
@@ -12,6 +16,42 @@ bool isConfinedType(wxEventType t)
     return t == wxEVT_MIDDLE_DOWN || t == wxEVT_MIDDLE_UP || t == wxEVT_RIGHT_DOWN || t == wxEVT_RIGHT_UP ||
            t == wxEVT_LEFT_DCLICK || t == wxEVT_MIDDLE_DCLICK || t == wxEVT_RIGHT_DCLICK || t == wxEVT_CHAR ||
            t == wxEVT_KEY_DOWN || t == wxEVT_KEY_UP || t == wxEVT_CLOSE_WINDOW;
+}
+// The window inside the top-level window that holds its keyboard focus, or will hold it once the
+// top-level window is active; the top-level window itself when none does.
+wxWindow* focusWithin(wxWindow* top)
+{
+    wxWindow* focused = wxWindow::FindFocus();
+    for (wxWindow* w = focused; w; w = w->GetParent())
+        if (w == top)
+            return focused;
+    GtkWidget* widget = GTK_IS_WINDOW(top->GetHandle()) ? gtk_window_get_focus(GTK_WINDOW(top->GetHandle())) : nullptr;
+    std::function<wxWindow*(wxWindow*)> holder = [&](wxWindow* window) -> wxWindow* {
+        if (window->GetHandle() == widget || window->m_wxwindow == widget)
+            return window;
+        for (wxWindow* child : window->GetChildren())
+            if (wxWindow* found = holder(child))
+                return found;
+        return nullptr;
+    };
+    wxWindow* found = widget ? holder(top) : nullptr;
+    return found ? found : top;
+}
+
+// Brings the modal window forward with the focus, and hands it the key: through the filter again,
+// now as a key pressed inside it.
+void handKeyToModalWindow(const wxKeyEvent& key)
+{
+    wxWindow* modal = topModalWindow();
+    if (!modal || !modal->IsShown())
+        return;
+    wxWindow* target = focusWithin(modal);
+    modal->Raise();
+    target->SetFocus();
+    wxKeyEvent copy(key);
+    copy.SetEventObject(target);
+    copy.SetId(target->GetId());
+    target->GetEventHandler()->ProcessEvent(copy);
 }
 }  // namespace
 
@@ -42,8 +82,11 @@ int ModalEventFilter::filter(wxEvent& event, wxWindow* mainWindow, bool& matchHo
         }
         if (confine) {
             wxWindow* window = wxDynamicCast(object, wxWindow);
-            if (isOutsideModalWindow(mainWindow, window))
+            if (isOutsideModalWindow(mainWindow, window)) {
+                if (type == wxEVT_KEY_DOWN)
+                    handKeyToModalWindow(static_cast<wxKeyEvent&>(event));
                 return 1;
+            }
             return GlobalEventCatcher::dispatchGlobal(event, topModalWindow()) ? -1 : 1;
         }
     }

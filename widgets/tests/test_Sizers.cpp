@@ -62,6 +62,20 @@ TEST(WrapSizerTest, AWideItemOverflowsOnItsOwnRowAndHiddenItemsAreSkipped)
     EXPECT_EQ(empty.CalcMin(), wxSize(0, 0));
 }
 
+TEST(WrapSizerTest, AnExpandingItemTakesItsRowsHeight)
+{
+    WrapSizer sizer;
+    sizer.Add(40, 30);
+    sizer.Add(40, 10, 0, wxEXPAND);
+    sizer.Add(40, 10);
+    sizer.Add(40, 20, 0, wxEXPAND);  // alone in the second row
+    layout(sizer, 130, 100);
+    std::vector<wxSize> sizes;
+    for (wxSizerItem* item : sizer.GetChildren())
+        sizes.push_back(item->GetSize());
+    EXPECT_EQ(sizes, (std::vector<wxSize>{{40, 30}, {40, 30}, {40, 10}, {40, 20}}));
+}
+
 TEST(PrioritySizerTest, LowestPriorityGivesWayAndComesBack)
 {
     LvPriorityBoxSizer sizer(wxHORIZONTAL);

@@ -2,8 +2,10 @@
 // handlers: 1 MB and 16 MB opened until the window has taken a real key (the time measured; the peak
 // resident memory of the process then as a counter), then until the whole text is laid out (the time
 // from the open as a counter, -1 when not within two minutes; the peak memory after it, and the resident
-// memory and the heap in use then, as at the key). Run each size in a process of its own for a clean memory figure, e.g.
-//   scripts/with-xvfb.sh build-release/transcript/formats/formats_bench --benchmark_filter='BigOpen.*MB:16'
+// memory and the heap in use then, as at the key). The reference (toolkit:1) is the toolkit's own
+// wxRichTextCtrl loading the same file with its own plain-text handler. Run each case in a process of
+// its own for a clean memory figure, e.g.
+//   scripts/with-xvfb.sh build-release/transcript/formats/formats_bench --benchmark_filter='BigOpen.*MB:16/toolkit:0/'
 // Needs a display (run under Xvfb); without one it reports that and runs the other benchmarks.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -12,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
+#include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
@@ -75,7 +78,11 @@ void BM_BigOpenUntilKey(benchmark::State& state)
     prefs.setString(TEXTPANEL_BASIC_FONT, CommonUtil::fontToString(wxFont(wxFontInfo(12).FaceName("Liberation Sans"))));
     prefs.setString(TEXTPANEL_BASIC_COLOUR, "0,0,0");
     AppFonts::init();
-    installTranscriptHandlers();
+    const bool toolkit = state.range(1) == 1;
+    if (toolkit)
+        wxRichTextBuffer::InitStandardHandlers();
+    else
+        installTranscriptHandlers();
     wxCommandProcessor processor(150);
     sharedCommandProcessor = &processor;
 
@@ -85,14 +92,20 @@ void BM_BigOpenUntilKey(benchmark::State& state)
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "big transcript", wxPoint(0, 0), wxSize(900, 700));
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    TextCtrls* bar = TextCtrls::createForToolbar(frame);
-    auto* panel = new TextPanel(frame, bar, nullptr);
-    sizer->Add(panel, 1, wxEXPAND);
+    TextPanel* panel = nullptr;
+    wxRichTextCtrl* editor = nullptr;
+    if (toolkit) {
+        editor = new wxRichTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxWANTS_CHARS);
+    } else {
+        TextCtrls* bar = TextCtrls::createForToolbar(frame);
+        editor = panel = new TextPanel(frame, bar, nullptr);
+    }
+    sizer->Add(editor, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Show();
     frame->Raise();
-    panel->SetFocus();
-    if (!velloro::test::runLoopUntil([panel] { return wxWindow::FindFocus() == panel; }, 5000))
+    editor->SetFocus();
+    if (!velloro::test::runLoopUntil([editor] { return wxWindow::FindFocus() == editor; }, 5000))
         state.SkipWithError("the panel does not take the keyboard");
     velloro::test::runLoopFor(50);
 
@@ -104,13 +117,13 @@ void BM_BigOpenUntilKey(benchmark::State& state)
     double heapLaidOut = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        if (!panel->loadTranscript(path)) {
+        if (!(toolkit ? editor->LoadFile(path, wxRICHTEXT_TYPE_TEXT) : panel->loadTranscript(path))) {
             state.SkipWithError("load failed");
             break;
         }
-        const long before = panel->GetLastPosition();
+        const long before = editor->GetLastPosition();
         wxUIActionSimulator().Char('k');
-        if (!velloro::test::runLoopUntil([&] { return panel->GetLastPosition() != before; }, 600000)) {
+        if (!velloro::test::runLoopUntil([&] { return editor->GetLastPosition() != before; }, 600000)) {
             state.SkipWithError("the key never arrived");
             break;
         }
@@ -118,7 +131,7 @@ void BM_BigOpenUntilKey(benchmark::State& state)
         peakAtKey = peakMb();
         heapAtKey = heapMb();
         // Until the rest is laid out (the window answers keys meanwhile); -1: not within two minutes.
-        if (velloro::test::runLoopUntil([panel] { return !panel->isLayoutPending(); }, 120000))
+        if (velloro::test::runLoopUntil([panel] { return !panel || !panel->isLayoutPending(); }, 120000))
             laidOut = std::chrono::duration<double>(Clock::now() - start).count();
         // What stays once the load's passing copies are gone (a moment for the idle work that follows).
         velloro::test::runLoopFor(200);
@@ -132,13 +145,14 @@ void BM_BigOpenUntilKey(benchmark::State& state)
     state.counters["laid_out_rss_MB"] = residentLaidOut;
     state.counters["key_heap_MB"] = heapAtKey;
     state.counters["laid_out_heap_MB"] = heapLaidOut;
-    state.counters["paragraphs"] = static_cast<double>(panel->GetBuffer().GetChildCount());
+    state.counters["paragraphs"] = static_cast<double>(editor->GetBuffer().GetChildCount());
+    state.SetLabel(toolkit ? "toolkit's own control" : "transcript panel");
     frame->Destroy();
     velloro::test::runLoopFor(50);
     sharedCommandProcessor = nullptr;
     wxRichTextBuffer::CleanUpHandlers();
 }
-BENCHMARK(BM_BigOpenUntilKey)->ArgName("MB")->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BigOpenUntilKey)->ArgNames({"MB", "toolkit"})->Args({1, 0})->Args({16, 0})->Args({16, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
