@@ -116,8 +116,6 @@ TextCtrls::TextCtrls(wxWindow* parentWindow, bool dialogVariant)
     colourButton_ = new LvButton(parent_, COLOUR_BUTTON_ID, wxDefaultPosition, wxSize(15, 15));
     colourButton_->setMouseOverBorderColour(kSwatchHoverBorder);
     colourButton_->SetMinSize(wxSize(15, 15));
-    colourPopup_ = new ColourDlg(parent_, -1, -1, 229, 94);
-    colourPopup_->addFriendWindow(colourButton_);
     setColour(*wxBLACK);
 
     connectControls(true);
@@ -155,7 +153,8 @@ void TextCtrls::connectControls(bool on)
     link(parent_, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, SIZE_ID);
     link(parent_, wxEVT_CHOICE, &TextCtrls::route, COLOUR_ID);
     link(parent_, wxEVT_BUTTON, &TextCtrls::onColourButton, COLOUR_BUTTON_ID);
-    link(colourPopup_, wxEVT_SHOW, &TextCtrls::onColourPopupShow);
+    if (colourPopup_)
+        link(colourPopup_, wxEVT_SHOW, &TextCtrls::onColourPopupShow);
     // A field left after an edit: the size counts as entered, a half-typed face is dropped.
     link(faceList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onFaceFieldLeft);
     link(sizeList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onSizeFieldLeft);
@@ -303,18 +302,30 @@ void TextCtrls::chooseSize(const wxString& text)
 
 // ---- the colour swatch --------------------------------------------------------------------------
 
+// The palette is a window of its own, made when it is first opened: the bar shows sooner.
+ColourDlg* TextCtrls::colourPopup()
+{
+    if (!colourPopup_) {
+        colourPopup_ = new ColourDlg(parent_, -1, -1, 229, 94);
+        colourPopup_->addFriendWindow(colourButton_);
+        colourPopup_->Bind(wxEVT_SHOW, &TextCtrls::onColourPopupShow, this);
+    }
+    return colourPopup_;
+}
+
 void TextCtrls::onColourButton(wxCommandEvent&)
 {
     if (!target_)
         return;
-    if (colourPopup_->IsShown()) {
-        colourPopup_->endModal();
+    ColourDlg* popup = colourPopup();
+    if (popup->IsShown()) {
+        popup->endModal();
         return;
     }
-    colourPopup_->setColour(colour_);
+    popup->setColour(colour_);
     const wxRect swatch = colourButton_->GetScreenRect();
-    colourPopup_->moveOnDisplay(wxPoint(swatch.x + 12, swatch.GetBottom()));
-    colourPopup_->Show();
+    popup->moveOnDisplay(wxPoint(swatch.x + 12, swatch.GetBottom()));
+    popup->Show();
 }
 
 void TextCtrls::onColourPopupShow(wxShowEvent& event)
