@@ -882,6 +882,10 @@ void MainFrame::cycleViewMode(bool reset)
         ShowFullScreen(false);
         setPageView(false);
     } else {
+        if (!IsFullScreen()) {
+            normalSize_ = GetSize();
+            normalMaximized_ = IsMaximized();
+        }
         ShowFullScreen(true, wxFULLSCREEN_ALL);
         setPageView(page);
     }
@@ -928,20 +932,26 @@ void MainFrame::setPageView(bool on)
 
 void MainFrame::saveWindowSize()
 {
+    // A window closed in a full-screen view keeps the size it had before: a window manager gives the
+    // old size back only some time after the view is left, and the screen's size would be stored.
+    const bool fullScreen = viewMode_ != 0 && normalSize_.IsFullySpecified();
     if (viewMode_ != 0) {
         cycleViewMode(true);
         viewMode_ = 0;
     }
     if (!prefsStore)
         return;
-    if (IsMaximized()) {
+    bool maximized = IsMaximized();
+    if (maximized)
         Maximize(false);
-        prefsStore->setBool(WINDOW_MAXIMIZED, true);
-    } else {
+    else
         Iconize(false);
-        prefsStore->setBool(WINDOW_MAXIMIZED, false);
+    wxSize size = GetSize();
+    if (fullScreen) {
+        maximized = normalMaximized_;
+        size = normalSize_;
     }
-    const wxSize size = GetSize();
+    prefsStore->setBool(WINDOW_MAXIMIZED, maximized);
     prefsStore->setInt(WINDOW_WIDTH, size.x);
     prefsStore->setInt(WINDOW_HEIGHT, size.y);
 }

@@ -239,6 +239,9 @@ private:
     bool enginesStarted_ = false;  // their set-up has begun
     int lastShownPosition_ = 0;
     int viewMode_ = 0;
+    // The window's size and state before the first full-screen view: what a close in full screen keeps.
+    wxSize normalSize_;
+    bool normalMaximized_ = false;
     wxTimer viewRestoreTimer_;
     long savedTopPosition_ = -1;
     int savedTopOffset_ = -1;

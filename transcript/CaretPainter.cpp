@@ -62,12 +62,14 @@ void CaretPainter::toggle()
         timer_.Stop();
 }
 
-void CaretPainter::draw(wxDC& dc, const wxPoint& logicalPosition) const
+void CaretPainter::draw(wxDC& dc, const wxPoint& logicalPosition, bool typingResumesHere) const
 {
     const wxCaret* caret = window_->GetCaret();
     if (!caret || !caret->IsVisible() || !shown_)
         return;
     const bool focused = wxWindow::FindFocus() == window_;
+    if (!focused && !typingResumesHere)
+        return;
     dc.SetPen(wxPen(colour_, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(focused ? wxBrush(colour_, wxBRUSHSTYLE_SOLID) : *wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRect(logicalPosition, caret->GetSize()));

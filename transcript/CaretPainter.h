@@ -46,12 +46,13 @@ public:
     bool isShown() const { return shown_; }
     bool isBlinking() const { return timer_.IsRunning(); }
     // Draws the window's caret, while it is visible and not blinked out, at a logical position of a
-    // device context: a filled bar while the window has the focus, an outline otherwise.
-    void draw(wxDC& dc, const wxPoint& logicalPosition) const;
-
-private:
+    // device context: a filled bar while the window has the focus; without it an outline, and only
+    // where typing resumes (the toolkit shows the carets of other windows too).
+    void draw(wxDC& dc, const wxPoint& logicalPosition, bool typingResumesHere) const;
     // Asks the window to repaint the caret's rectangle.
     void refresh();
+
+private:
 
     wxWindow* window_;
     wxColour colour_{0, 0, 0};

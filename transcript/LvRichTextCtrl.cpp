@@ -53,7 +53,13 @@ bool isWordSeparator(int code)
         || (std::isprint(code) && !std::isalnum(code) && code != ' ');
 }
 
+// The editor that last took the keyboard focus: while the focus is elsewhere (a field of the search
+// bar, a dialog), its caret stays drawn, as an outline, where typing resumes.
+wxWeakRef<LvRichTextCtrl> lastFocusedEditor;
+
 }  // namespace
+
+bool LvRichTextCtrl::isLastFocusedEditor() const { return lastFocusedEditor.get() == this; }
 
 LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, ScrollBar* bar2)
     : wxRichTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -102,6 +108,9 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
         if (formatBar)
             formatBar->attach(this, [this](wxCommandEvent& c) { onFormatCommand(c); });
+        if (LvRichTextCtrl* before = lastFocusedEditor.get(); before && before != this)
+            before->caretPainter_->refresh();  // its caret no longer marks where typing resumes
+        lastFocusedEditor = this;
         caretPainter_->restart();
         e.Skip();
     });

@@ -168,6 +168,9 @@ public:
     // or the view moving there, selecting everything, a rewrite of the whole text) lays it out first.
     void layOutInBackground();
     bool isLayoutPending() const { return layoutPending_; }
+    // True for the editor that last took the keyboard focus (it may have it still): its caret marks
+    // where typing resumes.
+    bool isLastFocusedEditor() const;
     // Lays out everything that waits, now.
     void finishLayout();
     // Lays out what waits up to the paragraph that holds the position.

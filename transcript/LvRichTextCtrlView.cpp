@@ -547,7 +547,7 @@ void LvRichTextCtrl::onPaint(wxPaintEvent&)
     caretPainted_ = wxRect();
     if (GetCaret() && GetCaret()->IsVisible()) {
         PositionCaret();
-        caretPainter_->draw(dc, GetLogicalPoint(GetCaret()->GetPosition()));
+        caretPainter_->draw(dc, GetLogicalPoint(GetCaret()->GetPosition()), isLastFocusedEditor());
         caretPainted_ = wxRect(GetCaret()->GetPosition(), GetCaret()->GetSize());
     }
 }

@@ -875,6 +875,33 @@ TEST_F(MainWindowTest, QuitWithUnsavedWorkAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(prefsStore->getInt(WINDOW_WIDTH), 1024);
 }
 
+// A window closed in a full-screen view keeps the size it had before it: the next start opens it so,
+// not over the whole screen.
+TEST_F(MainWindowTest, AWindowClosedInFullScreenKeepsItsNormalSize)
+{
+    start();
+    runLoopFor(300);
+    const wxSize normal = frame->GetSize();
+    for (int presses : {1, 2}) {  // the page view; the plain full screen
+        SCOPED_TRACE(presses);
+        if (!frame)
+            start();
+        for (int i = 0; i < presses; ++i) {
+            focus(frame->transcript());
+            wxUIActionSimulator().Char(WXK_F11);
+            ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == i + 1; }, 3000));
+        }
+        // The window manager has made it as large as the screen.
+        const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+        EXPECT_TRUE(runLoopUntil([&] { return frame->GetSize().x >= screen.x && frame->GetSize().y >= screen.y; }, 3000))
+            << frame->GetSize().x << "x" << frame->GetSize().y;
+        closeAndEndSession(false);
+        const std::string prefs = readFile(data.path() + "/velloro/prefs.pref");
+        EXPECT_NE(prefs.find("WINDOW_WIDTH=" + std::to_string(normal.x) + "\r\n"), std::string::npos) << prefs;
+        EXPECT_NE(prefs.find("WINDOW_HEIGHT=" + std::to_string(normal.y) + "\r\n"), std::string::npos) << prefs;
+    }
+}
+
 // What a path opens as: transcripts by any case of their extension, recordings otherwise; a file that
 // cannot be opened shows its message and changes nothing.
 TEST_F(MainWindowTest, OpeningDecidesByExtension)
@@ -1699,6 +1726,38 @@ TEST_F(MainWindowTest, AfterAStartThatKeptTheWindowSizeTheStatisticsShowTheirRow
     sim.MouseUp();
     runLoopFor(200);
     expectStatisticsRowsWhole();
+}
+
+// One caret shows where typing goes: in the editor with the focus. The other editor shows none, though
+// at start both took the focus in turn.
+TEST_F(MainWindowTest, OnlyTheEditorWhereTypingGoesShowsACaret)
+{
+    start();
+    runLoopFor(500);
+    // Whether each editor shows caret pixels (black, on an empty white page) in any of the looks taken
+    // over two blinks.
+    auto caretsShown = [&] {
+        std::pair<bool, bool> shown{false, false};
+        for (int look = 0; look < 20; ++look) {
+            runLoopFor(100);
+            const wxImage shot = velloro::test::windowPixels(frame);
+            if (!shot.IsOk())
+                continue;
+            int k = 0;
+            for (wxWindow* editor : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment())}) {
+                const wxRect r(frame->ScreenToClient(editor->GetScreenPosition()), editor->GetClientSize());
+                bool& seen = k++ == 0 ? shown.first : shown.second;
+                for (int y = r.GetTop(); y <= r.GetBottom() && !seen; ++y)
+                    for (int x = r.GetLeft(); x <= r.GetRight() && !seen; ++x)
+                        seen = velloro::test::pixelAt(shot, wxPoint(x, y)) == *wxBLACK;
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(caretsShown(), std::make_pair(true, false)) << "the transcript has the focus";
+    clickAt(frame->comment()->GetScreenRect().GetPosition() + frame->comment()->GetSize() / 2);
+    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == frame->comment(); }, 3000));
+    EXPECT_EQ(caretsShown(), std::make_pair(false, true)) << "the comment has the focus";
 }
 
 // The divider between the typing statistics and the autotext page drags with the mouse (the page
