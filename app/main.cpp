@@ -2,6 +2,7 @@
 // command-line errors work without a display and end with the right exit status.
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
+#include "core/AppFonts.h"
 #include "core/Logging.h"
 
 #include <gtk/gtk.h>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         std::fputs(kNoDisplayMessage, stderr);
         return kNoDisplayExitStatus;
     }
+    AppFonts::prepareInBackground();  // ready by the time the first window measures its texts
     gdk_set_allowed_backends("x11");
     wxApp::SetInstance(new LvApp(options));
     const int rc = wxEntry(argc, argv);

@@ -1,5 +1,7 @@
 #include "core/AppFonts.h"
 
+#include <pango/pangocairo.h>
+
 namespace AppFonts {
 
 namespace {
@@ -28,6 +30,13 @@ wxFont make(int points, wxFontFamily family, wxFontWeight weight)
     return wxFont(points, family, wxFONTSTYLE_NORMAL, weight, false, wxEmptyString, wxFONTENCODING_DEFAULT);
 }
 }  // namespace
+
+void prepareInBackground()
+{
+    // The toolkit measures and draws text through this thread's default font map; making it starts
+    // the font configuration's loading in the background.
+    pango_cairo_font_map_get_default();
+}
 
 void init()
 {

@@ -15,6 +15,10 @@ extern const wxFont& titleFont;        // 14 pt Swiss: media slider panel
 extern const wxFont& hintFont;         // 9 pt Swiss: news hint
 extern const wxFont& speakerFont;      // copy of largeFont: default font of new speakers
 
+// Starts the set-up of the system's fonts (reading its font configuration and font lists), which the
+// font library does on a thread of its own: called at the program's start, before the toolkit opens the
+// display, it runs while the display opens instead of when the first font is made. GUI thread only.
+void prepareInBackground();
 // Fills the fonts; at start-up after the shared images and before the preferences.
 void init();
 // Empties them again (application exit), so that no font outlives the toolkit.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <pango/pangocairo.h>
+
 #include <wx/dcmemory.h>
-#include <wx/fontenum.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/sizer.h>
 #include <wx/valtext.h>
@@ -31,13 +32,19 @@ const wxColour kSwatchHoverBorder(202, 202, 202);
 constexpr int kImageWidth = 20;
 constexpr int kImageHeight = 23;
 
-// The installed faces, in the order of their character codes (upper case first); read once.
+// The installed faces, in the order of their character codes (upper case first); read once. The
+// families come straight from the font map the toolkit draws with (the toolkit's own list of names
+// sorts them by the language's collation first, which takes longer than reading them).
 const wxArrayString& installedFaces()
 {
     static const wxArrayString faces = [] {
         std::vector<wxString> names;
-        for (const wxString& name : wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false))
-            names.push_back(name);
+        PangoFontFamily** families = nullptr;
+        int count = 0;
+        pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+        for (int i = 0; i < count; ++i)
+            names.push_back(wxString::FromUTF8(pango_font_family_get_name(families[i])));
+        g_free(families);
         std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
         names.erase(std::unique(names.begin(), names.end()), names.end());
         wxArrayString list;
@@ -109,8 +116,6 @@ TextCtrls::TextCtrls(wxWindow* parentWindow, bool dialogVariant)
     colourButton_ = new LvButton(parent_, COLOUR_BUTTON_ID, wxDefaultPosition, wxSize(15, 15));
     colourButton_->setMouseOverBorderColour(kSwatchHoverBorder);
     colourButton_->SetMinSize(wxSize(15, 15));
-    colourPopup_ = new ColourDlg(parent_, -1, -1, 229, 94);
-    colourPopup_->addFriendWindow(colourButton_);
     setColour(*wxBLACK);
 
     connectControls(true);
@@ -148,7 +153,8 @@ void TextCtrls::connectControls(bool on)
     link(parent_, EVT_DROPDOWN_CANCEL, &TextCtrls::onListCancel, SIZE_ID);
     link(parent_, wxEVT_CHOICE, &TextCtrls::route, COLOUR_ID);
     link(parent_, wxEVT_BUTTON, &TextCtrls::onColourButton, COLOUR_BUTTON_ID);
-    link(colourPopup_, wxEVT_SHOW, &TextCtrls::onColourPopupShow);
+    if (colourPopup_)
+        link(colourPopup_, wxEVT_SHOW, &TextCtrls::onColourPopupShow);
     // A field left after an edit: the size counts as entered, a half-typed face is dropped.
     link(faceList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onFaceFieldLeft);
     link(sizeList_->getTextCtrl()->getTextField(), wxEVT_KILL_FOCUS, &TextCtrls::onSizeFieldLeft);
@@ -296,18 +302,30 @@ void TextCtrls::chooseSize(const wxString& text)
 
 // ---- the colour swatch --------------------------------------------------------------------------
 
+// The palette is a window of its own, made when it is first opened: the bar shows sooner.
+ColourDlg* TextCtrls::colourPopup()
+{
+    if (!colourPopup_) {
+        colourPopup_ = new ColourDlg(parent_, -1, -1, 229, 94);
+        colourPopup_->addFriendWindow(colourButton_);
+        colourPopup_->Bind(wxEVT_SHOW, &TextCtrls::onColourPopupShow, this);
+    }
+    return colourPopup_;
+}
+
 void TextCtrls::onColourButton(wxCommandEvent&)
 {
     if (!target_)
         return;
-    if (colourPopup_->IsShown()) {
-        colourPopup_->endModal();
+    ColourDlg* popup = colourPopup();
+    if (popup->IsShown()) {
+        popup->endModal();
         return;
     }
-    colourPopup_->setColour(colour_);
+    popup->setColour(colour_);
     const wxRect swatch = colourButton_->GetScreenRect();
-    colourPopup_->moveOnDisplay(wxPoint(swatch.x + 12, swatch.GetBottom()));
-    colourPopup_->Show();
+    popup->moveOnDisplay(wxPoint(swatch.x + 12, swatch.GetBottom()));
+    popup->Show();
 }
 
 void TextCtrls::onColourPopupShow(wxShowEvent& event)

@@ -93,7 +93,7 @@ public:
     LvButton* italicButton() const { return italicButton_; }
     LvButton* underlineButton() const { return underlineButton_; }
     LvButton* colourButton() const { return colourButton_; }
-    ColourDlg* colourPopup() const { return colourPopup_; }
+    ColourDlg* colourPopup();
 
     // The size text accepted as a size (a whole number from 1 to 90 that stays positive with the given
     // lowest zoom delta); 0 when it is refused.

@@ -1,6 +1,7 @@
 #include "widgets/TextWrap.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,11 +17,47 @@
 namespace TextWrap {
 
 namespace {
+// The sizes of texts measured in one round of layout. Laying windows out measures the same words
+// many times over (each wrap tried, each label of a column, each pass of the sizers), and the toolkit
+// lays a text out anew for every measure; within a round a text in a font is measured once. The
+// sizes are forgotten once the events waiting are handled, so that a change of the screen's font
+// settings is measured anew.
+wxSize measured(const wxWindow* window, const wxFont& font, const wxString& text)
+{
+    struct Sizes {
+        wxFont font;
+        std::map<wxString, wxSize> ofText;
+    };
+    static std::vector<Sizes> round;
+    static bool forgetDue = false;
+    auto measure = [&] {
+        int w = 0, h = 0;
+        window->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
+        return wxSize(w, h);
+    };
+    if (!font.IsOk() || !wxTheApp)
+        return measure();
+    if (!forgetDue) {
+        forgetDue = true;
+        wxTheApp->CallAfter([] {
+            round.clear();
+            forgetDue = false;
+        });
+    }
+    auto sizes = std::find_if(round.begin(), round.end(), [&](const Sizes& s) { return s.font == font; });
+    if (sizes == round.end())
+        sizes = round.insert(round.end(), Sizes{font, {}});
+    const auto known = sizes->ofText.find(text);
+    if (known != sizes->ofText.end())
+        return known->second;
+    const wxSize size = measure();
+    sizes->ofText.emplace(text, size);
+    return size;
+}
+
 int textWidth(const wxWindow* window, const wxFont& font, const wxString& text)
 {
-    int w = 0, h = 0;
-    window->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
-    return w;
+    return measured(window, font, text).x;
 }
 }  // namespace
 
@@ -94,10 +131,9 @@ wxSize textSize(const wxWindow* window, const wxFont& font, const wxString& text
 {
     wxSize size;
     for (const wxString& line : wxSplit(text, '\n', '\0')) {
-        int w = 0, h = 0;
-        window->GetTextExtent(line.empty() ? wxString("M") : line, &w, &h, nullptr, nullptr, &font);
-        size.x = std::max(size.x, line.empty() ? 0 : w);
-        size.y += h;
+        const wxSize lineSize = measured(window, font, line.empty() ? wxString("M") : line);
+        size.x = std::max(size.x, line.empty() ? 0 : lineSize.x);
+        size.y += lineSize.y;
     }
     return size;
 }

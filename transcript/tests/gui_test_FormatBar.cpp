@@ -1,12 +1,14 @@
 // The format bar under real input: clicks on its buttons and into its lists, typed faces and sizes,
 // the colour pop-up and the editor's shortcut keys, on a selection and as the style of the next
 // typed character.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/fontenum.h>
 #include <wx/uiaction.h>
 
 #include "core/PreferenceKeys.h"
@@ -271,4 +273,17 @@ TEST_F(FormatBarTest, ColourPopupAndFixedPageWidth)
     prefsStore->setString(STATIC_PAGE_WIDTH, "2");
     EXPECT_TRUE(bar->faceList()->getTextCtrl()->IsEnabled());
     EXPECT_TRUE(bar->sizeList()->getTextCtrl()->IsEnabled());
+}
+
+// The face list offers every face the toolkit knows, each once, in the order of their character codes.
+TEST_F(FormatBarTest, FaceListHoldsEachInstalledFaceOnceInCodeOrder)
+{
+    std::vector<wxString> expected;
+    for (const wxString& face : wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false))
+        expected.push_back(face);
+    std::sort(expected.begin(), expected.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    ASSERT_FALSE(expected.empty());
+    const wxArrayString& choices = bar->faceList()->getChoices();
+    EXPECT_EQ(std::vector<wxString>(choices.begin(), choices.end()), expected);
 }
