@@ -290,10 +290,7 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     statisticsRowsMinimum_ = std::max(statisticPanel_->GetMinSize().y, statisticsRowsBottom());
     statisticPanel_->SetMinSize(wxSize(statisticPanel_->GetMinSize().x, statisticsRowsMinimum_));
     statisticsSplitter->setTopMinimum(std::max(100, statisticsRowsMinimum_), false);
-    statisticPanel_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        CallAfter(&MainFrame::followStatisticsRows);  // once the panel has wrapped its captions
-    });
+    statisticPanel_->setRowsChanged([this] { followStatisticsRows(); });
     statisticsSplitter->setBottomMinimum(80, false);
     statisticsSplitter_ = statisticsSplitter;
     lowerRightPanel_->GetSizer()->Layout();

@@ -102,6 +102,8 @@ void StatisticPanel::wrapCaptions()
         if (GetParent())
             GetParent()->Layout();
         scrollPanel_->getContentPanel()->Layout();
+        if (rowsChanged_)
+            rowsChanged_();
     }
 }
 
