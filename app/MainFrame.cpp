@@ -286,11 +286,13 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     statisticsSplitter->addSizer(lowerRightPanel_->GetSizer());
     statisticsSplitter->setDragLimits(-10);
     // The statistics show their rows whole: the panel and the splitter's top side are at least as high
-    // as the last row needs, its margin below included; the minimum follows the captions as they wrap.
-    statisticsRowsMinimum_ = std::max(statisticPanel_->GetMinSize().y, statisticsRowsBottom());
-    statisticPanel_->SetMinSize(wxSize(statisticPanel_->GetMinSize().x, statisticsRowsMinimum_));
-    statisticsSplitter->setTopMinimum(std::max(100, statisticsRowsMinimum_), false);
-    statisticPanel_->setRowsChanged([this] { followStatisticsRows(); });
+    // as the last row needs, its margin below included.
+    wxWindow* lastRow = statisticPanel_->getEtaLabel();
+    int rowsBottom = lastRow->GetPosition().y + lastRow->GetSize().y + kStatisticsRowMargin;
+    for (wxWindow* w = lastRow->GetParent(); w && w != statisticPanel_; w = w->GetParent())
+        rowsBottom += w->GetPosition().y;
+    statisticPanel_->SetMinSize(wxSize(statisticPanel_->GetMinSize().x, std::max(statisticPanel_->GetMinSize().y, rowsBottom)));
+    statisticsSplitter->setTopMinimum(std::max(100, rowsBottom), false);
     statisticsSplitter->setBottomMinimum(80, false);
     statisticsSplitter_ = statisticsSplitter;
     lowerRightPanel_->GetSizer()->Layout();
@@ -534,31 +536,6 @@ void MainFrame::layoutToolBar()
     space(3);
     add(button(TEXTZOOM_OUT_BUTTON));
     space(1);
-}
-
-int MainFrame::statisticsRowsBottom() const
-{
-    wxWindow* lastRow = statisticPanel_->getEtaLabel();
-    int bottom = lastRow->GetPosition().y + lastRow->GetSize().y + kStatisticsRowMargin;
-    for (wxWindow* w = lastRow->GetParent(); w && w != statisticPanel_; w = w->GetParent())
-        bottom += w->GetPosition().y;
-    return bottom;
-}
-
-// The captions of the statistics wrap anew when the column's width changes: the minimum that keeps
-// their rows whole follows them, unless the divider or a window too small for every part has set
-// another one since.
-void MainFrame::followStatisticsRows()
-{
-    if (statisticPanel_->GetMinSize().y != statisticsRowsMinimum_)
-        return;
-    const int rows = statisticsRowsBottom();
-    if (rows == statisticsRowsMinimum_)
-        return;
-    statisticsRowsMinimum_ = rows;
-    statisticPanel_->SetMinSize(wxSize(statisticPanel_->GetMinSize().x, rows));
-    statisticsSplitter_->setTopMinimum(std::max(100, rows), false);
-    lowerRightPanel_->Layout();
 }
 
 void MainFrame::layoutEditorArea()

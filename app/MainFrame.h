@@ -194,8 +194,6 @@ private:
     void createEditingBars();
     void layoutToolBar();
     void layoutEditorArea();
-    int statisticsRowsBottom() const;
-    void followStatisticsRows();
     void layoutRightColumn();
     void createMenusWhenDue();
     void createMenus();
@@ -291,8 +289,6 @@ private:
     LvInvisibleSplitter* mainSplitter_ = nullptr;
     LvInvisibleSplitter* commentSplitter_ = nullptr;
     LvInvisibleSplitter* statisticsSplitter_ = nullptr;
-    // The statistics panel's minimum height as last set to keep its rows whole.
-    int statisticsRowsMinimum_ = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -102,8 +102,6 @@ void StatisticPanel::wrapCaptions()
         if (GetParent())
             GetParent()->Layout();
         scrollPanel_->getContentPanel()->Layout();
-        if (rowsChanged_)
-            rowsChanged_();
     }
 }
 

@@ -3,9 +3,6 @@
 // minutes of work per media minute and minutes of work left ("-" while there is no figure), with a
 // button that copies both, with their captions, to the clipboard. A passive view: the statistics
 // computer finds it by its window id 262 and pushes each new record into update().
-#include <functional>
-#include <utility>
-
 #include <wx/panel.h>
 
 #include "stats/StatisticValues.h"
@@ -25,8 +22,6 @@ public:
     void update(const StatisticValues& values);
     // "-" below 0, "<1 " and the unit for 0, else the number, a blank and the unit.
     static wxString minutesText(int minutes);
-    // Called when the captions have wrapped anew, so that the rows take another height.
-    void setRowsChanged(std::function<void()> listener) { rowsChanged_ = std::move(listener); }
     // The text the copy button puts on the clipboard.
     wxString clipboardText() const;
     void onCopyClipboard(wxCommandEvent& event);
@@ -49,5 +44,4 @@ private:
     LvLabel* workLabel_ = nullptr;
     LvLabel* etaValue_ = nullptr;
     LvLabel* etaLabel_ = nullptr;
-    std::function<void()> rowsChanged_;
 };

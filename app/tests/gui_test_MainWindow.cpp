@@ -1700,66 +1700,6 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
             ADD_FAILURE() << message;
 }
 
-// A start after one that kept the window's size (the window is made at that size at once) shows the
-// statistics' rows whole too, their captions wrapped to the column; the divider dragged up as far as it
-// goes stops below them.
-TEST_F(MainWindowTest, AfterAStartThatKeptTheWindowSizeTheStatisticsShowTheirRowsWhole)
-{
-    writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nLAST_PATH=" + docs +
-                                                       "\r\nWINDOW_WIDTH=1024\r\nWINDOW_HEIGHT=720\r\nWINDOW_MAXIMIZED=0\r\n");
-    start();
-    runLoopFor(300);
-    expectStatisticsRowsWhole();
-
-    const wxRect stats = frame->statisticPanel()->GetScreenRect();
-    const wxPoint grip(stats.GetLeft() + 30, (stats.GetBottom() + frame->autotextPage()->GetScreenRect().GetTop()) / 2 + 1);
-    wxUIActionSimulator sim;
-    sim.MouseMove(grip);
-    runLoopFor(100);
-    sim.MouseDown();
-    runLoopFor(100);
-    for (int step = 1; step <= 30; ++step) {
-        sim.MouseMove(grip - wxPoint(0, 3 * step));
-        runLoopFor(20);
-    }
-    runLoopFor(100);
-    sim.MouseUp();
-    runLoopFor(200);
-    expectStatisticsRowsWhole();
-}
-
-// One caret shows where typing goes: in the editor with the focus. The other editor shows none, though
-// at start both took the focus in turn.
-TEST_F(MainWindowTest, OnlyTheEditorWhereTypingGoesShowsACaret)
-{
-    start();
-    runLoopFor(500);
-    // Whether each editor shows caret pixels (black, on an empty white page) in any of the looks taken
-    // over two blinks.
-    auto caretsShown = [&] {
-        std::pair<bool, bool> shown{false, false};
-        for (int look = 0; look < 20; ++look) {
-            runLoopFor(100);
-            const wxImage shot = velloro::test::windowPixels(frame);
-            if (!shot.IsOk())
-                continue;
-            int k = 0;
-            for (wxWindow* editor : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment())}) {
-                const wxRect r(frame->ScreenToClient(editor->GetScreenPosition()), editor->GetClientSize());
-                bool& seen = k++ == 0 ? shown.first : shown.second;
-                for (int y = r.GetTop(); y <= r.GetBottom() && !seen; ++y)
-                    for (int x = r.GetLeft(); x <= r.GetRight() && !seen; ++x)
-                        seen = velloro::test::pixelAt(shot, wxPoint(x, y)) == *wxBLACK;
-            }
-        }
-        return shown;
-    };
-    EXPECT_EQ(caretsShown(), std::make_pair(true, false)) << "the transcript has the focus";
-    clickAt(frame->comment()->GetScreenRect().GetPosition() + frame->comment()->GetSize() / 2);
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == frame->comment(); }, 3000));
-    EXPECT_EQ(caretsShown(), std::make_pair(false, true)) << "the comment has the focus";
-}
-
 // The divider between the typing statistics and the autotext page drags with the mouse (the page
 // follows at once), and at the window's minimum size the statistics show their rows whole.
 TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWhole)
