@@ -641,12 +641,7 @@ void MainFrame::onMenuAnchorEnter(wxMouseEvent& event)
     event.Skip();
     if (saveMenu_)
         return;  // the menu's own anchor handling opens it
-    createMenus();
-    // The menus' handlers are bound while this entry is handled: they see the next event only, and the
-    // pointer's next movement on the anchor opens its menu.
-    for (LvMenuPopup* menu : {static_cast<LvMenuPopup*>(recentTranscripts_), static_cast<LvMenuPopup*>(recentMedia_), saveMenu_})
-        if (menu->getAnchor() == event.GetEventObject())
-            menu->openOnPointerMove();
+    createMenus();  // made under the pointer, the menu opens at the pointer's next movement
 }
 
 LvMenuPopup* MainFrame::saveMenu()

@@ -239,7 +239,7 @@ private:
     bool enginesStarted_ = false;  // their set-up has begun
     int lastShownPosition_ = 0;
     int viewMode_ = 0;
-    // The window's size and state before the first full-screen view: what a close in full screen keeps.
+    // The window's size and state before its full-screen view: what a close in full screen keeps.
     wxSize normalSize_;
     bool normalMaximized_ = false;
     wxTimer viewRestoreTimer_;

@@ -529,13 +529,12 @@ LvLastFilesMenuPopup* AutoTextOptPanel::getRecentMenu()
     return recentMenu_;
 }
 
-// The first time the pointer comes onto the button the menu is made. Its own handlers of the button
-// are bound while this entry is handled and see the next event only: the pointer's next movement on the
-// button opens it.
+// The first time the pointer comes onto the button the menu is made; made under the pointer, it opens
+// at the pointer's next movement on the button.
 void AutoTextOptPanel::onMenuButtonEnter(wxMouseEvent& event)
 {
     event.Skip();
-    getRecentMenu()->openOnPointerMove();
+    getRecentMenu();
 }
 
 void AutoTextOptPanel::onImportCommand()

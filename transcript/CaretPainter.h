@@ -53,7 +53,6 @@ public:
     void refresh();
 
 private:
-
     wxWindow* window_;
     wxColour colour_{0, 0, 0};
     bool shown_ = true;

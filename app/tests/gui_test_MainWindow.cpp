@@ -260,21 +260,6 @@ protected:
         started = false;
     }
 
-    // The statistics' last row, value and caption, lies inside every window around it.
-    void expectStatisticsRowsWhole()
-    {
-        StatisticPanel* statistics = frame->statisticPanel();
-        for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
-            const wxRect r = row->GetScreenRect();
-            for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
-                EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
-                EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
-                if (w == statistics)
-                    break;
-            }
-        }
-    }
-
     bool focus(wxWindow* window)
     {
         window->SetFocus();
@@ -887,7 +872,6 @@ TEST_F(MainWindowTest, AWindowClosedInFullScreenKeepsItsNormalSize)
         if (!frame)
             start();
         for (int i = 0; i < presses; ++i) {
-            focus(frame->transcript());
             wxUIActionSimulator().Char(WXK_F11);
             ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == i + 1; }, 3000));
         }
@@ -1709,7 +1693,16 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
     StatisticPanel* statistics = frame->statisticPanel();
     wxWindow* autotext = frame->autotextPage();
-    expectStatisticsRowsWhole();
+    // The last row's value and caption lie inside every window around them.
+    for (wxWindow* row : {static_cast<wxWindow*>(statistics->getEtaValue()), static_cast<wxWindow*>(statistics->getEtaLabel())}) {
+        const wxRect r = row->GetScreenRect();
+        for (wxWindow* w = row->GetParent(); w; w = w->GetParent()) {
+            EXPECT_GE(r.GetTop(), w->GetScreenRect().GetTop()) << w->GetClassInfo()->GetClassName();
+            EXPECT_LE(r.GetBottom(), w->GetScreenRect().GetBottom()) << w->GetClassInfo()->GetClassName();
+            if (w == statistics)
+                break;
+        }
+    }
 
     // The window made taller, so that the page below the divider has room to give.
     frame->SetSize(frame->GetSize() + wxSize(0, 120));
@@ -1879,9 +1872,8 @@ TEST_F(MainWindowTest, AWindowOpenedUnderARestingPointerOpensNoMenuAndKeysReachT
     // The next window is made in the same place, under the pointer left on its save button.
     sim.MouseMove(onSave);
     runLoopFor(100);
-    frame = LvApp::startUp(StartOptions());
+    frame = LvApp::startUp(StartOptions(), [this](MainFrame* made) { filter.setMainWindow(made); });
     started = true;
-    filter.setMainWindow(frame);
     ASSERT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
     frame->Raise();
     BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);

@@ -74,7 +74,9 @@ void LvMenuPopup::attachToAnchor(wxWindow* anchor)
         old->Unbind(wxEVT_MOTION, &LvMenuPopup::onAnchorMotion, this);
     }
     anchor_ = anchor;
-    openOnMove_ = false;
+    // A menu made while the pointer is on its anchor (made on the pointer's entry) opens at its next
+    // movement there, as after an entry.
+    openOnMove_ = anchor && anchor->IsShownOnScreen() && anchor->GetScreenRect().Contains(wxGetMousePosition());
     if (anchor) {
         anchor->Bind(wxEVT_ENTER_WINDOW, &LvMenuPopup::onAnchorEnter, this);
         anchor->Bind(wxEVT_LEAVE_WINDOW, &LvMenuPopup::onAnchorLeave, this);

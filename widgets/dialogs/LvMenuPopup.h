@@ -26,12 +26,10 @@ public:
     explicit LvMenuPopup(wxWindow* parent);
     ~LvMenuPopup() override;
 
-    // Hangs the menu under the anchor and opens it when the mouse enters the anchor. The anchor is
-    // not owned; should it be destroyed first, the menu simply has no anchor any more.
+    // Hangs the menu under the anchor and opens it when the mouse moves onto the anchor. The anchor
+    // is not owned; should it be destroyed first, the menu simply has no anchor any more.
     void attachToAnchor(wxWindow* anchor);
     wxWindow* getAnchor() const { return anchor_.get(); }
-    // The pointer is on the anchor: the menu opens at its next movement there (unless a button is held).
-    void openOnPointerMove() { openOnMove_ = true; }
     // Places, fits and shows the menu, focuses its first item and closes every other menu.
     void popup();
 
