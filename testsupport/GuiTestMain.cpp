@@ -79,7 +79,26 @@ private:
                          window->GetLabel().utf8_str().data(), window->IsShown() ? " shown" : "",
                          dialog && dialog->IsModal() ? " modal" : "");
         }
+        // The toolkit's own dialogs (a file or folder chooser) are no top-level windows of wxWidgets.
+        GList* all = gtk_window_list_toplevels();
+        for (GList* item = all; item; item = item->next) {
+            GtkWindow* window = GTK_WINDOW(item->data);
+            if (!gtk_widget_get_visible(GTK_WIDGET(window)) || isWxWindow(GTK_WIDGET(window)))
+                continue;
+            const char* title = gtk_window_get_title(window);
+            std::fprintf(stderr, "  %s \"%s\" shown%s (the toolkit's own)\n", G_OBJECT_TYPE_NAME(window),
+                         title ? title : "", gtk_window_get_modal(window) ? " modal" : "");
+        }
+        g_list_free(all);
         std::fflush(stderr);
+    }
+
+    static bool isWxWindow(GtkWidget* widget)
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->GetHandle() == widget)
+                return true;
+        return false;
     }
 
     const int limit_;
