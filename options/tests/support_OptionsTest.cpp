@@ -70,6 +70,26 @@ bool isMapped(wxWindow* window)
     return widget && gtk_widget_get_mapped(widget);
 }
 
+// Nothing here may leave the test program: a folder chooser or a launched program would wait for a
+// user that a window test does not have. A test that expects one installs its own handlers.
+void installOutsideGuards()
+{
+    OptionServices::Handlers outside;
+    outside.chooseFolder = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "a folder chooser was opened: " << message.utf8_string();
+        return wxString();
+    };
+    outside.launchFolder = [](const wxString& folder) {
+        ADD_FAILURE() << "a folder was opened with the desktop: " << folder.utf8_string();
+        return false;
+    };
+    outside.launchBrowser = [](const wxString& url) {
+        ADD_FAILURE() << "a browser was started: " << url.utf8_string();
+        return false;
+    };
+    OptionServices::install(outside);
+}
+
 }  // namespace
 
 wxImage grabScreen(wxWindow* window)
@@ -153,22 +173,7 @@ void OptionsTest::SetUp()
 {
     SpeakerRegistry::instance().removeAllSpeakers();
     stores = std::make_unique<Stores>();
-    // Nothing here may leave the test program: a folder chooser or a launched program would wait for
-    // a user that a window test does not have. A test that expects one installs its own handlers.
-    OptionServices::Handlers outside;
-    outside.chooseFolder = [](const wxString& message, const wxString&) {
-        ADD_FAILURE() << "a folder chooser was opened: " << message.utf8_string();
-        return wxString();
-    };
-    outside.launchFolder = [](const wxString& folder) {
-        ADD_FAILURE() << "a folder was opened with the desktop: " << folder.utf8_string();
-        return false;
-    };
-    outside.launchBrowser = [](const wxString& url) {
-        ADD_FAILURE() << "a browser was started: " << url.utf8_string();
-        return false;
-    };
-    OptionServices::install(outside);
+    installOutsideGuards();
     processor = new wxCommandProcessor(150);
     sharedCommandProcessor = processor;
     frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(10, 10), wxSize(900, 740));
@@ -206,6 +211,9 @@ void OptionsTest::SetUp()
 
 void OptionsTest::TearDown()
 {
+    // A test's own handlers hold its local variables, gone now; a click that the test body left
+    // queued (one that ended early) is still served by the loop turns below.
+    installOutsideGuards();
     wxUIActionSimulator().MouseUp();
     transcriptCtrl = nullptr;
     commentCtrl = nullptr;
