@@ -193,7 +193,7 @@ private:
     bool loadIntoBuffer(const wxString& path);
     void layOutLoadedText();
     void fitPage(int n);
-    void onSize(wxSizeEvent& event);
+    void onSize(wxSizeEvent& event) override;
     void onSettleTimer(wxTimerEvent& event);
     void applySynchroStyle();
     void writeSoftTab();
