@@ -203,9 +203,14 @@ void LvRichTextCtrl::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTe
         oldWidth_.clear();
         oldWidthFrom_ = nullptr;
     }
-    // The toolkit measures the text to its last paragraph, which may be one that waits.
-    if (layoutPending_)
-        buffer.SetCachedSize(wxSize(buffer.GetCachedSize().x, laidOutHeight()));
+    // The toolkit measures the text to its last paragraph, which may be one that waits. (A slice of
+    // the background layout ends where what waits begins.)
+    if (layoutPending_) {
+        const int height = sliceLast_ ? sliceLast_->GetPosition().y + sliceLast_->GetCachedSize().y
+                                            + buffer.GetBottomMargin()
+                                      : laidOutHeight();
+        buffer.SetCachedSize(wxSize(buffer.GetCachedSize().x, height));
+    }
 }
 
 void LvRichTextCtrl::watchScreen()

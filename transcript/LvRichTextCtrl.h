@@ -410,6 +410,8 @@ private:
     void onIdleLayout(wxIdleEvent& event);
 
     bool layoutPending_ = false;
+    // The last paragraph of the slice being laid out in the background, while it is.
+    wxRichTextObject* sliceLast_ = nullptr;
     // The first paragraph that waits, as far as known; null when it has to be looked for.
     wxRichTextObject* firstWaiting_ = nullptr;
 

@@ -108,8 +108,11 @@ bool LvRichTextCtrl::layOutNext(size_t count)
         SetupScrollbars();
         return false;
     }
-    buffer.UpdateRanges();
-    const long start = node->GetData()->GetRange().GetStart();
+    // Edits keep the ranges counted, except quiet replacements, which say so.
+    if (rangesStale)
+        renewRanges();
+    wxRichTextObject* first = node->GetData();
+    const long start = first->GetRange().GetStart();
     long end = start;
     for (size_t k = 0; node && k < count && isWaiting(node->GetData()); ++k, node = node->GetNext()) {
         auto* paragraph = static_cast<wxRichTextParagraph*>(node->GetData());
@@ -117,6 +120,7 @@ bool LvRichTextCtrl::layOutNext(size_t count)
         paragraph->ClearLines();
         paragraph->Invalidate(wxRICHTEXT_ALL);
         end = paragraph->GetRange().GetEnd();
+        sliceLast_ = paragraph;
     }
     firstWaiting_ = node && isWaiting(node->GetData()) ? node->GetData() : nullptr;
     if (!firstWaiting_) {
@@ -128,12 +132,12 @@ bool LvRichTextCtrl::layOutNext(size_t count)
     }
     buffer.Invalidate(wxRichTextRange(start, end));
     LayoutContent();
+    sliceLast_ = nullptr;
     if (IsFrozen())
         return layoutPending_;
     // What came into the view is drawn; the scroll bar follows the height laid out.
     SetupScrollbars();
-    wxRichTextObject* first = buffer.GetParagraphAtPosition(start);
-    const int top = first ? GetPhysicalPoint(first->GetPosition()).y : 0;
+    const int top = GetPhysicalPoint(first->GetPosition()).y;
     if (top < GetClientSize().y)
         RefreshRect(wxRect(0, std::max(0, top), GetClientSize().x, GetClientSize().y), false);
     return layoutPending_;
