@@ -43,6 +43,10 @@ double load()
     return getloadavg(average, 1) == 1 ? average[0] : -1;
 }
 
+// The last key the typing benchmark sent, and how many it sent, for the report of a stall.
+char lastKey = ' ';
+long lastKeyCount = 0;
+
 // The longest time a 2 ms timer of high priority was late while the meter lived (or since reset()).
 class StallMeter {
 public:
@@ -60,7 +64,10 @@ private:
     {
         auto* meter = static_cast<StallMeter*>(self);
         const Clock::time_point now = Clock::now();
-        meter->longest_ = std::max(meter->longest_, std::chrono::duration<double, std::milli>(now - meter->last_).count() - 2);
+        const double late = std::chrono::duration<double, std::milli>(now - meter->last_).count() - 2;
+        meter->longest_ = std::max(meter->longest_, late);
+        if (late > 50 && std::getenv("VELLORO_BENCH_STALLS"))
+            std::fprintf(stderr, "stall %.0f ms after key %ld ('%c')\n", late, lastKeyCount, lastKey == '\r' ? '@' : lastKey);
         meter->last_ = now;
         return G_SOURCE_CONTINUE;
     }
@@ -251,6 +258,8 @@ void BM_StallTyping30s(benchmark::State& state)
                 const char c = kTyped[next++ % (sizeof kTyped - 1)];
                 benchsupport::sendRealKey(c == '\r' ? int(WXK_RETURN) : int(c));
                 ++keys;
+                lastKey = c;
+                lastKeyCount = keys;
                 due += std::chrono::milliseconds(100);
             }
             g_main_context_iteration(nullptr, TRUE);
