@@ -212,31 +212,32 @@ void OptionsTest::TearDown()
 void OptionsTest::clickIntoField(LvTextCtrl* field)
 {
     wxTextCtrl* text = field->getTextField();
-    // A field that takes the focus selects its whole text a moment later, once: that moment must be past
-    // before the typing starts, or it would select (and the next key replace) what was just typed.
+    // A field that takes the focus selects its whole text on its own timer a moment later (once the
+    // button is up): that moment must be past before the typing starts, or it would select what was just
+    // typed and the next key would replace it.
     bool focusArrived = false;
+    bool selectDone = false;
     auto arrived = [&focusArrived](wxChildFocusEvent& event) {
         focusArrived = true;
         event.Skip();
     };
+    auto timer = [&selectDone](wxTimerEvent& event) {
+        if (!wxGetMouseState().LeftIsDown())
+            selectDone = true;
+        event.Skip();
+    };
     field->Bind(wxEVT_CHILD_FOCUS, arrived);
+    field->Bind(wxEVT_TIMER, timer);
     click(field);
     // Without a window manager a window that lost the input focus to a box does not get it back by a click.
     auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(text));
     if (!hasFocusIn(text) || (top && !top->IsActive()))
         focus(text);
+    if (focusArrived)
+        waitUntil([&selectDone] { return selectDone; }, 10000, "the clicked field selects its text");
     field->Unbind(wxEVT_CHILD_FOCUS, arrived);
-    if (!focusArrived) {
-        text->SelectAll();
-        return;
-    }
-    waitUntil(
-        [text] {
-            long from = 0, to = 0;
-            text->GetSelection(&from, &to);
-            return from == 0 && to == text->GetLastPosition();
-        },
-        10000, "the clicked field selects its text");
+    field->Unbind(wxEVT_TIMER, timer);
+    text->SelectAll();
 }
 
 void OptionsTest::makeLateBar()
