@@ -23,6 +23,7 @@
 #include "options/HidingBar.h"
 #include "options/HotkeyOptPanel.h"
 #include "options/InputPages.h"
+#include "widgets/LvButton.h"
 #include "options/KeyPicker.h"
 #include "options/OptionServices.h"
 #include "transcript/SpeakerRegistry.h"
