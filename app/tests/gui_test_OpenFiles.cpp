@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,8 @@ struct WayIn {
     std::vector<std::string> commandLine;  // "FILE" stands for the transcript's path
     std::function<void(OpenFilesTest&, MainFrame*, const std::string&)> open;  // none: the command line opens it
 };
+
+void PrintTo(const WayIn& way, std::ostream* out) { *out << way.name; }
 
 class EveryWayIn : public OpenFilesTest, public ::testing::WithParamInterface<WayIn> {};
 
