@@ -82,6 +82,10 @@ protected:
     void type(const wxString& text);
     bool focus(wxWindow* window);
     void settle(int ms = 60);
+    // Waits until a press would no longer make a double click with the previous click.
+    void waitOutDoubleClick();
+    // Presses and releases the left button where the pointer is.
+    void pressAndRelease();
     // Runs the event loop until the condition holds (at most a few seconds, for slow machines).
     static bool waitFor(const std::function<bool()>& condition) { return velloro::test::runLoopUntil(condition, 5000); }
     // The window that has the keyboard focus, or the text field's holder it belongs to.

@@ -12,6 +12,7 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
 
 using namespace optionstest;
 
@@ -24,7 +25,7 @@ protected:
         OptionsTest::SetUp();
         page = bar->timeStampPage();
         bar->scrollTo(page->GetPosition().y, 1);
-        settle();
+        velloro::test::waitForLayout(page);
     }
     // Types into one field: click it (which selects its text) and type over it.
     void typeInto(LvTextCtrl* field, const wxString& value, const wxString& shown = wxString())
@@ -168,6 +169,20 @@ TEST_F(TimeStampPageTest, RefusedOffsetIsNotStoredAndAnAcceptedOneIsOneUndoStep)
     EXPECT_EQ(text->GetValue(), "#00:00:05-0# Hello");
     EXPECT_EQ(prefsStore->getString(OFFSET), "0");
     EXPECT_FALSE(page->offsetCheck()->getValue());
+}
+
+TEST_F(TimeStampPageTest, ClickRightAfterTheBarScrolledReachesTheBoxThatIsThereNow)
+{
+    // Back to the top, then at once down to the page again: until the toolkit has laid the bar out,
+    // the box is on the screen where the top of the bar shows the automatic and autosave pages.
+    bar->scrollTo(0, 1);
+    ASSERT_TRUE(velloro::test::waitForLayout(page));
+    bar->scrollTo(page->GetPosition().y, 1);
+    click(page->paraEndCheck());
+    EXPECT_TRUE(waitFor([] { return prefsStore->getString(TIMESTAMP_ON_PARAEND) == "0"; }))
+        << "the click went elsewhere";
+    EXPECT_FALSE(page->paraEndCheck()->getValue());
+    EXPECT_FALSE(hasModalWindow());
 }
 
 TEST_F(TimeStampPageTest, ParagraphSwitchesEnableTheAutomaticPageAndFollowTheStore)

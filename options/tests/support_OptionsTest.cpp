@@ -70,6 +70,26 @@ bool isMapped(wxWindow* window)
     return widget && gtk_widget_get_mapped(widget);
 }
 
+// Nothing here may leave the test program: a folder chooser or a launched program would wait for a
+// user that a window test does not have. A test that expects one installs its own handlers.
+void installOutsideGuards()
+{
+    OptionServices::Handlers outside;
+    outside.chooseFolder = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "a folder chooser was opened: " << message.utf8_string();
+        return wxString();
+    };
+    outside.launchFolder = [](const wxString& folder) {
+        ADD_FAILURE() << "a folder was opened with the desktop: " << folder.utf8_string();
+        return false;
+    };
+    outside.launchBrowser = [](const wxString& url) {
+        ADD_FAILURE() << "a browser was started: " << url.utf8_string();
+        return false;
+    };
+    OptionServices::install(outside);
+}
+
 }  // namespace
 
 wxImage grabScreen(wxWindow* window)
@@ -153,6 +173,7 @@ void OptionsTest::SetUp()
 {
     SpeakerRegistry::instance().removeAllSpeakers();
     stores = std::make_unique<Stores>();
+    installOutsideGuards();
     processor = new wxCommandProcessor(150);
     sharedCommandProcessor = processor;
     frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(10, 10), wxSize(900, 740));
@@ -190,6 +211,9 @@ void OptionsTest::SetUp()
 
 void OptionsTest::TearDown()
 {
+    // A test's own handlers hold its local variables, gone now; a click that the test body left
+    // queued (one that ended early) is still served by the loop turns below.
+    installOutsideGuards();
     wxUIActionSimulator().MouseUp();
     transcriptCtrl = nullptr;
     commentCtrl = nullptr;
@@ -220,14 +244,25 @@ void OptionsTest::moveTo(const wxPoint& screen)
     settle(50);
 }
 
-void OptionsTest::clickAt(const wxPoint& screen)
+void OptionsTest::waitOutDoubleClick()
 {
     const auto since = std::chrono::steady_clock::now() - lastClick_;
     if (since < std::chrono::milliseconds(500))
         settle(500 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
+}
+
+void OptionsTest::clickAt(const wxPoint& screen)
+{
+    waitOutDoubleClick();
     wxUIActionSimulator sim;
     sim.MouseMove(screen);
     settle(40);
+    pressAndRelease();
+}
+
+void OptionsTest::pressAndRelease()
+{
+    wxUIActionSimulator sim;
     sim.MouseDown();
     settle(40);
     sim.MouseUp();
@@ -237,8 +272,20 @@ void OptionsTest::clickAt(const wxPoint& screen)
 
 void OptionsTest::click(wxWindow* window)
 {
-    const wxRect r = window->GetScreenRect();
-    clickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    waitOutDoubleClick();
+    // The point is taken from the layout that is on the screen, right before the pointer goes there:
+    // a window inside a page that was just scrolled reports its old place until the toolkit has laid
+    // the bar out, and a press there would reach whatever the layout puts there meanwhile (on a loaded
+    // machine another page's button, which may open a window that nobody answers).
+    wxUIActionSimulator sim;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const wxRect r = velloro::test::settledScreenRect(window);
+        sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        settle(40);
+        if (velloro::test::pointerIsOver(window))
+            break;
+    }
+    pressAndRelease();
 }
 
 void OptionsTest::key(int keyCode, int modifiers)
