@@ -2,12 +2,14 @@
 // The editors' caret as the editor paints it. The rich-text control keeps its own caret object and
 // moves, sizes, shows and hides it; the editor draws the caret itself, in a colour of its own (light on
 // the dark look), and blinks it with this timer. The toolkit's own caret drawing is never used.
+// The toolkit's caret header needs the complete window class.
+#include <wx/window.h>
+
 #include <wx/caret.h>
 #include <wx/colour.h>
 #include <wx/timer.h>
 
 class wxDC;
-class wxWindow;
 
 // The caret object the window's control moves, sizes, shows and hides. It neither draws nor blinks:
 // the toolkit's own caret would wake the program twice a second, for ever, for a drawing that never
