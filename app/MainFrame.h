@@ -10,6 +10,7 @@
 #include "core/TaskScheduler.h"
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
 #include <array>
@@ -38,7 +39,6 @@ class TextCtrls;
 class wxBoxSizer;
 class wxCommandProcessor;
 class wxGridBagSizer;
-class wxPanel;
 class wxStaticText;
 
 // Posted by the main window's periodic tasks to itself.
@@ -74,8 +74,9 @@ public:
     ~MainFrame() override;
 
     // ---- keys ----
-    // Key-down and key-up events that the event filter matched to an action key.
-    void onHotkey(wxKeyEvent& event);
+    // The rewind or the forward hotkey was released: their steps start small again. (The event filter
+    // matches the keys and runs their actions.)
+    void onSkipKeyReleased();
     // A system-wide hotkey by its registration id (163 copy time, 164 play/pause, 165 rewind,
     // 166 forward, 189 play), whether or not the window is active.
     void onGlobalHotkey(int id);

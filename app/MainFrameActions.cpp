@@ -36,16 +36,7 @@ bool matches(const wxString& key, const wxKeyEvent& event)
 
 // ---- keys ----
 
-void MainFrame::onHotkey(wxKeyEvent& event)
-{
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_KEY_UP) {
-        if (MainFrameRules::isSkipKey(event))
-            media_->resetSkipAcceleration();
-    } else if (type == wxEVT_KEY_DOWN)
-        runAction(MainFrameRules::matchAction(event));
-    event.Skip();
-}
+void MainFrame::onSkipKeyReleased() { media_->resetSkipAcceleration(); }
 
 void MainFrame::onGlobalHotkey(int id) { runAction(MainFrameRules::globalHotkeyAction(id)); }
 

@@ -7,13 +7,16 @@
 #include <utility>
 
 #include <wx/brush.h>
+
+// The toolkit's caret header needs the complete window class.
+#include <wx/window.h>
+
 #include <wx/caret.h>
 #include <wx/colour.h>
 #include <wx/pen.h>
 #include <wx/timer.h>
 
 class wxDC;
-class wxWindow;
 
 // The caret object the window's control moves, sizes, shows and hides. It neither draws nor blinks:
 // the toolkit's own caret would wake the program twice a second, for ever, for a drawing that never

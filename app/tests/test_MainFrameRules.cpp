@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <memory>
+#include <set>
 
 #include "core/HotkeyKeys.h"
 #include "core/Stores.h"
@@ -230,10 +231,41 @@ TEST_F(HotkeyStoreFixture, AKeyBoundTwiceRunsTheFirstActionOfTheTable)
     EXPECT_EQ(matchAction(key(WXK_F9)), Action::Jump);
     hotkeyStore->setString(JUMP_KEY, "");  // an empty hotkey matches nothing
     EXPECT_EQ(matchAction(key(WXK_F9)), Action::Play);
-    // Every key of the filter reaches an action of the table.
-    for (const wxString* name : filterKeys())
-        EXPECT_TRUE(std::any_of(actionTable().begin(), actionTable().end(), [&](const Binding& b) { return b.key == name; })) << *name;
-    EXPECT_EQ(filterKeys().size(), actionTable().size());
+    // The same key on every action: each clearing hands it to the next action of the table.
+    const wxKeyEvent pressed = key('K', true, false, true);
+    for (const Binding& binding : actionTable())
+        hotkeyStore->setString(*binding.key, "CTRL+ALT+75");
+    for (const Binding& binding : actionTable()) {
+        EXPECT_EQ(matchAction(pressed), binding.action) << *binding.key;
+        hotkeyStore->setString(*binding.key, "");
+    }
+    EXPECT_EQ(matchAction(pressed), Action::None);
     EXPECT_EQ(globalHotkeyAction(165), Action::Rewind);
     EXPECT_EQ(globalHotkeyAction(170), Action::None);
+}
+
+// The one table holds every action of the main window once, each under a key of its own; a key given
+// to any of them reaches exactly that action, read from the store at each press.
+TEST_F(HotkeyStoreFixture, EveryActionAnswersTheKeyItIsGiven)
+{
+    std::set<Action> actions;
+    std::set<wxString> names;
+    for (const Binding& binding : actionTable()) {
+        EXPECT_NE(binding.action, Action::None) << *binding.key;
+        EXPECT_TRUE(actions.insert(binding.action).second) << *binding.key;
+        EXPECT_TRUE(names.insert(*binding.key).second) << *binding.key;
+    }
+    EXPECT_EQ(actions.size(), static_cast<size_t>(Action::FocusEditor));  // every action but None
+
+    for (const Binding& binding : actionTable())
+        hotkeyStore->setString(*binding.key, "");
+    const wxKeyEvent pressed = key('K', true, false, true);
+    EXPECT_EQ(matchAction(pressed), Action::None);
+    for (const Binding& binding : actionTable()) {
+        hotkeyStore->setString(*binding.key, "CTRL+ALT+75");
+        EXPECT_EQ(matchAction(pressed), binding.action) << *binding.key;
+        EXPECT_EQ(matchAction(key('K', true)), Action::None) << *binding.key;  // the modifiers must agree
+        hotkeyStore->setString(*binding.key, "");
+    }
+    EXPECT_EQ(matchAction(pressed), Action::None);
 }
