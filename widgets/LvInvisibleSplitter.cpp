@@ -533,9 +533,10 @@ void Sash::onPaint(wxPaintEvent& /*event*/)
 {
     wxBufferedPaintDC dc(this);
     const wxSize s = GetClientSize();
-    const wxColour bg = GetBackgroundColour();
-    dc.SetPen(wxPen(bg, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(bg, wxBRUSHSTYLE_SOLID));
+    // Filled without an outline, to the last device pixel also at a scale factor of 2 (a dark line
+    // under the divider and beside it otherwise).
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(0, 0, s.x, s.y);
     dc.DrawBitmap(wxBitmap(ControlImages::sashGrip()), s.x / 2 - 3, s.y / 2 - 3, true);
 }
