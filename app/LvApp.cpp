@@ -233,16 +233,6 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
     wxLogMessage("------------Lv started-----------------");
     Poco::Logger::get("LvApp").information("Velloro " + APP_VERSION.utf8_string() + " started");
 
-    if (!options.media.empty()) {
-        wxLogMessage("Load with Media-File: %s", options.media);
-        if (options.jumpMs != 0)
-            wxLogMessage("Load with Media-File on position: %ld", options.jumpMs);
-    }
-    if (!options.transcript.empty())
-        wxLogMessage("Load with Transcript-File: %s", options.transcript);
-    if (!options.file.empty())
-        wxLogMessage("Load with File: %s", options.file);
-
     // Idle and update-UI events go only to the windows that ask for them (the editors' delayed layout):
     // the toolkit would otherwise walk every window of the program after each timer tick and event.
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
@@ -303,19 +293,29 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
     MainFrame* frame = createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
     if (windowMade)
         windowMade(frame);
+    // The crash guard knows its folder before any file opens: opening one asks when another instance
+    // has it open, and the lock file names it.
+    CrashRecovery::startCrashGuard(frame);
     openStartFiles(*frame, options);
     return frame;
 }
 
 bool LvApp::openStartFiles(MainFrame& frame, const StartOptions& options)
 {
+    // Through the main window's doors, as the open dialog, the recent lists and a drop open them.
     bool opened = false;
-    if (!options.media.empty())
-        opened = frame.loadMedia(options.media, static_cast<int>(options.jumpMs));
-    if (!options.transcript.empty())
-        opened = frame.loadTranscript(options.transcript) || opened;
-    if (!options.file.empty())
+    if (!options.media.empty()) {
+        wxLogMessage("Load with Media-File: %s at %ld ms", options.media, options.jumpMs);
+        opened = frame.openRecording(options.media, static_cast<int>(options.jumpMs));
+    }
+    if (!options.transcript.empty()) {
+        wxLogMessage("Load with Transcript-File: %s", options.transcript);
+        opened = frame.openTranscript(options.transcript, false) || opened;
+    }
+    if (!options.file.empty()) {
+        wxLogMessage("Load with File: %s", options.file);
         opened = frame.onOpenFile(options.file, true) || opened;
+    }
     return opened;
 }
 

@@ -85,9 +85,17 @@ public:
     bool onGlobalEvent(wxEvent& event) override;
 
     // ---- opening ----
+    // Every way into opening a file (the command line's -T, -M and file, the open dialogs, the recent
+    // lists, a drop, a restore) goes through openTranscript or openRecording, which hold every guard;
+    // onOpenFile picks the one by the path's extension.
     bool onOpenFile(const wxString& path, bool withMedia);
-    bool loadTranscript(const wxString& path);
-    bool loadMedia(const wxString& path, int startMs);
+    // A readable regular file of a size the readers take (else its message); asks when another running
+    // instance has it open, and about the unsaved work; loads it (a failed load leaves both editors as
+    // they were and says why), with its recording when withMedia; records the file's state on disk (a
+    // later save asks before replacing what another program wrote there) and lets the lock file name it.
+    bool openTranscript(const wxString& path, bool withMedia);
+    // A readable regular file the engine can play, at the start position; else the message why.
+    bool openRecording(const wxString& path, int startMs);
     void showOpenDialog(bool transcripts, bool media);
     void loadAssociatedMedia();
     void chooseMedia(bool assign);
@@ -219,6 +227,8 @@ private:
     void onMouseWheel(wxMouseEvent& event);
     void onActivate(wxActivateEvent& event);
     void onViewRestoreTimer(wxTimerEvent& event);
+    // The load step of openTranscript: the document becomes the file, or stays as it was.
+    bool readTranscript(const wxString& path);
     void showLoadFailure(const wxString& path);
     // Asks whether to open a transcript that another running instance has open; true: open it.
     bool confirmOpenElsewhere(const wxString& path);

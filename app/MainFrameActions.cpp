@@ -167,8 +167,12 @@ bool MainFrame::onGlobalEvent(wxEvent& event)
     if (key.GetKeyCode() == WXK_ALT)
         showMenuKeyHints(true);
     if (matches(PREFERENCES_KEY, key)) {
-        showSideBar(true);
-        sideBar_->SetFocus();
+        // The bar opens beside the text and the typist's words still go there; with the bar open the
+        // key takes the keyboard into it.
+        if (sideBar_->IsShown())
+            sideBar_->SetFocus();
+        else
+            showSideBar(true);
         return false;
     }
     if (matches(SAVE_MENU_KEY, key)) {
