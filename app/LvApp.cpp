@@ -15,7 +15,6 @@
 #include "core/CommonUtil.h"
 #include "core/DefaultPreferences.h"
 #include "core/GlobalEventCatcher.h"
-#include "core/GuiUtil.h"
 #include "core/Logging.h"
 #include "core/OsInfo.h"
 #include "core/SafeFile.h"
@@ -88,16 +87,14 @@ wxString folderPath(const wxFileName& dir)
     return dir.GetPath(wxPATH_GET_VOLUME);
 }
 
-// The main window at the stored size (never below its minimum), centred on the display under the
-// mouse pointer, maximised when it was, shown.
+// The main window at the stored size (never below its minimum), centred on the work area of the
+// display under the mouse pointer, maximised when it was, shown.
 MainFrame* createMainWindow(int width, int height, bool maximized)
 {
     width = std::min(width, 16384);
     height = std::min(height, 16384);
     auto* frame = new MainFrame(wxPoint(50, 50), wxSize(width, height));
-    const wxSize size = frame->GetSize();
-    frame->Move(GuiUtil::centreOnDisplay(size.x, size.y, false));
-    frame->fitToWorkArea();
+    frame->centreOnWorkArea();
     if (maximized)
         frame->Maximize(true);
     frame->Show();

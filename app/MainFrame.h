@@ -136,6 +136,9 @@ public:
     // the window's size and place brought into it.
     wxRect workArea() const;
     void fitToWorkArea();
+    // The window's place at start (none is stored): the middle of the work area of the display under
+    // the pointer, fitted into it.
+    void centreOnWorkArea();
     void setStaticPageWidth(bool on);
     void showSideBar(bool show);
     void cycleViewMode(bool reset);
@@ -244,6 +247,7 @@ private:
     void recordNewDocument();
 
     bool ready_ = false;
+    unsigned long startPlaceHandler_ = 0;  // hands the window's place to the window manager at its first show
     bool firstPainted_ = false;
     std::vector<std::function<void()>> afterFirstPaint_;
     bool enginesDue_ = false;      // startEngines() was called

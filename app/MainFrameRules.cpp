@@ -163,6 +163,16 @@ Rect fitToWorkArea(const Rect& window, const Rect& area)
     return r;
 }
 
+Rect centreInWorkArea(const Rect& window, const Rect& area)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return window;
+    Rect r = window;
+    r.x = area.x + (area.width - r.width) / 2;
+    r.y = area.y + (area.height - r.height) / 2;
+    return fitToWorkArea(r, area);
+}
+
 int nextViewMode(int mode) { return ((mode % 3) + 3 + 1) % 3; }
 
 CaretPlace caretPlace(const std::vector<std::pair<long, long>>& ranges, long caret)

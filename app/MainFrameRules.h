@@ -79,6 +79,9 @@ struct Rect {
     bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 Rect fitToWorkArea(const Rect& window, const Rect& area);
+// The window's place at start (no place is stored): centred in the work area, and fitted into it as
+// fitToWorkArea does. An empty area changes nothing.
+Rect centreInWorkArea(const Rect& window, const Rect& area);
 // View modes: 0 normal, 1 full screen with the page view, 2 full screen.
 int nextViewMode(int mode);
 

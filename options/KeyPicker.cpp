@@ -320,13 +320,13 @@ void KeyPicker::onPaint(wxPaintEvent&)
 {
     wxBufferedPaintDC dc(this);
     const wxColour fill = enabled_ ? textCtrl_->GetBackgroundColour() : kDisabledColour;
-    dc.SetPen(wxPen(fill, 1));
+    // Filled without an outline, to the last device pixel also at a scale factor of 2.
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(fill));
     dc.DrawRectangle(GetClientRect());
     wxRect field = textCtrl_->GetRect();
     field.Inflate(5);
     const wxColour frame = capturing_ ? kCaptureColour : fill;
-    dc.SetPen(wxPen(frame, 1));
     dc.SetBrush(wxBrush(frame));
     dc.DrawRectangle(field);
 }

@@ -167,6 +167,30 @@ TEST(MainFrameRules, WindowFitsIntoTheWorkArea)
     EXPECT_EQ(fitToWorkArea({5, 6, 1024, 720}, {0, 0, 0, 0}), (Rect{5, 6, 1024, 720}));
 }
 
+// At start the window stands in the middle of the work area, not of the screen: a panel at any edge
+// moves it, and a window larger than the area is fitted into it.
+TEST(MainFrameRules, TheWindowStartsCentredInTheWorkArea)
+{
+    const struct {
+        Rect window, area, centred;
+    } cases[] = {
+        {{50, 50, 1024, 720}, {0, 0, 1280, 1024}, {128, 152, 1024, 720}},     // no panel
+        {{0, 0, 1024, 720}, {0, 0, 1280, 994}, {128, 137, 1024, 720}},        // a task bar at the bottom
+        {{0, 0, 1024, 720}, {0, 30, 1280, 994}, {128, 167, 1024, 720}},       // a panel at the top
+        {{0, 0, 1024, 720}, {48, 0, 1232, 1024}, {152, 152, 1024, 720}},      // a dock at the left
+        {{0, 0, 1024, 720}, {1280, 0, 1920, 1080}, {1728, 180, 1024, 720}},   // the second screen
+        {{9, 9, 1400, 900}, {0, 0, 1280, 690}, {0, 0, 1280, 690}},            // larger than the area
+        {{9, 9, 1025, 721}, {0, 0, 1280, 1024}, {127, 151, 1025, 721}},       // odd sizes round down
+        {{5, 6, 1024, 720}, {0, 0, 0, 0}, {5, 6, 1024, 720}},                 // the area is not known
+    };
+    for (const auto& c : cases) {
+        const Rect r = centreInWorkArea(c.window, c.area);
+        EXPECT_EQ(r, c.centred) << c.window.width << "x" << c.window.height << " in " << c.area.x << "," << c.area.y << " "
+                                << c.area.width << "x" << c.area.height << " -> " << r.x << "," << r.y << " " << r.width
+                                << "x" << r.height;
+    }
+}
+
 TEST(MainFrameRules, CaretPlaceSkipsEmptyParagraphs)
 {
     // Paragraphs: "abc" 0..3, empty 4..4, "de" 5..7, "fgh" 8..11.
