@@ -285,6 +285,66 @@ TEST_P(Sources, DamageInTheMiddleKeepsTheRestInTime)
     EXPECT_FALSE(handler.offMainThread);
 }
 
+namespace {
+// Where the tone of each loud second begins (s), searched from half a second before it: -1 when there
+// is no tone within the second after.
+double toneStart(const std::vector<int>& pairs, int second)
+{
+    for (size_t i = size_t(second) * 64 - std::min<size_t>(size_t(second) * 64, 32); i < size_t(second + 1) * 64; ++i)
+        if (2 * i + 1 < pairs.size() && pairs[2 * i] - pairs[2 * i + 1] > 40)
+            return i / 64.0;
+    return -1;
+}
+}  // namespace
+
+TEST_P(Sources, SoundAfterDamageKeepsItsOwnTime)
+{
+    // A constant-bitrate MP3 with two seconds of garbage at 8 s: the decoders go on after it with the time
+    // the sound before it reached; the source puts the sound after it at its own time.
+    const std::string file = waveform_test::toneDamagedAtEightSeconds();
+    ASSERT_FALSE(file.empty());
+    struct Case {
+        int startMs;
+        std::vector<int> loud;  // seconds that begin with the tone
+    };
+    const Case cases[] = {
+        {0, {0, 3, 6, 12, 15, 18}},
+        {5000, {6, 12, 15, 18}},  // a range from before the damage
+        {11000, {12, 15, 18}},    // one from after it
+    };
+    for (const Case& c : cases) {
+        handler.finishedCount = 0;
+        ASSERT_EQ(0, source->start(file, c.startMs, -1, 64));
+        ASSERT_TRUE(runLoopUntil([this] { return handler.finishedCount > 0; }, 30000)) << c.startMs;
+        EXPECT_EQ(Waveform::RESULT_OK, source->result()) << c.startMs;
+        const std::vector<int> pairs = source->getSamples();
+        EXPECT_NEAR(20.0 * 64, static_cast<double>(pairs.size() / 2), 32) << "from " << c.startMs;
+        for (int second : c.loud)
+            EXPECT_NEAR(second, toneStart(pairs, second), 0.25) << "the tone of second " << second << ", from " << c.startMs;
+        if (c.startMs < waveform_test::kToneDamageMs)
+            EXPECT_NEAR(waveform_test::kToneDamageMs, source->damagedAfter(), 1000) << "from " << c.startMs;
+        else
+            EXPECT_EQ(-1, source->damagedAfter()) << "the range holds no damage";
+    }
+    EXPECT_FALSE(handler.offMainThread);
+}
+
+TEST_P(Sources, PausesOfAnAmrRecordingAreNoDamage)
+{
+    // libVLC's AMR decoder gives nothing for the frames of a pause: its time jumps over them.
+    const std::string file = waveform_test::amrWithPauses();
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(decode(file));
+    ASSERT_EQ(0, startResult);
+    EXPECT_EQ(Waveform::RESULT_OK, source->result());
+    EXPECT_EQ(-1, source->damagedAfter());
+    const std::vector<int> pairs = source->getSamples();
+    // speech.wav lasts 12.6 s: speech at 1 s, a pause at 13 and 14 s.
+    const std::vector<double> speech = loudness(pairs, 1, 1), pause = loudness(pairs, 13, 2);
+    EXPECT_GT(speech[0], 64 * 4) << "speech at 1 s";
+    EXPECT_LT(pause[0] + pause[1], speech[0] / 4) << "the pause at 13 s";
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, Sources, ::testing::Values(int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)),
                          sourceName);
 

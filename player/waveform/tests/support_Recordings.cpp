@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +60,43 @@ std::string fiveMinutes()
             return false;
         const std::string cmd = "ffmpeg -loglevel error -y -stream_loop 23 -i '" + wav + "' -b:a 64k -f mp3 '" + target + "'";
         return std::system(cmd.c_str()) == 0;
+    });
+}
+
+std::string amrWithPauses()
+{
+    return madeOnce("speech-pauses.amr", [](const std::string& target) {
+        const std::string wav = velloro::test::mediaFile("speech.wav");
+        if (wav.empty())
+            return false;
+        const std::string cmd = "sox '" + wav + "' -r 8000 -t amr-nb '" + target + "' pad 0 4 repeat 2";
+        return std::system(cmd.c_str()) == 0;
+    });
+}
+
+std::string toneDamagedAtEightSeconds()
+{
+    return madeOnce("tone-damaged.mp3", [](const std::string& target) {
+        const std::string wav = target + ".wav";
+        const std::string make = "sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 1 sine 440 vol 0.7 pad 0 2 repeat 6 trim 0 20" +
+                                 " && ffmpeg -loglevel error -y -i '" + wav + "' -b:a 128k -f mp3 '" + target + "'";
+        const bool made = std::system(make.c_str()) == 0;
+        std::remove(wav.c_str());
+        if (!made)
+            return false;
+        std::string bytes = velloro::test::readFile(target);
+        // The sound begins after the ID3v2 tag; 128 kbit/s are 16000 bytes a second.
+        size_t start = 0;
+        if (bytes.size() > 10 && bytes.compare(0, 3, "ID3") == 0)
+            start = 10 + ((size_t(bytes[6] & 0x7F) << 21) | (size_t(bytes[7] & 0x7F) << 14) |
+                          (size_t(bytes[8] & 0x7F) << 7) | size_t(bytes[9] & 0x7F));
+        const size_t from = start + 8 * 16000, to = start + 10 * 16000;
+        if (bytes.size() < to + 16000)
+            return false;
+        std::mt19937 rng(5);
+        for (size_t i = from; i < to; ++i)
+            bytes[i] = static_cast<char>(rng() & 0xFF);
+        return velloro::test::writeFile(target, bytes);
     });
 }
 

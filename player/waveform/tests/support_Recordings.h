@@ -9,5 +9,13 @@ namespace waveform_test {
 std::string damagedInTheMiddle();
 // speech.wav 24 times over as a 64 kbit/s MP3 (about five minutes).
 std::string fiveMinutes();
+// 20 s of a 440 Hz tone for the first second of every three (loud at 0, 3, 6, ... 18 s) as a 128 kbit/s
+// MP3 (constant bitrate), with the bytes of seconds 8 to 10 overwritten by seeded random bytes: the
+// decoders lose two seconds of frames there.
+std::string toneDamagedAtEightSeconds();
+constexpr int kToneDamageMs = 8000;
+// speech.wav three times with 4 s pauses as AMR-NB (about 50 s): the encoder sends no sound for the
+// pauses (discontinuous transmission), only now and then a frame of background noise.
+std::string amrWithPauses();
 
 }  // namespace waveform_test
