@@ -1,6 +1,7 @@
 // main() of the window tests: a real application object on an X display, so that tests create real
 // windows, send real events and run the real event loop (testsupport/TestSupport.h).
 #include "testsupport/AssertHandlers.h"
+#include "testsupport/Driver.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -13,9 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <X11/Xlib.h>  // last: its macros clash with names in the headers above
 
 namespace {
 class GuiTestApp : public wxApp {
@@ -23,12 +27,13 @@ public:
     bool OnInit() override { return true; }
 };
 
-// A test waiting inside a window's own loop (a dialog nobody answers) would hold the whole run until
-// CTest's timeout, and say nothing. The watch names the test that runs too long, lists the windows on
-// the screen as the test's loop sees them, and ends the run with a failure.
-class HangWatch : public ::testing::EmptyTestEventListener {
+// Every window test has a budget of its own. A test that runs over it - waiting inside a window's own
+// loop that nobody answers, or busy for good - fails at once: the watch names the test and the windows
+// on the screen (read over a connection of its own, so that it works while the test's thread is stuck,
+// and from the test's loop as well when that still turns), and ends the run with a failure.
+class TestBudget : public ::testing::EmptyTestEventListener {
 public:
-    explicit HangWatch(int limitSeconds) : limit_(limitSeconds)
+    explicit TestBudget(int seconds) : limit_(seconds)
     {
         std::thread([this] { watch(); }).detach();
     }
@@ -51,7 +56,7 @@ private:
     void watch()
     {
         for (;;) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             std::string name;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -60,26 +65,66 @@ private:
                 name = name_;
             }
             std::fflush(stdout);
-            std::fprintf(stderr, "\n[  HUNG    ] %s has run for more than %d s; the windows on the screen:\n",
-                         name.c_str(), limit_);
-            if (wxTheApp)
-                wxTheApp->CallAfter([] { listWindows(); });
-            std::this_thread::sleep_for(std::chrono::seconds(5));
-            std::fflush(stdout);
+            std::fprintf(stderr, "\n[  FAILED  ] %s ran over its budget of %d s. The screen as the X server shows it:\n%s",
+                         name.c_str(), limit_, xWindows().c_str());
             std::fflush(stderr);
-            std::_Exit(3);
+            // The test's own loop, when it still turns, also tells the program's windows and any box.
+            std::atomic<bool> told{false};
+            if (wxTheApp)
+                wxTheApp->CallAfter([&told] {
+                    std::fprintf(stderr, "As the test program sees it:\n%s", velloro::test::describeScreen().c_str());
+                    std::fflush(stderr);
+                    told = true;
+                });
+            for (int i = 0; i < 50 && !told; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!told)
+                std::fprintf(stderr, "(the test's thread serves no events: it is busy or blocked outside the loop)\n");
+            std::fflush(stderr);
+            std::_Exit(1);
         }
     }
 
-    static void listWindows()
+    // The named windows the X server shows, over a connection of this thread's own.
+    static std::string xWindows()
     {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(window);
-            std::fprintf(stderr, "  %s \"%s\"%s%s\n", wxString(window->GetClassInfo()->GetClassName()).utf8_str().data(),
-                         window->GetLabel().utf8_str().data(), window->IsShown() ? " shown" : "",
-                         dialog && dialog->IsModal() ? " modal" : "");
-        }
-        std::fflush(stderr);
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return "  (the display cannot be opened)\n";
+        std::string out;
+        const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        std::function<void(Window, int)> walk = [&](Window window, int depth) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, window, &root, &parent, &children, &count))
+                return;
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+                    continue;
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                std::string name;
+                if (XGetWindowProperty(display, children[i], netName, 0, 4096, False, utf8, &type, &format, &items,
+                                       &after, &data) == Success && data) {
+                    name.assign(reinterpret_cast<char*>(data), items);
+                    XFree(data);
+                }
+                if (!name.empty())
+                    out += "  \"" + name + "\" " + std::to_string(attributes.width) + "x" +
+                           std::to_string(attributes.height) + "\n";
+                else if (depth > 0)
+                    walk(children[i], depth - 1);
+            }
+            if (children)
+                XFree(children);
+        };
+        walk(DefaultRootWindow(display), 2);
+        XCloseDisplay(display);
+        return out.empty() ? "  (no named window)\n" : out;
     }
 
     const int limit_;
@@ -100,10 +145,10 @@ int main(int argc, char** argv)
         return 2;
     if (!wxTheApp->CallOnInit())
         return 2;
-    const char* limit = std::getenv("VELLORO_TEST_HANG_SECONDS");  // 0 switches the watch off
-    const int seconds = limit ? std::atoi(limit) : 360;
+    const char* budget = std::getenv("VELLORO_TEST_BUDGET_SECONDS");  // 0 switches the watch off
+    const int seconds = budget ? std::atoi(budget) : 120;
     if (seconds > 0)
-        ::testing::UnitTest::GetInstance()->listeners().Append(new HangWatch(seconds));
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TestBudget(seconds));
     const int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

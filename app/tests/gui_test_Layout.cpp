@@ -340,17 +340,18 @@ protected:
     MainFrame* frame = nullptr;
 };
 
-TEST_F(LayoutCheck, EveryTextFitsAndEveryControlShowsInEveryLanguage)
+// One test per language, so that each stays well within a window test's budget.
+class LayoutCheckIn : public LayoutCheck, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LayoutCheckIn, EveryTextFitsAndEveryControlShows)
 {
-    const char* only = std::getenv("VELLORO_LAYOUT_LANGUAGE");  // one language while fixing one
-    for (const wxString& code : LANGUAGE_CODES) {
-        if (only && code != only)
-            continue;
+    const wxString& code = LANGUAGE_CODES[GetParam()];
+    {
         const std::string language = code.utf8_string();
         SCOPED_TRACE(language);
         start(code);
         if (!frame)
-            continue;
+            return;
         HidingBar* bar = frame->sideBar();
         ASSERT_TRUE(bar->IsShown());
         // The shipped text elements are stored: the hotkey page names them beside their numbers.
@@ -392,5 +393,10 @@ TEST_F(LayoutCheck, EveryTextFitsAndEveryControlShowsInEveryLanguage)
         stop();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutCheckIn, ::testing::Range<size_t>(0, LANGUAGE_CODES.size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return LANGUAGE_CODES[info.param].utf8_string();
+                         });
 
 }  // namespace

@@ -197,7 +197,8 @@ TEST(SrtTest, CuesAreCutAtTheStamps)
         {"one\ntwo\x1dthree\n\n #00:00:02-0#", "1\r\n00:00:00,000 --> 00:00:02,000\r\none two three\r\n\r\n"},
         {" \t spaced  out \t#00:00:02-0#", "1\r\n00:00:00,000 --> 00:00:02,000\r\nspaced  out\r\n\r\n"},
         {"a [00:01] b #00:00:09-0#", "1\r\n00:00:00,000 --> 00:00:09,000\r\na [00:01] b\r\n\r\n"},
-        {"#00:00:09-0# back #00:00:01-0#", "1\r\n00:00:09,000 --> 00:00:01,000\r\nback\r\n\r\n"},
+        // A stamp that goes back ends no cue: with no later stamp the text lasts one second from the start.
+        {"#00:00:09-0# back #00:00:01-0#", "1\r\n00:00:09,000 --> 00:00:10,000\r\nback\r\n\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(srt(c.text), c.cues) << c.text;
