@@ -4,6 +4,7 @@
 #include "player/waveform/VlcWaveform.h"
 #include "player/waveform/Waveform.h"
 #include "player/waveform/tests/support_Recordings.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -315,7 +316,8 @@ TEST_P(Sources, SoundAfterDamageKeepsItsOwnTime)
     for (const Case& c : cases) {
         handler.finishedCount = 0;
         ASSERT_EQ(0, source->start(file, c.startMs, -1, 64));
-        ASSERT_TRUE(runLoopUntil([this] { return handler.finishedCount > 0; }, 30000)) << c.startMs;
+        ASSERT_TRUE(velloro::test::waitUntil([this] { return handler.finishedCount > 0; }, 30000,
+                                             "the damaged MP3 decoded from " + std::to_string(c.startMs) + " ms"));
         EXPECT_EQ(Waveform::RESULT_OK, source->result()) << c.startMs;
         const std::vector<int> pairs = source->getSamples();
         EXPECT_NEAR(20.0 * 64, static_cast<double>(pairs.size() / 2), 32) << "from " << c.startMs;
