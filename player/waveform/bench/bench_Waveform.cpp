@@ -1,6 +1,7 @@
 // Waveform speed figures, in one run:
 //  - each sample source on the 60-minute MP3, and ffmpeg decoding the same file to 8-bit mono 44.1 kHz
 //    (ffmpeg -i F -f s8 -ac 1 -ar 44100 - >/dev/null) for comparison;
+//  - folding an hour of 8-bit mono sound into pairs, a sample at a time and a bucket's stretch at a time;
 //  - the CPU time (user + system, all threads) each source spends on the 60-minute MP3 from start()
 //    until its engine is released, beside ffmpeg's plain decode of the same file to 8-bit mono
 //    (ffmpeg -i F -f u8 -ac 1 -y /dev/null), taken in turns in the same run (median and range of
@@ -716,6 +717,34 @@ void BM_ZoomStepThreeHours(benchmark::State& state)
     }
 }
 
+// An hour of 8-bit mono sound in blocks of 1152 samples (an MP3 frame), folded at 64 pairs a second:
+// argument 0 folds each sample by itself, 1 a bucket's stretch at a time (what the sources do).
+void BM_FoldHour(benchmark::State& state)
+{
+    std::mt19937 random(3);
+    std::vector<unsigned char> block(1152);
+    for (unsigned char& b : block)
+        b = static_cast<unsigned char>(random());
+    const size_t blocks = size_t(3600) * 44100 / block.size();
+    std::vector<int32_t> out;
+    out.reserve(3600 * 64 * 2 + 16);
+    for (auto _ : state) {
+        wv::BucketFolder folder(44100.0 / 64);
+        out.clear();
+        for (size_t b = 0; b < blocks; ++b) {
+            if (state.range(0) == 0) {
+                for (unsigned char v : block)
+                    folder.fold(static_cast<signed char>(v), out);
+            } else {
+                folder.foldFrames(block.data(), block.size(), wv::BucketFolder::S8, 1, out);
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(state.range(0) == 0 ? "sample by sample" : "stretch by stretch");
+}
+
+BENCHMARK(BM_FoldHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeCpuHourMp3)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_DecodeHourMp3)->Arg(kSourceFfmpeg)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
