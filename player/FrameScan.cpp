@@ -252,6 +252,13 @@ bool scanMpegAudio(ByteWindow& bytes, MpegAudioStream& out, const std::atomic<bo
     const uint64_t first = findChain(bytes, start, searchEnd, nullptr, stream, cancel);
     if (first >= searchEnd)
         return false;
+    // Only zeros (padding) may stand before the first frame: frames found behind other bytes are those
+    // of a container (AVI, MPEG program stream, WAV), whose other streams lie between them.
+    if (first > start) {
+        const uint8_t* p = bytes.at(start, static_cast<size_t>(first - start));
+        if (!p || std::any_of(p, p + (first - start), [](uint8_t b) { return b != 0; }))
+            return false;
+    }
     out.sampleRate = stream.sampleRate;
     out.samplesPerFrame = stream.samples;
     out.channels = stream.channels;

@@ -115,7 +115,8 @@ struct MpegAudioStream {
 };
 
 // Scans the bytes as an MPEG audio stream: ID3v2 tags at the start are skipped, the stream must begin
-// within kStartSearchBytes after them with kChainFrames frames in a row of the same stream, and after a
+// within kStartSearchBytes after them, behind nothing but zeros (a container's frames stand behind its
+// header), with kChainFrames frames in a row of the same stream, and after a
 // stretch that holds no frame it resumes at the next place where kChainFrames frames follow in a row
 // (or the last frames of the file). Tags at the end (ID3v1, APE) end the scan. False when the bytes are
 // no MPEG audio stream (or the scan was cancelled).

@@ -221,11 +221,16 @@ TEST(FrameScan, DamageAtConstantBitrateTakesTheTimeOfItsBytes)
 TEST(FrameScan, TheStreamBeginsWithFramesInARowAndEndsAtItsLastWholeFrame)
 {
     MpegAudioStream s;
-    // Junk before the first frame is skipped while it is short; a header alone is no stream.
-    ASSERT_TRUE(scan(garbage(1000) + repeat(mp3Frame(), 10), s));
+    // Padding before the first frame is skipped while it is short; other bytes before it are a
+    // container's (an AVI or a WAV with MPEG audio, a program stream); a header alone is no stream.
+    ASSERT_TRUE(scan(std::string(1000, '\0') + repeat(mp3Frame(), 10), s));
     EXPECT_EQ(1000u, s.frames[0]);
     EXPECT_EQ(10u, s.frames.size());
-    EXPECT_FALSE(scan(garbage(70 * 1024) + repeat(mp3Frame(), 10), s));
+    ASSERT_TRUE(scan(id3v2(100) + std::string(3000, '\0') + repeat(mp3Frame(), 10), s));
+    EXPECT_EQ(3110u, s.frames[0]);
+    EXPECT_FALSE(scan(std::string(70 * 1024, '\0') + repeat(mp3Frame(), 10), s));
+    EXPECT_FALSE(scan(garbage(1000) + repeat(mp3Frame(), 10), s));
+    EXPECT_FALSE(scan(std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(30, '\0') + repeat(mp3Frame(), 10), s));
     EXPECT_FALSE(scan(mp3Frame().substr(0, 4) + garbage(2000), s));
     // Frames of another stream (another rate) do not continue it.
     ASSERT_TRUE(scan(repeat(mp3Frame(), 10) + repeat(frame(3, 3, 9, 1), 10), s));

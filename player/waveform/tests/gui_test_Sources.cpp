@@ -331,6 +331,42 @@ TEST_P(Sources, SoundAfterDamageKeepsItsOwnTime)
     EXPECT_FALSE(handler.offMainThread);
 }
 
+TEST_P(Sources, EveryKindOfMpegAudioGivesTheWaveformOfItsSound)
+{
+    // The libVLC source reads MPEG audio frames itself: every layer, version, rate and channel layout
+    // gives the waveform of the sound it was made from.
+    struct Case {
+        const char* source;
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"stereo.wav", "stereo-128k.mp3", "-b:a 128k -f mp3"},        // MPEG-1 layer III, joint stereo
+        {"speech.wav", "speech-22k.mp3", "-b:a 32k -f mp3"},          // MPEG-2 layer III at 22.05 kHz
+        {"speech.wav", "speech-8k.mp3", "-ar 8000 -b:a 16k -f mp3"},  // MPEG-2.5 at 8 kHz
+        {"speech.wav", "speech-mp2.mp2", "-ar 44100 -c:a mp2 -b:a 192k -f mp2"},  // layer II
+    };
+    for (const Case& c : cases) {
+        const std::string original = mediaFile(c.source);
+        const std::string file = waveform_test::encoded(c.source, c.name, c.arguments);
+        ASSERT_FALSE(original.empty());
+        ASSERT_FALSE(file.empty()) << c.name;
+        ASSERT_TRUE(decode(original));
+        const std::vector<int> reference = source->getSamples();
+        handler.finishedCount = 0;
+        ASSERT_TRUE(decode(file)) << c.name;
+        EXPECT_EQ(Waveform::RESULT_OK, source->result()) << c.name;
+        EXPECT_EQ(-1, source->damagedAfter()) << c.name;
+        const std::vector<int> pairs = source->getSamples();
+        EXPECT_NEAR(static_cast<double>(reference.size() / 2), static_cast<double>(pairs.size() / 2), 32) << c.name;
+        const int seconds = static_cast<int>(reference.size() / 2 / 64);
+        const std::vector<double> a = loudness(reference, 0, seconds), b = loudness(pairs, 0, seconds);
+        for (int s = 0; s < seconds; ++s)
+            EXPECT_NEAR(a[s], b[s], 0.2 * a[s] + 128) << c.name << ", second " << s;
+        handler.finishedCount = 0;
+    }
+}
+
 TEST_P(Sources, PausesOfAnAmrRecordingAreNoDamage)
 {
     // libVLC's AMR decoder gives nothing for the frames of a pause: its time jumps over them.

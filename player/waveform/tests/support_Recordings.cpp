@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <unistd.h>
@@ -17,7 +18,7 @@ namespace waveform_test {
 
 namespace {
 // Several test programs may make the same file at once: each writes its own and renames it over.
-std::string madeOnce(const std::string& name, bool (*make)(const std::string& target))
+std::string madeOnce(const std::string& name, const std::function<bool(const std::string& target)>& make)
 {
     const std::string dir = velloro::test::mediaDir();
     if (dir.empty())
@@ -60,6 +61,15 @@ std::string fiveMinutes()
             return false;
         const std::string cmd = "ffmpeg -loglevel error -y -stream_loop 23 -i '" + wav + "' -b:a 64k -f mp3 '" + target + "'";
         return std::system(cmd.c_str()) == 0;
+    });
+}
+
+std::string encoded(const std::string& source, const std::string& name, const std::string& arguments)
+{
+    return madeOnce(name, [&](const std::string& target) {
+        const std::string input = velloro::test::mediaFile(source);
+        const std::string cmd = "ffmpeg -loglevel error -y -i '" + input + "' " + arguments + " '" + target + "'";
+        return !input.empty() && std::system(cmd.c_str()) == 0;
     });
 }
 

@@ -14,6 +14,9 @@ std::string fiveMinutes();
 // decoders lose two seconds of frames there.
 std::string toneDamagedAtEightSeconds();
 constexpr int kToneDamageMs = 8000;
+// A reference recording (speech.wav, stereo.wav) encoded by ffmpeg with the given arguments (which
+// name the format: "-f mp3") into a file of that name.
+std::string encoded(const std::string& source, const std::string& name, const std::string& arguments);
 // speech.wav three times with 4 s pauses as AMR-NB (about 50 s): the encoder sends no sound for the
 // pauses (discontinuous transmission), only now and then a frame of background noise.
 std::string amrWithPauses();
