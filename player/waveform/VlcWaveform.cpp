@@ -57,7 +57,7 @@ struct VlcWaveform::Run {
     size_t nextFrame = 0;
     size_t endFrame = 0;
     double originMs = 0;  // time of the first block: the range's start, or the first frame handed over
-    std::vector<uint8_t> frames;
+    std::vector<uint8_t> chunk;  // the frames handed over last
     // Audio thread only.
     std::vector<uint8_t> pcm;
     int64_t firstPts = -1;
@@ -152,8 +152,9 @@ bool VlcWaveform::Run::frameRange(const std::string& path)
         last = std::min(count, stream.frameAt(int64_t(range.endMs) * 1000) + 2);
     nextFrame = first;
     endFrame = std::max(first, last);
-    // The frames go with the time their count gives (a jump would make libVLC take its clock anew), so
-    // the decoder falls behind the recording at every gap: the folder puts it right.
+    // The frames go with the time their count gives (libVLC makes the stamps after a jump follow on from
+    // those before it all the same), so the decoder falls behind the recording at every gap: the folder
+    // puts it right.
     originMs = stream.frameTimeUs(first) / 1000.0;
     std::vector<RangeFolder::Lag> lags;
     for (const MpegAudioStream::Lag& lag : stream.lagsAfter(first))
@@ -297,14 +298,14 @@ int VlcWaveform::Run::onGetFrames(void* data, const char*, int64_t* dts, int64_t
         last = gap->frame;
     const uint64_t from = s.frames[first];
     const uint64_t to = s.frameEnd(last - 1);
-    self->frames.resize(static_cast<size_t>(to - from));
-    if (!self->file->copy(from, self->frames.size(), self->frames.data()))
+    self->chunk.resize(static_cast<size_t>(to - from));
+    if (!self->file->copy(from, self->chunk.size(), self->chunk.data()))
         return -1;  // the file has changed under us: what was read is all there is
     self->nextFrame = last;
     *pts = *dts = s.soundTimeUs(first);
     *flags = 0;
-    *size = self->frames.size();
-    *buffer = self->frames.data();
+    *size = self->chunk.size();
+    *buffer = self->chunk.data();
     return 0;
 }
 
