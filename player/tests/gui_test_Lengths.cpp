@@ -126,7 +126,7 @@ protected:
     }
 
     // The length shown comes within the tolerance of ffprobe's, and stays there while the recording
-    // plays a second from its middle (where the engines change their estimates).
+    // plays its first seconds (where the engines change their estimates).
     void checkLength(const std::string& path, int expected)
     {
         SCOPED_TRACE(path + ", ffprobe " + std::to_string(expected) + " ms");
@@ -135,11 +135,8 @@ protected:
         ASSERT_TRUE(waitUntil(near, kWait, "the length of " + path + " near " + std::to_string(expected) + " ms"))
             << "shown " << player->length();
         const size_t settled = reported.size();
-        // From the middle (short of the last seconds, which libVLC's dummy output may end early).
-        const int from = std::min(expected / 2, expected - 4000);
-        player->seek(from);
         player->play();
-        ASSERT_TRUE(waitUntil([&] { return player->position() >= from + 1000; }, kWait, "a second played"));
+        ASSERT_TRUE(waitUntil([&] { return player->position() >= 1500; }, kWait, "a second and a half played"));
         player->pause();
         EXPECT_TRUE(near()) << "shown " << player->length() << " after playing";
         for (size_t i = settled; i < reported.size(); ++i)
