@@ -340,6 +340,17 @@ std::vector<MpegAudioStream::Lag> MpegAudioStream::lagsAfter(size_t first) const
     return lags;
 }
 
+int64_t MpegAudioStream::damageUs(size_t first, size_t last) const
+{
+    for (const Gap& g : gaps) {
+        if (g.frame <= first || g.frame >= std::min(last, frames.size()))
+            continue;
+        if (g.bytes >= frameEnd(g.frame - 1) - frames[g.frame - 1])
+            return soundTimeUs(g.frame) + gapTimeUs(g.frame - 1);
+    }
+    return -1;
+}
+
 int64_t MpegAudioStream::countedTimeUs(int64_t timeUs) const
 {
     if (gapTimeUs(frames.size()) == 0)

@@ -103,6 +103,10 @@ struct MpegAudioStream {
         int64_t lagUs = 0;
     };
     std::vector<Lag> lagsAfter(size_t first) const;
+    // Where the first damaged stretch among frames first..last-1 begins (one that lies between two of
+    // them), in µs of the recording: a gap of at least the bytes of the frame before it (a few stray
+    // bytes are no loss of sound); -1 when there is none.
+    int64_t damageUs(size_t first, size_t last) const;
     // The time (µs) such a decoder that begins at the start of the file gives the place of the recording
     // at timeUs (in a gap: the place where the frames after it begin).
     int64_t countedTimeUs(int64_t timeUs) const;

@@ -203,6 +203,11 @@ TEST(FrameScan, DamageAtConstantBitrateTakesTheTimeOfItsBytes)
     ASSERT_EQ(1u, fromTen.size());
     EXPECT_NEAR(before, fromTen[0].atUs, 1) << "it began at frame 10's own time";
     EXPECT_TRUE(s.lagsAfter(200).empty());
+    // The damage begins where the frame before it ends, in a range that holds it.
+    EXPECT_NEAR(before, s.damageUs(0, 300), 1);
+    EXPECT_NEAR(before, s.damageUs(199, 201), 1);
+    EXPECT_EQ(-1, s.damageUs(200, 300)) << "a range after it";
+    EXPECT_EQ(-1, s.damageUs(0, 199)) << "a range before it";
     // Places of the recording in the counting decoder's time: before, in and after the damage.
     EXPECT_EQ(1000000, s.countedTimeUs(1000000));
     EXPECT_NEAR(before, s.countedTimeUs(before + 1500000), 1) << "in the damage: where the frames after it begin";
@@ -216,6 +221,11 @@ TEST(FrameScan, DamageAtConstantBitrateTakesTheTimeOfItsBytes)
     ASSERT_EQ(1u, s.gaps.size());
     EXPECT_NEAR(110 * kFrameUs, s.frameTimeUs(110), 1);
     EXPECT_TRUE(s.lagsAfter(0).empty());
+    EXPECT_NEAR(100 * kFrameUs, s.damageUs(0, 110), 1) << "where the sound before it ends";
+    // A few stray bytes between frames are no damage.
+    ASSERT_TRUE(scan(repeat(mp3Frame(), 50) + garbage(30) + repeat(mp3Frame(), 50), s));
+    ASSERT_EQ(1u, s.gaps.size());
+    EXPECT_EQ(-1, s.damageUs(0, 100));
 }
 
 TEST(FrameScan, TheStreamBeginsWithFramesInARowAndEndsAtItsLastWholeFrame)

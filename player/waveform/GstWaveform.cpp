@@ -179,12 +179,18 @@ void GstWaveform::Run::open(const std::string& path)
         ByteWindow bytes(path);
         MpegAudioStream stream;
         if (scanMpegAudio(bytes, stream, &closed) && !stream.gaps.empty()) {
+            // At a variable bitrate the sound after damage follows on: the frames tell where it was.
+            const RangeFolder::Range& range = folder.range();
+            const size_t first = range.startMs > 0 ? stream.frameAt(int64_t(range.startMs) * 1000) : 0;
+            const size_t last = range.endMs >= 0 ? stream.frameAt(int64_t(range.endMs) * 1000) + 1 : stream.frames.size();
+            const int64_t damage = stream.damageUs(first, last);
+            if (damage >= 0)
+                port->post(SourceChannel::K_DAMAGE, damage / 1000, generation());
             std::vector<RangeFolder::Lag> lags;
             for (const MpegAudioStream::Lag& lag : stream.lagsAfter(0))
                 lags.push_back({lag.atUs / 1000.0, lag.lagUs / 1000.0});
             folder.setLags(std::move(lags));
             // The range's ends in the parser's time.
-            const RangeFolder::Range& range = folder.range();
             seekStartMs = stream.countedTimeUs(int64_t(range.startMs) * 1000) / 1000;
             if (range.endMs >= 0)
                 seekEndMs = stream.countedTimeUs(int64_t(range.endMs) * 1000) / 1000 + 1;

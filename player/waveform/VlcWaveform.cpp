@@ -177,6 +177,10 @@ void VlcWaveform::Run::open(const std::string& path)
     originMs = folder.range().startMs;
     if (frameRange(path)) {
         port->post(SourceChannel::K_LENGTH, stream.lengthMs(), gen);
+        // At a variable bitrate the sound after damage follows on: the frames tell where it was.
+        const int64_t damage = stream.damageUs(nextFrame, endFrame);
+        if (damage >= 0)
+            port->post(SourceChannel::K_DAMAGE, damage / 1000, gen);
     } else {
         // AMR's decoder gives nothing for the frames of a pause (discontinuous transmission).
         ByteWindow bytes(path);

@@ -331,6 +331,18 @@ TEST_P(Sources, SoundAfterDamageKeepsItsOwnTime)
     EXPECT_FALSE(handler.offMainThread);
 }
 
+TEST_P(Sources, DamageInAVariableBitrateMp3IsNamed)
+{
+    // Its bytes tell nothing of the time the damage took: the sound after it follows on, but the note
+    // names where it begins.
+    int damageMs = -1;
+    const std::string file = waveform_test::toneVbrDamaged(&damageMs);
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(decode(file));
+    EXPECT_NE(Waveform::RESULT_FAILED, source->result());
+    EXPECT_NEAR(damageMs, source->damagedAfter(), 1000) << "the damage begins at " << damageMs << " ms";
+}
+
 TEST_P(Sources, EveryKindOfMpegAudioGivesTheWaveformOfItsSound)
 {
     // The libVLC source reads MPEG audio frames itself: every layer, version, rate and channel layout

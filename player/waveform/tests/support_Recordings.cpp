@@ -1,5 +1,6 @@
 #include "player/waveform/tests/support_Recordings.h"
 
+#include "player/FrameScan.h"
 #include "testsupport/TestSupport.h"
 
 #include <cstdio>
@@ -107,6 +108,35 @@ std::string toneDamagedAtEightSeconds()
         for (size_t i = from; i < to; ++i)
             bytes[i] = static_cast<char>(rng() & 0xFF);
         return velloro::test::writeFile(target, bytes);
+    });
+}
+
+std::string toneVbrDamaged(int* damageMs)
+{
+    const std::string intact = madeOnce("tone-vbr.mp3", [](const std::string& target) {
+        const std::string wav = target + ".wav";
+        const std::string make = "sox -n -r 44100 -b 16 -c 1 '" + wav + "' synth 1 sine 440 vol 0.7 pad 0 2 repeat 6 trim 0 20" +
+                                 " && ffmpeg -loglevel error -y -i '" + wav + "' -q:a 2 -f mp3 '" + target + "'";
+        const bool made = std::system(make.c_str()) == 0;
+        std::remove(wav.c_str());
+        return made;
+    });
+    lv::player::ByteWindow bytes(intact);
+    lv::player::MpegAudioStream stream;
+    if (intact.empty() || !lv::player::scanMpegAudio(bytes, stream) || stream.frames.size() < 100)
+        return {};
+    const uint64_t from = stream.frames[0] + (stream.end - stream.frames[0]) * 2 / 5;
+    const uint64_t to = stream.frames[0] + (stream.end - stream.frames[0]) / 2;
+    size_t frame = 0;
+    while (frame + 1 < stream.frames.size() && stream.frames[frame + 1] <= from)
+        ++frame;
+    *damageMs = static_cast<int>(stream.frameTimeUs(frame) / 1000);
+    return madeOnce("tone-vbr-damaged.mp3", [&](const std::string& target) {
+        std::string content = velloro::test::readFile(intact);
+        std::mt19937 rng(9);
+        for (uint64_t i = from; i < to && i < content.size(); ++i)
+            content[static_cast<size_t>(i)] = static_cast<char>(rng() & 0xFF);
+        return velloro::test::writeFile(target, content);
     });
 }
 

@@ -14,6 +14,9 @@ std::string fiveMinutes();
 // decoders lose two seconds of frames there.
 std::string toneDamagedAtEightSeconds();
 constexpr int kToneDamageMs = 8000;
+// The same tone at a variable bitrate, with the bytes from two fifths to half of its sound overwritten;
+// `damageMs` receives where the first of them lies in the intact recording (its frame's time).
+std::string toneVbrDamaged(int* damageMs);
 // A reference recording (speech.wav, stereo.wav) encoded by ffmpeg with the given arguments (which
 // name the format: "-f mp3") into a file of that name.
 std::string encoded(const std::string& source, const std::string& name, const std::string& arguments);
