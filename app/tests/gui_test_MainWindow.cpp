@@ -1956,7 +1956,9 @@ TEST_F(MainWindowTest, TheToolBarMenusOpenUnderThePointer)
     for (int id : {MainFrame::SAVE_BUTTON, MainFrame::OPEN_TRANSCRIPT_BUTTON, MainFrame::OPEN_MEDIA_BUTTON}) {
         SCOPED_TRACE(id);
         BitmapButton* anchor = frame->button(id);
+        // Onto the button, and a step on it: a movement on the button shows that the user points at it.
         velloro::test::moveTo(anchor);
+        velloro::test::moveTo(anchor, wxPoint(anchor->GetClientSize().x / 2 + 1, anchor->GetClientSize().y / 2 + 1));
         LvMenuPopup* open = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             for (LvMenuPopup* menu : LvMenuPopup::allMenus())
@@ -2020,6 +2022,9 @@ TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
     start();
     waitForWindowSize();
     velloro::test::keyDown(WXK_ALT);
+    struct LetGoOfAlt {
+        ~LetGoOfAlt() { velloro::test::keyUp(WXK_ALT); }
+    } letGo;
     ASSERT_TRUE(waitUntil([&] { return frame->button(MainFrame::SAVE_BUTTON)->getLabel() == "S"; }, 5000,
                           "Alt held shows the badges' letters"));
     const wxColour orange(255, 114, 1);
@@ -2033,7 +2038,6 @@ TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
         shot = velloro::test::windowPixels(frame);
         return shot.IsOk() && velloro::test::pixelAt(shot, saveCorner) == orange;
     }), 10000, "the save button's badge is painted");
-    velloro::test::keyUp(WXK_ALT);
     ASSERT_TRUE(shot.IsOk());
     wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
     shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/menu-key-badges.png", wxBITMAP_TYPE_PNG);
@@ -2121,9 +2125,10 @@ TEST_F(MainWindowTest, TheSearchKeyBeforeTheBarIsMadeOpensItInItsPlace)
     EXPECT_GE(bar.GetWidth(), before.GetWidth());
     EXPECT_EQ(text->GetScreenRect().GetTop(), before.GetTop() + bar.GetHeight());
     EXPECT_EQ(text->GetScreenRect().GetLeft(), before.GetLeft());
+    ASSERT_TRUE(waitUntil([&] { return isMapped(search->searchField()->getTextField()); }, 5000, "the search field is on the screen"));
     type("cat");
     ASSERT_TRUE(waitUntil([&] { return text->HasSelection(); }, 5000, "the search shows its first hit"));
-    EXPECT_EQ(text->GetSelectionRange().GetStart(), 4);
+    EXPECT_EQ(text->GetSelectionRange().GetStart(), 4) << "\"" << text->GetValue() << "\", search \"" << search->searchField()->getTextField()->GetValue() << "\"";
 
     // The bar as the user sees it: its grey ground where it lies, the transcript's white below it.
     auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
