@@ -605,7 +605,8 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
         WaveformView* waveform = frame->mediaSliderPanel()->getWaveform();
         const double zoom = waveform->getZoom();
         const wxPoint centre = text->GetScreenRect().GetPosition() + text->GetSize() / 2;
-        ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
+        velloro::test::moveTo(centre);
+        ASSERT_TRUE(xdotool("keydown alt click 4 keyup alt"));
         EXPECT_TRUE(waitUntil([&] { return waveform->getZoom() > zoom; }, 5000, "Alt + wheel over the transcript zooms the waveform in")) << zoom;
     }
 
@@ -731,7 +732,8 @@ TEST_F(MainWindowTest, EditorsReachTheMainWindowThroughTheirHooks)
     for (wxWindow* editor : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment())}) {
         const double zoom = waveform->getZoom();
         const wxPoint centre = editor->GetScreenRect().GetPosition() + editor->GetSize() / 2;
-        ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
+        velloro::test::moveTo(centre);
+        ASSERT_TRUE(xdotool("keydown alt click 4 keyup alt"));
         EXPECT_TRUE(waitUntil([&] { return waveform->getZoom() > zoom; }, 5000, "Alt + wheel over the editor zooms the waveform in")) << zoom;
         const double zoomed = waveform->getZoom();
         ASSERT_TRUE(xdotool("keydown alt click 5 click 5 keyup alt"));
@@ -2125,8 +2127,7 @@ TEST_F(MainWindowTest, TheSearchKeyBeforeTheBarIsMadeOpensItInItsPlace)
     EXPECT_GE(bar.GetWidth(), before.GetWidth());
     EXPECT_EQ(text->GetScreenRect().GetTop(), before.GetTop() + bar.GetHeight());
     EXPECT_EQ(text->GetScreenRect().GetLeft(), before.GetLeft());
-    ASSERT_TRUE(waitUntil([&] { return isMapped(search->searchField()->getTextField()); }, 5000, "the search field is on the screen"));
-    type("cat");
+    type("cat");  // at once, as a typist who pressed Ctrl+F types on
     ASSERT_TRUE(waitUntil([&] { return text->HasSelection(); }, 5000, "the search shows its first hit"));
     EXPECT_EQ(text->GetSelectionRange().GetStart(), 4) << "\"" << text->GetValue() << "\", search \"" << search->searchField()->getTextField()->GetValue() << "\"";
 
