@@ -343,6 +343,9 @@ void LvTextCtrl::onChildFocus(wxChildFocusEvent& event)
     if (selectAllPending_)
         return;
     selectAllPending_ = true;
+    // What the user types before the timer comes (keys that waited while the field was made or given the
+    // focus) marks the field as edited: it is not selected then, or the next key would replace it.
+    textField->DiscardEdits();
     selectTimer_.StartOnce(5);
     GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, false);
 }
@@ -360,6 +363,8 @@ void LvTextCtrl::onTimer(wxTimerEvent& event)
         return;
     }
     selectAllPending_ = false;
+    if (textField->IsModified())
+        return;
     long from = 0, to = 0;
     textField->GetSelection(&from, &to);
     if (from == to)

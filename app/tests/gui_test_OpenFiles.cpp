@@ -367,9 +367,10 @@ TEST(Program, ATranscriptOfTheCommandLineIsGuardedFromTheStart)
     // Gives the window the keyboard and presses keys in it (tried again while a window vanishing under
     // xdotool's walk of the window tree stops it).
     auto keysTo = [](const std::string& id, const std::string& keys) {
-        return std::system(("for i in 1 2 3 4 5; do xdotool windowactivate --sync " + id + " 2>/dev/null; "
-                            "xdotool windowfocus --sync " + id + " " + keys + " 2>/dev/null && exit 0; "
-                            "sleep 0.2; done; exit 1").c_str()) == 0;
+        return waitUntil([&] {
+            std::system(("xdotool windowactivate --sync " + id + " 2>/dev/null").c_str());
+            return std::system(("xdotool windowfocus --sync " + id + " " + keys + " 2>/dev/null").c_str()) == 0;
+        }, 10000, "the keys \"" + keys + "\" reach the program's window");
     };
 
     std::string box;
