@@ -326,8 +326,30 @@ struct LastClick {
     Clock::time_point when{};
     wxPoint where;
     int button = 0;
+    void* window = nullptr;  // the toolkit's window under the pointer (GdkWindow), compared only
 };
 LastClick lastClick;
+
+GdkWindow* toolkitWindowUnderPointer()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    return pointer ? gdk_device_get_window_at_position(pointer, nullptr, nullptr) : nullptr;
+}
+
+// The X server counts the pointer in device pixels; the toolkit's coordinates are that divided by its
+// scale factor (GDK_SCALE).
+int toolkitScale()
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    return root ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
+}
+
+void remember(int button)
+{
+    lastClick = {Clock::now(), wxGetMousePosition(), button, toolkitWindowUnderPointer()};
+}
 
 int gtkSetting(const char* name, int fallback)
 {
@@ -348,13 +370,16 @@ void sendButton(int button, bool down)
     served();
 }
 
-// Waits out the double-click time when a press here would make a double click with the last one.
+// Waits out the double-click time when a press here could make a double click with the last one: near
+// the same spot, or anywhere in the same window (the toolkit judges the distance in the window, which may
+// have moved, and a text field counts its own presses wherever they land).
 void spaceFromLastClick(int button)
 {
     const wxPoint here = wxGetMousePosition();
     const int distance = gtkSetting("gtk-double-click-distance", 5);
-    if (button != lastClick.button || std::abs(here.x - lastClick.where.x) > distance ||
-        std::abs(here.y - lastClick.where.y) > distance)
+    const bool near = std::abs(here.x - lastClick.where.x) <= distance && std::abs(here.y - lastClick.where.y) <= distance;
+    const bool sameWindow = lastClick.window && lastClick.window == toolkitWindowUnderPointer();
+    if (button != lastClick.button || !(near || sameWindow))
         return;
     const auto apart = lastClick.when + std::chrono::milliseconds(gtkSetting("gtk-double-click-time", 400) + 20);
     if (Clock::now() < apart)
@@ -442,10 +467,18 @@ void drain()
     if (Display* display = xDisplay())
         XSync(display, False);  // what the server made of our requests is now on the toolkit's connection
     // Two idle rounds in a row with nothing pending: the second sees what idle handlers queued in the first.
+    // A program run under valgrind serves its events some twenty times slower: VELLORO_TEST_SLOWDOWN
+    // stretches the bound by that factor.
+    static const int bound = [] {
+        const char* slowdown = std::getenv("VELLORO_TEST_SLOWDOWN");
+        const int factor = slowdown ? std::atoi(slowdown) : 1;
+        return 30000 * std::max(1, std::min(factor, 100));
+    }();
     int quiet = 0;
-    BoundedLoop loop([&quiet] { return nothingPending() ? ++quiet >= 2 : (quiet = 0, false); }, 30000, true);
+    BoundedLoop loop([&quiet] { return nothingPending() ? ++quiet >= 2 : (quiet = 0, false); }, bound, true);
     if (!loop.run())
-        ADD_FAILURE() << "the program was still busy after 30 s of serving its events\n" << describeScreen();
+        ADD_FAILURE() << "the program was still busy after " << bound / 1000 << " s of serving its events\n"
+                      << describeScreen();
 }
 
 std::string describeScreen()
@@ -487,7 +520,23 @@ void moveTo(const wxPoint& screen)
         ADD_FAILURE() << "no X display for the pointer";
         return;
     }
-    XTestFakeMotionEvent(display, -1, screen.x, screen.y, CurrentTime);
+    const int scale = toolkitScale();
+    XTestFakeMotionEvent(display, -1, screen.x * scale, screen.y * scale, CurrentTime);
+    // The toolkit holds a motion back while it is the last event it has (to merge it with the next one)
+    // and lets it go at its next frame. An event after it lets it go at once: a change of a property of
+    // one of the program's windows, which the X server reports after the motion.
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* item = tops; item; item = item->next) {
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(item->data));
+        if (!window || !gdk_window_is_visible(window) || !GDK_IS_X11_WINDOW(window))
+            continue;
+        static long stamp = 0;
+        ++stamp;
+        XChangeProperty(display, GDK_WINDOW_XID(window), XInternAtom(display, "VELLORO_TEST_AFTER_MOTION", False),
+                        XA_INTEGER, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&stamp), 1);
+        break;
+    }
+    g_list_free(tops);
     served();
 }
 
@@ -513,7 +562,7 @@ void press(int button)
 void release(int button)
 {
     sendButton(button, false);
-    lastClick = {Clock::now(), wxGetMousePosition(), button};
+    remember(button);
 }
 
 void clickAt(const wxPoint& screen, int button)
@@ -559,7 +608,7 @@ void doubleClick(wxWindow* window, const wxPoint& local)
     sendButton(1, false);
     sendButton(1, true);
     sendButton(1, false);
-    lastClick = {Clock::now(), wxGetMousePosition(), 1};
+    remember(1);
 }
 
 void key(int keyCode, int modifiers)
