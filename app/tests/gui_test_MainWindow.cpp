@@ -1093,6 +1093,7 @@ TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
     // A session with the fixed page width (the window starts wide enough for the page).
     writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\nSTATIC_PAGE_WIDTH=1\r\n");
     start();
+    waitForWindowSize();  // a window that starts narrower than its page grows to it first
     wxWindow* wave = frame->mediaSliderPanel()->getWaveform()->asWindow();
     TextPanel* text = frame->transcript();
     const wxColour grey(237, 237, 237);
@@ -1133,10 +1134,18 @@ TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
     EXPECT_TRUE(waitUntil([&] { return panel->paintedPageBand() == 0; }, 5000, "the band goes with the fixed page"));
     EXPECT_EQ(0, panel->paintedPageBand());
     prefsStore->setBool(STATIC_PAGE_WIDTH, true);
-    waitUntil([&] {
-        return wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x == page.first;
-    }, 5000, "the band comes back from the page's edge");
-    EXPECT_EQ(wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x, page.first);
+    std::pair<int, int> again;
+    waitUntil(atMostEvery(100, [&] {
+        again = greyStarts();
+        return again.second > text->GetScreenPosition().x + 100 && std::abs(again.first - again.second) <= 1;
+    }), 10000, "the band comes back from the page's edge");
+    EXPECT_NEAR(again.first, again.second, 1) << "the band's grey does not begin where the page ends";
+    // And stays there when the whole window is painted anew.
+    frame->Refresh();
+    frame->Update();
+    drain();
+    const auto repainted = greyStarts();
+    EXPECT_NEAR(repainted.first, repainted.second, 1) << "after a full repaint the band's grey does not begin where the page ends";
 }
 
 // The main window with a transcript, speakers, a recording and the side bar, light and dark.
