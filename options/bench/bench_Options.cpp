@@ -4,11 +4,14 @@
 // Goals: a reset under 300 ms (through the page too), 50 speakers under 200 ms.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -45,6 +48,14 @@ struct BenchStores {
     Preferences& translations = stores.translations();
 };
 
+// Gives every hotkey a key other than its default (a reset then changes all of them).
+void changeEveryHotkey(const std::map<wxString, wxString>& defaults)
+{
+    int n = 0;
+    for (const auto& entry : defaults)
+        hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
+}
+
 void BM_ResetAllHotkeys(benchmark::State& state)
 {
     BenchStores stores;
@@ -58,9 +69,7 @@ void BM_ResetAllHotkeys(benchmark::State& state)
     velloro::test::runLoopFor(200);
     for (auto _ : state) {
         state.PauseTiming();
-        int n = 0;
-        for (const auto& entry : defaults)
-            hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
+        changeEveryHotkey(defaults);
         velloro::test::runLoopFor(20);
         state.ResumeTiming();
         OptionServices::resetHotkeysToDefaults(*hotkeyStore);
@@ -91,9 +100,7 @@ void BM_SetToDefaultThroughHotkeyPage(benchmark::State& state)
     const auto defaults = defaultHotkeys();
     for (auto _ : state) {
         state.PauseTiming();
-        int n = 0;
-        for (const auto& entry : defaults)
-            hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
+        changeEveryHotkey(defaults);
         velloro::test::runLoopFor(50);
         state.ResumeTiming();
         wxCommandEvent click(wxEVT_BUTTON, HotkeyOptPanel::SET_DEFAULT_ID);

@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -20,12 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "core/AppFonts.h"
-#include "core/Stores.h"
-#include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
-#include "transcript/SpeakerRegistry.h"
-#include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
 #include "widgets/LvButton.h"
@@ -44,40 +37,11 @@ double peakMb()
     return usage.ru_maxrss / 1024.0;
 }
 
-struct LongTextSetup {
-    velloro::test::ScopedStores stores;
-    wxCommandProcessor processor{150};
-    wxFrame* frame = nullptr;
-    TextCtrls* bar = nullptr;
-    TextPanel* panel = nullptr;
-    wxRichTextCtrl* plain = nullptr;
-    velloro::test::TempDir dir;
+struct LongTextSetup : benchsupport::SideBySide {
     std::string threeHours;
 
-    LongTextSetup()
+    LongTextSetup() : SideBySide("long texts")
     {
-        AppFonts::init();
-        benchsupport::setEditorPreferences(stores.prefs());
-        for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
-            stores.prefs().setString(key, "1");
-        registerHotkeyDefaults(stores.hotkeys(), stores.translations());
-        sharedCommandProcessor = &processor;
-        SpeakerRegistry::instance().addSpeaker("Maria Lopez:")->setColour(200, 40, 40);
-        SpeakerRegistry::instance().addSpeaker("Interviewer:")->setColour(40, 90, 200);
-        frame = new wxFrame(nullptr, wxID_ANY, "long texts", wxPoint(0, 0), wxSize(1200, 700));
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        bar = TextCtrls::createForToolbar(frame);
-        panel = new TextPanel(frame, bar, nullptr);
-        plain = new wxRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxBORDER_NONE | wxWANTS_CHARS);
-        sizer->Add(panel, 1, wxEXPAND);
-        sizer->Add(plain, 1, wxEXPAND);
-        // The format bar stands above the editors, as in the main window.
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(bar->getSizer(), 0, wxEXPAND);
-        column->Add(sizer, 1, wxEXPAND);
-        frame->SetSizer(column);
-        frame->Show();
         threeHours = writeText(dir.file("three-hours.txt"), 2000 * 115);
         settle();
     }

@@ -4,6 +4,7 @@
 // the message boxes, and a picture of a window. Input and waits are the driver's (testsupport/Driver.h):
 // real keys and clicks through the X server, served before each call returns, and bounded waits that
 // say what they waited for.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,28 @@ using velloro::test::drain;
 using velloro::test::key;
 using velloro::test::type;
 using velloro::test::waitUntil;
+
+// A 3-hour transcript as plain text: 2,000 paragraphs of about 125 characters, each with a speaker and a
+// stamp, one every 5.4 s; with `twoStamps`, every other paragraph has a second stamp (3,000 in all).
+inline std::string threeHourText(bool twoStamps)
+{
+    std::string text;
+    for (int p = 0; p < 2000; ++p) {
+        const int s = p * 54 / 10;
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-0#", s / 3600, s / 60 % 60, s % 60);
+        text += p % 2 ? "Interviewer: " : "Maria Lopez: ";
+        text += stamp;
+        text += " so we talked about the plan for the next weeks and what everybody would need";
+        if (twoStamps && p % 2 == 0) {
+            std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-5#", s / 3600, s / 60 % 60, (s + 2) % 60);
+            text += " ";
+            text += stamp;
+        }
+        text += " to do first\n";
+    }
+    return text;
+}
 
 // The stores the panel reads, with the defaults of a fresh installation for its keys.
 struct PanelStores {

@@ -13,22 +13,6 @@ using namespace paneltest;
 
 namespace {
 
-// A 3-hour transcript as plain text: 2,000 paragraphs of about 125 characters, each with a speaker
-// and a stamp, one every 5.4 s.
-std::string threeHourText()
-{
-    std::string text;
-    for (int p = 0; p < 2000; ++p) {
-        const int s = p * 54 / 10;
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-0#", s / 3600, s / 60 % 60, s % 60);
-        text += p % 2 ? "Interviewer: " : "Maria Lopez: ";
-        text += stamp;
-        text += " so we talked about the plan for the next weeks and what everybody would need to do first\n";
-    }
-    return text;
-}
-
 class LongTranscript : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +36,7 @@ protected:
     std::string writeThreeHours()
     {
         const std::string path = dir.file("three-hours.txt");
-        EXPECT_TRUE(velloro::test::writeFile(path, threeHourText()));
+        EXPECT_TRUE(velloro::test::writeFile(path, threeHourText(false)));
         return path;
     }
     // The place and size of every paragraph and line, to compare two layouts.
@@ -108,7 +92,7 @@ TEST_F(LongTranscript, KeysTypedWhileTheRestIsLaidOutLandAtTheCaret)
     EXPECT_EQ(panel->GetRange(0, 5), "Yes, ") << panel->GetRange(0, 20);
     EXPECT_TRUE(pendingAtFirstKey);
     ASSERT_TRUE(waitUntil([&] { return !panel->isLayoutPending(); }, 60000, "the rest of the text is laid out"));
-    wxString expected = wxString::FromUTF8(threeHourText());
+    wxString expected = wxString::FromUTF8(threeHourText(false));
     expected.RemoveLast();  // the text's last line end is no paragraph of its own
     EXPECT_EQ(panel->GetValue(), "Yes, " + expected);
     EXPECT_EQ(panel->GetCaretPosition(), 4);
