@@ -584,14 +584,22 @@ void click(wxWindow* window, const wxPoint& local, int button)
     // The pointer goes where the window is now; a press is sent only when the toolkit would deliver it
     // to that window (a click that lands on another window - a page that scrolled on meanwhile, a box
     // on top - would do what nobody asked for).
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A window shown just now may not be on the screen yet (a window manager maps it once it has placed
+    // it) or may still be moving: the pointer follows it until it is over it, for a bounded time.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
         drain();
-        moveTo(window->ClientToScreen(local));
+        const wxPoint target = window->ClientToScreen(local);
+        moveTo(target);
         if (pointerIsOver(window)) {
             press(button);
             release(button);
             return;
         }
+        if (Clock::now() >= deadline)
+            break;
+        BoundedLoop moved([&] { return pointerIsOver(window) || window->ClientToScreen(local) != target; }, 100);
+        moved.run();
     }
     const wxPoint at = wxGetMousePosition();
     ADD_FAILURE() << "no click: the pointer at " << at.x << "," << at.y << " is not over the window to click (\""

@@ -51,6 +51,19 @@ std::string findWindow(const std::string& name)
     return status == 0 ? ids.substr(0, ids.find('\n')) : std::string();
 }
 
+// The first visible window whose name has `name` in it, once it shows (a main window maps a moment after
+// the start's log says the start is done); empty when none shows within 30 s.
+std::string awaitWindow(const std::string& name)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    for (;;) {
+        const std::string id = findWindow(name);
+        if (!id.empty() || std::chrono::steady_clock::now() - t0 > std::chrono::seconds(30))
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 std::string lastLines(const std::string& text, int count)
 {
     size_t at = text.size();
@@ -282,12 +295,7 @@ private:
     void typeAndSave(double seconds, std::mt19937& rng)
     {
         // A window manager may map the window a moment after the start is done.
-        std::string window;
-        for (int i = 0; i < 100 && window.empty(); ++i) {
-            window = findWindow("Velloro v");
-            if (window.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        const std::string window = awaitWindow("Velloro v");
         ASSERT_FALSE(window.empty()) << "no main window";
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key ctrl+End").c_str()), 0);
         std::uniform_int_distribution<int> saveChance(0, 11);
@@ -463,7 +471,7 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         const pid_t first = start(true);
         ASSERT_TRUE(settle(&offered)) << "the program did not finish its start";
         EXPECT_FALSE(offered);
-        const std::string window = findWindow("Velloro v");
+        const std::string window = awaitWindow("Velloro v");
         ASSERT_FALSE(window.empty()) << "no main window";
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window + " key ctrl+End").c_str()), 0);
         std::system("xdotool type --delay 20 ' alpha beta gamma'");
@@ -483,8 +491,8 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         offered = false;
         ASSERT_TRUE(settle(&offered)) << "the second start did not finish";
         EXPECT_TRUE(offered) << "the work was not offered";
-        const std::string again = findWindow("Velloro v");
-        ASSERT_FALSE(again.empty());
+        const std::string again = awaitWindow("Velloro v");
+        ASSERT_FALSE(again.empty()) << "no main window at the second start";
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + again + " key ctrl+s").c_str()), 0);
         const Clock::time_point t0 = Clock::now();
         while (joined(rtfWords(transcript, &whole)) != "k0000 alpha beta gamma" && secondsSince(t0) < 10)
