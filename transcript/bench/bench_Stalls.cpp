@@ -25,6 +25,7 @@
 #include "core/AppFonts.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
@@ -146,7 +147,7 @@ struct StallSetup {
             text += line;
         }
         velloro::test::writeFile(threeHours, text);
-        velloro::test::runLoopFor(50);
+        velloro::test::drain();
     }
 
     wxRichTextCtrl* editor(bool toolkit) { return toolkit ? plain : static_cast<wxRichTextCtrl*>(panel); }
