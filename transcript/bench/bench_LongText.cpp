@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <wx/app.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <glib.h>
 
@@ -18,9 +17,11 @@
 #include <memory>
 #include <string>
 
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
+#include "transcript/bench/RealKeys.h"
 #include "widgets/LvButton.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
@@ -46,8 +47,8 @@ struct LongTextSetup : benchsupport::SideBySide {
         settle();
     }
 
-    // Serves what is queued (events, idle handlers, timers) in a real event loop for a moment.
-    static void settle(int ms = 20) { velloro::test::runLoopFor(ms); }
+    // Serves what is queued (events, queued calls, idle handlers) until the program is idle.
+    static void settle() { velloro::test::drain(); }
 
     // Handles what is already queued, without waiting for anything.
     static void drain()
@@ -62,17 +63,17 @@ struct LongTextSetup : benchsupport::SideBySide {
     static bool keyAnswered(wxRichTextCtrl* editor)
     {
         const long before = editor->GetLastPosition();
-        wxUIActionSimulator sim;
-        sim.Char('k');
-        return velloro::test::runLoopUntil([&] { return editor->GetLastPosition() != before; }, 20000);
+        // Through the X server's test extension: the toolkit's key simulator waits a fixed time per key,
+        // which would be measured with the key.
+        return benchsupport::sendRealKey('k') &&
+               velloro::test::waitUntil([&] { return editor->GetLastPosition() != before; }, 20000,
+                                        "the key reaches the editor");
     }
 
     // The keyboard to the editor, as the window tests give it.
     bool focus(wxWindow* window)
     {
-        frame->Raise();
-        window->SetFocus();
-        return velloro::test::runLoopUntil([window] { return wxWindow::FindFocus() == window; }, 5000);
+        return velloro::test::focus(window, 5000);
     }
 };
 

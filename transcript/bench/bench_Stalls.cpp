@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/fontenum.h>
-#include <wx/timer.h>
-#include <wx/utils.h>
 
 #include "core/PreferenceKeys.h"
 #include "testsupport/Driver.h"
@@ -30,24 +28,6 @@ using velloro::test::waitUntil;
 
 namespace {
 
-// Notes when a field of the bar has selected its text after taking the focus: it does that on a timer
-// of its own, a moment later, once the mouse button is up.
-struct SelectedOnFocus : wxEvtHandler {
-    explicit SelectedOnFocus(LvTextCtrl* field) : field_(field)
-    {
-        field_->Bind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this);
-    }
-    ~SelectedOnFocus() override { field_->Unbind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this); }
-    void onTimer(wxTimerEvent& event)
-    {
-        if (!wxGetMouseState().LeftIsDown())
-            done = true;
-        event.Skip();
-    }
-    LvTextCtrl* field_;
-    bool done = false;
-};
-
 class FormatBarTest : public EditorTest {
 protected:
     void SetUp() override
@@ -67,7 +47,7 @@ protected:
     {
         SelectedOnFocus selected(field);
         click(field);
-        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field->getTextField() && selected.done; }, 10000,
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field->getTextField() && selected.done(); }, 10000,
                               "the click gives the field the focus and the field selects its text"));
     }
 

@@ -92,11 +92,11 @@ protected:
     // The search text typed into the field of the bar shown.
     void typeSearch(const wxString& text)
     {
+        SelectedOnFocus selected(bar->searchField());
         bar->showBar(true);
-        ASSERT_TRUE(waitUntil([this] { return wxWindow::FindFocus() == bar->searchField()->getTextField(); }, 10000,
-                              "the bar shown gives its search field the keyboard focus"));
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == bar->searchField()->getTextField() && selected.done(); },
+                              10000, "the bar shown gives its search field the keyboard focus and the field selects its text"));
         ASSERT_TRUE(velloro::test::focus(bar->searchField()->getTextField()));
-        drain();
         type(text);
         ASSERT_EQ(bar->searchField()->getValue(), text);
     }
