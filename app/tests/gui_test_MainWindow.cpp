@@ -1723,9 +1723,11 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     // The drag starts once the X server (or the window manager) has given the window its new size and the
     // toolkit has laid it out.
     {
+        // (A window manager may grant it in more than one step: the size asked for is the last.)
+        const wxSize taller = frame->GetSize() + wxSize(0, 120);
         ConfigureEvents configured(gtk_widget_get_window(frame->GetHandle()));
-        frame->SetSize(frame->GetSize() + wxSize(0, 120));
-        ASSERT_TRUE(waitUntil([&] { return configured.count() > 0 && frame->GetSize().y > frame->GetMinSize().y; }, 10000,
+        frame->SetSize(taller);
+        ASSERT_TRUE(waitUntil([&] { return configured.count() > 0 && frame->GetSize() == taller; }, 10000,
                               "the window is made taller"));
         waitForWindowSize();
     }
@@ -1741,6 +1743,10 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     velloro::test::press();
     for (int step = 1; step <= travel / 2; ++step)
         velloro::test::moveTo(grip + wxPoint(0, 2 * step));
+    // The user lets go once the divider has followed the pointer (the toolkit may hand on the last
+    // movements with its next frame).
+    waitUntil([&] { return std::abs(statistics->GetSize().y - (stats.height + travel)) <= 2; }, 5000,
+              "the divider follows the pointer to the end of the drag");
     velloro::test::release();
     // (The pointer's last step may land a pixel short.)
     EXPECT_NEAR(statistics->GetSize().y, stats.height + travel, 2);
