@@ -319,7 +319,15 @@ protected:
                 ++boxesSeen;
                 if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
                     boxTexts.push_back(label->getFullText());
-                velloro::test::click(box->findButton(buttonId));
+                // A window manager places the box after it is mapped: the click goes once the pointer
+                // sent to the button lands on it.
+                wxWindow* button = box->findButton(buttonId);
+                waitUntil([button] {
+                    const wxSize size = button->GetClientSize();
+                    velloro::test::moveTo(button->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+                    return velloro::test::pointerIsOver(button);
+                }, 10000, "the box's button is under the pointer sent to it");
+                velloro::test::click(button);
             });
     }
 
