@@ -80,10 +80,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The X headers come last: their macros clash with names in the headers above.
-#include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings the X headers, whose macros clash with names in the headers above.
+#include "app/tests/FileDialogTestSupport.h"
 
 using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
@@ -96,109 +94,6 @@ using velloro::test::waitUntil;
 using velloro::test::writeFile;
 
 namespace {
-
-// Types into the toolkit's file dialog once it shows, as a user does: the text key by key into the field
-// that has the focus, then Return, and Return again should a list of completions have taken the first.
-// The dialog runs its own loop, which a test cannot wait in: each step is a tick of a timer of that loop,
-// and each key goes once the field shows the one before it.
-class FileDialogTyping {
-public:
-    explicit FileDialogTyping(std::string text) : text_(std::move(text))
-    {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
-        timer_.Start(20);
-    }
-    FileDialogTyping(const FileDialogTyping&) = delete;
-    FileDialogTyping& operator=(const FileDialogTyping&) = delete;
-
-private:
-    // The file dialog on the screen, or null.
-    static GtkWindow* shownDialog()
-    {
-        GtkWindow* found = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item; item = item->next)
-            if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-                found = GTK_WINDOW(item->data);
-        g_list_free(windows);
-        return found;
-    }
-
-    static GtkEntry* field(GtkWindow* dialog)
-    {
-        GtkWidget* focused = gtk_window_get_focus(dialog);
-        return focused && GTK_IS_ENTRY(focused) ? GTK_ENTRY(focused) : nullptr;
-    }
-
-    // Presses and releases the key of a character (or a key symbol), sent to the X server only: the
-    // dialog's loop serves it.
-    static void send(KeySym symbol)
-    {
-        Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-        const KeyCode code = XKeysymToKeycode(display, symbol);
-        const bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
-        const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
-        if (shift)
-            XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (shift)
-            XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
-        XFlush(display);
-    }
-
-    void step()
-    {
-        GtkWindow* dialog = shownDialog();
-        if (!dialog) {
-            if (returns_ > 0)
-                timer_.Stop();  // answered
-            return;
-        }
-        if (!gtk_window_is_active(dialog)) {
-            gtk_window_present(dialog);
-            return;
-        }
-        if (typed_ == 0) {
-            // The first key goes to whatever has the focus: the name field of a save dialog, or the file
-            // list of an open dialog, where a "/" opens the location field.
-            send(static_cast<unsigned char>(text_[0]));
-            typed_ = 1;
-            return;
-        }
-        GtkEntry* entry = field(dialog);
-        if (!entry)
-            return;
-        const std::string shows = gtk_entry_get_text(entry);
-        if (typed_ < text_.size()) {
-            // The field shows what was typed so far (and perhaps a completion after it, selected, which
-            // the next key replaces).
-            if (shows.compare(0, typed_, text_, 0, typed_) != 0)
-                return;
-            send(static_cast<unsigned char>(text_[typed_]));
-            ++typed_;
-            return;
-        }
-        if (shows.compare(0, text_.size(), text_) != 0)
-            return;
-        if (shows.size() > text_.size()) {
-            send(XK_Delete);  // a completion the field offers after the text
-            return;
-        }
-        // Return, and again after ten ticks while the dialog stays (a list of completions took it).
-        if (returns_ == 0 || ++ticksSinceReturn_ >= 10) {
-            send(XK_Return);
-            ++returns_;
-            ticksSinceReturn_ = 0;
-        }
-    }
-
-    std::string text_;
-    wxTimer timer_;
-    size_t typed_ = 0;
-    int returns_ = 0;
-    int ticksSinceReturn_ = 0;
-};
 
 // One run of the program in the test process: a private user folder (English chosen, documents in
 // "docs"), silent playback, the application's event filter installed.
@@ -424,7 +319,15 @@ protected:
                 ++boxesSeen;
                 if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
                     boxTexts.push_back(label->getFullText());
-                velloro::test::click(box->findButton(buttonId));
+                // A window manager places the box after it is mapped: the click goes once the pointer
+                // sent to the button lands on it.
+                wxWindow* button = box->findButton(buttonId);
+                waitUntil([button] {
+                    const wxSize size = button->GetClientSize();
+                    velloro::test::moveTo(button->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+                    return velloro::test::pointerIsOver(button);
+                }, 10000, "the box's button is under the pointer sent to it");
+                velloro::test::click(button);
             });
     }
 
@@ -1837,9 +1740,11 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     // The drag starts once the X server (or the window manager) has given the window its new size and the
     // toolkit has laid it out.
     {
+        // (A window manager may grant it in more than one step: the size asked for is the last.)
+        const wxSize taller = frame->GetSize() + wxSize(0, 120);
         ConfigureEvents configured(gtk_widget_get_window(frame->GetHandle()));
-        frame->SetSize(frame->GetSize() + wxSize(0, 120));
-        ASSERT_TRUE(waitUntil([&] { return configured.count() > 0 && frame->GetSize().y > frame->GetMinSize().y; }, 10000,
+        frame->SetSize(taller);
+        ASSERT_TRUE(waitUntil([&] { return configured.count() > 0 && frame->GetSize() == taller; }, 10000,
                               "the window is made taller"));
         waitForWindowSize();
     }
@@ -1855,6 +1760,10 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     velloro::test::press();
     for (int step = 1; step <= travel / 2; ++step)
         velloro::test::moveTo(grip + wxPoint(0, 2 * step));
+    // The user lets go once the divider has followed the pointer (the toolkit may hand on the last
+    // movements with its next frame).
+    waitUntil([&] { return std::abs(statistics->GetSize().y - (stats.height + travel)) <= 2; }, 5000,
+              "the divider follows the pointer to the end of the drag");
     velloro::test::release();
     // (The pointer's last step may land a pixel short.)
     EXPECT_NEAR(statistics->GetSize().y, stats.height + travel, 2);
