@@ -24,8 +24,9 @@ wxBitmap* infoIcon(bool hover)
     wxBitmap bitmap(14, 14, 24);
     {
         wxMemoryDC dc(bitmap);
-        // Drawn without anti-aliasing: a soft edge would blend the disc into the mask colour, which the
-        // mask leaves on the screen as a pink fringe (at a scale factor of 2 the toolkit smooths it).
+        // Drawn without anti-aliasing: a soft edge blends the disc into the mask colour, and the mask,
+        // which takes away the mask colour itself only, leaves the blend on the screen as a pink fringe
+        // (as it did at a scale factor of 2).
         if (wxGraphicsContext* gc = dc.GetGraphicsContext())
             gc->SetAntialiasMode(wxANTIALIAS_NONE);
         dc.SetBackground(wxBrush(kMask));
