@@ -1,7 +1,8 @@
 #pragma once
 // The program's push and toggle button: a self-painted panel with a text label or a bitmap and looks
 // for hovered, focused, toggled and disabled. A click is a press inside followed by a release inside
-// (the release is caught through the global event catchers), or Enter, keypad Enter or Space on the
+// (the release is caught through the global event catchers; two quick clicks, which the toolkit
+// delivers as a double click, are two clicks), or Enter, keypad Enter or Space on the
 // focused button; it is posted as wxEVT_COMMAND_BUTTON_CLICKED with the button's id (event object:
 // the button) to the parent.
 #include <vector>

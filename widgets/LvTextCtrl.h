@@ -10,7 +10,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include "core/GlobalEventCatcher.h"
 
@@ -79,7 +78,7 @@ private:
     void onEraseBackground(wxEraseEvent&) {}
     void onPaint(wxPaintEvent& event);
     void onChildFocus(wxChildFocusEvent& event);
-    void onTimer(wxTimerEvent& event);
+    void selectAllAfterFocus();
     bool isFocusInside(const wxWindow* focus) const;
 
     bool edited_ = false;
@@ -94,7 +93,6 @@ private:
     wxSizerItem* bottomSpacer_ = nullptr;
     wxSizerItem* fieldItem_ = nullptr;
     bool selectAllPending_ = false;
-    wxTimer selectTimer_;
     bool editorFocus_ = true;
     int requestedHeight_ = -1;
 
