@@ -442,10 +442,18 @@ void drain()
     if (Display* display = xDisplay())
         XSync(display, False);  // what the server made of our requests is now on the toolkit's connection
     // Two idle rounds in a row with nothing pending: the second sees what idle handlers queued in the first.
+    // A program run under valgrind serves its events some twenty times slower: VELLORO_TEST_SLOWDOWN
+    // stretches the bound by that factor.
+    static const int bound = [] {
+        const char* slowdown = std::getenv("VELLORO_TEST_SLOWDOWN");
+        const int factor = slowdown ? std::atoi(slowdown) : 1;
+        return 30000 * std::max(1, std::min(factor, 100));
+    }();
     int quiet = 0;
-    BoundedLoop loop([&quiet] { return nothingPending() ? ++quiet >= 2 : (quiet = 0, false); }, 30000, true);
+    BoundedLoop loop([&quiet] { return nothingPending() ? ++quiet >= 2 : (quiet = 0, false); }, bound, true);
     if (!loop.run())
-        ADD_FAILURE() << "the program was still busy after 30 s of serving its events\n" << describeScreen();
+        ADD_FAILURE() << "the program was still busy after " << bound / 1000 << " s of serving its events\n"
+                      << describeScreen();
 }
 
 std::string describeScreen()
