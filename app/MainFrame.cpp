@@ -815,16 +815,6 @@ void MainFrame::SetMinSize(const wxSize& size)
     SetSize(std::max(now.x, minimum.x), std::max(now.y, minimum.y));
 }
 
-void MainFrame::fitToWorkArea()
-{
-    const wxRect area = workArea();
-    const wxRect r = GetRect();
-    const MainFrameRules::Rect fitted =
-        MainFrameRules::fitToWorkArea({r.x, r.y, r.width, r.height}, {area.x, area.y, area.width, area.height});
-    if (wxRect(fitted.x, fitted.y, fitted.width, fitted.height) != r)
-        SetSize(fitted.x, fitted.y, fitted.width, fitted.height);
-}
-
 void MainFrame::centreOnWorkArea()
 {
     // The display under the pointer, where the user looks when the program starts.

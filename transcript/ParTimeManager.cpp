@@ -5,7 +5,6 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "core/CommonUtil.h"
 #include "core/NumberText.h"
@@ -95,11 +94,6 @@ ParTimeManager::Input ParTimeManager::makeInput(std::string text, int mediaLengt
     in.offset = CommonUtil::applyTimeOffset(0);
     in.speakerNames = SpeakerRegistry::instance().speakerNames();
     return in;
-}
-
-void ParTimeManager::update(const wxString& text, int mediaLength)
-{
-    update(text.utf8_string(), mediaLength);
 }
 
 void ParTimeManager::update(std::string text, int mediaLength)
@@ -277,18 +271,4 @@ int ParTimeManager::timeAt(int paragraph, int position) const
         base = truncSum(base, static_cast<double>(s.words.size()) * s.msPerWord);
     }
     return clampToInt(base);
-}
-
-void ParTimeManager::dump() const
-{
-    std::lock_guard<std::mutex> lock(tableMutex_);
-    std::printf("======PARTIMES======\n");
-    for (const Paragraph& p : table_) {
-        std::printf("PAR %d START %d WORDS: ", p.number, p.start);
-        for (const Segment& s : p.segments)
-            std::printf("%d der Laenge %02.2f\t", static_cast<int>(s.words.size()), s.msPerWord);
-        std::printf("\n");
-    }
-    std::printf("========DONE========\n");
-    std::fflush(stdout);
 }

@@ -82,7 +82,6 @@ public:
     // Queues an analysis of the text on the background worker and returns at once. The template, the
     // offset and the speaker names are read now, on the calling thread (the GUI thread).
     void update(std::string text, int mediaLength);
-    void update(const wxString& text, int mediaLength);
     void update(const char* text, int mediaLength) { update(std::string(text), mediaLength); }
     // Runs the analysis on the calling thread and publishes its table before returning.
     void analyse(const std::string& text, int mediaLength);
@@ -100,8 +99,6 @@ public:
 
     // TIMESTAMP_FORMAT changed: later analyses use the new template.
     void preferenceChanged(const wxString& key, int kind) override;
-    // Prints the table to standard output.
-    void dump() const;
 
     // Stops the worker (an analysis under way ends at its next check) and joins it. Later updates are
     // ignored. Idempotent.

@@ -80,10 +80,6 @@ public:
     void onMediaLength(wxCommandEvent& event);
     void setMediaLength(int ms);
     int mediaLength() const { return mediaLength_; }
-    // Horizontal offset of the painted page from the client's right edge (waveform alignment).
-    int pageOffset() const { return currentPageOffset_; }
-    void setCharsPerLine(int n);
-    int charsPerLine() const { return charsPerLine_; }
     // Open and save dialogs: one (description, extension) per file handler, and the wildcard.
     const std::vector<std::pair<wxString, wxString>>& fileFilters() const { return fileFilters_; }
     wxString fileWildcard() const { return fileWildcard_; }
@@ -121,7 +117,6 @@ public:
     int zoomDeltaOf(int step) const;
     int currentZoomStep() const;
     int nearestZoomStep(int delta) const;
-    void resetMinZoomDelta();
     // Applies every text run's full style again, its size moved by the offset.
     void changeFontSize(int offset);
     // Clipboard without the zoom.
@@ -180,7 +175,6 @@ public:
     void setMarkAllFlag(bool on) { markAll_ = on; }
 
     // Zoom step to font-size delta, in ascending order of step.
-    const std::map<int, int>& zoomSteps() const { return zoomSteps_; }
 
 protected:
     // Runs the Enter steps without an undo batch (placeholder "%enter%" and the Enter key).
@@ -240,7 +234,6 @@ private:
     void quietlyChanged(long from) override;
     // The usable template that the file loaded last declared.
     wxString fileTemplate_;
-    int currentPageOffset_ = 0;
     std::vector<std::pair<wxString, wxString>> fileFilters_;
     wxString fileWildcard_;
     wxString mediaFileName_;

@@ -60,13 +60,6 @@ void LvButton::applyDefaultColours()
     toggledFillColour_ = BUTTON_TOGGLED_FILL_COLOUR;
 }
 
-void LvButton::applySoftHoverColours()
-{
-    hoverFillColour_ = wxColour(248, 149, 90);
-    hoverBorderColour_ = wxColour(248, 149, 90);
-    hoverLabelColour_ = *wxWHITE;
-}
-
 void LvButton::setLabel(const wxString& text, const wxFont& newFont, const wxColour& colour)
 {
     label_ = text;

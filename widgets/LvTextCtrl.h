@@ -30,7 +30,6 @@ public:
     bool setFont(const wxFont& font);
     // Placeholder shown while the field is empty; never part of the value.
     void setHint(const wxString& text);
-    wxString getHint() const { return hint_; }
     void setInnerBorder(int px);
     // The side of the field the inner border stands on: wxLEFT (as made) or wxRIGHT.
     void setInnerBorderSide(int side);

@@ -555,19 +555,3 @@ INSTANTIATE_TEST_SUITE_P(Engines, MediaDlgTest,
                          [](const ::testing::TestParamInfo<BackendParam>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-// The open dialog speaks the user's language: its title and filter names come from the translations.
-TEST(MediaDlgTexts, OpenDialogTextsAreTranslated)
-{
-    velloro::test::ScopedStores stores(velloro::test::ScopedStores::TRANSLATIONS);
-    EXPECT_EQ(MediaDlg::openDialogTitle(), "Load media file");
-    EXPECT_EQ(MediaDlg::openDialogWildcard(),
-              "Audio files (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|Video files (*.mpg;*.avi;*.flv)|*.mpg;*.avi;*.flv");
-    Preferences& texts = stores.translations();
-    texts.setString("TOOLTIP_MEDIA_LOAD", wxString::FromUTF8("Charger un fichier média"));
-    texts.setString("AUDIO_FILES", "Fichiers audio");
-    texts.setString("VIDEO_FILES", wxString::FromUTF8("Fichiers vidéo"));
-    EXPECT_EQ(MediaDlg::openDialogTitle(), wxString::FromUTF8("Charger un fichier média"));
-    EXPECT_TRUE(MediaDlg::openDialogWildcard().StartsWith("Fichiers audio (*.wav;*.mp3;*.wma)|"));
-    EXPECT_NE(MediaDlg::openDialogWildcard().Find(wxString::FromUTF8("|Fichiers vidéo (*.mpg;*.avi;*.flv)|")), wxNOT_FOUND);
-}

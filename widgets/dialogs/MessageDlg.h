@@ -27,15 +27,12 @@ public:
     // The window must have been created with the box as parent.
     void addControl(wxWindow* window, int spaceAbove);
     void addButton(const wxString& label, int id);
-    void addButtonSpacer();
-    void setStretchButtons(bool stretch) { stretchButtons_ = stretch; }
     // Wraps the text rows and sizes and centres the box; call after the last row or button.
     void fitLayout();
     void focusButton(int id);
     void setEscapeButton(int id);
     LvButton* findButton(int id);
     int getBorder() const { return border_; }
-    int getEscapeId() const { return escapeId_; }
     static wxWindow* getMainFrame();
 
     void cancel() override;
@@ -64,7 +61,6 @@ private:
     void onButton(wxCommandEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
-    void layoutBox();
     // Shows the box under the rule; destroys it; returns the end code.
     static int runWithRule(MessageDlg* box, const wxString& suppressKey);
 
