@@ -211,6 +211,8 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     installEditorHooks();
     // The analysis runs once, a moment after the text changed; while nobody edits, nothing is due.
     transcript_->setTextChangedListener([this] { scheduleAnalysis(); });
+    // The waveform shows the paragraphs as estimated: it is drawn again once a new estimate is there.
+    ParTimeManager::instance()->setPublishedListener([this] { CallAfter([this] { mediaSliderPanel_->Refresh(); }); });
     // The typing statistics take their samples only while a measure runs.
     LvStatComputer& statistics = LvStatComputer::instance();
     statistics.setTicking([](bool on) {
@@ -339,6 +341,7 @@ MainFrame::~MainFrame()
     releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
     transcript_->setTextChangedListener(nullptr);
+    ParTimeManager::instance()->setPublishedListener(nullptr);
     LvStatComputer::instance().setTicking(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
@@ -1029,11 +1032,12 @@ void MainFrame::onTimeAnalysisDue(wxCommandEvent&)
     if (!transcript_->isTextChanged())
         return;
     transcript_->setTextChanged(false);
-    transcript_->scanSpeakers();
+    // Only what changed since the last run is read again: the speakers of the changed paragraphs (their
+    // bars in the margin are drawn again) and the text from the first changed paragraph on. The
+    // estimate runs on its worker; the waveform is drawn again when it is there.
+    transcript_->updateSpeakers();
     const int length = media_->getLength();
-    ParTimeManager::instance()->update(transcript_->GetValue().utf8_string(), length > 0 ? length : -1);
-    mediaSliderPanel_->Refresh(true);
-    transcript_->Refresh(true);
+    ParTimeManager::instance()->update(transcript_->textForAnalysis(), length > 0 ? length : -1);
 }
 
 void MainFrame::preferenceChanged(const wxString& key, int kind)

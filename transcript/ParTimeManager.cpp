@@ -152,19 +152,31 @@ void ParTimeManager::run()
             std::lock_guard<std::mutex> lock(jobMutex_);
             return stopping_;
         });
-        publish(generation, std::move(table), ok);
+        if (publish(generation, std::move(table), ok)) {
+            std::lock_guard<std::mutex> lock(listenerMutex_);
+            if (publishedListener_)
+                publishedListener_();
+        }
     }
 }
 
-void ParTimeManager::publish(uint64_t generation, Table&& table, bool ok)
+void ParTimeManager::setPublishedListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> lock(listenerMutex_);
+    publishedListener_ = std::move(listener);
+}
+
+bool ParTimeManager::publish(uint64_t generation, Table&& table, bool ok)
 {
     std::lock_guard<std::mutex> lock(tableMutex_);
-    if (ok && generation > published_) {
+    const bool replaced = ok && generation > published_;
+    if (replaced) {
         table_.swap(table);
         published_ = generation;
     }
     finished_ = std::max(finished_, generation);
     finishedCv_.notify_all();
+    return replaced;
 }
 
 void ParTimeManager::shutdown()

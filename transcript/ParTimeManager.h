@@ -97,6 +97,11 @@ public:
     // 0 by the durations of the paragraphs before it; past the last paragraph, the sum of all durations.
     int timeAt(int paragraph, int position) const;
 
+    // Called on the worker's thread each time it has published a newer table (after the table lock is
+    // let go): it touches no window, it queues an event or a CallAfter. Replaced or cleared (nullptr)
+    // at any time; once this returns, the listener it replaced is not running and is not called again.
+    void setPublishedListener(std::function<void()> listener);
+
     // TIMESTAMP_FORMAT changed: later analyses use the new template.
     void preferenceChanged(const wxString& key, int kind) override;
 
@@ -117,7 +122,8 @@ private:
     ParTimeManager();
     Input makeInput(std::string text, int mediaLength) const;
     void run();
-    void publish(uint64_t generation, Table&& table, bool ok);
+    // True when the table was replaced.
+    bool publish(uint64_t generation, Table&& table, bool ok);
 
     wxString template_;  // GUI thread
     Preferences* observedStore_ = nullptr;
@@ -136,4 +142,7 @@ private:
     Table table_;
     uint64_t published_ = 0;  // generation of the table
     uint64_t finished_ = 0;   // newest generation that finished, published or not
+
+    std::mutex listenerMutex_;  // held while the listener runs
+    std::function<void()> publishedListener_;
 };

@@ -49,7 +49,7 @@ TextPanel::TextPanel(wxWindow* parent, TextCtrls* formatBar, ScrollBar* scrollBa
     }
     // A text loaded or emptied is read for speakers from its start.
     Bind(wxEVT_RICHTEXT_BUFFER_RESET, [this](wxRichTextEvent& event) {
-        speakersStaleFrom_ = 0;
+        textChangedFrom(0);
         event.Skip();
     });
     Bind(wxEVT_TIMER, &TextPanel::onSettleTimer, this, settleTimer_.GetId());

@@ -138,9 +138,17 @@ public:
     void rescanSpeakersLater();
     // The same, now, if it waits.
     void rescanSpeakersNow();
+    // The same, now, whether it waits or not (the estimator's run): nothing is read when nothing changed.
+    void updateSpeakers();
     void speakerChanged(int event, Speaker* speaker) override;
     // The panel's writer: "%enter%" runs the Enter sequence; every call marks the text changed.
     void writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter) override;
+
+    // ---- the text handed to the estimator ---------------------------------------------------------
+    // The whole text in UTF-8, exactly as GetValue() gives it. The paragraphs before the first change
+    // since the last call come from that call's copy; only the rest is read from the buffer (typing at
+    // the end reads the last paragraph, not the whole text).
+    std::string textForAnalysis();
 
     // ---- automatic paragraph stamps ----------------------------------------------------------------
     // Writes a start and an end stamp, as TIMESTAMP_ON_PARASTART and TIMESTAMP_ON_PARAEND ask, into
@@ -232,6 +240,13 @@ private:
     // Reads the speaker history of the lines from the paragraph on, numbered after linesBefore.
     void readSpeakersFrom(wxRichTextObjectList::compatibility_iterator node, int linesBefore);
     void quietlyChanged(long from) override;
+    // The text as textForAnalysis() last gave it, where each of its paragraphs starts (position in the
+    // buffer, byte in the copy), and the first position changed since (0: all of it).
+    std::string analysisText_;
+    std::vector<std::pair<long, size_t>> analysisParagraphs_;
+    long analysisStaleFrom_ = 0;
+    // A change of the text from the position on, for the speaker history and the estimator's copy.
+    void textChangedFrom(long from);
     // The usable template that the file loaded last declared.
     wxString fileTemplate_;
     std::vector<std::pair<wxString, wxString>> fileFilters_;

@@ -4,6 +4,10 @@
 //    until the program has nothing left to do, the repaints and what the key left for later included;
 //    median, shortest and longest of 20 Enters a run;
 //  - typing with Enter for 30 s at 10 keys a second: the longest stall of the event loop;
+//  - the GUI thread's part of the text-to-time analysis after a key at the end of the 3-hour transcript
+//    (the main window runs it a moment after every change): what it reads again now (the changed
+//    paragraphs), beside what it read before (every speaker line, the whole text copied twice, the
+//    transcript drawn again whole), median, shortest and longest of 20 keys a run;
 //  - opening a large plain text: the longest stall of the event loop after the window's first answer
 //    to a key, until the text is laid out (a bound of 10 minutes).
 // A stall is measured by a timer of 2 ms of high priority in the event loop: the longest time it was
@@ -22,6 +26,7 @@
 
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
+#include "transcript/ParTimeManager.h"
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
 
@@ -232,6 +237,47 @@ void BM_StallTyping30s(benchmark::State& state)
 }
 BENCHMARK(BM_StallTyping30s)->ArgName("toolkit")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
+void BM_StallAnalysisOnGuiThread(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const bool whole = state.range(0) != 0;
+    TextPanel* panel = setup->panel;
+    if (!setup->open(false, setup->threeHours, true) || !setup->toEnd(false)) {
+        state.SkipWithError("the transcript could not be opened");
+        return;
+    }
+    auto manager = ParTimeManager::create();
+    panel->textForAnalysis();
+    panel->updateSpeakers();
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            panel->SetInsertionPointEnd();
+            panel->WriteText("x");
+            untilQuiet();
+            const Clock::time_point start = Clock::now();
+            if (whole) {
+                panel->scanSpeakers();
+                manager->update(panel->GetValue().utf8_string(), -1);
+                panel->Refresh(true);
+                panel->Update();
+            } else {
+                panel->updateSpeakers();
+                manager->update(panel->textForAnalysis(), -1);
+                panel->Update();
+            }
+            times.push_back(msSince(start));
+            manager->waitUntilCurrent(60000);
+        }
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["load"] = load();
+}
+BENCHMARK(BM_StallAnalysisOnGuiThread)->ArgName("whole")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
 void BM_StallOpenPlainText(benchmark::State& state)
 {
     if (!ready(state))
@@ -277,6 +323,10 @@ void BM_StallOpenPlainText(benchmark::State& state)
 }
 BENCHMARK(BM_StallOpenPlainText)
     ->ArgNames({"toolkit", "MB"})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({0, 4})
+    ->Args({1, 2})
     ->Args({0, 16})
     ->Args({0, 32})
     ->Args({0, 64})
