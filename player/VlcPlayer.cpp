@@ -302,7 +302,8 @@ void VlcPlayer::takePlayingTimeLocked(int reported, int64_t stampNs)
     // engine was asked to start, and the engine starts a little later).
     double best = 0;
     for (std::size_t i = 0; i < recentCount_; ++i) {
-        const double at = recent_[i].time + static_cast<double>(rate_) * static_cast<double>(stampNs - recent_[i].stampNs) / 1e6;
+        const double sinceMs = static_cast<double>(stampNs - recent_[i].stampNs) / 1e6;
+        const double at = recent_[i].time + static_cast<double>(rate_) * sinceMs;
         best = std::max(best, at);
     }
     if (best >= running)
