@@ -357,6 +357,41 @@ wxImage windowPixels(wxWindow* window, const wxRect& area)
     return image;
 }
 
+wxImage devicePixels(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow)
+        return wxImage();
+    const wxSize size = window->GetClientSize();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
+    if (!pixbuf)
+        return wxImage();
+    wxImage image = imageOf(pixbuf, gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
+    g_object_unref(pixbuf);
+    return image;
+}
+
+int maskColouredPixels(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            const int red = r - g, blue = b - g;  // the blend keeps blue at 0.8 of red above the grey
+            if (red >= 24 && std::abs(blue * 5 - red * 4) <= 5 * 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool runsAtScaleTwo()
+{
+    const char* scale = std::getenv("GDK_SCALE");
+    return scale && std::string(scale) == "2";
+}
+
 wxColour pixelAt(const wxImage& image, const wxPoint& point)
 {
     return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y), image.GetBlue(point.x, point.y));

@@ -97,6 +97,16 @@ void pressKey(int key, int modifiers = 0);
 // What the window's client area shows on the screen, as an image; saved as PNG when a path is given
 // (its folder is made). Needs a display; the window must be shown and on top.
 wxImage captureClientArea(wxWindow* window, const std::string& pngPath = std::string());
+
+// What the X server holds of a window's drawing area, pixel by pixel of the screen: at a scale factor of
+// 2 twice the window's size each way. An invalid image when it cannot be read.
+wxImage devicePixels(wxWindow* window);
+// Pixels in the mask colour or a blend of it with a grey (the fringe an anti-aliased or scaled edge
+// leaves on a masked picture): none may show on the screen.
+int maskColouredPixels(const wxImage& image);
+// True when the test runs at a scale factor of 2 (GDK_SCALE=2): the checks made only there fail when
+// the toolkit does not scale then.
+bool runsAtScaleTwo();
 // What the X server holds of a window's own drawing area, read back from its GdkWindow, so that other
 // windows on top do not matter: the whole client area, or a part of it (client coordinates; keep it
 // small where it is read again and again while the loop waits). An invalid image when it cannot be read.

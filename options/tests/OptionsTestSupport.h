@@ -42,14 +42,9 @@ inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << te
 // be read.
 wxImage grabScreen(wxWindow* window);
 
-// What the X server holds of a window's drawing area, pixel by pixel of the screen: at a scale factor of
-// 2 twice the window's size each way. An invalid image when it cannot be read.
-wxImage devicePixels(wxWindow* window);
-// Pixels in the mask colour or a blend of it with a grey (the fringe a scaled or anti-aliased edge
-// leaves on a masked picture).
-int maskColouredPixels(const wxImage& image);
-// True when the test runs at a scale factor of 2 (GDK_SCALE=2).
-bool runsAtScaleTwo();
+using velloro::test::devicePixels;
+using velloro::test::maskColouredPixels;
+using velloro::test::runsAtScaleTwo;
 
 // Fresh process-wide stores for one test; AUTOSAVE_DIR points into a temporary folder.
 class Stores {

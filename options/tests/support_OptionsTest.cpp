@@ -110,49 +110,6 @@ wxImage grabScreen(wxWindow* window)
     return image;
 }
 
-wxImage devicePixels(wxWindow* window)
-{
-    GtkWidget* widget = window ? window->GetHandle() : nullptr;
-    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
-    if (!gdkWindow)
-        return wxImage();
-    const wxSize size = window->GetClientSize();
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
-    if (!pixbuf)
-        return wxImage();
-    const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-    wxImage image(width, height, false);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
-}
-
-int maskColouredPixels(const wxImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            const int red = r - g, blue = b - g;  // the blend keeps blue at 0.8 of red above the grey
-            if (red >= 24 && std::abs(blue * 5 - red * 4) <= 5 * 12)
-                ++count;
-        }
-    }
-    return count;
-}
-
-bool runsAtScaleTwo()
-{
-    const char* scale = std::getenv("GDK_SCALE");
-    return scale && std::string(scale) == "2";
-}
 
 Stores::Stores()
 {

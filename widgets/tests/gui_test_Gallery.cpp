@@ -266,14 +266,5 @@ TEST_F(GalleryTest, EveryControlInItsStates)
 
     // No pixel in the mask colour, or in a blend of it with a grey (the fringe of an anti-aliased edge
     // on a masked picture), shows anywhere.
-    int maskColoured = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const int red = image.GetRed(x, y) - image.GetGreen(x, y);
-            const int blue = image.GetBlue(x, y) - image.GetGreen(x, y);
-            if (red >= 24 && std::abs(blue * 5 - red * 4) <= 5 * 12)
-                ++maskColoured;
-        }
-    }
-    EXPECT_EQ(maskColoured, 0);
+    EXPECT_EQ(velloro::test::maskColouredPixels(image), 0);
 }

@@ -117,9 +117,27 @@ protected:
         return velloro::test::captureClientArea(wave);
     }
     // While decoding runs the panel repaints what changed at most every kRepaintMs, from a timer of its
-    // own: two of its periods pass before the screen is compared with a whole repaint, so that the
-    // repaint due when the reports stopped has been done.
-    static void waitOutTheRepaintPeriod() { velloro::test::runLoopFor(2 * Waveform::kRepaintMs + 150); }
+    // own: the panel is at rest, the repaint due when the reports stopped done, once two of its periods
+    // have passed without a paint of it.
+    void waitOutTheRepaintPeriod()
+    {
+        struct Paints : wxEventFilter {
+            wxWindow* panel = nullptr;
+            std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+            int FilterEvent(wxEvent& event) override
+            {
+                if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == panel)
+                    last = std::chrono::steady_clock::now();
+                return Event_Skip;
+            }
+        } paints;
+        paints.panel = wave;
+        wxEvtHandler::AddFilter(&paints);
+        const auto period = std::chrono::milliseconds(2 * Waveform::kRepaintMs + 150);
+        waitUntil([&] { return std::chrono::steady_clock::now() - paints.last >= period; }, 20000,
+                  "the panel comes to rest");
+        wxEvtHandler::RemoveFilter(&paints);
+    }
 
     // A recording damaged in the middle: drawn at its own time, with the note instead of "not loaded".
     void damagedRecordingIsDrawnWithANote();
@@ -161,30 +179,19 @@ TEST_F(PanelTest, LoadsARecordingAndShowsItsColumns)
     EXPECT_EQ(16, wave->pixelsPerSecond());
 
     // Loaded and not playing: nothing ticks (no timer of the panel or its source, no repaint).
+    waitOutTheRepaintPeriod();
     struct Ticks : wxEventFilter {
         wxWindow* panel = nullptr;
         int timers = 0, paints = 0;
-        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
         int FilterEvent(wxEvent& event) override
         {
-            const bool timer = event.GetEventType() == wxEVT_TIMER;
-            const bool paint = event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == panel;
-            timers += timer;
-            paints += paint;
-            if (paint)
-                last = std::chrono::steady_clock::now();
+            timers += event.GetEventType() == wxEVT_TIMER;
+            paints += event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == panel;
             return Event_Skip;
         }
     } ticks;
     ticks.panel = wave;
-    drain();
     wxEvtHandler::AddFilter(&ticks);
-    // The last repaint the decoding asked for comes within a repaint period of its end: the panel is
-    // at rest once a period has passed without a paint. (The wait's own timer ticks meanwhile.)
-    const auto period = std::chrono::milliseconds(2 * Waveform::kRepaintMs + 150);
-    ASSERT_TRUE(velloro::test::waitUntil([&] { return std::chrono::steady_clock::now() - ticks.last >= period; },
-                                         10000, "the panel comes to rest after loading"));
-    ticks.timers = ticks.paints = 0;
     // What is tested is that nothing happens over a while.
     velloro::test::runLoopFor(2500);
     wxEvtHandler::RemoveFilter(&ticks);
@@ -609,7 +616,7 @@ TEST_F(PanelTest, WhatStandsOnTheScreenWhenDecodingEndsIsTheWholePicture)
     wave->doZoom(0.25);
     wave->setPosition(0);
     ASSERT_TRUE(loadAndWait(file, 12600 * 24));
-    drain();
+    waitOutTheRepaintPeriod();
     const wxImage whole = sameAsTheWholePicture(wave);
     EXPECT_TRUE(wave->statusText().empty()) << wave->statusText();
     EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, whole.GetHeight() - Waveform::BAND_HEIGHT), 200);

@@ -8,6 +8,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "testsupport/TestSupport.h"
+
 class LvDialog;
 class wxFrame;
 class wxWindow;
@@ -31,15 +33,9 @@ void typeText(const wxString& text);
 // Shows the dialog modally; the script runs inside its loop once it is mapped. A watchdog ends a
 // dialog still open after timeoutMs, and the result is then -999.
 int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs = 20000);
-// What the X server shows of a window's drawing area, pixel by pixel of the screen: at a scale factor of
-// 2 twice the window's size each way. An invalid image when it cannot be read.
-wxImage devicePixels(wxWindow* window);
-// Pixels in the mask colour or a blend of it with a grey (the fringe an anti-aliased or scaled edge
-// leaves on a masked picture): none may show on the screen.
-int maskColouredPixels(const wxImage& image);
-// True when the test runs at a scale factor of 2 (GDK_SCALE=2): the checks made only there fail when
-// the toolkit does not scale then.
-bool runsAtScaleTwo();
+using velloro::test::devicePixels;
+using velloro::test::maskColouredPixels;
+using velloro::test::runsAtScaleTwo;
 // Writes what the X server shows of the top-level window to folder/name.png (the folder is made when
 // missing); false when nothing could be captured or written.
 bool saveShot(wxWindow* window, const wxString& folder, const wxString& name);
