@@ -222,6 +222,10 @@ void LvApp::loadTranslations()
 
 MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(MainFrame*)>& windowMade)
 {
+    // A message told before the main window is up (a settings file kept aside, a system-wide key that
+    // another program holds) waits for it: a box needs a window to stand above, and the start must never
+    // wait on one the user cannot see.
+    MessageDlg::holdMessages();
     // Folders first: the logs live in the user folder.
     AppPaths& paths = AppPaths::instance();
     const wxFileName userDir = paths.userDir();
@@ -289,6 +293,7 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
 
     if (!OsInfo::isSupportedWindows()) {
         UserMessages::showMessage(nullptr, translationStore->getString("UNSUPPORTED_OS_VERSION"));
+        MessageDlg::showHeldMessages();  // no main window will come
         return nullptr;
     }
 
@@ -306,6 +311,7 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
     MainFrame* frame = createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
     if (windowMade)
         windowMade(frame);
+    MessageDlg::showHeldMessages();
     openStartFiles(*frame, options);
     return frame;
 }

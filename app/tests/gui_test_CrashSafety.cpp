@@ -6,6 +6,7 @@
 // save key now and then, and is killed with SIGKILL at a random moment; some runs are killed while the
 // program starts or restores.
 #include "app/CrashGuard.h"
+#include "app/tests/ProgramTestSupport.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/formats/RtfReader.h"
 
@@ -237,8 +238,10 @@ private:
             takeOverRestoredWork(offered);
         }
         if (killAfter < 0) {
-            // What a start that never finished was showing and where its log stopped.
-            EXPECT_TRUE(done) << "the program did not finish its start; visible windows:\n"
+            // What a start that never finished was showing (a box that waits for an answer, with its
+            // text) and where its log stopped.
+            EXPECT_TRUE(done) << "the program did not finish its start; boxes on the screen:\n"
+                              << programtest::boxesOnScreen() << "visible windows:\n"
                               << velloro::test::visibleWindowNames()
                               << "the end of its log:\n" << lastLines(readFile(user_ + "/log.txt"), 15);
         }
@@ -454,14 +457,16 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         // window event and no timer is left to wake it after the close.
         if (signal == SIGTERM) {
             const pid_t resting = start(false);
-            ASSERT_TRUE(settle(&offered)) << "the program did not finish its start";
+            ASSERT_TRUE(settle(&offered)) << "the program did not finish its start; boxes on the screen:\n"
+                                          << programtest::boxesOnScreen();
             std::this_thread::sleep_for(std::chrono::seconds(15));
             endWith(resting, signal);
             EXPECT_FALSE(anyLockNamesWork(autosave));
         }
 
         const pid_t first = start(true);
-        ASSERT_TRUE(settle(&offered)) << "the program did not finish its start";
+        ASSERT_TRUE(settle(&offered)) << "the program did not finish its start; boxes on the screen:\n"
+                                      << programtest::boxesOnScreen();
         EXPECT_FALSE(offered);
         const std::string window = findWindow("Velloro v");
         ASSERT_FALSE(window.empty()) << "no main window";
@@ -481,7 +486,8 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         // The next start offers the work; saved, it goes to the user's file.
         const pid_t second = start(false);
         offered = false;
-        ASSERT_TRUE(settle(&offered)) << "the second start did not finish";
+        ASSERT_TRUE(settle(&offered)) << "the second start did not finish; boxes on the screen:\n"
+                                      << programtest::boxesOnScreen();
         EXPECT_TRUE(offered) << "the work was not offered";
         const std::string again = findWindow("Velloro v");
         ASSERT_FALSE(again.empty());
