@@ -2,6 +2,7 @@
 
 #include "app/AutotextWiring.h"
 #include "app/MainFrame.h"
+#include "app/MainFrameRules.h"
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -54,11 +55,13 @@ int AppEventFilter::matchKey(wxKeyEvent& key, MainFrame& frame)
     if (!down) {
         if (!MainFrameRules::isSkipKey(key))
             return -1;
-        frame.onHotkey(key);
+        frame.onSkipKeyReleased();
         return 1;
     }
-    if (MainFrameRules::matchesFilterKey(key)) {
-        frame.onHotkey(key);
+    // The main window's hotkeys: matched once, here, and their action run.
+    const MainFrameRules::Action action = MainFrameRules::matchAction(key);
+    if (action != MainFrameRules::Action::None) {
+        frame.runAction(action);
         return 1;
     }
     auto* editor = dynamic_cast<LvRichTextCtrl*>(wxWindow::FindFocus());

@@ -5,6 +5,9 @@
 // own keys. While anything modal runs no hotkey fires. GUI thread only.
 #include "widgets/dialogs/ModalEventFilter.h"
 
+// The toolkit's weak reference needs the complete window class.
+#include <wx/window.h>
+
 #include <wx/eventfilter.h>
 #include <wx/weakref.h>
 

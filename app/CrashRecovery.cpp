@@ -141,14 +141,21 @@ void endSession(CrashGuard& guard, bool unsavedWork)
         guard.setValue("DIRTY_STATE", "DIRTY");
 }
 
-Outcome recover(CrashGuard& guard, const wxString& folder, bool fileOpened, const Steps& steps)
+bool startGuard(CrashGuard& guard, const wxString& folder, const std::function<void()>& reportInvalidFolder)
 {
     wxLogMessage("INIT CRASHGUARD");
-    if (!guard.init(folder)) {
-        if (steps.reportInvalidFolder)
-            steps.reportInvalidFolder();
+    if (guard.init(folder))
+        return true;
+    wxLogMessage("\tNO USABLE AUTOSAVE FOLDER: %s", folder);
+    if (reportInvalidFolder)
+        reportInvalidFolder();
+    return false;
+}
+
+Outcome offerLastWork(CrashGuard& guard, bool fileOpened, const Steps& steps)
+{
+    if (guard.folder().empty())
         return Outcome::FolderInvalid;
-    }
     if (fileOpened)
         return Outcome::FileOpened;
     if (!steps.restore)
@@ -170,6 +177,13 @@ Outcome recover(CrashGuard& guard, const wxString& folder, bool fileOpened, cons
     return outcome;
 }
 
+Outcome recover(CrashGuard& guard, const wxString& folder, bool fileOpened, const Steps& steps)
+{
+    if (!startGuard(guard, folder, steps.reportInvalidFolder))
+        return Outcome::FolderInvalid;
+    return offerLastWork(guard, fileOpened, steps);
+}
+
 std::function<bool()>& unsavedWork()
 {
     static std::function<bool()> check;
@@ -188,12 +202,16 @@ std::function<void(const CrashRecord&)>& restorer()
     return restore;
 }
 
+bool startCrashGuard(wxWindow* mainWindow)
+{
+    return startGuard(CrashGuard::instance(), DialogStores::pref(AUTOSAVE_DIR), [mainWindow] {
+        MessageDlg::showMessage(mainWindow, DialogStores::tr("ERROR_AUTOSAVE_INVALID"), wxString());
+    });
+}
+
 Outcome recoverCrashedWork(wxWindow* mainWindow, bool fileOpened)
 {
     Steps steps;
-    steps.reportInvalidFolder = [mainWindow] {
-        MessageDlg::showMessage(mainWindow, DialogStores::tr("ERROR_AUTOSAVE_INVALID"), wxString());
-    };
     steps.ask = [mainWindow] {
         MessageDlg* box = MessageDlg::createYesNo(mainWindow, DialogStores::tr("LOAD_LAST_PROJECT"));
         box->fitLayout();
@@ -203,7 +221,7 @@ Outcome recoverCrashedWork(wxWindow* mainWindow, bool fileOpened)
         return yes;
     };
     steps.restore = restorer();
-    const Outcome outcome = recover(CrashGuard::instance(), DialogStores::pref(AUTOSAVE_DIR), fileOpened, steps);
+    const Outcome outcome = offerLastWork(CrashGuard::instance(), fileOpened, steps);
     wxLogMessage("INIT CRASHGUARD - DONE");
     return outcome;
 }

@@ -60,9 +60,13 @@ struct Steps {
     std::function<bool()> ask;                          // true: reopen the last work
     std::function<void(const CrashRecord&)> restore;    // empty: nobody can restore yet
 };
-// Points the guard at the folder and offers the newest stale lock file's work. Stale files are removed
-// after the offer (whatever the answer); they wait for a later start when a file was opened from the
-// command line or nobody could restore.
+// Points the guard at the folder; false, after reportInvalidFolder, when the folder cannot be used.
+bool startGuard(CrashGuard& guard, const wxString& folder, const std::function<void()>& reportInvalidFolder);
+// Offers the newest stale lock file's work in the started guard's folder (FolderInvalid without one).
+// Stale files are removed after the offer (whatever the answer); they wait for a later start when a file
+// was opened from the command line or nobody could restore.
+Outcome offerLastWork(CrashGuard& guard, bool fileOpened, const Steps& steps);
+// Both in turn.
 Outcome recover(CrashGuard& guard, const wxString& folder, bool fileOpened, const Steps& steps);
 
 // Whether the main window holds work not saved to the user's file (installed by the main window;
@@ -73,7 +77,12 @@ void endRunningSession();
 
 // The main window's restore, installed by the main window when it is built.
 std::function<void(const CrashRecord&)>& restorer();
-// The running program's recovery: the translated messages over the main window.
+// The running program's guard on the autosave folder, started before any file opens (so that opening
+// one asks when another instance has it open, and the lock file names it); a folder that cannot be
+// used is told over the main window.
+bool startCrashGuard(wxWindow* mainWindow);
+// The running program's offer of the work an earlier instance left behind (the guard started), with
+// the translated question over the main window.
 Outcome recoverCrashedWork(wxWindow* mainWindow, bool fileOpened);
 // Lets the autosave options page move this process's lock file when the folder changes.
 void installLockFolderService();

@@ -15,7 +15,6 @@
 #include "core/CommonUtil.h"
 #include "core/DefaultPreferences.h"
 #include "core/GlobalEventCatcher.h"
-#include "core/GuiUtil.h"
 #include "core/Logging.h"
 #include "core/OsInfo.h"
 #include "core/SafeFile.h"
@@ -88,16 +87,14 @@ wxString folderPath(const wxFileName& dir)
     return dir.GetPath(wxPATH_GET_VOLUME);
 }
 
-// The main window at the stored size (never below its minimum), centred on the display under the
-// mouse pointer, maximised when it was, shown.
+// The main window at the stored size (never below its minimum), centred on the work area of the
+// display under the mouse pointer, maximised when it was, shown.
 MainFrame* createMainWindow(int width, int height, bool maximized)
 {
     width = std::min(width, 16384);
     height = std::min(height, 16384);
     auto* frame = new MainFrame(wxPoint(50, 50), wxSize(width, height));
-    const wxSize size = frame->GetSize();
-    frame->Move(GuiUtil::centreOnDisplay(size.x, size.y, false));
-    frame->fitToWorkArea();
+    frame->centreOnWorkArea();
     if (maximized)
         frame->Maximize(true);
     frame->Show();
@@ -240,16 +237,6 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
     wxLogMessage("------------Lv started-----------------");
     Poco::Logger::get("LvApp").information("Velloro " + APP_VERSION.utf8_string() + " started");
 
-    if (!options.media.empty()) {
-        wxLogMessage("Load with Media-File: %s", options.media);
-        if (options.jumpMs != 0)
-            wxLogMessage("Load with Media-File on position: %ld", options.jumpMs);
-    }
-    if (!options.transcript.empty())
-        wxLogMessage("Load with Transcript-File: %s", options.transcript);
-    if (!options.file.empty())
-        wxLogMessage("Load with File: %s", options.file);
-
     // Idle and update-UI events go only to the windows that ask for them (the editors' delayed layout):
     // the toolkit would otherwise walk every window of the program after each timer tick and event.
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
@@ -311,6 +298,10 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
     MainFrame* frame = createMainWindow(width, height, prefsStore->getBool(WINDOW_MAXIMIZED));
     if (windowMade)
         windowMade(frame);
+    // The crash guard knows its folder before any file opens: opening one asks when another instance
+    // has it open, and the lock file names it.
+    CrashRecovery::startCrashGuard(frame);
+    // The messages of the start so far, over the main window.
     MessageDlg::showHeldMessages();
     openStartFiles(*frame, options);
     return frame;
@@ -318,13 +309,20 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
 
 bool LvApp::openStartFiles(MainFrame& frame, const StartOptions& options)
 {
+    // Through the main window's doors, as the open dialog, the recent lists and a drop open them.
     bool opened = false;
-    if (!options.media.empty())
-        opened = frame.loadMedia(options.media, static_cast<int>(options.jumpMs));
-    if (!options.transcript.empty())
-        opened = frame.loadTranscript(options.transcript) || opened;
-    if (!options.file.empty())
+    if (!options.media.empty()) {
+        wxLogMessage("Load with Media-File: %s at %ld ms", options.media, options.jumpMs);
+        opened = frame.openRecording(options.media, static_cast<int>(options.jumpMs));
+    }
+    if (!options.transcript.empty()) {
+        wxLogMessage("Load with Transcript-File: %s", options.transcript);
+        opened = frame.openTranscript(options.transcript, false) || opened;
+    }
+    if (!options.file.empty()) {
+        wxLogMessage("Load with File: %s", options.file);
         opened = frame.onOpenFile(options.file, true) || opened;
+    }
     return opened;
 }
 

@@ -21,14 +21,14 @@ public:
     int OnExit() override;
     int FilterEvent(wxEvent& event) override;
 
-    // The start-up (without the event loop): logs, folders, stores, translations, the main window and
-    // the files of the command line. Returns the main window, or null when the program must not run.
+    // The start-up (without the event loop): logs, folders, stores, translations, the main window, the
+    // crash guard and the files of the command line. Returns the main window, or null when the program must not run.
     // Callable without an LvApp instance (the window tests drive it on their own application object).
     // windowMade is called with the main window before the files open: the event filter must know the
     // window before a box about a file can ask the user anything.
     static MainFrame* startUp(const StartOptions& options, const std::function<void(MainFrame*)>& windowMade = {});
-    // Opens the command line's files in the main window: the media (at its start position), the
-    // transcript, then the free file by its kind. True when any of them opened.
+    // Opens the command line's files in the main window, each through the door of its kind: the media
+    // (at its start position), the transcript, then the free file by its kind. True when any opened.
     static bool openStartFiles(MainFrame& frame, const StartOptions& options);
     // Saves the stores, then destroys the stores, the shared fonts and the images.
     static void shutDown();

@@ -48,6 +48,8 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -72,8 +74,8 @@ wxString translate(const wxString& key)
 
 wxBitmap* bitmap(Images::Id id) { return images ? new wxBitmap(images->get(id)) : new wxBitmap(16, 16); }
 
-// The space the statistics keep below their last row.
-constexpr int kStatisticsRowMargin = 6;
+// The height of the dividers in the right column.
+constexpr int kSashHeight = 26;
 
 // Order of the ten tool bar buttons in buttons_.
 constexpr int kButtonIds[10] = {MainFrame::OPEN_TRANSCRIPT_BUTTON, MainFrame::OPEN_MEDIA_BUTTON, MainFrame::SAVE_BUTTON,
@@ -259,7 +261,6 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     MediaAssoc::instance().load();
     filters_ = MainFrameRules::buildOpenFilters();
 
-    CentreOnScreen(wxBOTH);
     updateTitle(CommonUtil::applyTimeOffset(0), CommonUtil::applyTimeOffset(0), wxString());
     transcript_->SetFocus();
 
@@ -277,23 +278,23 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     commentSplitter->addBottom(lowerRightPanel_, true);
     commentSplitter->addSizer(rightColumnSizer_);
     commentSplitter->setDragLimits(-10);
+    // A window too small for every part takes the room from the comment first: the part below keeps the
+    // statistics' rows and the autotext list's shortest height, as they stand at each layout.
     commentSplitter->setTopMinimum(100, false);
-    commentSplitter->setBottomMinimum(180, false);
+    commentSplitter->setBottomMinimum(
+        [this] { return statisticPanel_->rowsHeight() + kSashHeight + autotextPage_->shortestHeight(); }, false);
     commentSplitter_ = commentSplitter;
+    // The statistics are never lower than their rows need at their width (the panel sees to that at
+    // every layout), and the divider below them is asked for the same height at every drag and every
+    // size of the part: neither a drag nor a window too small for every part takes a row away. The
+    // autotext list keeps its shortest height likewise.
     auto* statisticsSplitter = new LvInvisibleSplitter(wxHORIZONTAL, true);
     statisticsSplitter->addTop(statisticPanel_, true);
     statisticsSplitter->addBottom(autotextPage_, true);
     statisticsSplitter->addSizer(lowerRightPanel_->GetSizer());
     statisticsSplitter->setDragLimits(-10);
-    // The statistics show their rows whole: the panel and the splitter's top side are at least as high
-    // as the last row needs, its margin below included.
-    wxWindow* lastRow = statisticPanel_->getEtaLabel();
-    int rowsBottom = lastRow->GetPosition().y + lastRow->GetSize().y + kStatisticsRowMargin;
-    for (wxWindow* w = lastRow->GetParent(); w && w != statisticPanel_; w = w->GetParent())
-        rowsBottom += w->GetPosition().y;
-    statisticPanel_->SetMinSize(wxSize(statisticPanel_->GetMinSize().x, std::max(statisticPanel_->GetMinSize().y, rowsBottom)));
-    statisticsSplitter->setTopMinimum(std::max(100, rowsBottom), false);
-    statisticsSplitter->setBottomMinimum(80, false);
+    statisticsSplitter->setTopMinimum([this] { return statisticPanel_->rowsHeight(); }, false);
+    statisticsSplitter->setBottomMinimum([this] { return autotextPage_->shortestHeight(); }, false);
     statisticsSplitter_ = statisticsSplitter;
     lowerRightPanel_->GetSizer()->Layout();
     comment_->SetSize(294, comment_->GetSize().GetHeight());
@@ -576,7 +577,7 @@ void MainFrame::layoutRightColumn()
     commentRow->Add(commentScrollBar_, 0, wxEXPAND);
     rightColumnSizer_->Add(commentRow, 1, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
     auto* sash = new Sash(rightColumnPanel_);
-    sash->SetMinSize(wxSize(10, 26));
+    sash->SetMinSize(wxSize(10, kSashHeight));
     rightColumnSizer_->Add(sash, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
     rightColumnSizer_->Add(lowerRightPanel_, 1, wxEXPAND | wxLEFT, kEdgeMargin);
     rightColumnSizer_->AddSpacer(30);
@@ -588,7 +589,7 @@ void MainFrame::layoutRightColumn()
     auto* lowerSizer = new wxBoxSizer(wxVERTICAL);
     lowerSizer->Add(statisticPanel_, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
     auto* lowerSash = new Sash(lowerRightPanel_);
-    lowerSash->SetMinSize(wxSize(10, 26));
+    lowerSash->SetMinSize(wxSize(10, kSashHeight));
     lowerSizer->Add(lowerSash, 0, wxEXPAND | wxRIGHT, 29 - kEdgeMargin);
     lowerSizer->Add(autotextPage_, 1, wxEXPAND);
     lowerRightPanel_->SetSizer(lowerSizer, false);
@@ -822,6 +823,37 @@ void MainFrame::fitToWorkArea()
         MainFrameRules::fitToWorkArea({r.x, r.y, r.width, r.height}, {area.x, area.y, area.width, area.height});
     if (wxRect(fitted.x, fitted.y, fitted.width, fitted.height) != r)
         SetSize(fitted.x, fitted.y, fitted.width, fitted.height);
+}
+
+void MainFrame::centreOnWorkArea()
+{
+    // The display under the pointer, where the user looks when the program starts.
+    int index = wxDisplay::GetFromPoint(wxGetMousePosition());
+    if (index == wxNOT_FOUND)
+        index = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+    const wxRect r = GetRect();
+    const MainFrameRules::Rect placed =
+        MainFrameRules::centreInWorkArea({r.x, r.y, r.width, r.height}, {area.x, area.y, area.width, area.height});
+    SetSize(placed.x, placed.y, placed.width, placed.height);
+    if (IsShown() || startPlaceHandler_)
+        return;
+    // The toolkit makes the window on the X server where its first size check put it (the top left
+    // corner) and, when it shows it, maps it there: its own note of the place asked for already holds
+    // this place, so no move goes out before the map. A bare X server gets the move afterwards; a
+    // window manager takes the window where it is mapped (openbox opened it at the top left corner).
+    // So the window goes to its place right before it is mapped: at its first size check while it is
+    // shown and not yet mapped.
+    startPlaceHandler_ = g_signal_connect(GetHandle(), "check-resize", G_CALLBACK(+[](GtkContainer* container, gpointer data) {
+        GtkWidget* widget = GTK_WIDGET(container);
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (!window || !gtk_widget_get_visible(widget) || gtk_widget_get_mapped(widget))
+            return;
+        auto* frame = static_cast<MainFrame*>(data);
+        g_signal_handler_disconnect(widget, frame->startPlaceHandler_);
+        const wxPoint place = frame->GetPosition();
+        gdk_window_move(window, place.x, place.y);
+    }), this);
 }
 
 void MainFrame::applyMinimumSize()

@@ -10,6 +10,7 @@
 #include "core/TaskScheduler.h"
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 
 #include <array>
@@ -38,7 +39,6 @@ class TextCtrls;
 class wxBoxSizer;
 class wxCommandProcessor;
 class wxGridBagSizer;
-class wxPanel;
 class wxStaticText;
 
 // Posted by the main window's periodic tasks to itself.
@@ -74,8 +74,9 @@ public:
     ~MainFrame() override;
 
     // ---- keys ----
-    // Key-down and key-up events that the event filter matched to an action key.
-    void onHotkey(wxKeyEvent& event);
+    // The rewind or the forward hotkey was released: their steps start small again. (The event filter
+    // matches the keys and runs their actions.)
+    void onSkipKeyReleased();
     // A system-wide hotkey by its registration id (163 copy time, 164 play/pause, 165 rewind,
     // 166 forward, 189 play), whether or not the window is active.
     void onGlobalHotkey(int id);
@@ -87,9 +88,17 @@ public:
     bool onGlobalEvent(wxEvent& event) override;
 
     // ---- opening ----
+    // Every way into opening a file (the command line's -T, -M and file, the open dialogs, the recent
+    // lists, a drop, a restore) goes through openTranscript or openRecording, which hold every guard;
+    // onOpenFile picks the one by the path's extension.
     bool onOpenFile(const wxString& path, bool withMedia);
-    bool loadTranscript(const wxString& path);
-    bool loadMedia(const wxString& path, int startMs);
+    // A readable regular file of a size the readers take (else its message); asks when another running
+    // instance has it open, and about the unsaved work; loads it (a failed load leaves both editors as
+    // they were and says why), with its recording when withMedia; records the file's state on disk (a
+    // later save asks before replacing what another program wrote there) and lets the lock file name it.
+    bool openTranscript(const wxString& path, bool withMedia);
+    // A readable regular file the engine can play, at the start position; else the message why.
+    bool openRecording(const wxString& path, int startMs);
     void showOpenDialog(bool transcripts, bool media);
     void loadAssociatedMedia();
     void chooseMedia(bool assign);
@@ -129,6 +138,9 @@ public:
     // the window's size and place brought into it.
     wxRect workArea() const;
     void fitToWorkArea();
+    // The window's place at start (none is stored): the middle of the work area of the display under
+    // the pointer, fitted into it.
+    void centreOnWorkArea();
     void setStaticPageWidth(bool on);
     void showSideBar(bool show);
     void cycleViewMode(bool reset);
@@ -218,6 +230,8 @@ private:
     void onMouseWheel(wxMouseEvent& event);
     void onActivate(wxActivateEvent& event);
     void onViewRestoreTimer(wxTimerEvent& event);
+    // The load step of openTranscript: the document becomes the file, or stays as it was.
+    bool readTranscript(const wxString& path);
     void showLoadFailure(const wxString& path);
     // Asks whether to open a transcript that another running instance has open; true: open it.
     bool confirmOpenElsewhere(const wxString& path);
@@ -235,6 +249,7 @@ private:
     void recordNewDocument();
 
     bool ready_ = false;
+    unsigned long startPlaceHandler_ = 0;  // hands the window's place to the window manager at its first show
     bool firstPainted_ = false;
     std::vector<std::function<void()>> afterFirstPaint_;
     bool enginesDue_ = false;      // startEngines() was called

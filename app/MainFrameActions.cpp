@@ -39,16 +39,7 @@ bool matches(const wxString& key, const wxKeyEvent& event)
 
 // ---- keys ----
 
-void MainFrame::onHotkey(wxKeyEvent& event)
-{
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_KEY_UP) {
-        if (MainFrameRules::isSkipKey(event))
-            media_->resetSkipAcceleration();
-    } else if (type == wxEVT_KEY_DOWN)
-        runAction(MainFrameRules::matchAction(event));
-    event.Skip();
-}
+void MainFrame::onSkipKeyReleased() { media_->resetSkipAcceleration(); }
 
 void MainFrame::onGlobalHotkey(int id) { runAction(MainFrameRules::globalHotkeyAction(id)); }
 
@@ -189,8 +180,12 @@ bool MainFrame::onGlobalEvent(wxEvent& event)
     if (key.GetKeyCode() == WXK_ALT)
         showMenuKeyHints(true);
     if (matches(PREFERENCES_KEY, key)) {
-        showSideBar(true);
-        sideBar_->SetFocus();
+        // The bar opens beside the text and the typist's words still go there; with the bar open the
+        // key takes the keyboard into it.
+        if (sideBar_->IsShown())
+            sideBar_->SetFocus();
+        else
+            showSideBar(true);
         return false;
     }
     if (matches(SAVE_MENU_KEY, key)) {

@@ -144,11 +144,11 @@ void MainFrame::restoreLastWork(const CrashRecord& record)
     // The copy lives in the autosave folder: the folder of the user's own files stays the one the
     // file dialogs start in.
     const wxString lastPath = prefsStore ? prefsStore->getString(LAST_PATH) : wxString();
-    const bool opened = onOpenFile(lastSave, false);
+    const bool opened = openTranscript(lastSave, false);
     if (prefsStore)
         prefsStore->setString(LAST_PATH, lastPath);
     if (!mediaFile.empty())
-        loadMedia(mediaFile, record.mediaPosition);
+        openRecording(mediaFile, record.mediaPosition);
     // Only a document that really holds the restored text is bound to the user's file: after a failed
     // open, no save may write the editor's other text over it. Nor is it bound, without asking, to a
     // file that someone saved after the crashed instance did: the next save would replace that work.

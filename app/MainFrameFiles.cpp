@@ -88,43 +88,35 @@ void MainFrame::storeLastPath(const wxString& path)
 
 bool MainFrame::onOpenFile(const wxString& path, bool withMedia)
 {
-    const bool transcript = MainFrameRules::isTranscriptPath(path);
-    if (!GuiUtil::checkFileReadable(rootPanel_, path, transcript ? SafeFile::kMaxTranscriptBytes : 0))
-        return false;
-    if (transcript) {
-        if (!askSaveChanges())
-            return false;
-        autosave();  // what the user did not save stays as copies
-        if (!loadTranscript(path))
-            return false;
-        storeLastPath(path);
-        if (withMedia)
-            loadAssociatedMedia();
-        transcript_->GetBuffer().Modify(false);
-        comment_->GetBuffer().Modify(false);
-        recordOnDisk(path);
-        return true;
-    }
-    if (media_->openMedia(path, 0)) {
-        recentMedia()->addFile(path);
-        storeLastPath(path);
-        return true;
-    }
-    if (!media_->wasRefused())  // a refused recording has had its message
-        ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
-    return false;
+    if (MainFrameRules::isTranscriptPath(path))
+        return openTranscript(path, withMedia);
+    return openRecording(path, 0);
 }
 
-bool MainFrame::loadTranscript(const wxString& path)
+bool MainFrame::openTranscript(const wxString& path, bool withMedia)
 {
-    // Every way in (the command line, the dialog, the recent list, a drop, a restore) passes the
-    // same check: only a readable regular file of a size the readers take.
     if (!GuiUtil::checkFileReadable(rootPanel_, path, SafeFile::kMaxTranscriptBytes)) {
-        wxLogMessage("MainFrame::loadTranscript: %s cannot be opened", path);
+        wxLogMessage("MainFrame::openTranscript: %s cannot be opened", path);
         return false;
     }
-    if (!confirmOpenElsewhere(path))
+    if (!confirmOpenElsewhere(path) || !askSaveChanges())
         return false;
+    autosave();  // what the user did not save stays as copies
+    if (!readTranscript(path))
+        return false;
+    storeLastPath(path);
+    recentTranscripts()->addFile(path);
+    if (withMedia)
+        loadAssociatedMedia();
+    transcript_->GetBuffer().Modify(false);
+    comment_->GetBuffer().Modify(false);
+    // A later save asks before it replaces what another program writes there meanwhile.
+    recordOnDisk(path);
+    return true;
+}
+
+bool MainFrame::readTranscript(const wxString& path)
+{
     // The comment field is emptied for the new transcript, but a load that fails gives both editors
     // back what they held.
     EditorSnapshot oldText(transcript_);
@@ -142,7 +134,6 @@ bool MainFrame::loadTranscript(const wxString& path)
     }
     transcript_->GetCommandProcessor()->ClearCommands();
     transcriptPath_ = path;
-    recentTranscripts()->addFile(path);
     transcript_->GetBuffer().Modify(false);
     comment_->GetBuffer().Modify(false);
     LvStatComputer::instance().reset();
@@ -151,7 +142,7 @@ bool MainFrame::loadTranscript(const wxString& path)
 
 void MainFrame::showLoadFailure(const wxString& path)
 {
-    wxLogError("MainFrame::loadTranscript: Failed to load transcript from %s", path);
+    wxLogError("MainFrame::readTranscript: Failed to load transcript from %s", path);
     MessageDlg* box = MessageDlg::createOk(rootPanel_, naming("ERROR_TRANSCRIPT_UNREADABLE", path));
     ask(box);
 }
@@ -165,14 +156,18 @@ bool MainFrame::confirmOpenElsewhere(const wxString& path)
     return ask(MessageDlg::createYesNo(rootPanel_, naming("FILE_OPEN_ELSEWHERE", path))) == MessageDlg::ID_YES;
 }
 
-bool MainFrame::loadMedia(const wxString& path, int startMs)
+bool MainFrame::openRecording(const wxString& path, int startMs)
 {
     if (!GuiUtil::checkFileReadable(rootPanel_, path)) {
-        wxLogMessage("MainFrame::loadMedia: %s cannot be opened", path);
+        wxLogMessage("MainFrame::openRecording: %s cannot be opened", path);
         return false;
     }
-    if (!media_->openMedia(path, startMs))
+    if (!media_->openMedia(path, startMs)) {
+        wxLogMessage("MainFrame::openRecording: %s cannot be played", path);
+        if (!media_->wasRefused())  // a refused recording has had its message
+            ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
         return false;
+    }
     storeLastPath(path);
     recentMedia()->addFile(path);
     return true;
@@ -184,17 +179,20 @@ void MainFrame::showOpenDialog(bool transcripts, bool media)
     wxFileDialog dialog(this, translate("FILE_CHOOSER_TITLE"), lastPath(), wxString(),
                         MainFrameRules::openFilterText(filters_, transcripts, media), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() == wxID_OK)
-        onOpenFile(dialog.GetPath(), true);
-    storeDialogFolder(dialog);
+    if (dialog.ShowModal() != wxID_OK) {
+        storeDialogFolder(dialog);
+        return;
+    }
+    // The folder of the file chosen, also when its path was typed rather than clicked to.
+    storeLastPath(dialog.GetPath());
+    onOpenFile(dialog.GetPath(), true);
 }
 
 void MainFrame::onRecentFile(wxCommandEvent& event)
 {
     const wxString path = event.GetString();
-    if (GuiUtil::checkFileReadable(rootPanel_, path))
-        onOpenFile(path, true);
-    else
+    // A file that is gone (or no file any more) has had its message: the dialog offers another.
+    if (!onOpenFile(path, true) && SafeFile::checkOpenable(path) != SafeFile::OpenCheck::Ok)
         showOpenDialog(event.GetId() == RECENT_TRANSCRIPTS, event.GetId() == RECENT_MEDIA);
 }
 
@@ -208,11 +206,10 @@ void MainFrame::loadAssociatedMedia()
     const MediaAssoc::Entry entry = store.get(transcriptPath_);
     if (entry.position == 0 && entry.media.empty())
         return;  // the user declined before
+    // A recording that is gone is not told about: the question below offers another.
     if (!entry.media.empty() && SafeFile::checkOpenable(entry.media) == SafeFile::OpenCheck::Ok &&
-        media_->openMedia(entry.media, entry.position)) {
+        openRecording(entry.media, entry.position)) {
         store.set(transcriptPath_, entry.media, entry.position);
-        recentMedia()->addFile(entry.media);
-        storeLastPath(entry.media);
         return;
     }
     if (ask(MessageDlg::createYesNo(rootPanel_, translate("LOAD_FURTHER_MEDIA"))) == MessageDlg::ID_YES)
@@ -225,15 +222,13 @@ void MainFrame::chooseMedia(bool assign)
 {
     wxFileDialog dialog(this, translate("FILE_CHOOSER_TITLE"), lastPath(), wxString(), filters_.media, wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() == wxID_OK && GuiUtil::checkFileReadable(rootPanel_, dialog.GetPath())) {
-        if (media_->openMedia(dialog.GetPath(), 0)) {
-            if (assign)
-                MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
-        } else if (!media_->wasRefused()) {
-            ask(MessageDlg::createOk(rootPanel_, translate("ERROR_NO_MEDIA_MEMORANDUM")));
-        }
+    if (dialog.ShowModal() != wxID_OK) {
+        storeDialogFolder(dialog);
+        return;
     }
-    storeDialogFolder(dialog);
+    storeLastPath(dialog.GetPath());
+    if (openRecording(dialog.GetPath(), 0) && assign)
+        MediaAssoc::instance().set(transcriptPath_, dialog.GetPath(), 0);
 }
 
 void MainFrame::newTranscript()
@@ -269,7 +264,7 @@ bool MainFrame::save(bool askPath)
     // question is asked below for the path really written.
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    storeDialogFolder(dialog);
+    storeLastPath(dialog.GetPath());  // the folder chosen, also when the path was typed rather than clicked to
     const int index = dialog.GetFilterIndex();
     const wxString extension = index >= 0 && index < static_cast<int>(formats.size()) ? formats[index].second : wxString();
     const wxString path = MainFrameRules::saveAsPath(dialog.GetPath(), extension);

@@ -163,6 +163,16 @@ Rect fitToWorkArea(const Rect& window, const Rect& area)
     return r;
 }
 
+Rect centreInWorkArea(const Rect& window, const Rect& area)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return window;
+    Rect r = window;
+    r.x = area.x + (area.width - r.width) / 2;
+    r.y = area.y + (area.height - r.height) / 2;
+    return fitToWorkArea(r, area);
+}
+
 int nextViewMode(int mode) { return ((mode % 3) + 3 + 1) % 3; }
 
 CaretPlace caretPlace(const std::vector<std::pair<long, long>>& ranges, long caret)
@@ -205,17 +215,6 @@ const std::vector<Binding>& actionTable()
     return table;
 }
 
-const std::vector<const wxString*>& filterKeys()
-{
-    static const std::vector<const wxString*> keys = {
-        &COPY_TIME_KEY,    &PLAYPAUSE_HOTKEY,      &KEY_FOCUS_COMMENT,         &KEY_FOCUS_EDITOR, &PLAY_HOTKEY,
-        &REWIND_HOTKEY,    &FORWARD_HOTKEY,        &JUMP_KEY,                  &PLAY_ON_POS_HOTKEY, &STOP_HOTKEY,
-        &TIMESTAMP_HOTKEY, &TIMESTAMP_AREA_HOTKEY, &TIMESTAMP_DURATION_HOTKEY, &SAVE_KEY,         &SAVEAS_KEY,
-        &LOAD_KEY,         &NEW_KEY,               &FULLSCREEN_KEY,            &WAVE_MINUS_KEY,   &WAVE_PLUS_KEY,
-    };
-    return keys;
-}
-
 const std::vector<GlobalHotkey>& globalHotkeys()
 {
     static const std::vector<GlobalHotkey> keys = {
@@ -249,11 +248,6 @@ Action matchAction(const wxKeyEvent& event)
         if (matchesKey(*binding.key, event))
             return binding.action;
     return Action::None;
-}
-
-bool matchesFilterKey(const wxKeyEvent& event)
-{
-    return std::any_of(filterKeys().begin(), filterKeys().end(), [&](const wxString* key) { return matchesKey(*key, event); });
 }
 
 bool isSkipKey(const wxKeyEvent& event) { return matchesKey(REWIND_HOTKEY, event) || matchesKey(FORWARD_HOTKEY, event); }

@@ -79,6 +79,9 @@ struct Rect {
     bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 Rect fitToWorkArea(const Rect& window, const Rect& area);
+// The window's place at start (no place is stored): centred in the work area, and fitted into it as
+// fitToWorkArea does. An empty area changes nothing.
+Rect centreInWorkArea(const Rect& window, const Rect& area);
 // View modes: 0 normal, 1 full screen with the page view, 2 full screen.
 int nextViewMode(int mode);
 
@@ -124,10 +127,9 @@ struct Binding {
     const wxString* key;  // hotkey store key
     Action action;
 };
-// The dispatcher's table: hotkey store key to action, in the order a key bound twice is decided.
+// The main window's hotkeys: hotkey store key to action, each action once, in the order a key bound
+// twice is decided.
 const std::vector<Binding>& actionTable();
-// The keys the event filter hands to the dispatcher, in the filter's order.
-const std::vector<const wxString*>& filterKeys();
 // The system-wide hotkeys: registration id, hotkey key, label key, action.
 struct GlobalHotkey {
     int id;
@@ -140,10 +142,9 @@ Action globalHotkeyAction(int id);
 
 // Whether a key can be a hotkey at all: the one rule of the hotkey library.
 using ::isHotkeyCandidate;
-// The first action of the dispatcher's table whose current hotkey (hotkeyStore) the key matches.
+// The first action of the table whose current hotkey (hotkeyStore) the key matches; None when the key
+// is none of the main window's hotkeys.
 Action matchAction(const wxKeyEvent& event);
-// True when the key matches one of the filter's action keys.
-bool matchesFilterKey(const wxKeyEvent& event);
 // True when the key matches the rewind or the forward hotkey (their release ends the acceleration).
 bool isSkipKey(const wxKeyEvent& event);
 

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class wxWindow;
+
 // True when the running version (LAST_VERSION) is newer in major or minor than the version the box was
 // last shown for (NEWS_HINT_VERSION; absent on the first start). Patch, pre-release and build are ignored.
 bool isNewsHintDue(const Preferences& prefs);

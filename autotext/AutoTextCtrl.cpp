@@ -206,10 +206,10 @@ void AutoTextCtrl::onMnemonicChanged(wxCommandEvent& event)
 
 void AutoTextCtrl::onPaint(wxPaintEvent& event)
 {
+    // Filled without an outline, to the last device pixel also at a scale factor of 2.
     wxBufferedPaintDC dc(this);
-    const wxColour colour = GetBackgroundColour();
-    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(GetClientRect());
     event.Skip();
 }

@@ -121,6 +121,8 @@ AutoTextOptPanel::AutoTextOptPanel(wxWindow* parent, wxWindowID id) : KeyNavable
 
     placeholderRow_ = new DummyAutoTextCtrl(scrollPanel_->getContentPanel(), wxID_ANY);
     scrollPanel_->getContentPanel()->GetSizer()->Add(placeholderRow_, 0, wxEXPAND | wxFIXED_MINSIZE);
+    // The list is never lower than a few whole rows: the page asks for the room for them.
+    scrollPanel_->SetMinSize(wxSize(scrollPanel_->GetMinSize().x, kWholeRowsShown * rowHeight()));
 
     toolPopup_ = new ToolPopup(this, ID_TOOLPOPUP, wxDefaultPosition, wxDefaultSize);
     toolPopup_->SetBackgroundColour(GetBackgroundColour());
@@ -166,6 +168,8 @@ void AutoTextOptPanel::loadEntries()
     GuiUtil::relayoutParents(this, 2);
     buildVisibleRows();
 }
+
+int AutoTextOptPanel::shortestHeight() const { return GetSizer()->GetMinSize().y; }
 
 bool AutoTextOptPanel::isEmpty() const { return scrollPanel_->getContentPanel()->GetSizer()->GetItemCount() <= 1; }
 

@@ -49,8 +49,16 @@ public:
     static constexpr const char* kDefaultPresets = "Rozorazar.lvSubstitutions";
     static constexpr const char* kDefaultPresetsGerman = "Halbrook-Venn.lvSubstitutions";
 
+    // The list shows at least this many whole rows: the page's minimum height is the title's, the
+    // gap below it and these rows'.
+    static constexpr int kWholeRowsShown = 3;
+
     AutoTextOptPanel(wxWindow* parent, wxWindowID id);
     ~AutoTextOptPanel() override;
+
+    // The least height that shows the title and kWholeRowsShown whole rows, whatever minimum the page
+    // has been given since (a divider dragged).
+    int shortestHeight() const;
 
     // Adds a row for every entry AUTOTEXT_0, 1, ... up to the first missing one.
     void loadEntries();

@@ -1,6 +1,7 @@
 # velloro_library(NAME <name> [DEPS <targets>...])
 #   One static library from the *.cpp of the calling folder (not its tests/ or bench/).
 #   DEPS: exactly the folders cmake/layers.txt allows this one (the layers test compares them).
+#   Headers: the folder's *.h, each compiled alone by the build (velloro_verify_headers).
 #   Tests: tests/test_*.cpp need no display and are run case by case;
 #          tests/gui_test_*.cpp run in one program under a private Xvfb server;
 #          tests/support_*.cpp are the folder's test helpers, built as velloro_<name>_test_support, which
@@ -14,22 +15,50 @@ set(VELLORO_XVFB ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh)
 set(VELLORO_TEST_WMS openbox icewm)
 set(VELLORO_WITH_WM ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-wm.sh)
 
+# velloro_verify_headers(<target> PUBLIC|INTERFACE <headers>...)
+#   Declares the headers as the target's header set, and the build compiles each of them alone: one
+#   file per header that includes only it, without the precompiled header, with the target's usage
+#   requirements and its own compile options (the warnings). A header that does not include what it
+#   uses fails the build (the top-level velloro_headers_alone target puts the checks into "all").
+function(velloro_verify_headers target scope)
+  if(NOT ARGN)
+    return()
+  endif()
+  target_sources(${target} ${scope} FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${ARGN})
+  set_target_properties(${target} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
+  # CMake makes the checking target when it writes the build files, in this folder, and it takes the
+  # folder's compile options then: the target's own ones are given to the folder once all its targets
+  # exist, so that they reach that target alone.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _velloro_header_check_options [[${target}]])")
+endfunction()
+
+function(_velloro_header_check_options target)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(options)
+    set_property(DIRECTORY APPEND PROPERTY COMPILE_OPTIONS ${options})
+  endif()
+endfunction()
+
 function(velloro_library)
   cmake_parse_arguments(VL "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
   set(lib velloro_${VL_NAME})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(srcs)
     add_library(${lib} STATIC ${srcs})
     target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${lib} PUBLIC velloro_common ${VL_DEPS})
     target_compile_options(${lib} PRIVATE ${VELLORO_WARNINGS})
     target_precompile_headers(${lib} REUSE_FROM velloro_pch)
+    set(scope PUBLIC)
   else()
     add_library(${lib} INTERFACE)
     target_include_directories(${lib} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${lib} INTERFACE velloro_common ${VL_DEPS})
+    set(scope INTERFACE)
   endif()
+  velloro_verify_headers(${lib} ${scope} ${headers})
 
   if(VELLORO_BUILD_TESTS)
     file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)

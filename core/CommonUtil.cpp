@@ -9,10 +9,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
 
-#include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
 #include <wx/filename.h>
 #include <wx/richtext/richtextbuffer.h>
@@ -619,8 +620,8 @@ wxString CommonUtil::shortenPath(const wxString& path)
 
 bool CommonUtil::copyDirectory(const std::string& source, const std::string& destination)
 {
-    namespace fs = boost::filesystem;
-    boost::system::error_code ec;
+    namespace fs = std::filesystem;
+    std::error_code ec;
     const fs::path src(source), dst(destination);
     if (!fs::exists(src, ec)) {
         std::cerr << "Source doesn't exist: " << source << std::endl;
@@ -638,6 +639,7 @@ bool CommonUtil::copyDirectory(const std::string& source, const std::string& des
         std::cerr << "Destination is no directory: " << destination << std::endl;
         return false;
     }
+    std::mt19937 names{std::random_device{}()};
     try {
         for (fs::directory_iterator it(src), end; it != end; ++it) {
             const fs::path target = dst / it->path().filename();
@@ -645,22 +647,24 @@ bool CommonUtil::copyDirectory(const std::string& source, const std::string& des
                 continue;
             if (fs::is_directory(it->status())) {
                 fs::create_directory(target);
-                fs::permissions(target, fs::owner_all);
+                fs::permissions(target, fs::perms::owner_all);
                 continue;
             }
             // Copy beside the target first, so that a failed copy never leaves a half-written file that
             // a later start would take for a complete one.
-            const fs::path temp = dst / fs::unique_path(".copy-%%%%-%%%%.tmp");
+            char name[32];
+            std::snprintf(name, sizeof name, ".copy-%08x.tmp", static_cast<unsigned>(names()));
+            const fs::path temp = dst / name;
             try {
                 fs::copy_file(it->path(), temp);  // refuses to overwrite
-                fs::permissions(temp, fs::owner_read | fs::owner_write);
+                fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write);
                 if (fs::exists(fs::symlink_status(target))) {
                     fs::remove(temp);
                     continue;
                 }
                 fs::rename(temp, target);
             } catch (...) {
-                boost::system::error_code ignored;
+                std::error_code ignored;
                 fs::remove(temp, ignored);
                 throw;
             }

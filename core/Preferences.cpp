@@ -456,7 +456,41 @@ bool Preferences::isRegistered(const wxString& key, std::uint64_t id) const
     return false;
 }
 
+Preferences::Batch::Batch(Preferences& store) : store_(store)
+{
+    ++store_.batchDepth_;
+}
+
+Preferences::Batch::~Batch()
+{
+    if (--store_.batchDepth_ > 0 || store_.batched_.empty())
+        return;
+    const std::vector<std::pair<wxString, int>> changes = std::move(store_.batched_);
+    store_.batched_.clear();
+    if (store_.delivering_ == 0)
+        ++store_.rounds_;
+    ++store_.delivering_;
+    for (const auto& change : changes)
+        store_.deliver(change.first, change.second);
+    --store_.delivering_;
+}
+
 void Preferences::notifyObservers(const wxString& key, int kind)
+{
+    if (batchDepth_ > 0) {
+        const std::pair<wxString, int> change(key, kind);
+        if (std::find(batched_.begin(), batched_.end(), change) == batched_.end())
+            batched_.push_back(change);
+        return;
+    }
+    if (delivering_ == 0)
+        ++rounds_;
+    ++delivering_;
+    deliver(key, kind);
+    --delivering_;
+}
+
+void Preferences::deliver(const wxString& key, int kind)
 {
     std::vector<Registration> snapshot;
     {

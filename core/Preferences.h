@@ -97,7 +97,26 @@ public:
     int observerCount() const;
     // Calls the key's observers in order, over a copy of the list; an observer removed during the
     // walk is not called afterwards. Observers may add or remove observers from inside the call.
+    // Inside a batch the call is kept for the batch's end.
     void notifyObservers(const wxString& key, int kind);
+
+    // Many writes as one change: while a batch is open the values change at once (reads see them),
+    // but their observers hear of them when the outermost batch ends, in one round: each key and
+    // kind once, in the order they first changed. Writes that observers make during that round
+    // notify at once, as always.
+    class Batch {
+    public:
+        explicit Batch(Preferences& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Preferences& store_;
+    };
+    // Rounds of notification so far: one for each write outside a batch and one for each batch that
+    // wrote anything; what observers write while they are being notified belongs to that round.
+    unsigned long notificationRounds() const { return rounds_; }
 
     // Reads the bytes of a file in this format into the map (equal keys replaced): the encoding from a
     // byte-order mark (UTF-8, UTF-16, UTF-32) or else UTF-8, lines ending at CR LF, LF or a lone CR.
@@ -114,6 +133,8 @@ private:
         std::uint64_t id;
     };
     bool isRegistered(const wxString& key, std::uint64_t id) const;
+    // Calls the key's observers (the walk of notifyObservers).
+    void deliver(const wxString& key, int kind);
 
     StringMap values_;
     StringMap labels_;
@@ -124,4 +145,8 @@ private:
     std::map<wxString, std::vector<Registration>> observers_;
     std::uint64_t nextRegistrationId_ = 1;
     std::vector<wxString> resettable_;
+    int batchDepth_ = 0;
+    std::vector<std::pair<wxString, int>> batched_;  // GUI thread, as the values
+    int delivering_ = 0;
+    unsigned long rounds_ = 0;
 };

@@ -49,45 +49,13 @@ std::int64_t TaskScheduler::nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int TaskScheduler::computePeriod(const std::vector<int>& intervals)
+void TaskScheduler::rearm()
 {
-    if (intervals.empty())
-        return 0;
-    int g = intervals.front();
-    for (int x : intervals) {
-        const int a = std::max(g, x);
-        const int b = std::min(g, x);
-        if (b <= 0)
-            continue;
-        if (a % b == 0) {
-            g = b;
-            continue;
-        }
-        for (int e = 2;; ++e) {
-            const int q = b / e;
-            if (q <= 1) {
-                g = 1;
-                break;
-            }
-            if (a % q == 0) {
-                g = q;
-                break;
-            }
-        }
-    }
-    return g;
-}
-
-void TaskScheduler::updatePeriod()
-{
-    std::vector<int> intervals;
-    intervals.reserve(tasks_.size());
-    for (const Task& t : tasks_)
-        intervals.push_back(t.interval);
+    std::lock_guard<std::recursive_mutex> list(listMutex_);
     stopTimer();
-    period_ = computePeriod(intervals);
-    if (period_ > 0)
-        startTimer(period_);
+    const int delay = delayToNextDue(clock());
+    if (delay > 0)
+        startTimer(delay);
 }
 
 void TaskScheduler::addTask(int intervalMs, TaskHandler* handler, int id, int runs)
@@ -104,7 +72,7 @@ void TaskScheduler::addTask(int intervalMs, TaskHandler* handler, int id, int ru
     t.id = id;
     t.serial = nextSerial_++;
     tasks_.push_back(t);
-    updatePeriod();
+    rearm();
 }
 
 void TaskScheduler::removeTask(TaskHandler* handler, int id)
@@ -113,7 +81,7 @@ void TaskScheduler::removeTask(TaskHandler* handler, int id)
     std::lock_guard<std::recursive_mutex> run(runMutex_);
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.matches(handler, id); }),
                  tasks_.end());
-    updatePeriod();
+    rearm();
 }
 
 void TaskScheduler::changeInterval(int intervalMs, TaskHandler* handler, int id)
@@ -128,7 +96,7 @@ void TaskScheduler::changeInterval(int intervalMs, TaskHandler* handler, int id)
             t.nextDue = now + intervalMs;
         }
     }
-    updatePeriod();
+    rearm();
 }
 
 bool TaskScheduler::hasTask(TaskHandler* handler, int id) const
@@ -148,7 +116,7 @@ void TaskScheduler::clearRunning(TaskHandler* handler, int id)
 int TaskScheduler::delayToNextDue(std::int64_t now) const
 {
     std::lock_guard<std::recursive_mutex> list(listMutex_);
-    if (tasks_.empty() || period_ <= 0)
+    if (tasks_.empty())
         return 0;
     std::int64_t next = tasks_.front().nextDue;
     for (const Task& t : tasks_)
@@ -156,21 +124,14 @@ int TaskScheduler::delayToNextDue(std::int64_t now) const
     return static_cast<int>(std::clamp<std::int64_t>(next - now, 1, std::numeric_limits<int>::max()));
 }
 
-void TaskScheduler::startTimer(int)
-{
-    const int delay = delayToNextDue(clock());
-    if (delay > 0)
-        StartOnce(delay);
-}
+void TaskScheduler::startTimer(int ms) { StartOnce(ms); }
 
 void TaskScheduler::Notify()
 {
     tick(clock());
     // Armed again for the next due time (a handler that changed the tasks may have armed it already:
     // arming again only computes the same delay).
-    std::lock_guard<std::recursive_mutex> list(listMutex_);
-    if (period_ > 0)
-        startTimer(period_);
+    rearm();
 }
 
 void TaskScheduler::tick(std::int64_t now)

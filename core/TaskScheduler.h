@@ -3,8 +3,8 @@
 // handler, an interval in milliseconds and a number of runs (-1 without end). On each tick every due
 // task is handed to its handler on the GUI thread; it counts as running until the handler calls
 // finishTask, and due times that fall while it runs are skipped. Due times come from a monotonic clock.
-// The timer sleeps until the earliest due time, so that an idle program is not woken for ticks of
-// the shared period at which nothing is due.
+// The timer sleeps until the earliest due time, so that an idle program is not woken while nothing is
+// due.
 #include <wx/timer.h>
 
 #include <cstdint>
@@ -57,29 +57,25 @@ public:
     void Notify() override;
     // One tick at the given monotonic time (Notify uses the clock).
     void tick(std::int64_t nowMs);
+    // Arms the timer again for the earliest due time (after it was stopped from outside); it stays
+    // stopped while there is no task.
+    void rearm();
 
-    // Period the timer runs at (0 while stopped).
-    int period() const { return period_; }
     static std::int64_t nowMs();
-    // The shared period of a list of intervals, as the timer uses it.
-    static int computePeriod(const std::vector<int>& intervals);
     // Milliseconds from now to the earliest due time of a task (at least 1); 0 while there is none.
     int delayToNextDue(std::int64_t nowMs) const;
 
 protected:
     // The timer itself; tests replace these to run without an event loop. The real timer is armed
-    // for one shot at the next due time and armed again after each tick.
+    // for one shot at the next due time (ms from now) and armed again after each tick.
     virtual void startTimer(int ms);
     virtual void stopTimer() { Stop(); }
     // The clock; tests replace it.
     virtual std::int64_t clock() const { return nowMs(); }
 
 private:
-    void updatePeriod();
-
     std::vector<Task> tasks_;
     mutable std::recursive_mutex listMutex_;
     std::recursive_mutex runMutex_;
     std::uint64_t nextSerial_ = 1;
-    int period_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include "core/PreferenceKeys.h"
+#include "core/Stores.h"
 #include "options/OptionUtil.h"
 #include "player/MediaDlg.h"
 #include "transcript/LvRichTextCtrl.h"
@@ -21,6 +23,28 @@ AutoTimeStampOptPanel::AutoTimeStampOptPanel(wxWindow* parent, MediaDlg* media)
     Bind(wxEVT_BUTTON, &AutoTimeStampOptPanel::onCalculate, this, kCalculateId);
     addNavigable(calculateButton_);
     Fit();
+    if (prefsStore) {
+        prefsStore->addObserver(this, TIMESTAMP_ON_PARASTART, false);
+        prefsStore->addObserver(this, TIMESTAMP_ON_PARAEND, false);
+    }
+    followSwitches();
+}
+
+AutoTimeStampOptPanel::~AutoTimeStampOptPanel()
+{
+    if (prefsStore)
+        prefsStore->removeObserver(this);
+}
+
+void AutoTimeStampOptPanel::preferenceChanged(const wxString&, int)
+{
+    followSwitches();
+}
+
+void AutoTimeStampOptPanel::followSwitches()
+{
+    if (prefsStore)
+        setButtonEnabled(prefsStore->getBool(TIMESTAMP_ON_PARASTART) || prefsStore->getBool(TIMESTAMP_ON_PARAEND));
 }
 
 void AutoTimeStampOptPanel::setTextPanel(LvRichTextCtrl* transcript, Autowriter autowrite)

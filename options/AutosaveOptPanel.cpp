@@ -47,8 +47,9 @@ AutosaveOptPanel::AutosaveOptPanel(wxWindow* parent) : OptionPanel(parent, wxID_
     interval->Add(4, 4);
     interval->Add(new LvLabel(this, tr("AUTOSAVE_TIME_LABEL_POST")), 0, wxALIGN_CENTER_VERTICAL);
     row->Add(interval, 0);
+    // The buttons follow the row at the distance they keep from each other: no empty band between.
     wxBoxSizer* column = contentSizer();
-    column->Add(row, 0, wxEXPAND | wxBOTTOM, 25);
+    column->Add(row, 0, wxEXPAND);
     column->Add(7, 7);
     column->Add(showFolderButton_, 0, wxEXPAND | wxTOP, 20);
     column->Add(7, 7);

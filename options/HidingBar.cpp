@@ -16,6 +16,7 @@
 #include "options/SpeakerOptPanel.h"
 #include "options/TimeStampOptPanel.h"
 #include "player/MediaDlg.h"
+#include "transcript/LvRichTextCtrl.h"
 #include "widgets/LvButton.h"
 
 namespace {
@@ -97,6 +98,9 @@ HidingBar::HidingBar(wxWindow* parent, const wxPoint& position, const wxSize& si
 
 HidingBar::~HidingBar()
 {
+    for (const wxWeakRef<wxWindow>& editor : editors_)
+        if (editor)
+            editor->Unbind(wxEVT_SET_FOCUS, &HidingBar::onEditorFocus, this);
     stepTimer_.Stop();
     if (paintWatched_)
         paintWatched_->Unbind(wxEVT_PAINT, &HidingBar::onWatchedPaint, this);
@@ -309,10 +313,32 @@ bool HidingBar::Show(bool show)
 {
     if (show)
         buildPages();
+    // A hidden window takes the keyboard focus with it: the typist would type into nothing.
+    wxWindow* focused = wxWindow::FindFocus();
+    const bool giveBack = !show && IsShown() && (!focused || GuiUtil::isAncestorOf(this, focused));
     wxWindow::Show(show);
     relayout();
     GuiUtil::relayoutParents(contentPanel, 3);
+    if (giveBack)
+        if (LvRichTextCtrl* editor = lastFocusedEditor())
+            editor->SetFocus();
     return true;
+}
+
+LvRichTextCtrl* HidingBar::lastFocusedEditor() const
+{
+    if (lastEditor_)
+        return static_cast<LvRichTextCtrl*>(lastEditor_.get());
+    for (const wxWeakRef<wxWindow>& editor : editors_)
+        if (editor)
+            return static_cast<LvRichTextCtrl*>(editor.get());
+    return nullptr;
+}
+
+void HidingBar::onEditorFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    lastEditor_ = dynamic_cast<wxWindow*>(event.GetEventObject());
 }
 
 void HidingBar::SetFocus()
@@ -343,6 +369,8 @@ void HidingBar::setTextPanel(LvRichTextCtrl* editor, AutoTimeStampOptPanel::Auto
         return;
     formatKeeper_->addEditor(editor);
     textPanels_.push_back({editor, std::move(autowrite)});
+    editors_.emplace_back(editor);
+    editor->Bind(wxEVT_SET_FOCUS, &HidingBar::onEditorFocus, this);
     for (OptionPageSlot slot : {OptionPageSlot::AutoTimestamps, OptionPageSlot::Format, OptionPageSlot::Timestamps})
         if (built(slot))
             attachTextPanel(textPanels_.back(), slot);

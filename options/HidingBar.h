@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "options/AutoTimeStampOptPanel.h"
 #include "widgets/KeyNavable.h"
@@ -85,10 +86,14 @@ public:
     static void registerPage(OptionPageSlot slot, OptionPageFactory factory);
     static void unregisterPages();
 
-    // Shows or hides the bar and lays the main window out around it; always true.
+    // Shows or hides the bar and lays the main window out around it; always true. Showing leaves the
+    // keyboard focus where it is (a typist's next words still go to the editor). Hiding the bar while
+    // the focus is in it (or nowhere) gives the focus back to the registered editor that had it last.
     bool Show(bool show = true) override;
     // Focus to the first control of the speakers page.
     void SetFocus() override;
+    // The registered editor that had the keyboard focus last (the first registered one before any had it).
+    LvRichTextCtrl* lastFocusedEditor() const;
     void refreshPlayerInfo();
     void setFootSwitch(const FootSwitchDevice* device, bool notSupported);
     // Registers an editor with the pages that work on text. The transcript comes with its operation
@@ -129,6 +134,7 @@ private:
     OptionPanel* built(OptionPageSlot slot) const { return pages_[static_cast<size_t>(slot)]; }
     void layoutBar();
     void onCloseButton(wxCommandEvent& event);
+    void onEditorFocus(wxFocusEvent& event);
     OptionPanel* fromFactory(OptionPageSlot slot);
 
     LvButton* closeButton_ = nullptr;
@@ -142,6 +148,9 @@ private:
     wxWindow* paintWatched_ = nullptr;
     std::array<std::function<bool()>, static_cast<size_t>(OptionPageSlot::Count)> gates_{};
     std::vector<TextPanelEntry> textPanels_;
+    // The registered editors while they live, and the one that had the focus last.
+    std::vector<wxWeakRef<wxWindow>> editors_;
+    wxWeakRef<wxWindow> lastEditor_;
     std::unique_ptr<FormatKeeper> formatKeeper_;
     bool footSwitchKnown_ = false;
     const FootSwitchDevice* footSwitch_ = nullptr;

@@ -258,6 +258,8 @@ void HotkeyOptPanel::resetToDefaults()
         keep = box->showModal() == MessageDlg::ID_YES;
         box->Destroy();
     }
+    // Every key in one change: the fields and the other observers hear of it once, when all are written.
+    Preferences::Batch batch(store);
     for (const auto& entry : defaults) {
         const std::vector<wxString> owners = speakerOwners(entry.first, entry.second);
         if (owners.empty()) {

@@ -1,6 +1,10 @@
 #include "options/KeyPicker.h"
 
+#include <algorithm>
 #include <vector>
+
+#include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
@@ -240,9 +244,47 @@ void KeyPicker::preferenceChanged(const wxString&, int kind)
 {
     if (kind != 0 && kind != 1)
         return;
+    const wxSize before = GetBestSize();
     showHotkey();
-    GuiUtil::relayoutParents(this, 2);
-    Layout();
+    textCtrl_->InvalidateBestSize();
+    // A text that fits the field as the old one did moves nothing: no layout (a reset of every hotkey
+    // changes dozens of fields at once).
+    if (GetBestSize() != before)
+        relayoutSoon();
+}
+
+void KeyPicker::relayoutSoon()
+{
+    // The fields whose size changed in one event lay out their page once, after the event.
+    static std::vector<wxWeakRef<KeyPicker>> due;
+    due.emplace_back(this);
+    if (due.size() > 1 || !wxTheApp)
+        return;
+    wxTheApp->CallAfter([] {
+        std::vector<wxWindow*> laidOut;
+        auto layOut = [&laidOut](wxWindow* window) {
+            if (!window || std::find(laidOut.begin(), laidOut.end(), window) != laidOut.end())
+                return;
+            laidOut.push_back(window);
+            window->Layout();
+        };
+        const std::vector<wxWeakRef<KeyPicker>> pickers = std::move(due);
+        due.clear();
+        for (const wxWeakRef<KeyPicker>& picker : pickers) {
+            if (!picker)
+                continue;
+            picker->Layout();
+            // The field's page and the column holding it (see GuiUtil::relayoutParents).
+            wxWindow* page = picker->GetParent();
+            if (page && page->GetParent()) {
+                layOut(page);
+                if (page->GetParent()->GetParent())
+                    layOut(page->GetParent());
+            }
+        }
+        for (wxWindow* window : laidOut)
+            window->Refresh(true);
+    });
 }
 
 void KeyPicker::onFieldFocus(wxFocusEvent& event)
@@ -278,13 +320,13 @@ void KeyPicker::onPaint(wxPaintEvent&)
 {
     wxBufferedPaintDC dc(this);
     const wxColour fill = enabled_ ? textCtrl_->GetBackgroundColour() : kDisabledColour;
-    dc.SetPen(wxPen(fill, 1));
+    // Filled without an outline, to the last device pixel also at a scale factor of 2.
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(fill));
     dc.DrawRectangle(GetClientRect());
     wxRect field = textCtrl_->GetRect();
     field.Inflate(5);
     const wxColour frame = capturing_ ? kCaptureColour : fill;
-    dc.SetPen(wxPen(frame, 1));
     dc.SetBrush(wxBrush(frame));
     dc.DrawRectangle(field);
 }

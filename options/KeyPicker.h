@@ -46,6 +46,8 @@ public:
 
 private:
     void showHotkey();
+    // Lays the field's page out after the event, once for every field that asked in it.
+    void relayoutSoon();
     void setColours(const wxColour& colour);
     void takeCombination(const wxKeyEvent& event);
     void onFieldFocus(wxFocusEvent& event);

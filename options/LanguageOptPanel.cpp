@@ -52,6 +52,21 @@ LanguageOptPanel::LanguageOptPanel(wxWindow* parent) : OptionPanel(parent, wxID_
     Fit();
     Bind(wxEVT_TEXT, &LanguageOptPanel::onLanguageChosen, this, kChoiceId);
     addNavigable(languageChoice_->getTextCtrl());
+    if (prefsStore)
+        prefsStore->addObserver(this, LANGUAGE, false);
+}
+
+LanguageOptPanel::~LanguageOptPanel()
+{
+    if (prefsStore)
+        prefsStore->removeObserver(this);
+}
+
+void LanguageOptPanel::preferenceChanged(const wxString&, int)
+{
+    const wxString shown = nameForCode(prefsStore ? prefsStore->getString(LANGUAGE) : wxString());
+    if (languageChoice_->getValue() != shown)
+        languageChoice_->setValue(shown);
 }
 
 void LanguageOptPanel::onLanguageChosen(wxCommandEvent&)

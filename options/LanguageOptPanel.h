@@ -6,15 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include "core/Preferences.h"
 #include "options/OptionPanel.h"
 
 class DropDownCtrl;
 
-class LanguageOptPanel : public OptionPanel {
+class LanguageOptPanel : public OptionPanel, public PreferenceObserver {
 public:
     static constexpr int kChoiceId = 191;
 
     explicit LanguageOptPanel(wxWindow* parent);
+    ~LanguageOptPanel() override;
+    // The list follows LANGUAGE as stored.
+    void preferenceChanged(const wxString& key, int kind) override;
 
     // (code, native name) in the order shown: de, en, es, fr, it, nl, pl, pt, ru, fa, bo.
     static std::vector<std::pair<wxString, wxString>> languages();

@@ -170,7 +170,8 @@ void OptionSeparator::onPaint(wxPaintEvent&)
 {
     wxBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
-    dc.SetPen(wxPen(GetBackgroundColour(), 1));
+    // Filled without an outline, to the last device pixel also at a scale factor of 2.
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.DrawRectangle(0, 0, size.x, size.y);
     dc.SetPen(wxPen(wxColour(71, 71, 71), 1));

@@ -81,6 +81,7 @@ wxString chooseFolder(const wxString& message, const wxString& start)
 
 void resetHotkeysToDefaults(Preferences& hotkeys)
 {
+    Preferences::Batch batch(hotkeys);
     for (const auto& entry : defaultHotkeys())
         hotkeys.resetToDefault(entry.first);
 }

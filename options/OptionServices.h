@@ -43,7 +43,8 @@ bool openFolder(const wxString& folder);
 
 wxString chooseFolder(const wxString& message, const wxString& start);
 
-// Gives every action of the hotkey store its default hotkey again (observers hear each change).
+// Gives every action of the hotkey store its default hotkey again, as one change (observers hear of
+// each key once all are written).
 void resetHotkeysToDefaults(Preferences& hotkeys);
 
 }  // namespace OptionServices

@@ -105,7 +105,6 @@ SpeakerOptPanel::SpeakerOptPanel(wxWindow* parent, int id) : OptionPanel(parent,
 
     Layout();
     GuiUtil::relayoutParents(this, 3);
-    SpeakerRegistry::instance().addObserver(this);
 
     Bind(wxEVT_BUTTON, &SpeakerOptPanel::onCommand, this, DELETE_ITEM_ID);
     Bind(wxEVT_BUTTON, &SpeakerOptPanel::onCommand, this, ADD_ID);
@@ -124,6 +123,12 @@ SpeakerOptPanel::SpeakerOptPanel(wxWindow* parent, int id) : OptionPanel(parent,
     addNavigable(addButton_);
     addChildNavigable(fontToParagraphBox_);
     syncCheckBoxes();
+    // The page may be built long after the speakers (the defaults, a transcript opened first): a row
+    // for each listed speaker, in the list's order, and from now on the registry's events.
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    for (Speaker* speaker : registry.speakers())
+        addRow(speaker);
+    registry.addObserver(this);
 }
 
 SpeakerOptPanel::~SpeakerOptPanel()

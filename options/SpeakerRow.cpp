@@ -236,8 +236,9 @@ void SpeakerCtrl::onColourDlgShow(wxShowEvent& event)
 
 void SpeakerCtrl::onPaint(wxPaintEvent& event)
 {
+    // Filled without an outline, to the last device pixel also at a scale factor of 2.
     wxBufferedPaintDC dc(this);
-    dc.SetPen(wxPen(GetBackgroundColour(), 1));
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.DrawRectangle(wxPoint(0, 0), GetSize());
     event.Skip();

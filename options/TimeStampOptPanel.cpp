@@ -148,7 +148,8 @@ TimeStampOptPanel::TimeStampOptPanel(wxWindow* parent, AutoTimeStampOptPanel* au
 
     enableOffsetControls(offsetCheck_->getValue());
     if (prefsStore) {
-        for (const wxString& key : {TIMESTAMP_FORMAT, TIMESTAMP_ON_PARASTART, TIMESTAMP_ON_PARAEND})
+        for (const wxString& key : {TIMESTAMP_FORMAT, TIMESTAMP_ON_PARASTART, TIMESTAMP_ON_PARAEND, OFFSET, OFFSET_NEG,
+                                    OFFSET_TIME})
             prefsStore->addObserver(this, key, false);
     }
     addChildNavigable(paraStartCheck_);
@@ -360,9 +361,27 @@ void TimeStampOptPanel::preferenceChanged(const wxString& key, int)
 {
     syncCheckBox(TIMESTAMP_ON_PARASTART, paraStartCheck_);
     syncCheckBox(TIMESTAMP_ON_PARAEND, paraEndCheck_);
-    if (key == TIMESTAMP_FORMAT && templateField_ && prefsStore) {
+    if (!prefsStore)
+        return;
+    if (key == TIMESTAMP_FORMAT && templateField_) {
         const wxString stored = prefsStore->getString(TIMESTAMP_FORMAT);
         if (templateField_->getValue() != stored)
             templateField_->setValue(stored);
+    }
+    // The offset as stored, each part as its key changes (the page writes the three one after another).
+    else if (key == OFFSET && offsetCheck_->getValue() != prefsStore->getBool(OFFSET)) {
+        offsetCheck_->setValue(prefsStore->getBool(OFFSET));
+        enableOffsetControls(offsetCheck_->getValue());
+    }
+    else if (key == OFFSET_NEG) {
+        const wxString shown = prefsStore->getBool(OFFSET_NEG) ? subtractText_ : addText_;
+        if (directionChoice_->getValue() != shown)
+            directionChoice_->setValue(shown);
+    }
+    else if (key == OFFSET_TIME) {
+        const long stored = prefsStore->getLong(OFFSET_TIME);
+        if (joinOffset(hoursField_->getValue(), minutesField_->getValue(), secondsField_->getValue(),
+                       tenthsField_->getValue()) != stored)
+            showOffsetTime(stored);
     }
 }

@@ -84,6 +84,13 @@ GstPlayer::GstPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
         if (MediaEventHandler* handler = Player::eventHandler())
             handler->timeChanged();
     });
+    lengthScan_ = std::make_unique<ExactLength>([this](int ms) {
+        const int shown = length();
+        exactLength_ = ms;
+        MediaEventHandler* handler = Player::eventHandler();
+        if (length() != shown && handler)
+            handler->lengthChanged();
+    });
     if (!gstReady())
         return;
     playbin_ = gst_element_factory_make("playbin", nullptr);
@@ -122,6 +129,7 @@ GstPlayer::GstPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
 
 GstPlayer::~GstPlayer()
 {
+    lengthScan_.reset();
     positionTimer_.Stop();
     if (playbin_) {
         // Going to NULL joins the streaming threads; after it nothing posts to the sink.
@@ -267,6 +275,8 @@ int GstPlayer::queryDuration()
 
 void GstPlayer::updateDuration()
 {
+    if (exactLength_ > 0)
+        return;  // the engine's new estimate of a length already counted
     const int d = queryDuration();
     if (d > 0 && d != duration_) {
         duration_ = d;
@@ -296,8 +306,11 @@ bool GstPlayer::load(const char* utf8Path)
     pendingSeek_ = -1;
     lastPosition_ = 0;
     duration_ = 0;
+    exactLength_ = 0;
+    lengthScan_->cancel();
     if (!isReadableFile(utf8Path))
         return false;
+    lengthScan_->request(utf8Path);
     gchar* uri = gst_filename_to_uri(utf8Path, nullptr);
     if (!uri)
         return false;
@@ -463,6 +476,8 @@ int GstPlayer::length()
 {
     if (!hasMedia_)
         return -1;
+    if (exactLength_ > 0)
+        return exactLength_;
     if (duration_ <= 0 && prerolled_)
         duration_ = queryDuration();
     return std::max(0, duration_);

@@ -3,7 +3,8 @@
 // pitch. The second back end beside libVLC (type 2).
 //
 // A load prerolls the recording paused; when it is ready the back end reports the length and then
-// STATE_LOADED. While it plays, its own 40 ms timer reports the position. At the end of the recording it
+// STATE_LOADED. The length of a bare frame stream (MP3, AMR) is the count of its frames once known
+// (player/ExactLength.h); the engine's estimates, which change while it plays, do not replace it. While it plays, its own 40 ms timer reports the position. At the end of the recording it
 // reports STATE_STOPPED and the end and rests paused at the end: it never starts again by itself. A play
 // at the end parks the recording just before its end and reports STATE_LOADED, as the VLC back end's
 // reload does, so the media window pauses it there.
@@ -11,6 +12,7 @@
 // Bus messages arrive on GStreamer's threads; they are only handed to the GUI thread (ReportSink),
 // stamped with the load generation, so messages of an earlier recording are dropped.
 #include "player/EngineReport.h"
+#include "player/ExactLength.h"
 #include "player/Player.h"
 
 #include <wx/timer.h>
@@ -61,6 +63,8 @@ public:
     // the sound); empty: the system's default output (or a fake sink with null outputs). Applies to back
     // ends created afterwards.
     static void setAudioSinkDescription(const std::string& description);
+    // Counts of frame streams finished so far, whatever they found (tests).
+    unsigned long lengthScans() const { return lengthScan_->scans(); }
     // The pipeline (playbin), for tests that look at the audio output.
     GstElement* pipeline() const { return playbin_; }
 
@@ -97,6 +101,8 @@ private:
     int pendingSeek_ = -1;  // seek asked before the preroll finished
     int lastPosition_ = 0;
     int duration_ = 0;
+    int exactLength_ = 0;  // of the loaded recording, when it is a frame stream; 0 while not known
+    std::unique_ptr<ExactLength> lengthScan_;
     double rate_ = 1.0;
     double volume_ = 1.0;
 };

@@ -34,6 +34,7 @@
       (m, type, callback, data))                                                                               \
     X(void, libvlc_media_add_option, (libvlc_media_t * m, const char* option), (m, option))                   \
     X(libvlc_media_parsed_status_t, libvlc_media_get_parsed_status, (libvlc_media_t * m), (m))                \
+    X(libvlc_media_t*, libvlc_media_new_location, (libvlc_instance_t * i, const char* mrl), (i, mrl))         \
     X(libvlc_media_t*, libvlc_media_new_path, (libvlc_instance_t * i, const char* path), (i, path))           \
     X(void, libvlc_media_parse_stop, (libvlc_media_t * m), (m))                                               \
     X(int, libvlc_media_parse_with_options, (libvlc_media_t * m, libvlc_media_parse_flag_t flags, int timeout), \

@@ -79,6 +79,13 @@ VlcPlayer::VlcPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
         }
     });
     lastTickNs_ = steadyNowNs();
+    lengthScan_ = std::make_unique<ExactLength>([this](int ms) {
+        const int shown = length();
+        exactLength_ = ms;
+        MediaEventHandler* handler = Player::eventHandler();
+        if (length() != shown && handler)
+            handler->lengthChanged();
+    });
 
     instance_ = newEngine();
     if (!instance_)
@@ -93,6 +100,7 @@ VlcPlayer::VlcPlayer(wxWindow* videoWindow) : videoWindow_(videoWindow)
 
 VlcPlayer::~VlcPlayer()
 {
+    lengthScan_.reset();
     primeTimer_.Stop();
     volumeTimer_.Stop();
     priming_ = false;
@@ -337,6 +345,8 @@ bool VlcPlayer::load(const char* utf8Path)
     sawTime_ = false;
     errorReported_ = false;
     lengthHint_ = -1;
+    exactLength_ = 0;
+    lengthScan_->cancel();
     {
         std::lock_guard<std::mutex> lock(timeMutex_);
         lastTime_ = 0;
@@ -344,6 +354,7 @@ bool VlcPlayer::load(const char* utf8Path)
     }
     if (!isReadableFile(utf8Path))
         return false;
+    lengthScan_->request(mediaPath_);
     const bool ok = startMedia();
     lengthHint_ = -1;
     seek(0);
@@ -505,6 +516,8 @@ int VlcPlayer::position()
 
 int VlcPlayer::length()
 {
+    if (exactLength_ > 0 && media_)
+        return exactLength_;
     const int len = engineLength();
     if (lengthHint_ == -1)
         return len;

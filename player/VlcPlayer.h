@@ -4,8 +4,11 @@
 // The position while playing is extrapolated from the engine time of the last time report, the
 // monotonic stamp taken with it and the rate (libVLC's own time moves only every few hundred ms).
 // Every seek stays 16 ms away from both ends; a recording that has ended is reloaded before it is
-// positioned, so a play after the end parks it just before its end as a freshly loaded one.
+// positioned, so a play after the end parks it just before its end as a freshly loaded one. The length
+// of a bare frame stream (MP3, AMR) is the count of its frames once known (player/ExactLength.h), not
+// the engine's estimate.
 #include "player/EngineReport.h"
+#include "player/ExactLength.h"
 #include "player/Player.h"
 
 #include <wx/timer.h>
@@ -50,7 +53,8 @@ public:
     bool isInternal() override;
 
     // Lower bound of the reported length (the length known from the decoded waveform); -1 switches it
-    // off, as every load does. While it is on it grows with the engine's length.
+    // off, as every load does. While it is on it grows with the engine's length. The exact length of a
+    // frame stream stands above both.
     virtual void setLengthHint(int ms);
 
     // Warm-up: plays silently from the current position until the engine reports playing (at most about
@@ -59,6 +63,8 @@ public:
     void prime();
     bool isPriming() const { return priming_; }
 
+    // Counts of frame streams finished so far, whatever they found (tests).
+    unsigned long lengthScans() const { return lengthScan_->scans(); }
     // True when the engine was created (libVLC and its plug-ins are usable).
     bool engineReady() const { return mediaPlayer_ != nullptr; }
     // The engine's media player, for tests that capture the decoded sound.
@@ -102,6 +108,8 @@ private:
     libvlc_media_t* media_ = nullptr;
     std::string mediaPath_;
     int lengthHint_ = -1;
+    int exactLength_ = 0;  // of the loaded recording, when it is a frame stream; 0 while not known
+    std::unique_ptr<ExactLength> lengthScan_;
     wxWindow* videoWindow_ = nullptr;
 
     // Engine threads read the sink's generation and post to it; everything else is GUI-thread state.

@@ -7,8 +7,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   # toolkit and libraries
   libwxgtk3.2-dev libwxgtk-media3.2-dev libgtk-3-dev libx11-dev
-  libboost-regex-dev libboost-filesystem-dev libboost-thread-dev libboost-iostreams-dev
-  libpoco-dev libcrypto++-dev libjansson-dev libhidapi-dev
+  libboost-regex-dev libpoco-dev libjansson-dev libhidapi-dev
   # playback
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev

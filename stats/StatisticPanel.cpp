@@ -105,13 +105,26 @@ void StatisticPanel::wrapCaptions()
     }
 }
 
+int StatisticPanel::rowsHeight() const
+{
+    // The panel has no scroll bar, so nothing may lie below its edge: the title, the gap under it and
+    // the rows with their margins, as the sizers ask for them now.
+    wxSizer* rows = scrollPanel_ ? scrollPanel_->getContentPanel()->GetSizer() : nullptr;
+    if (!rows || !GetSizer())
+        return 0;  // not built yet
+    return GetSizer()->GetItem(size_t(0))->CalcMin().y + 8 + rows->CalcMin().y;
+}
+
+wxSize StatisticPanel::GetMinSize() const
+{
+    wxSize minimum = wxPanel::GetMinSize();
+    minimum.y = std::max(minimum.y, rowsHeight());
+    return minimum;
+}
+
 wxSize StatisticPanel::DoGetBestSize() const
 {
-    // Tall enough for the title and every row of figures, the captions wrapped to the width: the
-    // panel has no scroll bar, so nothing may lie below its edge.
-    wxSizer* rows = scrollPanel_->getContentPanel()->GetSizer();
-    const int height = GetSizer()->GetItem(size_t(0))->CalcMin().y + 8 + rows->CalcMin().y;
-    return wxSize(100, std::max(90, height));
+    return wxSize(100, std::max(90, rowsHeight()));
 }
 
 void StatisticPanel::buildValueRows()

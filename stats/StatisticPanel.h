@@ -20,6 +20,11 @@ public:
     explicit StatisticPanel(wxWindow* parent);
 
     void update(const StatisticValues& values);
+    // The height the title and the three rows of figures take at the panel's width, their captions
+    // wrapped to it: the panel is never made lower (its minimum height is at least this, whatever
+    // minimum it is given), so that no row is ever cut.
+    int rowsHeight() const;
+    wxSize GetMinSize() const override;
     // "-" below 0, "<1 " and the unit for 0, else the number, a blank and the unit.
     static wxString minutesText(int minutes);
     // The text the copy button puts on the clipboard.

@@ -1,4 +1,5 @@
 #include "testsupport/Driver.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -531,8 +532,23 @@ void click(wxWindow* window, int button)
 
 void click(wxWindow* window, const wxPoint& local, int button)
 {
-    drain();
-    clickAt(window->ClientToScreen(local), button);
+    // The pointer goes where the window is now; a press is sent only when the toolkit would deliver it
+    // to that window (a click that lands on another window - a page that scrolled on meanwhile, a box
+    // on top - would do what nobody asked for).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        drain();
+        moveTo(window->ClientToScreen(local));
+        if (pointerIsOver(window)) {
+            press(button);
+            release(button);
+            return;
+        }
+    }
+    const wxPoint at = wxGetMousePosition();
+    ADD_FAILURE() << "no click: the pointer at " << at.x << "," << at.y << " is not over the window to click (\""
+                  << window->GetLabel().utf8_string() << "\", "
+                  << wxString(window->GetClassInfo()->GetClassName()).utf8_string() << ")\n"
+                  << describeScreen();
 }
 
 void doubleClick(wxWindow* window, const wxPoint& local)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,14 +32,18 @@ public:
 // loop that nobody answers, or busy for good - fails at once: the watch names the test and the windows
 // on the screen (read over a connection of its own, so that it works while the test's thread is stuck,
 // and from the test's loop as well when that still turns), and ends the run with a failure.
-class TestBudget : public ::testing::EmptyTestEventListener {
+// The watch's state is shared by the listener and the watching thread, which outlives the listener
+// (the test framework deletes its listeners at exit while the thread still sleeps).
+class BudgetWatch {
 public:
-    explicit TestBudget(int seconds) : limit_(seconds)
+    explicit BudgetWatch(int seconds) : limit_(seconds) {}
+
+    static void start(const std::shared_ptr<BudgetWatch>& self)
     {
-        std::thread([this] { watch(); }).detach();
+        std::thread([self] { self->watch(); }).detach();
     }
 
-    void OnTestStart(const ::testing::TestInfo& info) override
+    void testStarted(const ::testing::TestInfo& info)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         name_ = std::string(info.test_suite_name()) + "." + info.name();
@@ -46,7 +51,7 @@ public:
         running_ = true;
     }
 
-    void OnTestEnd(const ::testing::TestInfo&) override
+    void testEnded()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = false;
@@ -132,6 +137,16 @@ private:
     std::string name_;
     std::chrono::steady_clock::time_point started_;
     bool running_ = false;
+};
+
+class TestBudget : public ::testing::EmptyTestEventListener {
+public:
+    explicit TestBudget(int seconds) : watch_(std::make_shared<BudgetWatch>(seconds)) { BudgetWatch::start(watch_); }
+    void OnTestStart(const ::testing::TestInfo& info) override { watch_->testStarted(info); }
+    void OnTestEnd(const ::testing::TestInfo&) override { watch_->testEnded(); }
+
+private:
+    std::shared_ptr<BudgetWatch> watch_;
 };
 }  // namespace
 

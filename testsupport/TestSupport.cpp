@@ -15,6 +15,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -183,6 +184,59 @@ bool destroyAndWait(wxWindow* window)
         return true;
     window->Destroy();
     return runLoopUntil([window] { return !wxTheApp->IsScheduledForDestruction(window); }, 5000);
+}
+
+bool waitForLayout(wxWindow* window, int timeoutMs)
+{
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    GtkWidget* widget = top ? top->GetHandle() : nullptr;
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    GdkFrameClock* clock = gdkWindow ? gdk_window_get_frame_clock(gdkWindow) : nullptr;
+    if (!clock)
+        return false;
+    // The toolkit lays out what is pending in the layout phase of a frame and ends every frame with
+    // "after-paint"; a frame asked for now comes after everything set before the call.
+    bool drawn = false;
+    auto onAfterPaint = +[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; };
+    const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), &drawn);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    runLoopUntil([&drawn] { return drawn; }, timeoutMs);
+    g_signal_handler_disconnect(clock, handler);
+    return drawn;
+}
+
+wxRect settledScreenRect(wxWindow* window, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto left = [&end] {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
+    };
+    wxRect before = window->GetScreenRect();
+    for (;;) {
+        // Queued events may move windows (a relayout asked for with CallAfter): they come first.
+        runLoopUntil([] { return !wxTheApp->HasPendingEvents(); }, left());
+        if (!waitForLayout(window, left()))
+            return window->GetScreenRect();
+        const wxRect now = window->GetScreenRect();
+        if (now == before || left() == 0)
+            return now;
+        before = now;
+    }
+}
+
+bool pointerIsOver(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!own || !pointer)
+        return false;
+    for (GdkWindow* w = gdk_device_get_window_at_position(pointer, nullptr, nullptr); w; w = gdk_window_get_parent(w))
+        if (w == own)
+            return true;
+    return false;
 }
 
 namespace {

@@ -74,6 +74,17 @@ void runLoopFor(int ms);
 // next test's windows never meet what its destructor does to the program's globals. False when it is
 // still there after five seconds.
 bool destroyAndWait(wxWindow* window);
+// Runs the event loop until the toolkit has laid out and drawn the window's top-level window once
+// more, so that the sizes and positions set before the call are on the screen. Until then a window
+// inside one that moved (a scrolled page) still reports its old screen position, and a press there
+// reaches whatever the layout puts there later. False when no frame came in time (a hidden window).
+bool waitForLayout(wxWindow* window, int timeoutMs = 2000);
+// The window's screen rectangle once the queued events have run and the layout has stopped moving it
+// (the same over a whole frame): where a press on it lands.
+wxRect settledScreenRect(wxWindow* window, int timeoutMs = 3000);
+// True when a press at the pointer's position would reach the window or one inside it, as the
+// toolkit's own layout stands now.
+bool pointerIsOver(wxWindow* window);
 // Runs the main loop for the given time without a timer of its own and returns how often it woke up
 // (each wake-up: a timer that fired, an event, a file descriptor that became ready). A program at rest
 // wakes 0 times.

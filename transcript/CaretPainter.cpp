@@ -6,6 +6,9 @@
 #include <wx/dc.h>
 #include <wx/window.h>
 
+static_assert(sizeof(PaintedCaret) >= PaintedCaret::kToolkitCaretBytes,
+              "the toolkit reads and writes its caret's fields up to kToolkitCaretBytes");
+
 CaretPainter::CaretPainter(wxWindow* window) : window_(window)
 {
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { toggle(); });

@@ -2,27 +2,77 @@
 // The editors' caret as the editor paints it. The rich-text control keeps its own caret object and
 // moves, sizes, shows and hides it; the editor draws the caret itself, in a colour of its own (light on
 // the dark look), and blinks it with this timer. The toolkit's own caret drawing is never used.
+#include <cstddef>
+#include <functional>
+#include <utility>
+
+#include <wx/brush.h>
+
+// The toolkit's caret header needs the complete window class.
+#include <wx/window.h>
+
 #include <wx/caret.h>
 #include <wx/colour.h>
+#include <wx/pen.h>
 #include <wx/timer.h>
 
 class wxDC;
-class wxWindow;
 
 // The caret object the window's control moves, sizes, shows and hides. It neither draws nor blinks:
 // the toolkit's own caret would wake the program twice a second, for ever, for a drawing that never
-// shows.
+// shows. Every move, resize, show and hide is told to the change handler, which has the caret's old
+// and new places repainted.
+//
+// The toolkit's rich-text control takes its window's caret for the caret class it makes itself (a
+// class of its source, not of its headers) and reads and writes two of that class's fields directly:
+// whether the caret waits to be placed again (set when the view scrolls, acted on when the program is
+// idle) and whether the caret's refreshes are on (around the toolkit's own paint, which never runs
+// here). A caret of a smaller class is read and written past its end. The fields below stand where
+// that class has its fields, in the same order and of the same sizes, so that every such access lands
+// inside this object, and the one it reads means the same here (see kToolkitCaretBytes).
 class PaintedCaret : public wxCaret {
 public:
     PaintedCaret(wxWindowBase* window, const wxSize& size) : wxCaret(window, size) {}
     void OnSetFocus() override {}
     void OnKillFocus() override {}
+    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+    // The control asked for the caret to be placed again when the program is next idle.
+    bool waitsForPlacing() const { return needsPlacing_; }
+
+    // Size of the toolkit's own rich-text caret in its library (wxWidgets 3.2, this ABI); the toolkit
+    // touches nothing of a caret beyond it.
+    static constexpr size_t kToolkitCaretBytes = 0x160;
 
 protected:
-    void DoShow() override {}
-    void DoHide() override {}
-    void DoMove() override {}
-    void DoSize() override {}
+    void DoShow() override { changed(); }
+    void DoHide() override { changed(); }
+    void DoMove() override { changed(); }
+    void DoSize() override { changed(); }
+
+private:
+    void changed()
+    {
+        if (changed_)
+            changed_();
+    }
+
+    // The toolkit's fields, in its order: the last place, the focus, "waits to be placed", the blink
+    // phase, its blink timer (with the timer's caret), its control, "refreshes on", its pen and brush.
+    // Only needsPlacing_ and refreshesOn_ are ever touched, by the toolkit.
+    int oldX_ = -1, oldY_ = -1;
+    bool hasFocus_ = false;
+    bool needsPlacing_ = false;
+    bool blinkedOn_ = true;
+    struct TimerPlace {
+        alignas(wxTimer) unsigned char timer[sizeof(wxTimer)];
+        void* caret;
+    } timerPlace_{};
+    void* control_ = nullptr;
+    bool refreshesOn_ = true;
+    wxPen pen_;
+    wxBrush brush_;
+    // Not the toolkit's: after its fields.
+    std::function<void()> changed_;
 };
 
 class CaretPainter {

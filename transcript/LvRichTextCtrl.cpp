@@ -66,6 +66,8 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
                      wxBORDER_NONE | wxWANTS_CHARS | wxTE_CHARWRAP, wxDefaultValidator, "text")
 {
     caretPainter_ = std::make_unique<CaretPainter>(this);
+    if (auto* caret = dynamic_cast<PaintedCaret*>(GetCaret()))
+        caret->setChangeHandler([this] { caretChanged(); });
     scrollBar = bar2;
     formatBar = bar;
     darkMode = false;
@@ -104,6 +106,7 @@ LvRichTextCtrl::LvRichTextCtrl(wxWindow* parent, wxWindowID id, TextCtrls* bar, 
     Bind(wxEVT_RICHTEXT_CONTENT_DELETED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_RICHTEXT_CONTENT_INSERTED, [this](wxRichTextEvent& e) { onContentChanged(e); });
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { onMouseWheel(e); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { onSize(e); });
     // However the focus comes (a click, Tab, the program), the format bar then works on this editor.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
         if (formatBar)
@@ -189,10 +192,25 @@ void LvRichTextCtrl::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRichTe
                                     const wxRect& rect, const wxRect& parentRect, int flags)
 {
     QuietResolution quiet(*this, dc);
+    const bool whole = buffer.GetInvalidRange() == wxRICHTEXT_ALL && !(flags & wxRICHTEXT_LAYOUT_SPECIFIED_RECT);
     wxRichTextCtrl::DoLayoutBuffer(buffer, dc, context, rect, parentRect, flags);
-    // The toolkit measures the text to its last paragraph, which may be one that waits.
-    if (layoutPending_ && &buffer == &GetBuffer())
-        buffer.SetCachedSize(wxSize(buffer.GetCachedSize().x, laidOutHeight()));
+    if (&buffer != &GetBuffer())
+        return;
+    ++layoutCount_;
+    laidOutWidth_ = rect.width;
+    // Everything shown is laid out for this width now.
+    if (whole) {
+        oldWidth_.clear();
+        oldWidthFrom_ = nullptr;
+    }
+    // The toolkit measures the text to its last paragraph, which may be one that waits. (A slice of
+    // the background layout ends where what waits begins.)
+    if (layoutPending_) {
+        const int height = sliceLast_ ? sliceLast_->GetPosition().y + sliceLast_->GetCachedSize().y
+                                            + buffer.GetBottomMargin()
+                                      : laidOutHeight();
+        buffer.SetCachedSize(wxSize(buffer.GetCachedSize().x, height));
+    }
 }
 
 void LvRichTextCtrl::watchScreen()
@@ -334,9 +352,11 @@ void LvRichTextCtrl::onKeyDown(wxKeyEvent& event)
     const int k = event.GetKeyCode();
     if (!isNavigationKey(k) && scrollBarAlive)
         scrollBar->setSuppressed(true);
-    if (layoutPending_ && (isNavigationKey(k) || k == WXK_END || k == WXK_NUMPAD_PAGEDOWN || k == WXK_NUMPAD_DOWN)) {
-        // The page or line below the view must be there for the key to move to it.
+    if (isLayoutPending() && (isNavigationKey(k) || k == WXK_END || k == WXK_NUMPAD_PAGEDOWN || k == WXK_NUMPAD_DOWN)) {
+        // The page or line below the view must be there for the key to move to it, and the pages
+        // around it laid out for the width now.
         layOutBelow(GetLogicalPoint(wxPoint(0, 0)).y + 3 * GetClientSize().y);
+        layOutOldWidthIn(3 * GetClientSize().y, 4 * GetClientSize().y);
     }
 
     auto matches = [&](const wxString& key) { return hotkeyMatches(hotkeyStore->getString(key), event); };
@@ -554,9 +574,7 @@ void LvRichTextCtrl::layOutChangedHere()
     wxRichTextRange changed = buffer.GetInvalidRange(true);
     if (changed == wxRICHTEXT_NONE)
         changed = wxRICHTEXT_ALL;
-    wxRect space(GetUnscaledSize(GetClientSize()));
-    space.width = std::max(space.width, 10);
-    space.height = std::max(space.height, 10);
+    const wxRect space = layoutSpace();
     wxClientDC dc(this);
     PrepareDC(dc);
     dc.SetFont(GetFont());

@@ -7,6 +7,7 @@
 // buffer's text, so text indices and buffer positions agree.
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/cmdproc.h>
@@ -166,8 +167,18 @@ public:
     // waits is hidden from the toolkit (it is neither drawn nor found) and keeps its text, so that
     // saving, searching and reading the text see all of it. Whatever needs a part that waits (the caret
     // or the view moving there, selecting everything, a rewrite of the whole text) lays it out first.
+    //
+    // A new width of the text lays it out again the same way, the view first: every paragraph laid out
+    // before is marked as laid out for the old width (it keeps its place and size until its turn); the
+    // paragraphs in the view are laid out at once and the rest in slices while the program is idle.
+    // Where a paragraph above the view changes its height, the view is kept on the text it shows.
     void layOutInBackground();
-    bool isLayoutPending() const { return layoutPending_; }
+    bool isLayoutPending() const { return layoutPending_ || !oldWidth_.empty(); }
+    // Every layout of the text (the toolkit's and the program's own) is counted here.
+    long layoutCount() const { return layoutCount_; }
+    // Size events: the toolkit's own handler never runs (it lays the whole text out again, for a new
+    // height too); a new width lays the text out again in the background, view first.
+    virtual void onSize(wxSizeEvent& event);
     // True for the editor that last took the keyboard focus (it may have it still): its caret marks
     // where typing resumes.
     bool isLastFocusedEditor() const;
@@ -327,6 +338,11 @@ protected:
     void scrollView(int dy);
     // Where the caret was drawn at the last paint (client coordinates); empty when it was not drawn.
     wxRect caretPainted_;
+    // The caret moved, changed its size, or was shown or hidden: where it was drawn and where it stands
+    // now are drawn again (the toolkit asks for no repaint of either).
+    void caretChanged();
+    // Where the caret stood at the last change (client coordinates); empty while hidden.
+    wxRect caretRect_;
     // What was asked to be repainted since the last paint (client coordinates).
     wxRegion waitingPaint_;
     // The parts of the window that the paint being handled covers (client coordinates).
@@ -352,13 +368,50 @@ private:
 
     // Lays out the next count paragraphs that wait; false when none waits any more.
     bool layOutNext(size_t count);
+    // The space the text is laid out in: the client area, unscaled.
+    wxRect layoutSpace() const;
+    // The text got a new width: every laid-out paragraph is marked for the old width and the view laid
+    // out at once.
+    void relayOutForWidth();
+    bool isForOldWidth(const wxRichTextObject* paragraph) const { return oldWidth_.count(paragraph) != 0; }
+    // Lays out the paragraphs for the old width whose places meet [top, bottom) (logical y), now.
+    void layOutOldWidthIn(int top, int bottom);
+    // Lays out the run of paragraphs from first to last (all for the old width) at the width now, and
+    // keeps the view on the text it shows.
+    void layOutRun(wxRichTextObjectList::compatibility_iterator first, wxRichTextObjectList::compatibility_iterator last);
+    // Moves the view by delta pixels with the text above it that changed its height, so that it shows
+    // the same text.
+    void keepViewOnText(int delta);
+    // Lays out the next count paragraphs for the old width; false when none is left.
+    bool layOutNextOldWidth(size_t count);
+    // The paragraphs laid out for an older width (pointers only compared, never followed: a paragraph
+    // deleted since stays in the set harmlessly until the set is emptied), and where the walk through
+    // them goes on.
+    std::unordered_set<const wxRichTextObject*> oldWidth_;
+    wxRichTextObject* oldWidthFrom_ = nullptr;
+    // The width of the last layout of the text; -1 before the first.
+    int laidOutWidth_ = -1;
+    long layoutCount_ = 0;
+    // What a slice costs: a part for any slice (the toolkit's walks through the whole text) and a part
+    // for each paragraph, learnt from the slices done; the size of the next slice follows from them.
+    struct SliceCost {
+        double fixedMs = 0;
+        double paragraphMs = 0.2;
+        size_t lastCount = 0;
+        double lastMs = 0;
+        void record(size_t count, double ms);
+        size_t nextCount(double targetMs) const;
+    };
+    SliceCost sliceCost_;
+    // Runs one slice of count paragraphs and learns from its time; false when nothing is left.
+    bool timedSlice(const std::function<bool(size_t)>& slice);
     // Lays out slices for about the given time.
     void layOutFor(int ms);
     void onIdleLayout(wxIdleEvent& event);
 
     bool layoutPending_ = false;
-    // Paragraphs a slice lays out, adapted to the time they take.
-    size_t sliceSize_ = 40;
+    // The last paragraph of the slice being laid out in the background, while it is.
+    wxRichTextObject* sliceLast_ = nullptr;
     // The first paragraph that waits, as far as known; null when it has to be looked for.
     wxRichTextObject* firstWaiting_ = nullptr;
 

@@ -129,7 +129,7 @@ bool LvRichTextCtrl::asideWhileWriting(long position, const std::function<bool()
 {
     // Unfrozen, the toolkit lays out after each write, and with layout waiting in the background the
     // caret's moves lay out: the stand-in must never be laid out.
-    if (keyWrites_ == 0 || !IsFrozen() || layoutPending_ || rangesStale || GetFocusObject() != &GetBuffer())
+    if (keyWrites_ == 0 || !IsFrozen() || isLayoutPending() || rangesStale || GetFocusObject() != &GetBuffer())
         return write();
     EarlierTextAside aside(GetBuffer(), position);
     return write();

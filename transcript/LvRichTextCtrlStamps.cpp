@@ -89,14 +89,14 @@ public:
     SchedulerHold()
     {
         auto* scheduler = &TaskScheduler::instance();
-        running_ = scheduler->IsRunning() && scheduler->period() > 0;
+        running_ = scheduler->IsRunning();
         if (running_)
             scheduler->Stop();
     }
     ~SchedulerHold()
     {
         if (running_)
-            TaskScheduler::instance().Start(TaskScheduler::instance().period(), wxTIMER_CONTINUOUS);
+            TaskScheduler::instance().rearm();
     }
 
 private:

@@ -161,6 +161,8 @@ void LvRichTextCtrl::clearContent()
 {
     layoutPending_ = false;
     firstWaiting_ = nullptr;
+    oldWidth_.clear();
+    oldWidthFrom_ = nullptr;
     MoveCaret(-1);
     GetBuffer().ResetAndClearCommands();
     GetBuffer().Invalidate(wxRICHTEXT_ALL);
@@ -281,7 +283,7 @@ void LvRichTextCtrl::refreshParagraphs(const wxRichTextRange& range)
 
 void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
 {
-    if (layoutPending_)
+    if (isLayoutPending())
         layOutThrough(GetCaretPosition() + 1);
     wxRichTextCtrl::PositionCaret(container);
     // A moved caret shows at once and blinks from its new place.
@@ -300,6 +302,19 @@ void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
     refreshParagraphs(lookRange_);
     refreshParagraphs(now);
     lookRange_ = now;
+}
+
+void LvRichTextCtrl::caretChanged()
+{
+    const wxCaret* caret = GetCaret();
+    const wxRect now = caret && caret->IsVisible() ? wxRect(caret->GetPosition(), caret->GetSize()) : wxRect();
+    if (now == caretRect_)
+        return;
+    caretRect_ = now;
+    if (!caretPainted_.IsEmpty() && caretPainted_ != now)
+        RefreshRect(wxRect(caretPainted_).Inflate(1), false);
+    if (!now.IsEmpty())
+        RefreshRect(now, false);
 }
 
 // ---- scrolling ----------------------------------------------------------------------------------
@@ -488,6 +503,9 @@ void LvRichTextCtrl::onPaint(wxPaintEvent&)
             paintAfterThaw_.Union(GetUpdateRegion().GetBox());
         return;
     }
+    // What the view shows is laid out for the width now before it is drawn (a view scrolled to text
+    // that waits for it).
+    layOutOldWidthIn(0, GetClientSize().y);
     const QuietResolution quiet(*this, dc);
     dc.SetFont(GetFont());
     wxRect area(GetUpdateRegion().GetBox());
@@ -496,9 +514,10 @@ void LvRichTextCtrl::onPaint(wxPaintEvent&)
     wxRichTextBuffer& buffer = GetBuffer();
     wxRichTextDrawingContext context(&buffer);
     if (buffer.IsDirty()) {
+        const wxRect space = layoutSpace();
         buffer.Defragment(context);
         buffer.UpdateRanges();
-        DoLayoutBuffer(buffer, dc, context, available, available, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+        DoLayoutBuffer(buffer, dc, context, space, space, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
         buffer.Invalidate(wxRICHTEXT_NONE);
         SetupScrollbars(false, true);
     }

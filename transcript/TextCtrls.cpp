@@ -265,12 +265,31 @@ void TextCtrls::onListCancel(wxCommandEvent& event)
     route(event);
 }
 
+namespace {
+// The list that opened while its field was typed in closes once the focus has left both the field and
+// the list (Tab, which stops at the arrow button first, or a click elsewhere): it would stand over the
+// editor while the user types there. True when it was left.
+bool closeListWhenLeft(DropDownCtrl* list)
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    PopupCtrl* popup = list->getPopup();
+    if (focus == list->getTextCtrl()->getTextField() || (popup && GuiUtil::isAncestorOf(popup, focus)))
+        return false;
+    if (popup && popup->IsShown())
+        popup->endModal();
+    return true;
+}
+}  // namespace
+
 void TextCtrls::onFaceFieldLeft(wxFocusEvent& event)
 {
     event.Skip();
     // Once the focus has gone elsewhere than the list (Enter or a click on a row has chosen by then).
     CallAfter([this] {
-        if (alive_ && !GuiUtil::isAncestorOf(faceList_, wxWindow::FindFocus()) && faceList_->getValue() != face_)
+        if (!alive_)
+            return;
+        const bool left = closeListWhenLeft(faceList_);
+        if (left && !GuiUtil::isAncestorOf(faceList_, wxWindow::FindFocus()) && faceList_->getValue() != face_)
             showFace();
     });
 }
@@ -281,10 +300,7 @@ void TextCtrls::onSizeFieldLeft(wxFocusEvent& event)
     // Left in any way (Tab stops at the list's arrow button first): the size counts as entered, unless
     // the focus went into the list itself, whose row click chooses.
     CallAfter([this] {
-        if (!alive_)
-            return;
-        wxWindow* focus = wxWindow::FindFocus();
-        if (focus == sizeList_->getTextCtrl()->getTextField() || GuiUtil::isAncestorOf(sizeList_->getPopup(), focus))
+        if (!alive_ || !closeListWhenLeft(sizeList_))
             return;
         if (sizeText() != shownSize_)
             post(wxEVT_TEXT, SIZE_ID);

@@ -48,7 +48,6 @@ TextPanel::TextPanel(wxWindow* parent, TextCtrls* formatBar, ScrollBar* scrollBa
         prefsStore->addObserver(this, SPEAKERMARK, false);
         prefsStore->addObserver(this, TEXTZOOMLEVEL, false);
     }
-    Bind(wxEVT_SIZE, &TextPanel::onSize, this);
     // A text loaded or emptied is read for speakers from its start.
     Bind(wxEVT_RICHTEXT_BUFFER_RESET, [this](wxRichTextEvent& event) {
         speakersStaleFrom_ = 0;
@@ -194,12 +193,11 @@ void TextPanel::fitPage(int n)
 
 void TextPanel::onSize(wxSizeEvent& event)
 {
-    // The toolkit lays long texts out lazily after a size change; the static page is fitted once the
-    // size has settled, not on every step of a drag.
+    // The static page is fitted once the size has settled, not on every step of a drag.
     if (staticWidthMode)
         settleTimer_.StartOnce(kSettleMs);
     lastWordParagraph_ = -1;
-    event.Skip();
+    LvRichTextCtrl::onSize(event);
 }
 
 void TextPanel::onSettleTimer(wxTimerEvent&)

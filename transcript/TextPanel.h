@@ -141,6 +141,8 @@ public:
     // an Enter): the lines from the first paragraph changed since the history was last read are read
     // again, or the whole text when the history or the speakers have changed otherwise since.
     void rescanSpeakersLater();
+    // The same, now, if it waits.
+    void rescanSpeakersNow();
     void speakerChanged(int event, Speaker* speaker) override;
     // The panel's writer: "%enter%" runs the Enter sequence; every call marks the text changed.
     void writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter) override;
@@ -193,7 +195,7 @@ private:
     bool loadIntoBuffer(const wxString& path);
     void layOutLoadedText();
     void fitPage(int n);
-    void onSize(wxSizeEvent& event);
+    void onSize(wxSizeEvent& event) override;
     void onSettleTimer(wxTimerEvent& event);
     void applySynchroStyle();
     void writeSoftTab();

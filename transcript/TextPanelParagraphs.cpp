@@ -170,6 +170,8 @@ void TextPanel::onKeyDown(wxKeyEvent& event)
         enterSteps(event.AltDown());
         EndBatchUndo();
         Thaw();
+        // The speaker history is brought up to date before the key is drawn: the margin is drawn once.
+        rescanSpeakersNow();
         if (FindFocus() != this)
             SetFocus();
         // The insertion point is shown when the writes are done.
@@ -383,13 +385,25 @@ void TextPanel::rescanSpeakersLater()
     if (rescanPending_)
         return;
     rescanPending_ = true;
-    CallAfter([this] {
-        if (!rescanPending_)
-            return;
-        rescanChangedSpeakers();
-        // The history shows in the margin only (speaker bars beside the paragraph numbers).
-        RefreshRect(wxRect(0, 0, leftMargin_, GetClientSize().y), false);
-    });
+    CallAfter([this] { rescanSpeakersNow(); });
+}
+
+void TextPanel::rescanSpeakersNow()
+{
+    if (!rescanPending_)
+        return;
+    // The history shows in the margin only (speaker bars beside the paragraph numbers): from the first
+    // paragraph read again down, or all of it when the whole text is read.
+    SpeakerRegistry& registry = SpeakerRegistry::instance();
+    const bool whole = speakersStaleFrom_ <= 0 || registry.historyVersion() != scannedHistory_
+                       || namesOf(registry.speakers()) != scannedSpeakers_ || interimLine_ >= 0;
+    int top = 0;
+    if (!whole) {
+        if (wxRichTextParagraph* first = GetBuffer().GetParagraphAtPosition(speakersStaleFrom_))
+            top = std::max(0, GetPhysicalPoint(first->GetPosition()).y);
+    }
+    rescanChangedSpeakers();
+    RefreshRect(wxRect(0, top, leftMargin_, GetClientSize().y - top), false);
 }
 
 void TextPanel::speakerChanged(int event, Speaker* speaker)

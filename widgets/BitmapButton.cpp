@@ -199,8 +199,10 @@ void BitmapButton::draw(wxDC& dc)
 {
     const wxSize s = GetClientSize();
     const wxColour bg = GetBackgroundColour();
+    // Filled without an outline: a rectangle drawn with a pen leaves its last row and column of device
+    // pixels unpainted at a scale factor of 2, and the buffered paint shows what another control drew.
     dc.SetBrush(wxBrush(bg, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(bg, 1, wxPENSTYLE_SOLID));
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, s.x, s.y);
     const wxBitmap* chosen = normalBitmap_.get();
     if (!active_ && inactiveBitmap_)
@@ -228,7 +230,7 @@ void BitmapButton::draw(wxDC& dc)
         const int x = (s.x - width) / 2;
         const int y = s.y - height;
         dc.SetBrush(wxBrush(SLIDER_ORANGE_COLOUR, wxBRUSHSTYLE_SOLID));
-        dc.SetPen(wxPen(SLIDER_ORANGE_COLOUR, 1, wxPENSTYLE_SOLID));
+        dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(x, y, width, height);
         dc.SetFont(font);
         dc.SetTextForeground(*wxWHITE);

@@ -307,12 +307,13 @@ void LvButton::drawBackground(wxDC& dc, int x, int y, int width, int height)
     else
         fill = hovered_ ? hoverFillColour_ : focusRule();
 
+    // The border's colour under all, the fill inside the border: both without an outline, which would
+    // leave the last row and column of device pixels unpainted at a scale factor of 2.
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(border, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(border, 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(x, y, width, height);
     const int b = borderWidth_;
     dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(fill, 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(x + b, y + b, width - 2 * b, height - 2 * b);
 }
 
@@ -337,8 +338,9 @@ void LvButton::draw(wxDC& dc)
     {
         wxGCDC gc(wxGraphicsContext::CreateFromUnknownDC(dc));
         gc.GetGraphicsContext()->SetAntialiasMode(wxANTIALIAS_NONE);
+        // Filled without an outline, to the last device pixel also at a scale factor of 2.
         gc.SetBrush(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
-        gc.SetPen(wxPen(GetBackgroundColour(), 1, wxPENSTYLE_SOLID));
+        gc.SetPen(*wxTRANSPARENT_PEN);
         gc.DrawRectangle(0, 0, width, height);
     }
     const bool enabled = IsEnabled();

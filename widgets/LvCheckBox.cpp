@@ -168,7 +168,11 @@ void LvCheckBox::onSize(wxSizeEvent& event)
 
 void LvCheckBox::onPaint(wxPaintEvent& /*event*/)
 {
-    wxBufferedPaintDC dc(this);
+    // Areas are filled without an outline: a rectangle drawn with a pen is drawn half a pixel in, and
+    // at a scale factor of 2 its last row and column of device pixels stay unpainted (through the
+    // shared buffer of a buffered paint they showed whatever another control had drawn there: lines
+    // under the label and beside it).
+    wxAutoBufferedPaintDC dc(this);
     const wxSize s = GetClientSize();
     wxColour frame = frameColour_;
     if (focused_ && focusFrameColour_.IsOk())
@@ -177,12 +181,12 @@ void LvCheckBox::onPaint(wxPaintEvent& /*event*/)
         frame = highlightFrameColour_;
     if (!frame.IsOk())
         frame = backgroundColour_;
-    dc.SetPen(wxPen(frame, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(0, 0, s.x, s.y);
     const wxColour fill =
         highlighted_ && highlightBackgroundColour_.IsOk() ? highlightBackgroundColour_ : backgroundColour_;
-    dc.SetPen(wxPen(fill, 1, wxPENSTYLE_SOLID));
+    // The frame shows in the border (none without one).
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(frame, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, s.x, s.y);
     dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(borderWidth_, borderWidth_, s.x - 2 * borderWidth_, s.y - 2 * borderWidth_);
 }

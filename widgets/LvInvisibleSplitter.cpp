@@ -103,13 +103,23 @@ void LvInvisibleSplitter::addPane(wxWindow* window, bool firstSide, bool resizab
 
 void LvInvisibleSplitter::setFirstMinimum(int size, bool collapsible)
 {
-    firstMinimum_ = size;
+    setFirstMinimum([size] { return size; }, collapsible);
+}
+
+void LvInvisibleSplitter::setFirstMinimum(std::function<int()> size, bool collapsible)
+{
+    firstMinimum_ = std::move(size);
     firstCollapsible_ = collapsible;
 }
 
 void LvInvisibleSplitter::setSecondMinimum(int size, bool collapsible)
 {
-    secondMinimum_ = size;
+    setSecondMinimum([size] { return size; }, collapsible);
+}
+
+void LvInvisibleSplitter::setSecondMinimum(std::function<int()> size, bool collapsible)
+{
+    secondMinimum_ = std::move(size);
     secondCollapsible_ = collapsible;
 }
 
@@ -328,8 +338,10 @@ void LvInvisibleSplitter::moveGap(int x, int y, bool apply)
     const bool towardFirst = d > 0;
     int delta = d;
     const int total = extentOf(firstPanes_.front()->GetSize()) + extentOf(secondPanes_.front()->GetSize());
-    const int maxFirst = total - secondMinimum_;
-    const int maxSecond = total - firstMinimum_;
+    const int firstMinimum = firstMinimum_();
+    const int secondMinimum = secondMinimum_();
+    const int maxFirst = total - secondMinimum;
+    const int maxSecond = total - firstMinimum;
     SizeMap sizes, minSizes;
     int edge = 0, origin = 0, cross = 0;
 
@@ -337,15 +349,15 @@ void LvInvisibleSplitter::moveGap(int x, int y, bool apply)
         const int s = extentOf(startSizes_[pane]);
         const int n = s - delta;
         int extent;
-        if (n < firstMinimum_) {
+        if (n < firstMinimum) {
             if (firstCollapsible_ && towardFirst) {
                 extent = 0;
                 delta = s;
             }
             else {
-                extent = firstMinimum_;
+                extent = firstMinimum;
                 if (apply)
-                    delta = s - firstMinimum_;
+                    delta = s - firstMinimum;
             }
         }
         else if (secondCollapsible_) {
@@ -375,17 +387,17 @@ void LvInvisibleSplitter::moveGap(int x, int y, bool apply)
         const int n = s + delta;
         int extent;
         const wxPoint pos = pane->GetScreenPosition();
-        if (n < secondMinimum_) {
+        if (n < secondMinimum) {
             if (secondCollapsible_ && !towardFirst) {
                 extent = 0;
                 delta = -s;
                 edge = mainOf(pos) + extentOf(pane->GetSize()) - 1;
             }
             else {
-                extent = secondMinimum_;
+                extent = secondMinimum;
                 if (apply)
-                    delta = secondMinimum_ - s;
-                edge = mainOf(pos) + extentOf(pane->GetSize()) - 1 - secondMinimum_;
+                    delta = secondMinimum - s;
+                edge = mainOf(pos) + extentOf(pane->GetSize()) - 1 - secondMinimum;
             }
             cross = crossOf(pos);
         }
@@ -465,18 +477,16 @@ void LvInvisibleSplitter::onParentSize(wxSizeEvent& event)
     SizeMap before;
     for (wxWindow* pane : allPanes())
         before[pane] = pane->GetMinSize();
-    // What an earlier too small size took from the panes is theirs again (unless someone has set
-    // another minimum since); the shortage of this size is then taken anew.
-    for (const auto& entry : taken_) {
-        if (entry.first->GetMinSize() == entry.second.reduced)
-            entry.first->SetMinSize(entry.second.original);
-    }
+    // What an earlier too small size took from the panes is theirs again; the shortage of this size is
+    // then taken anew, from the sides' minimums as they stand now.
+    for (const auto& entry : taken_)
+        entry.first->SetMinSize(entry.second);
     taken_.clear();
     const int m = extentOf(w->GetSizer()->GetMinSize());
     const int s = std::max(0, extentOf(event.GetSize()));
     int shortage = m - s;
     for (const auto* list : {&secondPanes_, &firstPanes_}) {
-        const int sideMin = list == &secondPanes_ ? secondMinimum_ : firstMinimum_;
+        const int sideMin = list == &secondPanes_ ? secondMinimum_() : firstMinimum_();
         for (wxWindow* pane : *list) {
             if (shortage <= 0)
                 break;
@@ -493,7 +503,7 @@ void LvInvisibleSplitter::onParentSize(wxSizeEvent& event)
                 reduced.x = e - r;
             else
                 reduced.y = e - r;
-            taken_[pane] = {pane->GetMinSize(), reduced};
+            taken_[pane] = pane->GetMinSize();
             pane->SetMinSize(reduced);
         }
     }
@@ -523,9 +533,10 @@ void Sash::onPaint(wxPaintEvent& /*event*/)
 {
     wxBufferedPaintDC dc(this);
     const wxSize s = GetClientSize();
-    const wxColour bg = GetBackgroundColour();
-    dc.SetPen(wxPen(bg, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(bg, wxBRUSHSTYLE_SOLID));
+    // Filled without an outline, to the last device pixel also at a scale factor of 2 (a dark line
+    // under the divider and beside it otherwise).
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(0, 0, s.x, s.y);
     dc.DrawBitmap(wxBitmap(ControlImages::sashGrip()), s.x / 2 - 3, s.y / 2 - 3, true);
 }

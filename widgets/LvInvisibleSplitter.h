@@ -6,8 +6,15 @@
 // preview line, and the release applies the new sizes (each pane's size and minimum size along the
 // axis), honouring minimums, collapsible sides and drag directions. Sash is the visible divider the
 // owner places beside the border. GUI thread only.
+//
+// The panes' minimum sizes along the axis are the splitter's: a drag sets them (they hold the border
+// where it was left), and a parent too small for every pane takes them down for as long as it is too
+// small, the second side first, never below a side's minimum. A side's minimum can be a function that
+// is asked again at every drag and every size of the parent (what the pane's content needs now).
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <wx/panel.h>
@@ -29,9 +36,16 @@ public:
     void addSizer(wxSizer* sizer) { sizers_.insert(sizer); }
 
     void setFirstMinimum(int size, bool collapsible);
+    void setFirstMinimum(std::function<int()> size, bool collapsible);
     void setTopMinimum(int size, bool collapsible) { setFirstMinimum(size, collapsible); }
+    void setTopMinimum(std::function<int()> size, bool collapsible) { setFirstMinimum(std::move(size), collapsible); }
     void setSecondMinimum(int size, bool collapsible);
+    void setSecondMinimum(std::function<int()> size, bool collapsible);
     void setBottomMinimum(int size, bool collapsible) { setSecondMinimum(size, collapsible); }
+    void setBottomMinimum(std::function<int()> size, bool collapsible) { setSecondMinimum(std::move(size), collapsible); }
+    // A side's minimum as it stands now.
+    int firstMinimum() const { return firstMinimum_(); }
+    int secondMinimum() const { return secondMinimum_(); }
     void setDragLimits(int n) { dragLimitBefore_ = dragLimitAfter_ = n; }
     void setDragLimitBefore(int n) { dragLimitBefore_ = n; }
     void setDragLimitTop(int n) { dragLimitBefore_ = n; }
@@ -97,9 +111,9 @@ private:
     int threshold_ = 5;
     int dragLimitBefore_ = 10;
     int dragLimitAfter_ = 10;
-    int firstMinimum_ = 0;
+    std::function<int()> firstMinimum_ = [] { return 0; };
     bool firstCollapsible_ = false;
-    int secondMinimum_ = 10;
+    std::function<int()> secondMinimum_ = [] { return 10; };
     bool secondCollapsible_ = false;
     int dragDirections_ = wxALL;
     bool liveResize_;
@@ -109,11 +123,8 @@ private:
     SizeMap startSizes_, startMinSizes_;
     bool overGap_ = false;
     wxWindow* previewLine_ = nullptr;
-    // Panes whose minimum a too small parent took down: their minimum before, and the one it set.
-    struct Taken {
-        wxSize original, reduced;
-    };
-    std::map<wxWindow*, Taken> taken_;
+    // Panes whose minimum a too small parent took down, with their minimum before.
+    std::map<wxWindow*, wxSize> taken_;
     bool inParentSize_ = false;
 };
 

@@ -147,6 +147,15 @@ void LvTextCtrl::setInnerBorder(int px)
     Layout();
 }
 
+void LvTextCtrl::setInnerBorderSide(int side)
+{
+    const int flags = (fieldItem_->GetFlag() & ~(wxLEFT | wxRIGHT)) | (side & (wxLEFT | wxRIGHT));
+    if (flags == fieldItem_->GetFlag())
+        return;
+    fieldItem_->SetFlag(flags);
+    Layout();
+}
+
 void LvTextCtrl::focusText(bool selectAll)
 {
     if (!enabledState_)
@@ -359,10 +368,11 @@ void LvTextCtrl::onTimer(wxTimerEvent& event)
 
 void LvTextCtrl::onPaint(wxPaintEvent& /*event*/)
 {
+    // Filled without an outline: a rectangle drawn with a pen leaves its last row and column of device
+    // pixels unpainted at a scale factor of 2 (a dark mark in the margin before the field).
     wxBufferedPaintDC dc(this);
-    const wxColour bg = GetBackgroundColour();
-    dc.SetBrush(wxBrush(bg, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(bg, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
+    dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
 }
 

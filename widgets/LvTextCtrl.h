@@ -33,6 +33,8 @@ public:
     void setHint(const wxString& text);
     wxString getHint() const { return hint_; }
     void setInnerBorder(int px);
+    // The side of the field the inner border stands on: wxLEFT (as made) or wxRIGHT.
+    void setInnerBorderSide(int side);
     void focusText(bool selectAll);
     void setAllowSpaces(bool allow) { allowSpaces_ = allow; }
     void setAllowPunctuation(bool allow) { allowPunctuation_ = allow; }

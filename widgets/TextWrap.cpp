@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 #include <wx/app.h>
@@ -24,11 +23,9 @@ namespace {
 // settings is measured anew.
 wxSize measured(const wxWindow* window, const wxFont& font, const wxString& text)
 {
-    struct Sizes {
-        wxFont font;
-        std::map<wxString, wxSize> ofText;
-    };
-    static std::vector<Sizes> round;
+    // Keyed by the font's description: comparing fonts themselves measures a text on this toolkit,
+    // which would cost more than the measurement the cache saves.
+    static std::map<wxString, std::map<wxString, wxSize>> round;
     static bool forgetDue = false;
     auto measure = [&] {
         int w = 0, h = 0;
@@ -44,14 +41,12 @@ wxSize measured(const wxWindow* window, const wxFont& font, const wxString& text
             forgetDue = false;
         });
     }
-    auto sizes = std::find_if(round.begin(), round.end(), [&](const Sizes& s) { return s.font == font; });
-    if (sizes == round.end())
-        sizes = round.insert(round.end(), Sizes{font, {}});
-    const auto known = sizes->ofText.find(text);
-    if (known != sizes->ofText.end())
+    std::map<wxString, wxSize>& sizes = round[font.GetNativeFontInfoDesc()];
+    const auto known = sizes.find(text);
+    if (known != sizes.end())
         return known->second;
     const wxSize size = measure();
-    sizes->ofText.emplace(text, size);
+    sizes.emplace(text, size);
     return size;
 }
 
@@ -153,30 +148,77 @@ wxString withoutSoftHyphens(const wxString& text)
     return shown(text, false);
 }
 
-void relayoutAround(wxWindow* window)
+namespace {
+// The controls of one top-level window whose minimum changed in this round of events.
+struct PendingRelayout {
+    wxWeakRef<wxWindow> top;
+    std::vector<wxWeakRef<wxWindow>> changed;
+};
+
+int depthOf(const wxWindow* window)
 {
-    // One pending relayout per window, however often its minimum changes meanwhile.
-    static std::set<wxWindow*> pending;
-    if (!window || !pending.insert(window).second)
-        return;
-    wxWeakRef<wxWindow> ref(window);
-    // Queued on the application, so that it runs (and forgets the window) even when the window is
-    // gone by then.
-    wxTheApp->CallAfter([ref, window] {
-        pending.erase(window);
+    int depth = 0;
+    for (const wxWindow* p = window; p && !p->IsTopLevel(); p = p->GetParent())
+        ++depth;
+    return depth;
+}
+
+// Lays out, from the top-level window down, every window that holds a changed control, each once, and
+// then the scrolling panels around the controls.
+void relayout(const PendingRelayout& round)
+{
+    std::vector<wxWindow*> holders;
+    std::vector<ScrollPanel*> scrolls;
+    for (const wxWeakRef<wxWindow>& ref : round.changed) {
         wxWindow* w = ref.get();
         if (!w || w->IsBeingDeleted())
-            return;
-        std::vector<wxWindow*> chain;
+            continue;
         for (wxWindow* p = w->GetParent(); p; p = p->GetParent()) {
-            chain.push_back(p);
+            if (std::find(holders.begin(), holders.end(), p) == holders.end())
+                holders.push_back(p);
             if (p->IsTopLevel())
                 break;
         }
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            (*it)->Layout();
         if (ScrollPanel* scroll = findAncestor<ScrollPanel>(w, false))
-            scroll->relayout();
+            if (std::find(scrolls.begin(), scrolls.end(), scroll) == scrolls.end())
+                scrolls.push_back(scroll);
+    }
+    std::stable_sort(holders.begin(), holders.end(),
+                     [](const wxWindow* a, const wxWindow* b) { return depthOf(a) < depthOf(b); });
+    for (wxWindow* holder : holders)
+        holder->Layout();
+    for (ScrollPanel* scroll : scrolls)
+        scroll->relayout();
+}
+}  // namespace
+
+void relayoutAround(wxWindow* window)
+{
+    // One relayout per top-level window and round of events, however many of its controls change
+    // their minimum meanwhile (a page built or translated changes dozens at once).
+    static std::vector<PendingRelayout> pending;
+    static bool queued = false;
+    if (!window || !wxTheApp)
+        return;
+    wxWindow* top = wxGetTopLevelParent(window);
+    auto round = std::find_if(pending.begin(), pending.end(),
+                              [top](const PendingRelayout& p) { return p.top.get() == top; });
+    if (round == pending.end())
+        round = pending.insert(pending.end(), PendingRelayout{top, {}});
+    if (std::none_of(round->changed.begin(), round->changed.end(),
+                     [window](const wxWeakRef<wxWindow>& w) { return w.get() == window; }))
+        round->changed.emplace_back(window);
+    if (queued)
+        return;
+    queued = true;
+    // Queued on the application, so that it runs (and forgets the windows) even when they are gone.
+    wxTheApp->CallAfter([] {
+        queued = false;
+        const std::vector<PendingRelayout> rounds = std::move(pending);
+        pending.clear();
+        for (const PendingRelayout& r : rounds)
+            if (r.top.get())
+                relayout(r);
     });
 }
 

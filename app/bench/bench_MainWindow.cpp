@@ -4,6 +4,11 @@
 //    (a fresh process each, until its first top-level window is mapped), in the same run, and their
 //    ratio, warm and with fresh user and cache folders;
 //  - GUI-thread time per position report while a 60-minute recording plays with every panel open;
+//  - what a user feels of a start and of opening large files: the window is pinged from outside every
+//    20 ms (as a window manager does) and each answer's delay is a stall of the GUI thread; the start
+//    beside a bare toolkit frame in the same run, the time until the window answers steadily (no answer
+//    later than 50 ms from then on) and the longest stall after the mapping; -M with the 60-minute
+//    recording (until its waveform is complete) and -T with a 3-hour transcript;
 //  - resident memory of the program with a 60-minute recording and a 3-hour transcript open, and its
 //    CPU use and wake-ups while it sits idle (paused) with all that open.
 #include "app/CommandLine.h"
@@ -14,9 +19,9 @@
 #include "player/PlayerEvents.h"
 #include "transcript/TextPanel.h"
 #include "player/Player.h"
+#include "testsupport/Responsiveness.h"
 #include "testsupport/TestSupport.h"
 
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <poll.h>
@@ -39,6 +44,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>  // last: its macros clash with names in the headers above
 
 using lv::player::Player;
 
@@ -223,6 +230,100 @@ void BM_StartupRatioToBareFrame(benchmark::State& state)
     state.SetLabel(fresh ? "fresh user and cache folders" : "warm");
 }
 
+// One start watched from outside: the window's mapping, its answers to pings every 20 ms for the time
+// given after the mapping, and the process ended then.
+velloro::test::Responsiveness watchStart(const std::vector<std::string>& args, const char* title, double watchMs)
+{
+    velloro::test::ResponsivenessWatch watch(title);
+    const pid_t pid = launch(args);
+    velloro::test::Responsiveness result;
+    watch.run(watchMs, 20000, result);
+    stop(pid);
+    return result;
+}
+
+std::string loadAverage()
+{
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) < 3)
+        return "load unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "load %.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+void addSpread(benchmark::State& state, const std::string& name, const std::vector<double>& values)
+{
+    const velloro::test::Spread s = velloro::test::spreadOf(values);
+    state.counters[name + "_median"] = s.median;
+    state.counters[name + "_min"] = s.min;
+    state.counters[name + "_max"] = s.max;
+}
+
+// The start as a user feels it, the program and a bare toolkit frame taking turns in the same run:
+// the time to the mapping, the time until the window answers steadily (every answer within 50 ms from
+// then on: the start's work is done or runs in slices too short to feel), and the longest stall after
+// the mapping. Warm: the user folder as a session before left it.
+void BM_StartupAsFelt(benchmark::State& state)
+{
+    if (startToShown({programPath()}, "Velloro v", SIGTERM) < 0) {
+        state.SkipWithError("no window was shown");
+        return;
+    }
+    std::vector<double> mapped[2], steady[2], stall[2];
+    for (auto _ : state) {
+        for (int program = 0; program < 2; ++program) {
+            const velloro::test::Responsiveness r =
+                watchStart({program ? programPath() : std::string(VELLORO_BARE_FRAME)}, program ? "Velloro v" : "bare frame", 3000);
+            if (r.mappedMs < 0) {
+                state.SkipWithError("no window was shown");
+                return;
+            }
+            mapped[program].push_back(r.mappedMs);
+            steady[program].push_back(r.steadyMs);
+            stall[program].push_back(r.longestStallMs);
+        }
+        state.SetIterationTime(steady[1].back() / 1000.0);
+    }
+    addSpread(state, "bare_map_ms", mapped[0]);
+    addSpread(state, "bare_steady_ms", steady[0]);
+    addSpread(state, "bare_stall_ms", stall[0]);
+    addSpread(state, "velloro_map_ms", mapped[1]);
+    addSpread(state, "velloro_steady_ms", steady[1]);
+    addSpread(state, "velloro_stall_ms", stall[1]);
+    state.SetLabel(loadAverage());
+}
+
+// Opening large files from the command line, as felt: argument 0 the 60-minute recording with -M (its
+// waveform decodes meanwhile; watched for 12 s), 1 a 3-hour transcript with -T (watched for 8 s): the
+// longest stall after the mapping and after the first answer.
+void BM_OpenLargeFilesAsFelt(benchmark::State& state)
+{
+    const bool media = state.range(0) == 0;
+    std::string file = media ? longMp3() : threeHourTranscript(userFolder());
+    if (file.empty()) {
+        state.SkipWithError("the 60-minute recording could not be made");
+        return;
+    }
+    std::vector<double> firstAnswer, stall, stallAfterFirst;
+    for (auto _ : state) {
+        const velloro::test::Responsiveness r =
+            watchStart({programPath(), media ? "-M" : "-T", file}, "Velloro v", media ? 12000 : 8000);
+        if (r.mappedMs < 0) {
+            state.SkipWithError("no window was shown");
+            return;
+        }
+        firstAnswer.push_back(r.firstAnswerMs);
+        stall.push_back(r.longestStallMs);
+        stallAfterFirst.push_back(r.longestAfterFirstMs);
+        state.SetIterationTime(r.longestStallMs / 1000.0);
+    }
+    addSpread(state, "first_answer_ms", firstAnswer);
+    addSpread(state, "stall_ms", stall);
+    addSpread(state, "stall_after_first_answer_ms", stallAfterFirst);
+    state.SetLabel(std::string(media ? "-M 60-minute MP3, " : "-T 3-hour transcript, ") + loadAverage());
+}
+
 long rssKb(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -349,6 +450,8 @@ void BM_PositionReportGuiTime(benchmark::State& state)
 
 BENCHMARK(BM_StartToMainWindowShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupRatioToBareFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StartupAsFelt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_OpenLargeFilesAsFelt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PositionReportGuiTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryAndIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

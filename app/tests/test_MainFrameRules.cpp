@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <memory>
+#include <set>
 
 #include "core/HotkeyKeys.h"
 #include "core/Stores.h"
@@ -166,6 +167,30 @@ TEST(MainFrameRules, WindowFitsIntoTheWorkArea)
     EXPECT_EQ(fitToWorkArea({5, 6, 1024, 720}, {0, 0, 0, 0}), (Rect{5, 6, 1024, 720}));
 }
 
+// At start the window stands in the middle of the work area, not of the screen: a panel at any edge
+// moves it, and a window larger than the area is fitted into it.
+TEST(MainFrameRules, TheWindowStartsCentredInTheWorkArea)
+{
+    const struct {
+        Rect window, area, centred;
+    } cases[] = {
+        {{50, 50, 1024, 720}, {0, 0, 1280, 1024}, {128, 152, 1024, 720}},     // no panel
+        {{0, 0, 1024, 720}, {0, 0, 1280, 994}, {128, 137, 1024, 720}},        // a task bar at the bottom
+        {{0, 0, 1024, 720}, {0, 30, 1280, 994}, {128, 167, 1024, 720}},       // a panel at the top
+        {{0, 0, 1024, 720}, {48, 0, 1232, 1024}, {152, 152, 1024, 720}},      // a dock at the left
+        {{0, 0, 1024, 720}, {1280, 0, 1920, 1080}, {1728, 180, 1024, 720}},   // the second screen
+        {{9, 9, 1400, 900}, {0, 0, 1280, 690}, {0, 0, 1280, 690}},            // larger than the area
+        {{9, 9, 1025, 721}, {0, 0, 1280, 1024}, {127, 151, 1025, 721}},       // odd sizes round down
+        {{5, 6, 1024, 720}, {0, 0, 0, 0}, {5, 6, 1024, 720}},                 // the area is not known
+    };
+    for (const auto& c : cases) {
+        const Rect r = centreInWorkArea(c.window, c.area);
+        EXPECT_EQ(r, c.centred) << c.window.width << "x" << c.window.height << " in " << c.area.x << "," << c.area.y << " "
+                                << c.area.width << "x" << c.area.height << " -> " << r.x << "," << r.y << " " << r.width
+                                << "x" << r.height;
+    }
+}
+
 TEST(MainFrameRules, CaretPlaceSkipsEmptyParagraphs)
 {
     // Paragraphs: "abc" 0..3, empty 4..4, "de" 5..7, "fgh" 8..11.
@@ -230,10 +255,41 @@ TEST_F(HotkeyStoreFixture, AKeyBoundTwiceRunsTheFirstActionOfTheTable)
     EXPECT_EQ(matchAction(key(WXK_F9)), Action::Jump);
     hotkeyStore->setString(JUMP_KEY, "");  // an empty hotkey matches nothing
     EXPECT_EQ(matchAction(key(WXK_F9)), Action::Play);
-    // Every key of the filter reaches an action of the table.
-    for (const wxString* name : filterKeys())
-        EXPECT_TRUE(std::any_of(actionTable().begin(), actionTable().end(), [&](const Binding& b) { return b.key == name; })) << *name;
-    EXPECT_EQ(filterKeys().size(), actionTable().size());
+    // The same key on every action: each clearing hands it to the next action of the table.
+    const wxKeyEvent pressed = key('K', true, false, true);
+    for (const Binding& binding : actionTable())
+        hotkeyStore->setString(*binding.key, "CTRL+ALT+75");
+    for (const Binding& binding : actionTable()) {
+        EXPECT_EQ(matchAction(pressed), binding.action) << *binding.key;
+        hotkeyStore->setString(*binding.key, "");
+    }
+    EXPECT_EQ(matchAction(pressed), Action::None);
     EXPECT_EQ(globalHotkeyAction(165), Action::Rewind);
     EXPECT_EQ(globalHotkeyAction(170), Action::None);
+}
+
+// The one table holds every action of the main window once, each under a key of its own; a key given
+// to any of them reaches exactly that action, read from the store at each press.
+TEST_F(HotkeyStoreFixture, EveryActionAnswersTheKeyItIsGiven)
+{
+    std::set<Action> actions;
+    std::set<wxString> names;
+    for (const Binding& binding : actionTable()) {
+        EXPECT_NE(binding.action, Action::None) << *binding.key;
+        EXPECT_TRUE(actions.insert(binding.action).second) << *binding.key;
+        EXPECT_TRUE(names.insert(*binding.key).second) << *binding.key;
+    }
+    EXPECT_EQ(actions.size(), static_cast<size_t>(Action::FocusEditor));  // every action but None
+
+    for (const Binding& binding : actionTable())
+        hotkeyStore->setString(*binding.key, "");
+    const wxKeyEvent pressed = key('K', true, false, true);
+    EXPECT_EQ(matchAction(pressed), Action::None);
+    for (const Binding& binding : actionTable()) {
+        hotkeyStore->setString(*binding.key, "CTRL+ALT+75");
+        EXPECT_EQ(matchAction(pressed), binding.action) << *binding.key;
+        EXPECT_EQ(matchAction(key('K', true)), Action::None) << *binding.key;  // the modifiers must agree
+        hotkeyStore->setString(*binding.key, "");
+    }
+    EXPECT_EQ(matchAction(pressed), Action::None);
 }

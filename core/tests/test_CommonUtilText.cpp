@@ -1,7 +1,7 @@
 // The shared text utilities: UTF-8, font and colour text forms, paths and the folder copy.
+#include <filesystem>
 #include <string>
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/filefn.h>
@@ -207,7 +207,7 @@ TEST(Paths, HasFileHandler)
 
 TEST(CopyDirectory, CopiesOnlyWhatIsMissing)
 {
-    namespace fs = boost::filesystem;
+    namespace fs = std::filesystem;
     TempDir tmp;
     const std::string src = tmp.file("src"), dst = tmp.file("dst");
     fs::create_directories(src + "/sub");
@@ -261,7 +261,7 @@ TEST(CopyDirectory, RefusesMissingOrWrongFolders)
 
 TEST(CopyDirectory, ReportsAnEntryThatCannotBeCopied)
 {
-    namespace fs = boost::filesystem;
+    namespace fs = std::filesystem;
     TempDir tmp;
     const std::string src = tmp.file("src"), dst = tmp.file("dst");
     fs::create_directories(src);

@@ -431,3 +431,54 @@ TEST(PreferencesTest, PutAllAndSearches)
     p.remove("YES");
     EXPECT_FALSE(p.hasLabel("YES"));
 }
+
+// A batch changes the values at once and notifies once at its end: each key and kind once, in the order
+// of the first change, as one round; nested batches deliver with the outermost; what observers write
+// while they hear of the batch notifies at once, inside the same round.
+TEST(PreferencesTest, BatchNotifiesOnceAtItsEndAsOneRound)
+{
+    Preferences p;
+    Recorder r;
+    for (const char* key : {"A", "B", "C"})
+        p.addObserver(&r, key, false);
+    struct Echo : PreferenceObserver {
+        Preferences* store = nullptr;
+        wxString seenB;
+        void preferenceChanged(const wxString& key, int) override
+        {
+            if (key == "B") {
+                seenB = store->getString("A");  // the whole batch is written before anyone hears of it
+                store->setString("C", "from echo");
+            }
+        }
+    } echo;
+    echo.store = &p;
+    p.addObserver(&echo, "B", false);
+
+    const unsigned long before = p.notificationRounds();
+    {
+        Preferences::Batch batch(p);
+        p.setString("B", "1");
+        p.setString("A", "1");
+        {
+            Preferences::Batch inner(p);
+            p.setString("B", "2");
+            p.setDefault("A", "0", false);
+            p.setLabelAndNotify("A", "label");
+        }
+        EXPECT_TRUE(r.calls.empty()) << "an inner batch delivers nothing";
+        EXPECT_EQ(p.getString("B"), "2") << "reads inside a batch see the new values";
+        p.remove("Z");
+    }
+    const std::vector<std::pair<wxString, int>> expected = {{"B", 1}, {"C", 1}, {"A", 1}, {"A", 2}};
+    EXPECT_EQ(r.calls, expected);
+    EXPECT_EQ(echo.seenB, "0");
+    EXPECT_EQ(p.getString("C"), "from echo");
+    EXPECT_EQ(p.notificationRounds(), before + 1);
+
+    // Outside a batch every write is a round of its own; an empty batch is none.
+    p.setString("A", "x");
+    p.setString("A", "y");
+    { Preferences::Batch nothing(p); }
+    EXPECT_EQ(p.notificationRounds(), before + 3);
+}

@@ -34,24 +34,30 @@ struct CountingHandler : TaskHandler {
 
 }  // namespace
 
-TEST(TaskSchedulerTest, PeriodSharedByIntervals)
+// Every change of the tasks arms the timer for the earliest due time; with no task it stays stopped.
+TEST(TaskSchedulerTest, TimerIsArmedForTheEarliestDueTime)
 {
-    EXPECT_EQ(TaskScheduler::computePeriod({1000, 2500}), 500);
-    EXPECT_EQ(TaskScheduler::computePeriod({1000, 2500, 40}), 20);
-    EXPECT_EQ(TaskScheduler::computePeriod({10, 7}), 2);
-    EXPECT_EQ(TaskScheduler::computePeriod({300000, 2500, 20000, 1000, 15000}), 500);
-    EXPECT_EQ(TaskScheduler::computePeriod({}), 0);
-
     TestScheduler s;
     CountingHandler h(&s);
     s.addTask(1000, &h, 1, -1);
+    EXPECT_EQ(s.starts, std::vector<int>{1000});
+    s.now += 400;
     s.addTask(2500, &h, 2, -1);
-    EXPECT_EQ(s.starts.back(), 500);
+    EXPECT_EQ(s.starts.back(), 600);  // the first task is still due first
     s.addTask(0, &h, 3, -1);  // ignored
     s.changeInterval(-5, &h, 1);  // ignored
     EXPECT_EQ(s.starts.size(), 2u);
+    s.changeInterval(300, &h, 2);
+    EXPECT_EQ(s.starts.back(), 300);
+    s.now += 100;
+    s.rearm();  // after the timer was stopped from outside
+    EXPECT_EQ(s.starts.back(), 200);
+    const int stops = s.stops;
     s.removeTask(&h, -1);
-    EXPECT_EQ(s.period(), 0);
+    EXPECT_EQ(s.stops, stops + 1);
+    EXPECT_EQ(s.starts.size(), 4u);
+    s.rearm();
+    EXPECT_EQ(s.starts.size(), 4u);
     s.addTask(700, &h, 1, -1);
     EXPECT_EQ(s.starts.back(), 700);
 }
@@ -114,7 +120,7 @@ TEST(TaskSchedulerTest, HandlersMayChangeTasksDuringTick)
     EXPECT_EQ(remover.calls, 1);
     EXPECT_TRUE(victim.runs.empty());
     EXPECT_TRUE(s.hasTask(&remover, 9));
-    EXPECT_EQ(s.period(), 50);
+    EXPECT_EQ(s.delayToNextDue(s.now), 50);
 }
 
 TEST(TaskSchedulerTest, DestroyedHandlerLeavesEveryScheduler)
@@ -130,12 +136,12 @@ TEST(TaskSchedulerTest, DestroyedHandlerLeavesEveryScheduler)
         first.addTask(100, &gone, 1, -1);
         first.addTask(200, &gone, 2, -1);
         second.addTask(100, &gone, 1, -1);
-        EXPECT_EQ(first.period(), 100);
+        EXPECT_EQ(first.delayToNextDue(first.now), 100);
     }
     EXPECT_FALSE(first.hasTask(const_cast<TaskHandler*>(address), -1));
     EXPECT_FALSE(second.hasTask(const_cast<TaskHandler*>(address), -1));
-    EXPECT_EQ(first.period(), 300);
-    EXPECT_EQ(second.period(), 0);
+    EXPECT_EQ(first.delayToNextDue(first.now), 300);
+    EXPECT_EQ(second.delayToNextDue(second.now), 0);
     first.now += 300;
     first.tick(first.now);
     EXPECT_EQ(stays.runs, (std::vector<int>{1}));

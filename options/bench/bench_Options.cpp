@@ -1,6 +1,8 @@
 // Benchmarks of the side bar: putting every hotkey back to its default while a key picker shows each
-// (as on the hotkey page), and adding 50 speakers to the speakers page (rows, keys, layout, repaint).
-// Goals: a reset under 300 ms, 50 speakers under 200 ms.
+// (as on the hotkey page), "set to default" through the real hotkey page in the side bar, and adding
+// 50 speakers to the speakers page (rows, keys, layout, repaint).
+// Goals: a reset under 300 ms (through the page too), 50 speakers under 200 ms.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,6 +21,9 @@
 #include "i18n/Translations.h"
 #include "input/Hotkeys.h"
 #include "options/HidingBar.h"
+#include "options/HotkeyOptPanel.h"
+#include "options/InputPages.h"
+#include "widgets/LvButton.h"
 #include "options/KeyPicker.h"
 #include "options/OptionServices.h"
 #include "transcript/SpeakerRegistry.h"
@@ -66,6 +71,55 @@ void BM_ResetAllHotkeys(benchmark::State& state)
     velloro::test::runLoopFor(100);
 }
 
+// "set to default" as its button does it on the hotkey page of a side bar (every page built, the hotkey
+// page expanded), with all 57 hotkeys changed before: the reset, the notification of every field and of
+// the page, and what the toolkit then has to do (pending events, layout, repaint), served to the end.
+void BM_SetToDefaultThroughHotkeyPage(benchmark::State& state)
+{
+    BenchStores stores;
+    registerInputPages();
+    auto* frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(0, 0), wxSize(900, 900));
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame);
+    sizer->Add(bar, 0, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    auto* page = dynamic_cast<HotkeyOptPanel*>(bar->page(OptionPageSlot::Hotkeys));
+    page->setExpanded(true);
+    bar->scrollTo(page->GetPosition().y, 1);
+    velloro::test::runLoopFor(300);
+    const auto defaults = defaultHotkeys();
+    for (auto _ : state) {
+        state.PauseTiming();
+        int n = 0;
+        for (const auto& entry : defaults)
+            hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
+        velloro::test::runLoopFor(50);
+        state.ResumeTiming();
+        wxCommandEvent click(wxEVT_BUTTON, HotkeyOptPanel::SET_DEFAULT_ID);
+        click.SetEventObject(page->defaultButton());
+        page->GetEventHandler()->ProcessEvent(click);
+        wxTheApp->ProcessPendingEvents();
+        frame->Update();
+    }
+    if (hotkeyStore->getString("SAVE_KEY") != defaults.at("SAVE_KEY"))
+        state.SkipWithError("the reset did not give the keys their defaults");
+    state.counters["actions"] = static_cast<double>(defaults.size());
+    frame->Destroy();
+    velloro::test::runLoopFor(100);
+    HidingBar::unregisterPages();
+}
+
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double slowest(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
 void BM_AddFiftySpeakers(benchmark::State& state)
 {
     BenchStores stores;
@@ -95,6 +149,14 @@ void BM_AddFiftySpeakers(benchmark::State& state)
 }
 
 BENCHMARK(BM_ResetAllHotkeys)->Unit(benchmark::kMillisecond)->Iterations(10);
+// One reset per repetition: the median and the range (min, max) of 15.
+BENCHMARK(BM_SetToDefaultThroughHotkeyPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("max", slowest)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_AddFiftySpeakers)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -1,10 +1,11 @@
 #pragma once
 // Shared pieces of the option window tests: the three stores as the program fills them (defaults,
 // default hotkeys, English texts), a main window (id 99) holding the side bar beside the transcript
-// and the comment field as the main window lays them out, real input through the X server, and an
-// answerer that reads and answers the message boxes the pages show.
+// and the comment field as the main window lays them out, and an answerer that reads and answers the
+// message boxes the pages show. Input and waits are the driver's (testsupport/Driver.h): real keys and
+// clicks through the X server, served before each call returns, and bounded waits that say what they
+// waited for.
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,23 +13,33 @@
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "core/Preferences.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 class HidingBar;
 class LvRichTextCtrl;
+class LvTextCtrl;
 class ScrollBar;
 class TextCtrls;
 
 namespace optionstest {
 
+using velloro::test::drain;
+using velloro::test::focus;
+using velloro::test::hasFocusIn;
+using velloro::test::key;
+using velloro::test::moveTo;
+using velloro::test::type;
+using velloro::test::waitUntil;
+
 // Readable wxString values in test failures.
 inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
 
-// What the X server shows of a window (after a repaint), as an image; not OK when it cannot be read.
+// What the X server shows of a window (once it has painted itself), as an image; not OK when it cannot
+// be read.
 wxImage grabScreen(wxWindow* window);
 
 // Fresh process-wide stores for one test; AUTOSAVE_DIR points into a temporary folder.
@@ -49,22 +60,24 @@ struct SeenBox {
     std::vector<wxString> rows;     // the texts of its labels, in order
 };
 
-// Answers the message boxes that come up, one answer (a button id) per box, in order; a box beyond the
-// given answers is closed with Escape and still recorded.
-class BoxAnswerer : public wxEvtHandler {
+// Answers the message boxes that come up while it lives, one answer (a button id) per box, in order,
+// as the user does: the button focused and Enter pressed. A box beyond the given answers is closed with
+// Escape and still recorded. Each box is answered as soon as it shows, also inside the modal loop that
+// the click or key that opened it runs: when that click or key returns, its boxes have been answered.
+class BoxAnswerer {
 public:
     explicit BoxAnswerer(std::vector<int> answers = {});
-    ~BoxAnswerer() override;
-    // Waits until n boxes have been answered and closed (at most a few seconds); true when they were.
+    ~BoxAnswerer();
+    // Waits until n boxes have been answered and closed; fails the test when they do not come.
     bool waitSeen(size_t n);
     std::vector<SeenBox> seen;
 
 private:
-    void onTimer(wxTimerEvent&);
+    void watch();
+    void answer(wxTopLevelWindow* window);
     std::vector<int> answers_;
-    wxTimer timer_;
-    bool busy_ = false;
-    wxWeakRef<wxWindow> answered_;
+    std::vector<std::unique_ptr<velloro::test::OnWindowShown>> watches_;
+    std::vector<wxWeakRef<wxWindow>> answered_;
 };
 
 class OptionsTest : public ::testing::Test {
@@ -72,29 +85,31 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Real input, each followed by a turn of the event loop.
-    // A click; one soon after the previous one first waits out the double-click time (the program's
-    // buttons take a double click as one click).
+    // Scrolls the side bar until the window (one of its pages' controls) is in its view, whole when it
+    // fits; a window outside the bar is left as it is.
+    void reveal(wxWindow* window);
+    // A real click in the middle of a window, brought into the side bar's view first when it is in the
+    // bar (a click computed for a window scrolled out of view would land on another).
     void click(wxWindow* window);
-    void clickAt(const wxPoint& screen);
-    void moveTo(const wxPoint& screen);
-    void key(int keyCode, int modifiers = 0);
-    void type(const wxString& text);
-    bool focus(wxWindow* window);
-    void settle(int ms = 60);
-    // Runs the event loop until the condition holds (at most a few seconds, for slow machines).
-    static bool waitFor(const std::function<bool()>& condition) { return velloro::test::runLoopUntil(condition, 5000); }
-    // The window that has the keyboard focus, or the text field's holder it belongs to.
-    static bool focusIsIn(wxWindow* container);
+    // Clicks into a text field and waits until the field has selected its whole text, as it does a moment
+    // after it takes the focus (one that had the focus already gets its text selected): what is typed
+    // then replaces the text.
+    void clickIntoField(LvTextCtrl* field);
+    // Replaces the side bar with one that builds its pages late, as the main window's does: hidden, its
+    // pages built when it is first shown.
+    void makeLateBar();
 
     std::unique_ptr<Stores> stores;
     wxFrame* frame = nullptr;
     HidingBar* bar = nullptr;
-    std::chrono::steady_clock::time_point lastClick_{};
     LvRichTextCtrl* text = nullptr;
     LvRichTextCtrl* comment = nullptr;
     TextCtrls* editorBar = nullptr;
     wxCommandProcessor* processor = nullptr;
+
+private:
+    wxWeakRef<wxWindow> lastClicked_;
+    std::chrono::steady_clock::time_point lastClickAt_{};
 };
 
 }  // namespace optionstest

@@ -19,13 +19,13 @@ TEST_F(GalleryTest, SideBarWithEachPage)
 {
     SpeakerRegistry::instance().addSpeaker("Interviewer:");
     SpeakerRegistry::instance().addSpeaker("Anna Berger:");
-    settle(100);
+    drain();
     int n = 0;
     for (OptionPanel* page : bar->pagesInOrder()) {
         if (!page->IsShown())
             continue;
         bar->scrollTo(page->GetPosition().y, 1);
-        settle(100);
+        drain();
         wxString name = page->titleLabel()->getFullText().Lower();
         name.Replace(" ", "-");
         const wxImage image = velloro::test::captureClientArea(

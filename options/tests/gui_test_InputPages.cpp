@@ -1,6 +1,8 @@
 // The hotkey page and the foot-switch page in the side bar: capturing hotkeys with real keys, the
 // questions and refusals, the collapsed and expanded page, the pedal rows of a connected device, and
 // the gallery shots of both pages.
+#include <map>
+
 #include <gtk/gtk.h>
 
 #include <wx/filename.h>
@@ -11,6 +13,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "input/FootSwitch.h"
+#include "input/Hotkeys.h"
 #include "options/FootSwitchOptPanel.h"
 #include "options/HidingBar.h"
 #include "options/HotkeyOptPanel.h"
@@ -55,26 +58,12 @@ protected:
     void capture(const wxString& action, int keyCode, const std::function<bool()>& answered = {})
     {
         KeyPicker* picker = hotkeyPage->picker(action);
-        reveal(picker);
         click(picker);
-        ASSERT_TRUE(velloro::test::runLoopUntil([&] { return picker->isCapturing(); }, 3000)) << action;
+        ASSERT_TRUE(waitUntil([&] { return picker->isCapturing(); }, 10000,
+                              "the field of " + action.utf8_string() + " listens"));
         key(keyCode);
-        EXPECT_TRUE(velloro::test::runLoopUntil(answered ? answered : [&] { return !picker->isCapturing(); }, 5000))
-            << action << " " << keyCode;
-    }
-    // Scrolls the side bar so that the window is in view.
-    void reveal(wxWindow* window)
-    {
-        const int y = window->GetScreenPosition().y - bar->getContentPanel()->GetScreenPosition().y;
-        bar->scrollTo(std::max(0, y - 60), 1);
-        // The bar moves its pages when it has served its scroll event: wait until the window is in view.
-        EXPECT_TRUE(velloro::test::runLoopUntil([&] { return bar->GetScreenRect().Contains(window->GetScreenRect()); }, 3000));
-        settle(80);
-    }
-    void clickInBar(wxWindow* window)
-    {
-        reveal(window);
-        click(window);
+        EXPECT_TRUE(waitUntil(answered ? answered : [&] { return !picker->isCapturing(); }, 10000,
+                              "the page answers the key " + std::to_string(keyCode) + " for " + action.utf8_string()));
     }
     wxString value(const wxString& action) { return stores->hotkeys->getString(action); }
     bool shown(wxWindow* w) { return w->IsShown() && w->GetScreenRect().height > 0; }
@@ -133,8 +122,8 @@ TEST_F(InputPagesTest, HotkeyPageRowsAndReset)
     EXPECT_FALSE(hotkeyPage->picker(SAVE_KEY)->IsShown());
     EXPECT_EQ(hotkeyPage->showMoreButton()->getLabel(), "show more...");
 
-    clickInBar(hotkeyPage->showMoreButton());
-    EXPECT_TRUE(velloro::test::runLoopUntil([&] { return hotkeyPage->isExpanded(); }, 3000));
+    click(hotkeyPage->showMoreButton());
+    EXPECT_TRUE(hotkeyPage->isExpanded());
     EXPECT_EQ(hotkeyPage->showMoreButton()->getLabel(), "show less");
     EXPECT_TRUE(hotkeyPage->picker(SAVE_KEY)->IsShown());
     EXPECT_TRUE(hotkeyPage->picker(STATIC_PAGE_WITH_KEY)->IsShown());
@@ -154,8 +143,8 @@ TEST_F(InputPagesTest, HotkeyPageRowsAndReset)
     stores->hotkeys->setLabel("SPEAKER_KEY_1", "Speaker 2");
     {
         BoxAnswerer answerer({MessageDlg::ID_NO});
-        clickInBar(hotkeyPage->defaultButton());
-        EXPECT_TRUE(velloro::test::runLoopUntil([&] { return !answerer.seen.empty() && !hasModalWindow(); }, 5000));
+        click(hotkeyPage->defaultButton());
+        EXPECT_TRUE(answerer.waitSeen(1));
         ASSERT_EQ(answerer.seen.size(), 1u);
         const auto& rows = answerer.seen[0].rows;
         EXPECT_NE(std::find(rows.begin(), rows.end(), "Speaker"), rows.end());
@@ -166,13 +155,52 @@ TEST_F(InputPagesTest, HotkeyPageRowsAndReset)
     EXPECT_EQ(value("SPEAKER_KEY_1"), "");
 }
 
+// "set to default" with every hotkey changed writes them as one change: one round of notifications, in
+// which each key's observers hear of it once, all keys written by then; every field shows its default.
+TEST_F(InputPagesTest, SetToDefaultWritesEveryKeyAsOneChange)
+{
+    Preferences& store = *stores->hotkeys;
+    const std::map<wxString, wxString> defaults = defaultHotkeys();
+    int n = 0;
+    for (const auto& entry : defaults)
+        store.setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
+    struct Listener : PreferenceObserver {
+        const std::map<wxString, wxString>* defaults = nullptr;
+        Preferences* store = nullptr;
+        size_t calls = 0;
+        size_t early = 0;  // calls made while some key still held its changed value
+        void preferenceChanged(const wxString&, int) override
+        {
+            ++calls;
+            for (const auto& entry : *defaults)
+                if (store->getString(entry.first) != entry.second) {
+                    ++early;
+                    break;
+                }
+        }
+    } listener;
+    listener.defaults = &defaults;
+    listener.store = &store;
+    for (const auto& entry : defaults)
+        store.addObserver(&listener, entry.first, false);
+
+    const unsigned long rounds = store.notificationRounds();
+    click(hotkeyPage->defaultButton());
+    EXPECT_EQ(store.notificationRounds(), rounds + 1);
+    EXPECT_EQ(listener.calls, defaults.size());
+    EXPECT_EQ(listener.early, 0u);
+    for (const auto& category : HotkeyOptPanel::categories())
+        for (const wxString& action : category.second)
+            EXPECT_EQ(hotkeyPage->picker(action)->textCtrl()->GetValue(), hotkeyDisplayText(action)) << action;
+}
+
 TEST_F(InputPagesTest, FootSwitchPageFollowsTheDevice)
 {
     EXPECT_FALSE(footPage->IsShown());
     EXPECT_FALSE(bar->footSwitchSeparator()->IsShown());
 
     footPage->setFootSwitch(&knownRow("VEC - OFFICE"), false);
-    settle(60);
+    drain();
     EXPECT_TRUE(footPage->IsShown());
     EXPECT_TRUE(bar->footSwitchSeparator()->IsShown());
     EXPECT_EQ(footPage->deviceLabel()->getFullText(), "VEC - OFFICE");
@@ -216,7 +244,6 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
     const std::pair<OptionPanel*, const char*> shots[] = {{hotkeyPage, "hotkeys"}, {footPage, "footswitch"}};
     for (const auto& shot : shots) {
         bar->scrollTo(shot.first->GetPosition().y, 1);
-        settle(100);
         const wxImage image = grabScreen(bar);
         ASSERT_TRUE(image.IsOk());
         EXPECT_TRUE(image.SaveFile(wxString::Format("%s/input-page-%s.png", VELLORO_GALLERY_DIR, shot.second),
@@ -233,10 +260,9 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
             EXPECT_EQ(wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y)), *wxWHITE);
         }
     }
-    clickInBar(hotkeyPage->showMoreButton());
-    EXPECT_TRUE(velloro::test::runLoopUntil([&] { return hotkeyPage->isExpanded(); }, 3000));
+    click(hotkeyPage->showMoreButton());
+    EXPECT_TRUE(hotkeyPage->isExpanded());
     bar->scrollTo(hotkeyPage->GetPosition().y, 1);
-    settle(100);
     EXPECT_TRUE(grabScreen(bar).SaveFile(wxString(VELLORO_GALLERY_DIR) + "/input-page-hotkeys-expanded.png",
                                           wxBITMAP_TYPE_PNG));
 }

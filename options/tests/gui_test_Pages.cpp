@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <wx/filename.h>
-#include <wx/uiaction.h>
 
 #include "OptionsTestSupport.h"
 #include "core/CommonUtil.h"
@@ -29,6 +28,7 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/PopupCtrl.h"
 
 using namespace optionstest;
 
@@ -36,19 +36,13 @@ namespace {
 
 class PagesTest : public OptionsTest {
 protected:
-    void show(wxWindow* page)
-    {
-        bar->scrollTo(page->GetPosition().y, 1);
-        settle(80);
-    }
     // Takes a choice of a drop-down as the user does: type its beginning into the field and press Enter.
     void choose(DropDownCtrl* list, const wxString& beginning)
     {
-        click(list->getTextCtrl());
-        list->getTextCtrl()->getTextField()->SelectAll();
+        clickIntoField(list->getTextCtrl());
         type(beginning);
-        // Enter only once the typed text has arrived (a loaded machine is slow).
-        waitFor([&] { return list->getTextCtrl()->getTextField()->GetValue().Lower().StartsWith(beginning.Lower()); });
+        waitUntil([&] { return list->getTextCtrl()->getTextField()->GetValue().Lower().StartsWith(beginning.Lower()); },
+                  10000, "the list's field shows \"" + beginning.utf8_string() + "\"");
         key(WXK_RETURN);
     }
 };
@@ -56,10 +50,9 @@ protected:
 TEST_F(PagesTest, FormatPageStoresThePaperAndTheFixedWidthHotkeyFlipsIt)
 {
     FormatOptPanel* page = bar->formatPage();
-    show(page);
     EXPECT_EQ(page->pageFormatChoice()->getValue(), "DIN A4");
     choose(page->pageFormatChoice(), "US");
-    EXPECT_TRUE(waitFor([] { return prefsStore->getString(PAGE_FORMAT) == "USLetter"; }));
+    EXPECT_TRUE(waitUntil([] { return prefsStore->getString(PAGE_FORMAT) == "USLetter"; }, 10000, "US Letter is stored"));
     prefsStore->setString(PAGE_FORMAT, "A4");
     EXPECT_EQ(page->pageFormatChoice()->getValue(), "DIN A4");
 
@@ -67,10 +60,10 @@ TEST_F(PagesTest, FormatPageStoresThePaperAndTheFixedWidthHotkeyFlipsIt)
     ASSERT_TRUE(focus(text));
     EXPECT_FALSE(page->staticWidthBox()->getValue());
     key(WXK_F12);
-    EXPECT_TRUE(waitFor([] { return prefsStore->getString(STATIC_PAGE_WIDTH) == "1"; }));
+    EXPECT_EQ(prefsStore->getString(STATIC_PAGE_WIDTH), "1");
     EXPECT_TRUE(page->staticWidthBox()->getValue());
     key(WXK_F12);
-    EXPECT_TRUE(waitFor([] { return prefsStore->getString(STATIC_PAGE_WIDTH) == "0"; }));
+    EXPECT_EQ(prefsStore->getString(STATIC_PAGE_WIDTH), "0");
     EXPECT_TRUE(text->GetValue().empty());
 
     click(page->newlineBox());
@@ -85,7 +78,7 @@ TEST_F(PagesTest, FormatBarWritesTheBasicFontAndAppliesItOnlyWhileTheEditorsAreE
     {
         BoxAnswerer answers;
         page->formatBar()->toggleBold();
-        settle(200);
+        drain();  // a box would have been answered by now
         EXPECT_TRUE(answers.seen.empty());
     }
     const wxFont bold = CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT));
@@ -108,18 +101,41 @@ TEST_F(PagesTest, FormatBarWritesTheBasicFontAndAppliesItOnlyWhileTheEditorsAreE
     EXPECT_FALSE(page->formatBar()->isBold());
 }
 
+// The size list that opens while a size is typed closes once its field is left: by Tab (which stops at
+// the list's arrow first) and by a click into the editor, where the typed words then land. The tool
+// bar's format bar and the format page's.
+TEST_F(PagesTest, TheSizeListClosesWhenItsFieldIsLeft)
+{
+    for (TextCtrls* formatBar : {editorBar, bar->formatPage()->formatBar()}) {
+        SCOPED_TRACE(formatBar == editorBar ? "the tool bar" : "the format page");
+        BoxAnswerer answers;  // the format page tells that a new basic size waits for the next transcript
+        DropDownCtrl* sizes = formatBar->sizeList();
+        auto listShown = [sizes] { return sizes->getPopup() && sizes->getPopup()->IsShown(); };
+        auto typeSize = [&](const wxString& typed) {
+            clickIntoField(sizes->getTextCtrl());
+            type(typed);
+            return waitUntil(listShown, 10000, "the size list opens while a size is typed");
+        };
+        ASSERT_TRUE(typeSize("1"));
+        key(WXK_TAB);
+        EXPECT_FALSE(hasFocusIn(sizes->getTextCtrl()));
+        EXPECT_FALSE(listShown()) << "Tab left the list open";
+        ASSERT_TRUE(typeSize("2"));
+        click(text);
+        EXPECT_FALSE(listShown()) << "a click into the editor left the list open";
+        type("words");
+        EXPECT_TRUE(text->GetValue().EndsWith("words")) << text->GetValue();
+    }
+}
+
 // The main window's bar builds its pages after the window shows; until then the fixed-width hotkey and
 // the basic style of empty editors already work.
 TEST_F(PagesTest, BeforeThePagesAreBuiltTheFixedWidthHotkeyAndTheBasicStyleWork)
 {
-    delete bar;
-    bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame, HidingBar::PageBuild::Later);
-    bar->Hide();
-    bar->setTextPanel(text, [] {});
-    bar->setTextPanel(comment);
+    makeLateBar();
     ASSERT_TRUE(focus(text));
     key(WXK_F12);
-    EXPECT_TRUE(waitFor([] { return prefsStore->getString(STATIC_PAGE_WIDTH) == "1"; }));
+    EXPECT_EQ(prefsStore->getString(STATIC_PAGE_WIDTH), "1");
     EXPECT_TRUE(text->GetValue().empty());
 
     wxFont bold = CommonUtil::fontFromString(prefsStore->getString(TEXTPANEL_BASIC_FONT));
@@ -133,7 +149,6 @@ TEST_F(PagesTest, BeforeThePagesAreBuiltTheFixedWidthHotkeyAndTheBasicStyleWork)
 TEST_F(PagesTest, LanguagePageListsTheLanguagesAndStoresTheChoice)
 {
     LanguageOptPanel* page = bar->languagePage();
-    show(page);
     EXPECT_EQ(prefsStore->getString(LANGUAGE), "NONE");
     EXPECT_EQ(page->languageChoice()->getValue(), "English");
     const wxArrayString& choices = page->languageChoice()->getChoices();
@@ -149,20 +164,22 @@ TEST_F(PagesTest, LanguagePageListsTheLanguagesAndStoresTheChoice)
         EXPECT_TRUE(answers.seen[0].text.Contains("after restarting"));
         EXPECT_EQ(prefsStore->getString(LANGUAGE), "de");
     }
+    // The list follows the store.
+    prefsStore->setString(LANGUAGE, "fr");
+    EXPECT_EQ(page->languageChoice()->getValue(), LanguageOptPanel::nameForCode("fr"));
 }
 
 TEST_F(PagesTest, AutosaveIntervalWrapsAndFollowsTheStore)
 {
     AutosaveOptPanel* page = bar->autosavePage();
-    show(page);
     EXPECT_EQ(page->intervalField()->getTextField()->GetValue(), "05");
     prefsStore->setString(AUTOSAVE_TIME, "30");
     EXPECT_EQ(page->intervalField()->getValue(), 30);
     click(page->intervalSpinner()->getUpButton());
-    EXPECT_TRUE(waitFor([&] { return prefsStore->getString(AUTOSAVE_TIME) == "1"; }));
+    EXPECT_TRUE(waitUntil([&] { return prefsStore->getString(AUTOSAVE_TIME) == "1"; }, 10000, "the interval wraps to 1"));
     EXPECT_EQ(page->intervalField()->getValue(), 1);
     click(page->intervalSpinner()->getDownButton());
-    EXPECT_TRUE(waitFor([&] { return prefsStore->getString(AUTOSAVE_TIME) == "30"; }));
+    EXPECT_TRUE(waitUntil([&] { return prefsStore->getString(AUTOSAVE_TIME) == "30"; }, 10000, "the interval wraps to 30"));
 
     click(page->autosaveCheck());
     EXPECT_EQ(prefsStore->getString(AUTOSAVE), "0");
@@ -175,7 +192,6 @@ TEST_F(PagesTest, AutosaveIntervalWrapsAndFollowsTheStore)
 TEST_F(PagesTest, AutosaveFolderChange)
 {
     AutosaveOptPanel* page = bar->autosavePage();
-    show(page);
     std::vector<wxString> moved;
     bool moveFails = false;
     wxString chosen;
@@ -263,7 +279,7 @@ TEST_F(PagesTest, MediaPageSwitchesTheBackEndAlsoOnAReset)
 {
     auto* media = new MediaDlg(frame);
     auto* page = new MediaOptPanel(bar->getContentPanel(), media, true);
-    settle();
+    drain();
     EXPECT_EQ(page->backendChoice()->getValue(), media->getBackendType() == 2 ? "GStreamer" : "VLC");
     const auto& choices = page->backendChoice()->getChoices();
     ASSERT_EQ(choices.size(), 2u);
@@ -271,11 +287,11 @@ TEST_F(PagesTest, MediaPageSwitchesTheBackEndAlsoOnAReset)
     EXPECT_EQ(choices[1], "VLC");
 
     prefsStore->setString(USE_WMP, "1");
-    settle(100);
+    drain();  // the page switches the back end after the store's notification
     EXPECT_EQ(page->backendChoice()->getValue(), "GStreamer");
     EXPECT_EQ(media->getBackendType(), MediaDlg::isWmpAvailable() ? 2 : 1);
     prefsStore->resetAllToDefaults();
-    settle(100);
+    drain();
     EXPECT_EQ(page->backendChoice()->getValue(), "VLC");
     if (MediaDlg::isVlcAvailable())
         EXPECT_EQ(media->getBackendType(), 1);
@@ -285,18 +301,17 @@ TEST_F(PagesTest, MediaPageSwitchesTheBackEndAlsoOnAReset)
     page->videoOnTopBox()->setValue(false);
     wxCommandEvent clickEvent(wxEVT_CHECKBOX, MediaOptPanel::VIDEO_ON_TOP_ID);
     page->GetEventHandler()->ProcessEvent(clickEvent);
-    settle(300);
+    EXPECT_TRUE(answers.waitSeen(1));
     EXPECT_EQ(prefsStore->getString(VIDEO_ON_TOP), "0");
     EXPECT_EQ(answers.seen.size(), 1u);
     page->Destroy();
     media->Destroy();
-    settle();
+    drain();
 }
 
 TEST_F(PagesTest, InfoPageShowsVersionAndPlayerAndResetsAfterAQuestion)
 {
     InfoOptPanel* page = bar->infoPage();
-    show(page);
     EXPECT_EQ(page->versionLabel()->getFullText(), "Velloro version 7.0.10");
     EXPECT_EQ(page->playerLabel()->getFullText(), "");
     page->setPlayerName("VLC");

@@ -1,7 +1,5 @@
 // The side bar with real events: the order of its pages, the places of pages registered from
 // elsewhere, the keyboard ring through them, the close button and the focus on the first page.
-#include <wx/uiaction.h>
-
 #include "OptionsTestSupport.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -13,6 +11,7 @@
 #include "options/OptionPanel.h"
 #include "options/OptionServices.h"
 #include "options/SpeakerOptPanel.h"
+#include "transcript/LvRichTextCtrl.h"
 #include "widgets/BitmapButton.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
@@ -100,13 +99,13 @@ TEST_F(SideBarTest, PagesStandInTheirOrderAndTheFootSwitchPageShowsWithADevice)
     EXPECT_FALSE(bar->footSwitchSeparator()->IsShown());
     int device = 0;
     bar->setFootSwitch(reinterpret_cast<const FootSwitchDevice*>(&device), false);
-    settle();
+    drain();
     EXPECT_TRUE(pedals->IsShown());
     EXPECT_TRUE(bar->footSwitchSeparator()->IsShown());
     EXPECT_GT(pedals->GetPosition().y, bar->languagePage()->GetPosition().y);
     EXPECT_LT(pedals->GetPosition().y, bar->mediaPage()->GetPosition().y);
     bar->setFootSwitch(nullptr, true);
-    settle();
+    drain();
     EXPECT_FALSE(pedals->IsShown());
 }
 
@@ -115,20 +114,20 @@ TEST_F(SideBarTest, TabWalksThePagesInOrderAndSkipsTheHiddenFootSwitchPage)
     // From the language page's drop-down Tab goes to the media page, past the hidden pedals.
     ASSERT_TRUE(focus(firstOf(bar->languagePage())));
     key(WXK_TAB);
-    EXPECT_TRUE(focusIsIn(firstOf(bar->mediaPage()))) << "focus in " << wxWindow::FindFocus()->GetClassInfo()->GetClassName();
+    EXPECT_TRUE(hasFocusIn(firstOf(bar->mediaPage()))) << "focus in " << wxWindow::FindFocus()->GetClassInfo()->GetClassName();
 
     // From the last control of the information page Tab wraps to the close button, and back.
     LvButton* reset = bar->infoPage()->button(InfoOptPanel::RESET_ID);
     ASSERT_TRUE(focus(reset));
     key(WXK_TAB);
-    EXPECT_TRUE(focusIsIn(bar->closeButton()));
+    EXPECT_TRUE(hasFocusIn(bar->closeButton()));
     key(WXK_TAB, wxMOD_SHIFT);
-    EXPECT_TRUE(focusIsIn(reset));
+    EXPECT_TRUE(hasFocusIn(reset));
 
     // From the autosave page's last button Tab reaches the registered hotkey page.
     ASSERT_TRUE(focus(lastOf(bar->autosavePage())));
     key(WXK_TAB);
-    EXPECT_TRUE(focusIsIn(firstOf(bar->page(OptionPageSlot::Hotkeys))));
+    EXPECT_TRUE(hasFocusIn(firstOf(bar->page(OptionPageSlot::Hotkeys))));
 }
 
 TEST_F(SideBarTest, CloseButtonHidesTheBarAndSetFocusGoesToTheSpeakerPage)
@@ -137,11 +136,41 @@ TEST_F(SideBarTest, CloseButtonHidesTheBarAndSetFocusGoesToTheSpeakerPage)
     EXPECT_FALSE(bar->IsShown());
     EXPECT_TRUE(bar->Show(true));
     EXPECT_TRUE(bar->Show(true));
-    settle();
+    drain();
     EXPECT_TRUE(bar->IsShown());
     bar->SetFocus();
-    settle();
-    EXPECT_TRUE(focusIsIn(bar->speakerPage()->speakerChangeBox()));
+    drain();
+    EXPECT_TRUE(hasFocusIn(bar->speakerPage()->speakerChangeBox()));
+}
+
+// The bar closed with its button while the keyboard is in it: the keyboard goes back to the editor that
+// had it last, and the typist's words land there (the transcript, then the comment field). Opening the
+// bar leaves the keyboard in the editor. The bar closed while the keyboard is elsewhere leaves it there.
+TEST_F(SideBarTest, ClosingTheBarGivesTheKeyboardBackToTheEditorThatHadIt)
+{
+    for (LvRichTextCtrl* editor : {text, comment}) {
+        ASSERT_TRUE(focus(editor));
+        type("before ");
+        bar->Show(true);
+        drain();
+        EXPECT_TRUE(hasFocusIn(editor)) << "opening the bar moved the keyboard";
+        bar->SetFocus();  // the keyboard into the bar, as its key does while the bar is open
+        drain();
+        ASSERT_TRUE(hasFocusIn(bar->speakerPage()->speakerChangeBox()));
+        const wxString turnTaking = prefsStore->getString(SPEAKERCHANGE);
+        click(bar->closeButton());
+        EXPECT_FALSE(bar->IsShown());
+        EXPECT_TRUE(hasFocusIn(editor)) << "the keyboard went nowhere";
+        type("after all");
+        EXPECT_EQ(editor->GetValue(), "before after all");
+        EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), turnTaking) << "the typing reached the bar";
+    }
+    // Closed from outside while the keyboard is in the comment field: it stays there.
+    bar->Show(true);
+    ASSERT_TRUE(focus(comment));
+    bar->Show(false);
+    drain();
+    EXPECT_TRUE(hasFocusIn(comment));
 }
 
 TEST(OptionPanelHint, TheIconFollowsTheHint)
@@ -159,8 +188,7 @@ TEST(OptionPanelHint, TheIconFollowsTheHint)
     wxWindow* before = wxWindow::FindFocus();
     page->SetFocus();
     EXPECT_EQ(wxWindow::FindFocus(), before);
-    frame->Destroy();
-    velloro::test::runLoopFor(30);
+    velloro::test::destroyAndWait(frame);
 }
 
 }  // namespace

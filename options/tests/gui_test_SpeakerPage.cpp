@@ -2,8 +2,11 @@
 // pop-up's waste bin, rows removed after the registry's notification, keys that survive a list
 // replaced by a transcript's, fonts over whole paragraphs as one undo step, renames and key capture, and
 // the shared font chooser with its format bar.
+#include <string>
+#include <vector>
+
 #include <gtk/gtk.h>
-#include <wx/uiaction.h>
+#include <wx/base64.h>
 #include <wx/weakref.h>
 
 #include "OptionsTestSupport.h"
@@ -42,8 +45,16 @@ protected:
     Speaker* add(const char* name)
     {
         Speaker* s = SpeakerRegistry::instance().addSpeaker(name);
-        settle(20);
+        drain();
         return s;
+    }
+    // Moves the pointer over a row's name, as the user does to reach its waste bin.
+    void hover(SpeakerCtrl* row)
+    {
+        reveal(row);
+        const wxPoint at = row->nameField()->GetScreenRect().GetPosition();
+        moveTo(at + wxPoint(10, 5));
+        moveTo(at + wxPoint(12, 6));
     }
     static wxString keyOf(Speaker* s) { return s->hotkeyPrefKey(); }
     SpeakerOptPanel* page = nullptr;
@@ -55,7 +66,7 @@ TEST_F(SpeakerPageTest, NewSpeakersGetFreeAltLettersAndNumberedLabels)
     ASSERT_EQ(page->rows().size(), 1u);
     SpeakerCtrl* first = page->rows()[0];
     EXPECT_EQ(first->nameField()->getValue(), "new speaker:");
-    EXPECT_TRUE(focusIsIn(first->nameField()));
+    EXPECT_TRUE(hasFocusIn(first->nameField()));
     EXPECT_EQ(keyOf(first->speaker()), "SPEAKER_KEY_0");
     EXPECT_EQ(hotkeyStore->getString("SPEAKER_KEY_0"), "ALT+65");
     EXPECT_EQ(hotkeyStore->getLabel("SPEAKER_KEY_0"), "Speaker 1");
@@ -88,19 +99,15 @@ TEST_F(SpeakerPageTest, WasteBinBesideTheHoveredRowRemovesThatSpeakerAndItsKey)
     add("A:");
     Speaker* second = add("B:");
     add("C:");
-    settle(100);
-    bar->scrollTo(page->GetPosition().y, 1);
-    settle(100);
     SpeakerCtrl* row = page->rows()[1];
     wxWeakRef<wxWindow> weakRow(row);
-    moveTo(row->nameField()->GetScreenRect().GetPosition() + wxPoint(10, 5));
-    moveTo(row->nameField()->GetScreenRect().GetPosition() + wxPoint(12, 6));
+    hover(row);
     ASSERT_TRUE(page->toolPopup()->IsShown());
     EXPECT_EQ(page->hoveredRow(), row);
     wxWindow* bin = page->toolPopup()->FindWindow(SpeakerOptPanel::DELETE_ITEM_ID);
     ASSERT_NE(bin, nullptr);
     click(bin);
-    EXPECT_TRUE(waitFor([&] { return !weakRow; }));
+    EXPECT_TRUE(waitUntil([&] { return !weakRow; }, 10000, "the deleted speaker's row goes"));
     EXPECT_EQ(SpeakerRegistry::instance().speakers().size(), 2u);
     EXPECT_FALSE(hotkeyStore->has(keyOf(second)));
     ASSERT_EQ(page->rows().size(), 2u);
@@ -138,7 +145,7 @@ TEST_F(SpeakerPageTest, RowsGoAwayOnlyAfterTheRegistryHasNotifiedEveryone)
     EXPECT_TRUE(page->rows().empty());
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->IsShown());
-    EXPECT_TRUE(waitFor([&] { return !row; }));
+    EXPECT_TRUE(waitUntil([&] { return !row; }, 10000, "the removed speaker's row goes"));
 }
 
 TEST_F(SpeakerPageTest, SpeakerKeysSurviveAListReplacedByATranscriptsList)
@@ -149,9 +156,9 @@ TEST_F(SpeakerPageTest, SpeakerKeysSurviveAListReplacedByATranscriptsList)
     hotkeyStore->setString(keyOf(a), "CTRL+ALT+49");
     const wxString cKey = hotkeyStore->getString(keyOf(c));  // ALT+67
     SpeakerRegistry::instance().removeSpeaker(SpeakerRegistry::instance().speakers()[1]);  // a gap at 1
-    settle(60);
+    drain();
     SpeakerRegistry::instance().removeAllSpeakers();
-    settle(60);
+    drain();
     // The keys were renumbered without the gap and are still there.
     EXPECT_EQ(hotkeyStore->getString("SPEAKER_KEY_0"), "CTRL+ALT+49");
     EXPECT_EQ(hotkeyStore->getString("SPEAKER_KEY_1"), cKey);
@@ -172,8 +179,7 @@ TEST_F(SpeakerPageTest, FontOverWholeParagraphsIsAskedAndOneUndoStep)
     // Without speaker paragraphs nothing is asked.
     {
         BoxAnswerer answers;
-        click(page->fontToParagraphBox());
-        settle(200);
+        click(page->fontToParagraphBox());  // a box would have been answered by now
         EXPECT_TRUE(answers.seen.empty());
     }
     EXPECT_EQ(prefsStore->getString(APPLY_FONT_TO_PARA), "1");
@@ -194,7 +200,7 @@ TEST_F(SpeakerPageTest, FontOverWholeParagraphsIsAskedAndOneUndoStep)
     }
     EXPECT_EQ(processor->GetCurrentCommand()->GetName(), "Set Speaker-Font");
     processor->Undo();
-    settle();
+    drain();
     EXPECT_EQ(prefsStore->getString(APPLY_FONT_TO_PARA), "0");
     EXPECT_FALSE(page->fontToParagraphBox()->getValue());
     EXPECT_FALSE(processor->CanUndo());
@@ -206,15 +212,13 @@ TEST_F(SpeakerPageTest, RowRenamesUndoablyAndCapturesItsKey)
     Speaker* b = add("B:");
     SpeakerCtrl* row = page->rows()[1];
     processor->ClearCommands();
-    click(row->nameField());
-    row->nameField()->getTextField()->SelectAll();
+    clickIntoField(row->nameField());
     type("Bea:");
     click(text);
-    settle(100);
     EXPECT_EQ(b->name(), "Bea:");
     ASSERT_TRUE(processor->CanUndo());
     processor->Undo();
-    settle();
+    drain();
     EXPECT_EQ(b->name(), "B:");
     EXPECT_EQ(row->nameField()->getValue(), "B:");
 
@@ -245,6 +249,79 @@ TEST_F(SpeakerPageTest, RowRenamesUndoablyAndCapturesItsKey)
     EXPECT_EQ(hotkeyStore->getString(keyOf(b)), "");
 }
 
+// Speakers listed before the page was built (the main window builds its pages after its first paint):
+// the two default speakers of a fresh start, and with them those of a transcript opened first (its
+// speaker list read by the registry as the RTF reader hands it over, merged into the defaults). The
+// page shows a row for each in the list's order, with its key, and renames and deletes through it.
+TEST_F(SpeakerPageTest, SpeakersListedBeforeThePageWasBuiltHaveRowsWithKeysRenameAndDelete)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> transcript;
+    };
+    const Case cases[] = {{"a fresh start", {}},
+                          {"a transcript of four speakers opened first", {"Anna:", "Ben:", "Cleo:", "Dan:"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpeakerRegistry& registry = SpeakerRegistry::instance();
+        makeLateBar();
+        registry.removeAllSpeakers();
+        for (int i = 0; i < 10; ++i)
+            hotkeyStore->remove(Preferences::numberedKey("SPEAKER_KEY_", i));
+        // The two speakers the main window makes at its start.
+        wxTextAttr style;
+        style.SetFont(*wxNORMAL_FONT);
+        style.SetTextColour(*wxBLACK);
+        registry.addStyledSpeaker("I:", 239, 124, 0, style);
+        registry.addStyledSpeaker("B:", 73, 147, 199, style);
+        if (!c.transcript.empty()) {
+            std::string list;
+            for (const char* name : c.transcript)
+                list += std::string(name) + "=#3264C8\n";
+            const std::string block = "#SPEAKER_LIST_START#" + wxBase64Encode(list.data(), list.size()).ToStdString() +
+                                      "\n#SPEAKER_LIST_END#\\'0A \\'0D";
+            ASSERT_TRUE(registry.readSpeakerListBlock(block, [](wxRichTextAttr&, const std::string&) { return true; }));
+        }
+        const std::vector<Speaker*> listed = registry.speakers();
+        ASSERT_EQ(listed.size(), 2 + c.transcript.size());
+        EXPECT_FALSE(bar->pagesBuilt());
+
+        bar->Show(true);
+        frame->Layout();
+        drain();
+        page = bar->speakerPage();
+        ASSERT_EQ(page->rows().size(), listed.size());
+        for (size_t i = 0; i < listed.size(); ++i) {
+            SpeakerCtrl* row = page->rows()[i];
+            const wxString letter(static_cast<char>('A' + i));
+            EXPECT_EQ(row->speaker(), listed[i]) << i;
+            EXPECT_EQ(row->nameField()->getValue(), wxString::FromUTF8(listed[i]->name())) << i;
+            EXPECT_EQ(hotkeyStore->getString(keyOf(listed[i])), wxString::Format("ALT+%d", 'A' + static_cast<int>(i))) << i;
+            EXPECT_EQ(row->keyPicker()->textCtrl()->GetValue(), "ALT+" + letter) << i;
+            EXPECT_EQ(hotkeyStore->getLabel(keyOf(listed[i])), wxString::Format("Speaker %d", static_cast<int>(i) + 1)) << i;
+        }
+
+        // Renamed through its row.
+        SpeakerCtrl* last = page->rows().back();
+        clickIntoField(last->nameField());
+        type("Zoe:");
+        click(text);
+        EXPECT_EQ(listed.back()->name(), "Zoe:");
+
+        // Deleted with the waste bin beside its row.
+        hover(page->rows()[0]);
+        ASSERT_TRUE(page->toolPopup()->IsShown());
+        wxWindow* bin = page->toolPopup()->FindWindow(SpeakerOptPanel::DELETE_ITEM_ID);
+        ASSERT_NE(bin, nullptr);
+        click(bin);
+        EXPECT_TRUE(waitUntil([&] { return page->rows().size() + 1 == listed.size(); }, 10000,
+                              "the first speaker's row goes"));
+        ASSERT_EQ(registry.speakers().size() + 1, listed.size());
+        EXPECT_EQ(registry.speakers().front(), listed[1]);
+        EXPECT_FALSE(hotkeyStore->has(keyOf(listed[0])));
+    }
+}
+
 }  // namespace
 
 // The row's font button opens the shared chooser with the speaker's font; each control of its format bar
@@ -259,7 +336,7 @@ TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
     processor->ClearCommands();
     click(page->rows()[0]->fontButton());
     FontDlg* chooser = FontDlg::instance();
-    ASSERT_TRUE(waitFor([&] { return chooser->IsShownOnScreen(); }));
+    ASSERT_TRUE(waitUntil([&] { return velloro::test::isMapped(chooser); }, 10000, "the font chooser opens"));
     auto* holder = dynamic_cast<FormatBarHolder*>(chooser->getFormatBar());
     ASSERT_NE(holder, nullptr);
     TextCtrls* formatBar = holder->bar();
@@ -270,7 +347,7 @@ TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
     auto shot = [&](const char* name) {
         chooser->Refresh();
         chooser->Update();
-        settle(250);
+        drain();
         const wxSize size = chooser->GetClientSize();
         wxImage image(size.x, size.y);
         GdkWindow* window = gtk_widget_get_window(chooser->GetHandle());
@@ -294,28 +371,27 @@ TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
     EXPECT_EQ(velloro::test::pixelAt(plain, at(formatBar->boldButton(), wxPoint(1, 1))), wxColour(113, 113, 113));
 
     click(formatBar->boldButton());
-    EXPECT_TRUE(waitFor([&] { return a->font().GetWeight() == wxFONTWEIGHT_BOLD; }));
+    EXPECT_TRUE(waitUntil([&] { return a->font().GetWeight() == wxFONTWEIGHT_BOLD; }, 10000, "the speaker turns bold"));
     ASSERT_TRUE(processor->CanUndo());
 
     // Half a face typed, then another control: the speaker keeps its face.
-    click(formatBar->faceList()->getTextCtrl());
-    settle(100);
-    formatBar->faceList()->getTextCtrl()->getTextField()->SelectAll();
+    clickIntoField(formatBar->faceList()->getTextCtrl());
     type("DejaV");
-    ASSERT_TRUE(waitFor([&] { return formatBar->faceList()->getValue().StartsWith("DejaV"); }));
+    ASSERT_TRUE(waitUntil([&] { return formatBar->faceList()->getValue().StartsWith("DejaV"); }, 10000,
+                          "the face list shows the typed beginning"));
     click(formatBar->italicButton());
-    EXPECT_TRUE(waitFor([&] { return a->font().GetStyle() == wxFONTSTYLE_ITALIC; }));
+    EXPECT_TRUE(waitUntil([&] { return a->font().GetStyle() == wxFONTSTYLE_ITALIC; }, 10000, "the speaker turns italic"));
     EXPECT_EQ(a->font().GetFaceName(), before.GetFaceName());
     click(formatBar->underlineButton());
-    EXPECT_TRUE(waitFor([&] { return a->font().GetUnderlined(); }));
+    EXPECT_TRUE(waitUntil([&] { return a->font().GetUnderlined(); }, 10000, "the speaker is underlined"));
     // The colour pop-up of the chooser's bar gives the speaker its font colour; the chooser stays.
     click(formatBar->colourButton());
     ColourDlg* colours = formatBar->colourPopup();
-    ASSERT_TRUE(waitFor([&] { return colours->IsShownOnScreen(); }));
-    settle(100);
+    ASSERT_TRUE(waitUntil([&] { return velloro::test::isMapped(colours); }, 10000, "the colour pop-up opens"));
     const wxRect swatch = colours->swatchRect(9);
-    clickAt(colours->ClientToScreen(swatch.GetPosition() + swatch.GetSize() / 2));
-    EXPECT_TRUE(waitFor([&] { return a->fontColour() == wxColour(73, 147, 199); }));
+    velloro::test::click(colours, swatch.GetPosition() + swatch.GetSize() / 2);
+    EXPECT_TRUE(waitUntil([&] { return a->fontColour() == wxColour(73, 147, 199); }, 10000,
+                          "the speaker takes the chosen colour"));
     EXPECT_TRUE(chooser->IsShown());
 
     const wxImage toggled = shot("font-chooser-toggled.png");

@@ -12,6 +12,7 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/MessageDlg.h"
+#include "widgets/dialogs/ModalWindowStack.h"
 
 using namespace optionstest;
 
@@ -23,17 +24,17 @@ protected:
     {
         OptionsTest::SetUp();
         page = bar->timeStampPage();
-        bar->scrollTo(page->GetPosition().y, 1);
-        settle();
     }
-    // Types into one field: click it (which selects its text) and type over it.
+    // Types into one field: click it (which selects its text) and type over it; nothing typed deletes it.
     void typeInto(LvTextCtrl* field, const wxString& value, const wxString& shown = wxString())
     {
-        click(field);
-        field->getTextField()->SelectAll();
+        clickIntoField(field);
+        if (value.empty())
+            key(WXK_DELETE);
         type(value);
         const wxString expected = shown.empty() ? value : shown;
-        waitFor([&] { return field->getTextField()->GetValue() == expected; });
+        waitUntil([&] { return field->getTextField()->GetValue() == expected; }, 10000,
+                  "the field shows \"" + expected.utf8_string() + "\"");
     }
     // Clicks into the transcript: the focus leaves the page.
     void leavePage() { click(text); }
@@ -52,7 +53,6 @@ TEST_F(TimeStampPageTest, OffsetTypedIntoTheFieldsIsStoredWhenTheFocusLeavesThem
     typeInto(page->tenthsField(), "4");
     EXPECT_EQ(prefsStore->getString(OFFSET_TIME), "0");  // moving between the fields stores nothing yet
     click(page->templateField());
-    settle(100);
     EXPECT_EQ(prefsStore->getString(OFFSET_TIME), "3723400");
 
     // 75 minutes are held at 59 while typing.
@@ -62,7 +62,6 @@ TEST_F(TimeStampPageTest, OffsetTypedIntoTheFieldsIsStoredWhenTheFocusLeavesThem
     typeInto(page->minutesField(), "75", "59");
     EXPECT_EQ(page->minutesField()->getValue(), 59);
     click(page->templateField());
-    settle(100);
     EXPECT_EQ(prefsStore->getString(OFFSET_TIME), "3540000");
 }
 
@@ -84,13 +83,9 @@ TEST_F(TimeStampPageTest, TemplatesWithoutTimeFieldsAreRefused)
         const wxString before = prefsStore->getString(TIMESTAMP_FORMAT);
         BoxAnswerer answers({MessageDlg::ID_OK});
         typeInto(page->templateField(), c.typed);
-        if (wxString(c.typed).empty())
-            key(WXK_DELETE);
         leavePage();
         if (c.refused)
             answers.waitSeen(1);
-        else
-            settle(300);
         if (c.refused) {
             ASSERT_EQ(answers.seen.size(), 1u) << c.typed;
             EXPECT_TRUE(answers.seen[0].text.Contains("doesn't contain meaningful symbols")) << c.typed;
@@ -122,7 +117,7 @@ TEST_F(TimeStampPageTest, NewTemplateRewritesBothEditorsInOneUndoStep)
     EXPECT_EQ(comment->GetValue(), "note [00:01:00]");
     ASSERT_TRUE(processor->CanUndo());
     processor->Undo();
-    settle();
+    drain();
     EXPECT_EQ(text->GetValue(), "#00:00:05-0# Hello");
     EXPECT_EQ(comment->GetValue(), "note #00:01:00-0#");
     EXPECT_EQ(prefsStore->getString(TIMESTAMP_FORMAT), "#HH:MM:SS-m#");
@@ -164,10 +159,24 @@ TEST_F(TimeStampPageTest, RefusedOffsetIsNotStoredAndAnAcceptedOneIsOneUndoStep)
     EXPECT_EQ(prefsStore->getString(OFFSET_TIME), "10000");
     EXPECT_EQ(text->GetValue(), "#00:00:15-0# Hello");
     processor->Undo();
-    settle();
+    drain();
     EXPECT_EQ(text->GetValue(), "#00:00:05-0# Hello");
     EXPECT_EQ(prefsStore->getString(OFFSET), "0");
     EXPECT_FALSE(page->offsetCheck()->getValue());
+}
+
+TEST_F(TimeStampPageTest, ClickRightAfterTheBarScrolledReachesTheBoxThatIsThereNow)
+{
+    // Back to the top, then at once down to the page again: until the toolkit has laid the bar out,
+    // the box is on the screen where the top of the bar shows the automatic and autosave pages.
+    bar->scrollTo(0, 1);
+    ASSERT_TRUE(velloro::test::waitForLayout(page));
+    bar->scrollTo(page->GetPosition().y, 1);
+    click(page->paraEndCheck());
+    EXPECT_TRUE(waitUntil([] { return prefsStore->getString(TIMESTAMP_ON_PARAEND) == "0"; }, 10000,
+                          "the click reaches the box that is there now"));
+    EXPECT_FALSE(page->paraEndCheck()->getValue());
+    EXPECT_FALSE(hasModalWindow());
 }
 
 TEST_F(TimeStampPageTest, ParagraphSwitchesEnableTheAutomaticPageAndFollowTheStore)
@@ -180,9 +189,40 @@ TEST_F(TimeStampPageTest, ParagraphSwitchesEnableTheAutomaticPageAndFollowTheSto
     click(page->paraStartCheck());
     EXPECT_EQ(prefsStore->getString(TIMESTAMP_ON_PARASTART), "1");
     EXPECT_TRUE(autoPage->calculateButton()->IsEnabled());
+    // Switched off elsewhere: the boxes and the button follow.
+    prefsStore->setBool(TIMESTAMP_ON_PARASTART, false);
+    EXPECT_FALSE(page->paraStartCheck()->getValue());
+    EXPECT_FALSE(autoPage->calculateButton()->IsEnabled());
     prefsStore->resetAllToDefaults();
     EXPECT_FALSE(page->paraStartCheck()->getValue());
     EXPECT_TRUE(page->paraEndCheck()->getValue());
+    EXPECT_TRUE(autoPage->calculateButton()->IsEnabled());
+
+    // Pages built after both switches went off show the button off.
+    prefsStore->setBool(TIMESTAMP_ON_PARAEND, false);
+    makeLateBar();
+    bar->Show(true);
+    drain();
+    EXPECT_FALSE(bar->autoTimeStampPage()->calculateButton()->IsEnabled());
+    EXPECT_FALSE(bar->timeStampPage()->paraEndCheck()->getValue());
+}
+
+// The offset shows what the store holds whenever it changes there (an undo, another window).
+TEST_F(TimeStampPageTest, OffsetFollowsTheStore)
+{
+    prefsStore->setLong(OFFSET_TIME, 3723400);
+    EXPECT_EQ(page->hoursField()->getValue(), 1);
+    EXPECT_EQ(page->minutesField()->getValue(), 2);
+    EXPECT_EQ(page->secondsField()->getValue(), 3);
+    EXPECT_EQ(page->tenthsField()->getValue(), 4);
+    EXPECT_FALSE(page->hoursField()->IsEnabled());
+    prefsStore->setBool(OFFSET, true);
+    EXPECT_TRUE(page->offsetCheck()->getValue());
+    EXPECT_TRUE(page->hoursField()->IsEnabled());
+    prefsStore->setBool(OFFSET_NEG, true);
+    EXPECT_EQ(page->directionChoice()->getValue(), "Substract");
+    prefsStore->setBool(OFFSET_NEG, false);
+    EXPECT_EQ(page->directionChoice()->getValue(), "Add");
 }
 
 }  // namespace

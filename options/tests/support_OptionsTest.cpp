@@ -1,6 +1,7 @@
 #include "OptionsTestSupport.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 
 #include <gtk/gtk.h>
 
@@ -8,11 +9,12 @@
 #include <wx/eventfilter.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
+#include <wx/toplevel.h>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
 #include "core/DefaultPreferences.h"
+#include "core/GuiUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "i18n/Translations.h"
@@ -24,14 +26,12 @@
 #include "transcript/TextCtrls.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
+#include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/dialogs/LvDialog.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/ModalWindowStack.h"
-
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
 
 namespace optionstest {
 namespace {
@@ -64,10 +64,24 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-bool isMapped(wxWindow* window)
+// Nothing here may leave the test program: a folder chooser or a launched program would wait for a
+// user that a window test does not have. A test that expects one installs its own handlers.
+void installOutsideGuards()
 {
-    GtkWidget* widget = window ? window->GetHandle() : nullptr;
-    return widget && gtk_widget_get_mapped(widget);
+    OptionServices::Handlers outside;
+    outside.chooseFolder = [](const wxString& message, const wxString&) {
+        ADD_FAILURE() << "a folder chooser was opened: " << message.utf8_string();
+        return wxString();
+    };
+    outside.launchFolder = [](const wxString& folder) {
+        ADD_FAILURE() << "a folder was opened with the desktop: " << folder.utf8_string();
+        return false;
+    };
+    outside.launchBrowser = [](const wxString& url) {
+        ADD_FAILURE() << "a browser was started: " << url.utf8_string();
+        return false;
+    };
+    OptionServices::install(outside);
 }
 
 }  // namespace
@@ -76,7 +90,7 @@ wxImage grabScreen(wxWindow* window)
 {
     window->Refresh();
     window->Update();
-    runLoopFor(250);
+    drain();
     const wxRect r = window->GetScreenRect();
     GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x, r.y, r.width, r.height);
     if (!pixbuf)
@@ -102,57 +116,65 @@ Stores::Stores()
     registerHotkeyDefaults(*hotkeys, *translations);
 }
 
-BoxAnswerer::BoxAnswerer(std::vector<int> answers) : answers_(std::move(answers)), timer_(this)
+BoxAnswerer::BoxAnswerer(std::vector<int> answers) : answers_(std::move(answers))
 {
-    Bind(wxEVT_TIMER, &BoxAnswerer::onTimer, this);
-    timer_.Start(40);
+    watch();
 }
 
-BoxAnswerer::~BoxAnswerer()
+BoxAnswerer::~BoxAnswerer() = default;
+
+void BoxAnswerer::watch()
 {
-    timer_.Stop();
+    // One watch per box: each acts once, and the one acting sets up the next.
+    auto isNewBox = [this](wxTopLevelWindow* window) {
+        auto* box = dynamic_cast<MessageDlg*>(window);
+        if (!box || !box->isModalRunning())
+            return false;
+        return std::none_of(answered_.begin(), answered_.end(),
+                            [box](const wxWeakRef<wxWindow>& seenBox) { return seenBox.get() == box; });
+    };
+    watches_.push_back(std::make_unique<velloro::test::OnWindowShown>(
+        isNewBox, [this](wxTopLevelWindow* window) { answer(window); }));
 }
 
-bool BoxAnswerer::waitSeen(size_t n)
+void BoxAnswerer::answer(wxTopLevelWindow* window)
 {
-    return runLoopUntil([this, n] { return seen.size() >= n && !hasModalWindow(); }, 8000);
-}
-
-void BoxAnswerer::onTimer(wxTimerEvent&)
-{
-    if (busy_ || LvDialog::shownDialogs().empty())
-        return;
-    auto* box = dynamic_cast<MessageDlg*>(LvDialog::shownDialogs().back());
-    if (!box || box == answered_.get() || !box->isModalRunning() || !isMapped(box))
-        return;
-    busy_ = true;
-    answered_ = box;
-    runLoopFor(60);
+    auto* box = static_cast<MessageDlg*>(window);
+    answered_.emplace_back(box);
     SeenBox record;
     record.text = box->GetTitle();
     for (wxWindow* child : box->GetChildren())
         if (auto* label = dynamic_cast<LvLabel*>(child))
             record.rows.push_back(label->getFullText());
     seen.push_back(record);
-    wxUIActionSimulator sim;
-    if (!answers_.empty() && box->findButton(answers_.front())) {
-        // The user's choice: the button focused and Enter pressed.
-        box->focusButton(answers_.front());
+    watch();
+    LvButton* button = nullptr;
+    if (!answers_.empty()) {
+        button = box->findButton(answers_.front());
         answers_.erase(answers_.begin());
-        runLoopFor(60);
-        sim.Char(WXK_RETURN);
+    }
+    if (button) {
+        // The user's choice: the button focused and Enter pressed.
+        focus(button);
+        key(WXK_RETURN);
     }
     else {
-        box->cancel();
+        focus(box);
+        key(WXK_ESCAPE);
     }
-    runLoopFor(40);
-    busy_ = false;
+}
+
+bool BoxAnswerer::waitSeen(size_t n)
+{
+    return waitUntil([this, n] { return seen.size() >= n && !hasModalWindow(); }, 20000,
+                     "the page shows " + std::to_string(n) + " message box(es) and they are answered");
 }
 
 void OptionsTest::SetUp()
 {
     SpeakerRegistry::instance().removeAllSpeakers();
     stores = std::make_unique<Stores>();
+    installOutsideGuards();
     processor = new wxCommandProcessor(150);
     sharedCommandProcessor = processor;
     frame = new wxFrame(nullptr, 99, "Velloro", wxPoint(10, 10), wxSize(900, 740));
@@ -182,23 +204,26 @@ void OptionsTest::SetUp()
     bar->setTextPanel(comment);
     frame->Show();
     frame->Raise();
-    runLoopUntil([this] { return isMapped(frame); }, 5000);
+    waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the test's main window comes up");
     bar->Show(true);
     bar->scrollTo(0, 1);
-    settle(100);
+    drain();
 }
 
 void OptionsTest::TearDown()
 {
-    wxUIActionSimulator().MouseUp();
+    // A test's own handlers hold its local variables, gone now; what the test body left queued (one that
+    // ended early) is still served by the loop turns below.
+    installOutsideGuards();
     transcriptCtrl = nullptr;
     commentCtrl = nullptr;
     // The format bar keeps its sizer (and deletes it itself).
     frame->GetSizer()->Detach(editorBar->getSizer());
     wxFrame* closing = frame;
     closing->Destroy();
-    runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
-    runLoopFor(30);
+    waitUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 10000,
+              "the test's main window goes");
+    drain();
     delete editorBar;
     sharedCommandProcessor = nullptr;
     delete processor;
@@ -208,65 +233,88 @@ void OptionsTest::TearDown()
     stores.reset();
 }
 
-void OptionsTest::settle(int ms)
+void OptionsTest::clickIntoField(LvTextCtrl* field)
 {
-    runLoopFor(ms);
+    wxTextCtrl* text = field->getTextField();
+    // A field that takes the focus selects its whole text on its own timer a moment later (once the
+    // button is up): that moment must be past before the typing starts, or it would select what was just
+    // typed and the next key would replace it.
+    bool focusArrived = false;
+    bool selectDone = false;
+    auto arrived = [&focusArrived](wxChildFocusEvent& event) {
+        focusArrived = true;
+        event.Skip();
+    };
+    auto timer = [&selectDone](wxTimerEvent& event) {
+        if (!wxGetMouseState().LeftIsDown())
+            selectDone = true;
+        event.Skip();
+    };
+    field->Bind(wxEVT_CHILD_FOCUS, arrived);
+    field->Bind(wxEVT_TIMER, timer);
+    click(field);
+    // Without a window manager a window that lost the input focus to a box does not get it back by a click.
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(text));
+    if (!hasFocusIn(text) || (top && !top->IsActive()))
+        focus(text);
+    if (focusArrived)
+        waitUntil([&selectDone] { return selectDone; }, 10000, "the clicked field selects its text");
+    field->Unbind(wxEVT_CHILD_FOCUS, arrived);
+    field->Unbind(wxEVT_TIMER, timer);
+    text->SelectAll();
 }
 
-void OptionsTest::moveTo(const wxPoint& screen)
+void OptionsTest::makeLateBar()
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    settle(50);
+    wxSizer* row = bar->GetContainingSizer();
+    delete bar;
+    bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame, HidingBar::PageBuild::Later);
+    bar->SetMinSize(wxSize(320, 100));
+    bar->Hide();
+    row->Insert(0, bar, 0, wxEXPAND);
+    bar->setTextPanel(text, [] {});
+    bar->setTextPanel(comment);
+    frame->Layout();
+    drain();
 }
 
-void OptionsTest::clickAt(const wxPoint& screen)
+void OptionsTest::reveal(wxWindow* window)
 {
-    const auto since = std::chrono::steady_clock::now() - lastClick_;
-    if (since < std::chrono::milliseconds(500))
-        settle(500 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    settle(40);
-    sim.MouseDown();
-    settle(40);
-    sim.MouseUp();
-    lastClick_ = std::chrono::steady_clock::now();
-    settle(80);
+    if (!bar || !GuiUtil::isAncestorOf(bar->getContentPanel(), window))
+        return;
+    drain();  // the pages have their places
+    wxWindow* view = bar->getViewport();
+    auto inView = [view, window] {
+        const wxRect shown = view->GetScreenRect();
+        const wxRect target = window->GetScreenRect();
+        if (target.height <= shown.height)
+            return shown.Contains(target);
+        return shown.Contains(wxPoint(target.x + target.width / 2, target.y + target.height / 2));
+    };
+    if (inView())
+        return;
+    const int y = window->GetScreenPosition().y - bar->getContentPanel()->GetScreenPosition().y;
+    bar->scrollTo(std::max(0, y - 40), 1);
+    waitUntil(inView, 10000, "the side bar scrolls \"" + window->GetLabel().utf8_string() + "\" into its view");
 }
 
 void OptionsTest::click(wxWindow* window)
 {
-    const wxRect r = window->GetScreenRect();
-    clickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-}
-
-void OptionsTest::key(int keyCode, int modifiers)
-{
-    wxUIActionSimulator sim;
-    sim.Char(keyCode, modifiers);
-    settle(60);
-}
-
-void OptionsTest::type(const wxString& text)
-{
-    wxUIActionSimulator sim;
-    sim.Text(text.utf8_str());
-    settle(80);
-}
-
-bool OptionsTest::focus(wxWindow* window)
-{
-    window->SetFocus();
-    return runLoopUntil([window] { return focusIsIn(window); }, 2000);
-}
-
-bool OptionsTest::focusIsIn(wxWindow* container)
-{
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == container)
-            return true;
-    return false;
+    reveal(window);
+    // The toolkit takes a second press in the same window within its double-click time for a double
+    // click, wherever that window has moved on the screen in between (a button pushed down by the row
+    // the first click added): the program's buttons take that for no click.
+    if (window == lastClicked_.get()) {
+        int doubleClickMs = 400;
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_get(settings, "gtk-double-click-time", &doubleClickMs, nullptr);
+        const auto apart = lastClickAt_ + std::chrono::milliseconds(doubleClickMs + 20);
+        waitUntil([apart] { return std::chrono::steady_clock::now() >= apart; }, 10000,
+                  "the double-click time passes before the same window is clicked again");
+    }
+    velloro::test::click(window);
+    lastClicked_ = window;
+    lastClickAt_ = std::chrono::steady_clock::now();
 }
 
 }  // namespace optionstest

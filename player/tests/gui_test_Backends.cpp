@@ -3,6 +3,7 @@
 #include "player/Player.h"
 #include "player/VlcPlayer.h"
 #include "player/tests/PlayerTestSupport.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,10 @@ TEST_P(BackendTest, PlaysPausesAndReportsTheMovingPosition)
     const int64_t t0 = steadyMs();
     ASSERT_TRUE(runLoopUntil([&] { return player->position() >= 3000; }, kWait));
     EXPECT_GE(steadyMs() - t0, 700) << "one second of the recording should take about a second";
-    EXPECT_GE(handler.count("time"), 2) << "positions are reported while playing";
+    // libVLC reports its time every few hundred ms, later on a busy machine (and the back end passes on
+    // only reports that do not lag behind the position it runs on).
+    EXPECT_TRUE(velloro::test::waitUntil([&] { return handler.count("time") >= 2; }, kWait,
+                                         "positions are reported while playing"));
 
     handler.clear();
     player->pause();

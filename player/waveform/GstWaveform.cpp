@@ -1,5 +1,6 @@
 #include "player/waveform/GstWaveform.h"
 
+#include "player/FrameScan.h"
 #include "player/GstPlayer.h"
 #include "player/Player.h"
 #include "player/waveform/EngineThread.h"
@@ -72,6 +73,9 @@ struct GstWaveform::Run {
     std::atomic<bool> lengthStale{true};
     mutable std::mutex mutex;
     std::vector<std::string> decoders;  // guarded by mutex
+    // The range's ends in the decoders' time (engine thread).
+    gint64 seekStartMs = 0;
+    gint64 seekEndMs = -1;
     // Streaming thread only.
     bool ended = false;
 };
@@ -166,6 +170,34 @@ void GstWaveform::Run::open(const std::string& path)
 {
     if (closed.load())
         return;  // halted before it could begin
+    seekStartMs = folder.range().startMs;
+    seekEndMs = folder.range().endMs;
+    {
+        // The MPEG audio parser gives the sound after damage the time the sound before it reached, also
+        // after a seek (it counts the frames from the start of the file to the place); at a constant
+        // bitrate the bytes of the damage tell how long it was.
+        ByteWindow bytes(path);
+        MpegAudioStream stream;
+        if (scanMpegAudio(bytes, stream, &closed) && !stream.gaps.empty()) {
+            // At a variable bitrate the sound after damage follows on: the frames tell where it was.
+            const RangeFolder::Range& range = folder.range();
+            const size_t first = range.startMs > 0 ? stream.frameAt(int64_t(range.startMs) * 1000) : 0;
+            const size_t last = range.endMs >= 0 ? stream.frameAt(int64_t(range.endMs) * 1000) + 1 : stream.frames.size();
+            const int64_t damage = stream.damageUs(first, last);
+            if (damage >= 0)
+                port->post(SourceChannel::K_DAMAGE, damage / 1000, generation());
+            std::vector<RangeFolder::Lag> lags;
+            for (const MpegAudioStream::Lag& lag : stream.lagsAfter(0))
+                lags.push_back({lag.atUs / 1000.0, lag.lagUs / 1000.0});
+            folder.setLags(std::move(lags));
+            // The range's ends in the parser's time.
+            seekStartMs = stream.countedTimeUs(int64_t(range.startMs) * 1000) / 1000;
+            if (range.endMs >= 0)
+                seekEndMs = stream.countedTimeUs(int64_t(range.endMs) * 1000) / 1000 + 1;
+        }
+    }
+    if (closed.load())
+        return;
     gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
     pipeline = gst_pipeline_new("waveform");
     GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
@@ -228,9 +260,9 @@ void GstWaveform::Run::open(const std::string& path)
         if (state == GST_STATE_CHANGE_FAILURE || closed.load() || finished.load())
             return;  // the bus has reported why (or the range was halted)
         gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                         GST_SEEK_TYPE_SET, static_cast<gint64>(range.startMs) * GST_MSECOND,
+                         GST_SEEK_TYPE_SET, seekStartMs * GST_MSECOND,
                          range.endMs >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE,
-                         range.endMs >= 0 ? static_cast<gint64>(range.endMs) * GST_MSECOND : GST_CLOCK_TIME_NONE);
+                         range.endMs >= 0 ? seekEndMs * GST_MSECOND : GST_CLOCK_TIME_NONE);
     }
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         port->post(SourceChannel::K_ERROR, 0, generation());

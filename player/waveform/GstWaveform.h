@@ -7,7 +7,10 @@
 // time stamp, trims it to the range and folds it on GStreamer's streaming thread (RangeFolder); the bus
 // is watched, so an error, the end of the stream or a recording without sound always ends the
 // extraction (nothing waits on the sink). Building, starting, stopping and releasing the pipeline run
-// on the engine thread.
+// on the engine thread. In a constant-bitrate MP3 with damaged stretches (player/FrameScan.h) the
+// parser's time falls behind the recording's at each of them, also after a seek (it counts the frames
+// from the start): the range is sought in the parser's time and the folder puts the sound after each
+// stretch at the time its bytes give.
 #include "player/waveform/SourceChannel.h"
 #include "player/waveform/Waveform.h"
 

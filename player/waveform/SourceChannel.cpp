@@ -114,7 +114,6 @@ bool RangeFolder::block(const void* data, size_t bytes, BucketFolder::Format for
 {
     if (!data || rate <= 0 || channels < 1 || range_.bucketsPerSecond <= 0)
         return true;
-    port_->alive();
     const size_t frameBytes = (format == BucketFolder::S16 ? 2u : 1u) * static_cast<size_t>(channels);
     size_t frames = bytes / frameBytes;
     const auto* p = static_cast<const unsigned char*>(data);
@@ -124,6 +123,14 @@ bool RangeFolder::block(const void* data, size_t bytes, BucketFolder::Format for
         folder_.reset(static_cast<double>(rate) / range_.bucketsPerSecond);
         folder_.placeAt(next);
     }
+    if (!lags_.empty() && !std::isnan(timeMs)) {
+        // The lag of the last place the decoder's time has passed (a block that begins a hair before it,
+        // by the rounding of its stamp, has passed it too).
+        const auto passed = std::upper_bound(lags_.begin(), lags_.end(), timeMs + 1.0,
+                                             [](double t, const Lag& lag) { return t < lag.atMs; });
+        if (passed != lags_.begin())
+            timeMs += std::prev(passed)->lagMs;
+    }
     const double t = folder_.samplesPerBucket();
     const double expectedMs = (static_cast<double>(folder_.nextBucket()) + folder_.filled() / t) * 1000.0 / range_.bucketsPerSecond;
     if (std::isnan(timeMs))  // a block without a time stamp follows the one before
@@ -131,8 +138,10 @@ bool RangeFolder::block(const void* data, size_t bytes, BucketFolder::Format for
     // Trimmed to the range: what lies before its start, and after its end.
     if (timeMs < range_.startMs) {
         const auto skip = static_cast<size_t>(std::ceil((range_.startMs - timeMs) * rate / 1000.0));
-        if (skip >= frames)
+        if (skip >= frames) {
+            port_->alive();
             return true;
+        }
         p += skip * frameBytes;
         frames -= skip;
         timeMs += skip * 1000.0 / rate;
@@ -146,7 +155,7 @@ bool RangeFolder::block(const void* data, size_t bytes, BucketFolder::Format for
         place(timeMs);
     } else if (timeMs - expectedMs > kGapMs) {
         // The decoder skipped a stretch it could not read: what follows keeps its own time.
-        if (!damageReported_) {
+        if (!damageReported_ && !jumpsAreSilence_) {
             damageReported_ = true;
             port_->post(SourceChannel::K_DAMAGE, static_cast<int64_t>(expectedMs), range_.generation);
         }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace lv::player::waveform {
@@ -105,6 +106,17 @@ public:
     // A block of whole frames that begins at timeMs of the recording. False once blocks lie past the
     // end of the range (nothing more is wanted).
     bool block(const void* data, size_t bytes, BucketFolder::Format format, int channels, int rate, double timeMs);
+    // Before the first block: the decoder sends nothing for silence (AMR's pauses), so a jump of its time
+    // forward is a pause, not damage.
+    void setJumpsAreSilence() { jumpsAreSilence_ = true; }
+    // Before the first block: where the decoder's time falls behind the recording's, in ms of its own
+    // time, and by how much (it gives the sound after damage the time the sound before it reached): its
+    // blocks from there on are placed that much later, and the jump is damage.
+    struct Lag {
+        double atMs = 0;
+        double lagMs = 0;
+    };
+    void setLags(std::vector<Lag> lags) { lags_ = std::move(lags); }
     // Any thread: end of the last pair written, in ms of the recording (the start of the range before).
     int reachedMs() const { return reached_.load(); }
     bool wroteAny() const { return wrote_.load(); }
@@ -122,6 +134,8 @@ private:
     int rate_ = 0;
     bool placed_ = false;
     bool damageReported_ = false;
+    bool jumpsAreSilence_ = false;
+    std::vector<Lag> lags_;
     std::vector<int32_t> pairs_;
     std::atomic<int> reached_{0};
     std::atomic<bool> wrote_{false};

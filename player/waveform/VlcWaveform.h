@@ -6,6 +6,14 @@
 // (RangeFolder). The audio thread folds each block and writes its pairs to the store; libVLC's event
 // thread only hands length, end, error and the streams seen over to the GUI thread. Opening, stopping
 // and releasing the engine run on the engine thread.
+//
+// A bare MPEG audio stream (MP3) is read by the source itself (player/FrameScan.h) and handed to libVLC
+// through its "imem" input in blocks of up to 64 frames, from the frame of the range's start (a few
+// earlier) to the one of its end: libVLC's own reading would wake two of its threads for every frame
+// (twice the CPU of the decoding). The frames go with the time their count gives; at a constant
+// bitrate the folder moves the sound after a damaged stretch to the time the stretch's bytes give, the
+// jump is damage, and the length is the count of the frames. A recording in AMR is decoded as any
+// other, but its decoder gives nothing for the frames of a pause: a jump of its time is no damage.
 #include "player/waveform/SourceChannel.h"
 #include "player/waveform/Waveform.h"
 

@@ -52,11 +52,15 @@ void SampleStore::put(uint64_t generation, size_t firstPair, const int32_t* valu
     if (generation != generation_)
         return;
     const size_t first = firstPair * 2;
-    if (values_.size() < first + count) {
-        changedFirst_ = std::min(changedFirst_, values_.size());
-        values_.resize(first + count, 0);
+    if (first == values_.size()) {
+        values_.insert(values_.end(), values, values + count);  // the usual case: the next pairs
+    } else {
+        if (values_.size() < first + count) {
+            changedFirst_ = std::min(changedFirst_, values_.size());
+            values_.resize(first + count, 0);
+        }
+        std::copy(values, values + count, values_.begin() + static_cast<std::ptrdiff_t>(first));
     }
-    std::copy(values, values + count, values_.begin() + static_cast<std::ptrdiff_t>(first));
     changedFirst_ = std::min(changedFirst_, first);
     changedEnd_ = std::max(changedEnd_, first + count);
 }
@@ -113,13 +117,8 @@ int32_t divisor(double count)
 }
 }  // namespace
 
-void BucketFolder::fold(int v, std::vector<int32_t>& out)
+void BucketFolder::closeBucket(std::vector<int32_t>& out)
 {
-    const int k = v < 0 ? 1 : 0;
-    sums_[k] += v;
-    counts_[k] += 1.0;
-    if (t_ <= 0.0 || counts_[0] + counts_[1] <= t_)
-        return;
     const double carry = counts_[0] + counts_[1] - t_;
     out.push_back(sums_[0] / divisor(counts_[0]));
     out.push_back(sums_[1] / divisor(counts_[1]));
@@ -127,6 +126,60 @@ void BucketFolder::fold(int v, std::vector<int32_t>& out)
     sums_[0] = sums_[1] = 0;
     counts_[0] = counts_[1] = carry * 0.5;
 }
+
+void BucketFolder::fold(int v, std::vector<int32_t>& out)
+{
+    const int k = v < 0 ? 1 : 0;
+    sums_[k] += v;
+    counts_[k] += 1.0;
+    if (t_ <= 0.0 || counts_[0] + counts_[1] <= t_)
+        return;
+    closeBucket(out);
+}
+
+template <typename Value>
+void BucketFolder::foldRun(const unsigned char* p, size_t frames, size_t step, Value value, std::vector<int32_t>& out)
+{
+    while (frames > 0) {
+        // The samples until the bucket closes: the fewest m with filled() + m > t (all of them when no
+        // bucket ever closes). The counters hold whole and half numbers, so the sums are exact.
+        const double total = counts_[0] + counts_[1];
+        size_t m = frames;
+        if (t_ > 0.0) {
+            const double room = t_ - total;
+            m = room < 0.0 ? 1 : room < 1e15 ? static_cast<size_t>(room) + 1 : frames;
+            while (m > 1 && total + static_cast<double>(m - 1) > t_)
+                --m;
+            while (total + static_cast<double>(m) <= t_)
+                ++m;
+        }
+        const size_t take = std::min(m, frames);
+        int32_t positive = 0, negative = 0, negatives = 0;
+        for (size_t i = 0; i < take; ++i, p += step) {
+            const int32_t v = value(p);
+            const int32_t below = v >> 31;  // -1 for a negative value, else 0
+            negative += v & below;
+            positive += v & ~below;
+            negatives -= below;
+        }
+        sums_[0] += positive;
+        sums_[1] += negative;
+        counts_[0] += static_cast<double>(take - static_cast<size_t>(negatives));
+        counts_[1] += static_cast<double>(negatives);
+        frames -= take;
+        if (take == m && t_ > 0.0)
+            closeBucket(out);
+    }
+}
+
+namespace {
+int s16At(const unsigned char* s)
+{
+    int16_t v;
+    std::memcpy(&v, s, sizeof v);
+    return v / 256;
+}
+}  // namespace
 
 void BucketFolder::foldFrames(const void* data, size_t bytes, Format format, int channels, std::vector<int32_t>& out)
 {
@@ -136,21 +189,21 @@ void BucketFolder::foldFrames(const void* data, size_t bytes, Format format, int
     const size_t frame = width * static_cast<size_t>(channels);
     const size_t frames = bytes / frame;
     const auto* p = static_cast<const unsigned char*>(data);
-    auto sample = [format](const unsigned char* s) -> int {
+    auto s8 = [](const unsigned char* s) -> int32_t { return static_cast<signed char>(*s); };
+    auto u8 = [](const unsigned char* s) -> int32_t { return static_cast<int32_t>(*s) - 128; };
+    auto s16 = [](const unsigned char* s) -> int32_t { return s16At(s); };
+    if (channels == 1) {
         switch (format) {
-        case S8: return static_cast<signed char>(*s);
-        case U8: return static_cast<int>(*s) - 128;
-        case S16: {
-            int16_t v;
-            std::memcpy(&v, s, sizeof v);
-            return v / 256;
+        case S8: foldRun(p, frames, frame, s8, out); break;
+        case U8: foldRun(p, frames, frame, u8, out); break;
+        case S16: foldRun(p, frames, frame, s16, out); break;
         }
-        }
-        return 0;
-    };
-    for (size_t i = 0; i < frames; ++i, p += frame) {
-        const int left = sample(p);
-        fold(channels >= 2 ? frameValue(left, sample(p + width)) : left, out);
+        return;
+    }
+    switch (format) {
+    case S8: foldRun(p, frames, frame, [&](const unsigned char* s) { return frameValue(s8(s), s8(s + 1)); }, out); break;
+    case U8: foldRun(p, frames, frame, [&](const unsigned char* s) { return frameValue(u8(s), u8(s + 1)); }, out); break;
+    case S16: foldRun(p, frames, frame, [&](const unsigned char* s) { return frameValue(s16(s), s16(s + 2)); }, out); break;
     }
 }
 

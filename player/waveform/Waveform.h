@@ -3,7 +3,8 @@
 // pairs, bucketsPerSecond pairs per second of sound (the program uses 64). Pair i is (mean of the
 // non-negative samples, mean of the negative samples) of the i-th bucket, with samples scaled to
 // -128..127; pair i belongs to the time i / bucketsPerSecond by the decoder's own time stamps, so a
-// stretch the decoder skips (damage) stays silent and what follows keeps its time.
+// stretch the decoder skips (damage) stays silent and what follows keeps its time (in a constant-bitrate
+// MP3, whose decoders count frames and so lose that time, by the bytes of the damaged stretch).
 //
 // Threads. start(), decodeMore(), stop(), getSamples() and the destruction of a source run on the GUI
 // thread and never wait for the engine: opening, stopping and releasing an engine run on the engine
@@ -84,12 +85,18 @@ public:
     // Folds whole frames of interleaved sound: 16-bit samples are divided by 256 (toward zero), unsigned
     // bytes shifted by -128; of a stereo frame the channel of greater magnitude counts (the left one on a
     // tie); more channels than two are folded by their first two. A trailing part frame is ignored.
+    // The same pairs as fold() of each frame's value in turn, folded a bucket's stretch at a time.
     void foldFrames(const void* data, size_t bytes, Format format, int channels, std::vector<int32_t>& out);
 
     // The value one stereo frame contributes (the right one when its magnitude is greater, else the left).
     static int frameValue(int left, int right) { return (right < 0 ? -right : right) > (left < 0 ? -left : left) ? right : left; }
 
 private:
+    // Folds `frames` frames `step` bytes apart from p, value(p) giving each frame's value.
+    template <typename Value>
+    void foldRun(const unsigned char* p, size_t frames, size_t step, Value value, std::vector<int32_t>& out);
+    void closeBucket(std::vector<int32_t>& out);
+
     double t_ = 0.0;
     double counts_[2] = {0.0, 0.0};
     int32_t sums_[2] = {0, 0};

@@ -1,9 +1,7 @@
 // The speaker list inside RTF transcripts: the block byte for byte, reading it back, damaged blocks, and
 // the too-long warning.
 #include <string>
-
-#include <cryptopp/base64.h>
-#include <cryptopp/filters.h>
+#include <utility>
 
 #include "core/Base64.h"
 #include "core/PreferenceKeys.h"
@@ -17,17 +15,51 @@ using velloro::test::SpeakerTest;
 
 const std::string kTail = "#SPEAKER_LIST_END#\\'0A \\'0D\n";
 
-std::string base64(const std::string& bytes)
+// A reference coder written apart from the program's, bit by bit: every byte as eight binary digits,
+// every six digits one letter; the decoder skips whatever is not a letter and drops the bits left over.
+const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string referenceEncode(const std::string& bytes, size_t lineLength = 0)
 {
+    std::string bits;
+    for (const unsigned char b : bytes)
+        for (int i = 7; i >= 0; --i)
+            bits += (b >> i & 1) ? '1' : '0';
+    while (bits.size() % 6)
+        bits += '0';
     std::string out;
-    CryptoPP::StringSource(bytes, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), false));
+    for (size_t i = 0; i < bits.size(); i += 6)
+        out += kLetters[std::stoi(bits.substr(i, 6), nullptr, 2)];
+    while (out.size() % 4)
+        out += '=';
+    if (lineLength == 0)
+        return out;
+    std::string lines;
+    for (size_t i = 0; i < out.size(); i += lineLength)
+        lines += out.substr(i, lineLength) + "\n";
+    return lines.empty() ? "\n" : lines;
+}
+
+std::string referenceDecode(const std::string& text)
+{
+    std::string bits;
+    for (const char c : text) {
+        const size_t value = kLetters.find(c);
+        if (value == std::string::npos)
+            continue;
+        for (int i = 5; i >= 0; --i)
+            bits += (value >> i & 1) ? '1' : '0';
+    }
+    std::string out;
+    for (size_t i = 0; i + 8 <= bits.size(); i += 8)
+        out += static_cast<char>(std::stoi(bits.substr(i, 8), nullptr, 2));
     return out;
 }
 
 // Wraps a list text into a block as the writer does (line feed after every 72 characters and the last).
 std::string blockOf(const std::string& listText)
 {
-    const std::string b = base64(listText);
+    const std::string b = encodeBase64(listText);
     std::string lines;
     for (size_t i = 0; i < b.size(); i += 72)
         lines += b.substr(i, 72) + "\n";
@@ -128,31 +160,31 @@ TEST_F(SpeakerListTest, Base64LinesAreCutAfter72Characters)
     EXPECT_EQ(body.back(), '\n');
 }
 
-// The block's Base64 is the program's own; Crypto++ is the reference it must match byte for byte, in
-// both directions, for every length around the line and group boundaries and for damaged texts.
+// The block's Base64 is the program's own; it must match the reference coder byte for byte, in both
+// directions, for every length around the line and group boundaries and for damaged texts. The
+// reference itself is held to the examples of RFC 4648.
 TEST(SpeakerListBase64, MatchesTheReferenceCoderByteForByte)
 {
-    auto referenceLines = [](const std::string& bytes) {
-        std::string out;
-        CryptoPP::StringSource(bytes, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), true, 72));
-        return out;
+    const std::pair<std::string, std::string> examples[] = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xFF\xFE\x00", 3), "//4A"},
     };
-    auto referenceDecode = [](const std::string& text) {
-        std::string out;
-        CryptoPP::StringSource(text, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(out)));
-        return out;
-    };
+    for (const auto& [bytes, text] : examples) {
+        EXPECT_EQ(referenceEncode(bytes), text);
+        EXPECT_EQ(referenceDecode(text), bytes);
+        EXPECT_EQ(encodeBase64(bytes), text);
+    }
     std::string bytes;
     for (int length = 0; length <= 220; ++length) {
         SCOPED_TRACE(length);
-        EXPECT_EQ(encodeBase64(bytes, 72), referenceLines(bytes));
-        EXPECT_EQ(encodeBase64(bytes), base64(bytes));
-        EXPECT_EQ(decodeBase64(referenceLines(bytes)), bytes);
+        EXPECT_EQ(encodeBase64(bytes, 72), referenceEncode(bytes, 72));
+        EXPECT_EQ(encodeBase64(bytes), referenceEncode(bytes));
+        EXPECT_EQ(decodeBase64(referenceEncode(bytes, 72)), bytes);
         bytes += static_cast<char>((length * 73 + 11) & 0xFF);
     }
     // Damaged texts: characters outside the alphabet anywhere, padding in the middle, a text cut off
     // inside a group, a lone character, non-ASCII bytes.
-    const std::string encoded = base64("Anna=#102030\nBernd=#405060\n");
+    const std::string encoded = referenceEncode("Anna=#102030\nBernd=#405060\n");
     for (const std::string& damaged :
          {encoded.substr(0, 9) + " \\'\r\n}{-_" + encoded.substr(9), encoded.substr(0, 10) + "==" + encoded.substr(10),
           encoded.substr(0, 13), encoded.substr(0, 14), encoded.substr(0, 15), std::string("Q"), std::string("=Q=U="),
@@ -173,7 +205,7 @@ TEST_F(SpeakerListTest, StyleCodesAndRoundTrip)
     std::string decoded;
     const std::string block = reg().speakerListBlock(fakeCodes, false);
     const std::string body = block.substr(20, block.size() - 20 - kTail.size());
-    CryptoPP::StringSource(body, true, new CryptoPP::Base64Decoder(new CryptoPP::StringSink(decoded)));
+    decoded = decodeBase64(body);
     EXPECT_EQ(decoded, "I:=#EF7C00\nB:=#4993C7\na=b=\\cf1\\ul\\b\\fs28#0080FF\n");
 
     FakeReader reader;

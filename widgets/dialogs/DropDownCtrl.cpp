@@ -6,6 +6,8 @@
 #include <wx/dcgraph.h>
 #include <wx/sizer.h>
 
+#include <gtk/gtk.h>
+
 #include "core/AppFonts.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
@@ -81,6 +83,7 @@ DropDownCtrl::DropDownCtrl(wxWindow* parent, int id, const wxString& value, cons
     Bind(wxEVT_COMMAND_BUTTON_CLICKED, &DropDownCtrl::onButton, this, kDropButtonId);
     wxTextCtrl* field = textHolder_->getTextField();
     field->Bind(wxEVT_COMMAND_TEXT_UPDATED, &DropDownCtrl::onText, this);
+    placeTextMargin();
     field->Bind(wxEVT_COMMAND_TEXT_ENTER, &DropDownCtrl::onText, this);
     field->Bind(wxEVT_KEY_DOWN, &DropDownCtrl::onKeyDown, this);
 }
@@ -161,6 +164,32 @@ void DropDownCtrl::showInField(const wxString& text)
     typeAheadArmed_ = false;
     textHolder_->getTextField()->ChangeValue(text);
     typeAheadArmed_ = armed;
+    placeTextMargin();
+}
+
+// The toolkit shows a text from the side its own direction starts at: a right-to-left text (Persian)
+// stands at the field's right edge, beside the arrow button. The field's margin goes to that side, so
+// that such a text keeps from the arrow the room a left-to-right text keeps from the left edge.
+void DropDownCtrl::placeTextMargin()
+{
+    wxTextCtrl* field = textHolder_->getTextField();
+    bool fromRight = false;
+    // The toolkit's field decides by the same (older) call.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    const PangoDirection direction = pango_find_base_dir(field->GetValue().utf8_str(), -1);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    switch (direction) {
+    case PANGO_DIRECTION_RTL:
+        fromRight = true;
+        break;
+    case PANGO_DIRECTION_LTR:
+        fromRight = false;
+        break;
+    default:  // no letter of either kind: the field's own direction decides
+        fromRight = field->GetHandle() && gtk_widget_get_direction(field->GetHandle()) == GTK_TEXT_DIR_RTL;
+        break;
+    }
+    textHolder_->setInnerBorderSide(fromRight ? wxRIGHT : wxLEFT);
 }
 
 void DropDownCtrl::setSelection(int index)
@@ -184,6 +213,7 @@ void DropDownCtrl::setSelection(int index)
     value_ = chosen;
     typeAheadArmed_ = false;
     field->ChangeValue(value_);
+    placeTextMargin();
     // Shown from its start with the caret there. Never by selecting the text first: each selection
     // claims the X primary selection (the user's middle-click text gone, a round trip to the display).
     field->SetInsertionPoint(0);
@@ -300,6 +330,7 @@ void DropDownCtrl::onButton(wxCommandEvent& event)
 
 void DropDownCtrl::onText(wxCommandEvent& event)
 {
+    placeTextMargin();  // typed text
     if (event.GetEventType() == wxEVT_COMMAND_TEXT_ENTER) {
         commit();
         event.Skip();

@@ -56,6 +56,8 @@ private:
     void sortChoices();
     void setHighlight(const wxString& text);
     void showInField(const wxString& text);
+    // The field's margin goes to the side its text starts from (see the .cpp).
+    void placeTextMargin();
     void scrollValueIntoView();
     void commit();
     void refreshList();

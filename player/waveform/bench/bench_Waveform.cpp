@@ -1,6 +1,11 @@
 // Waveform speed figures, in one run:
 //  - each sample source on the 60-minute MP3, and ffmpeg decoding the same file to 8-bit mono 44.1 kHz
 //    (ffmpeg -i F -f s8 -ac 1 -ar 44100 - >/dev/null) for comparison;
+//  - folding an hour of 8-bit mono sound into pairs, a sample at a time and a bucket's stretch at a time;
+//  - the CPU time (user + system, all threads) each source spends on the 60-minute MP3 from start()
+//    until its engine is released, beside ffmpeg's plain decode of the same file to 8-bit mono
+//    (ffmpeg -i F -f u8 -ac 1 -y /dev/null), taken in turns in the same run (median and range of
+//    VELLORO_CPU_ROUNDS rounds, 5 by default), with the machine's load average before and after;
 //  - opening that file in the panel: when the part in view is drawn, and how long the GUI thread was
 //    busy at a time meanwhile (LoopMeter and Pulse below say how), beside a bare frame of the same
 //    size measured the same way while the same source decodes the same file (the machine's share),
@@ -23,6 +28,9 @@
 #include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -36,11 +44,13 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -106,6 +116,130 @@ void BM_DecodeHourMp3(benchmark::State& state)
     state.SetLabel(sourceName(type));
     if (pairs)
         state.counters["pairs"] = static_cast<double>(pairs);
+}
+
+double cpuSeconds(const rusage& u)
+{
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// User + system CPU of this process (every thread) so far.
+double processCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return cpuSeconds(u);
+}
+
+// The one-minute load average of the machine.
+double loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
+extern "C" char** environ;
+
+// ffmpeg decoding the file to 8-bit mono for nobody: its user + system CPU, -1 when it failed.
+double ffmpegDecodeCpu(const std::string& file)
+{
+    const char* argv[] = {"ffmpeg", "-v", "error", "-nostdin", "-i", file.c_str(), "-f", "u8", "-ac", "1", "-y", "/dev/null", nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    rusage u{};
+    if (wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return cpuSeconds(u);
+}
+
+// A source decoding the whole file: the CPU the process spent from start() until the source has
+// finished and its engine has been released (the GUI thread's waiting included, a few ms); -1 when it
+// did not finish.
+double sourceDecodeCpu(int type, const std::string& file, size_t* pairs)
+{
+    wv::EngineThread::drain();
+    const double before = processCpuSeconds();
+    {
+        DoneHandler handler;
+        std::unique_ptr<wv::Waveform> source(wv::Waveform::create(type, &handler));
+        if (source->start(file, 0, -1, 64) != 0 || !velloro::test::runLoopUntil([&] { return handler.done; }, 300000))
+            return -1;
+        *pairs = source->getSamples().size() / 2;
+    }
+    wv::EngineThread::drain();
+    return processCpuSeconds() - before;
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread spread(std::vector<double> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
+
+// The CPU each source spends on the hour-long MP3 beside ffmpeg's plain decode of it, in turns (ffmpeg,
+// libVLC, GStreamer; the same order every round), so that the machine's load weighs on each alike.
+void BM_DecodeCpuHourMp3(benchmark::State& state)
+{
+    const std::string file = longMp3();
+    if (file.empty()) {
+        state.SkipWithError("the 60-minute recording could not be made");
+        return;
+    }
+    int rounds = 5;
+    if (const char* r = std::getenv("VELLORO_CPU_ROUNDS"))
+        rounds = std::max(1, std::atoi(r));
+    const std::array<int, 3> kinds = {kSourceFfmpeg, wv::Waveform::TYPE_VLC, wv::Waveform::TYPE_GSTREAMER};
+    std::map<int, std::vector<double>> cpu;
+    std::map<int, size_t> pairs;
+    double loadBefore = 0, loadAfter = 0;
+    for (auto _ : state) {
+        loadBefore = loadAverage();
+        const double start = nowMs();
+        for (int round = 0; round < rounds; ++round) {
+            for (int kind : kinds) {
+                const double used = kind == kSourceFfmpeg ? ffmpegDecodeCpu(file) : sourceDecodeCpu(kind, file, &pairs[kind]);
+                if (used < 0) {
+                    state.SkipWithError((std::string(sourceName(kind)) + " did not decode the file").c_str());
+                    return;
+                }
+                cpu[kind].push_back(used);
+            }
+        }
+        state.SetIterationTime((nowMs() - start) / 1000.0);
+        loadAfter = loadAverage();
+    }
+    const Spread ffmpeg = spread(cpu[kSourceFfmpeg]);
+    std::string label = "CPU s, median [range] of " + std::to_string(rounds) + ":";
+    for (int kind : kinds) {
+        const Spread s = spread(cpu[kind]);
+        char one[160];
+        std::snprintf(one, sizeof one, " %s %.2f [%.2f-%.2f]", sourceName(kind), s.median, s.low, s.high);
+        label += one;
+        const std::string key = kind == kSourceFfmpeg ? "ffmpeg" : kind == wv::Waveform::TYPE_VLC ? "vlc" : "gst";
+        state.counters[key + "_cpu_s"] = s.median;
+        if (kind != kSourceFfmpeg && ffmpeg.median > 0)
+            state.counters[key + "_x_ffmpeg"] = s.median / ffmpeg.median;
+        if (kind != kSourceFfmpeg && pairs[kind] != 3600u * 64)
+            label += "(" + std::to_string(pairs[kind]) + " pairs)";
+    }
+    char load[96];
+    std::snprintf(load, sizeof load, "; load %.1f before, %.1f after", loadBefore, loadAfter);
+    state.SetLabel(label + load);
 }
 
 double threadCpuMs()
@@ -583,6 +717,35 @@ void BM_ZoomStepThreeHours(benchmark::State& state)
     }
 }
 
+// An hour of 8-bit mono sound in blocks of 1152 samples (an MP3 frame), folded at 64 pairs a second:
+// argument 0 folds each sample by itself, 1 a bucket's stretch at a time (what the sources do).
+void BM_FoldHour(benchmark::State& state)
+{
+    std::mt19937 random(3);
+    std::vector<unsigned char> block(1152);
+    for (unsigned char& b : block)
+        b = static_cast<unsigned char>(random());
+    const size_t blocks = size_t(3600) * 44100 / block.size();
+    std::vector<int32_t> out;
+    out.reserve(3600 * 64 * 2 + 16);
+    for (auto _ : state) {
+        wv::BucketFolder folder(44100.0 / 64);
+        out.clear();
+        for (size_t b = 0; b < blocks; ++b) {
+            if (state.range(0) == 0) {
+                for (unsigned char v : block)
+                    folder.fold(static_cast<signed char>(v), out);
+            } else {
+                folder.foldFrames(block.data(), block.size(), wv::BucketFolder::S8, 1, out);
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(state.range(0) == 0 ? "sample by sample" : "stretch by stretch");
+}
+
+BENCHMARK(BM_FoldHour)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeCpuHourMp3)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_DecodeHourMp3)->Arg(kSourceFfmpeg)->Arg(wv::Waveform::TYPE_VLC)->Arg(wv::Waveform::TYPE_GSTREAMER)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 // Second argument: the play position in minutes (a restored session at 30 minutes).

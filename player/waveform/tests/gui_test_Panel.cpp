@@ -131,6 +131,8 @@ protected:
 
     // A recording damaged in the middle: drawn at its own time, with the note instead of "not loaded".
     void damagedRecordingIsDrawnWithANote();
+    // The same for a constant-bitrate MP3, whose decoders give the sound after damage the wrong time.
+    void damagedMp3NamesWhereTheDamageBegins();
     // A restored position far into the recording: what is in view is decoded first.
     void theViewIsDecodedFirst();
 
@@ -462,6 +464,29 @@ void PanelTest::damagedRecordingIsDrawnWithANote()
 
 TEST_F(PanelTest, ADamagedRecordingIsDrawnInTimeWithANote) { damagedRecordingIsDrawnWithANote(); }
 TEST_F(GstPanelTest, ADamagedRecordingIsDrawnInTimeWithANote) { damagedRecordingIsDrawnWithANote(); }
+
+void PanelTest::damagedMp3NamesWhereTheDamageBegins()
+{
+    // Garbage over seconds 8 to 10 of a constant-bitrate MP3 that is loud in the first of every three
+    // seconds: the note names 8 s, and the loud seconds after it are drawn at 12, 15 and 18 s.
+    const std::string file = waveform_test::toneDamagedAtEightSeconds();
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(loadAndWait(file, 20035));
+    const wxString status = wave->statusText();
+    long minutes = -1, seconds = -1;
+    ASSERT_TRUE(status.StartsWith("damaged after ")) << status;
+    ASSERT_TRUE(status.AfterLast(' ').BeforeFirst(':').ToLong(&minutes) &&
+                status.AfterLast(' ').AfterFirst(':').ToLong(&seconds)) << status;
+    EXPECT_NEAR(waveform_test::kToneDamageMs / 1000, minutes * 60 + seconds, 1) << status;
+    EXPECT_NEAR(waveform_test::kToneDamageMs, wave->damagedAfter(), 1000);
+    for (int second : {12, 15, 18}) {
+        EXPECT_TRUE(soundBetween(wave->samples(), second * 1000 + 250, second * 1000 + 750)) << second;
+        EXPECT_FALSE(soundBetween(wave->samples(), second * 1000 - 750, second * 1000 - 250)) << second;
+    }
+}
+
+TEST_F(PanelTest, ADamagedMp3NamesWhereTheDamageBegins) { damagedMp3NamesWhereTheDamageBegins(); }
+TEST_F(GstPanelTest, ADamagedMp3NamesWhereTheDamageBegins) { damagedMp3NamesWhereTheDamageBegins(); }
 
 void PanelTest::theViewIsDecodedFirst()
 {

@@ -4,6 +4,7 @@
 #include "player/waveform/VlcWaveform.h"
 #include "player/waveform/Waveform.h"
 #include "player/waveform/tests/support_Recordings.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,115 @@ TEST_P(Sources, DamageInTheMiddleKeepsTheRestInTime)
     const std::vector<double> gap = loudness(pairs, after / 1000 + 1, 2);
     EXPECT_EQ(0.0, gap[0] + gap[1]) << "the damaged stretch stays silent";
     EXPECT_FALSE(handler.offMainThread);
+}
+
+namespace {
+// Where the tone of each loud second begins (s), searched from half a second before it: -1 when there
+// is no tone within the second after.
+double toneStart(const std::vector<int>& pairs, int second)
+{
+    for (size_t i = size_t(second) * 64 - std::min<size_t>(size_t(second) * 64, 32); i < size_t(second + 1) * 64; ++i)
+        if (2 * i + 1 < pairs.size() && pairs[2 * i] - pairs[2 * i + 1] > 40)
+            return i / 64.0;
+    return -1;
+}
+}  // namespace
+
+TEST_P(Sources, SoundAfterDamageKeepsItsOwnTime)
+{
+    // A constant-bitrate MP3 with two seconds of garbage at 8 s: the decoders go on after it with the time
+    // the sound before it reached; the source puts the sound after it at its own time.
+    const std::string file = waveform_test::toneDamagedAtEightSeconds();
+    ASSERT_FALSE(file.empty());
+    struct Case {
+        int startMs;
+        std::vector<int> loud;  // seconds that begin with the tone
+    };
+    const Case cases[] = {
+        {0, {0, 3, 6, 12, 15, 18}},
+        {5000, {6, 12, 15, 18}},  // a range from before the damage
+        {11000, {12, 15, 18}},    // one from after it
+    };
+    for (const Case& c : cases) {
+        handler.finishedCount = 0;
+        ASSERT_EQ(0, source->start(file, c.startMs, -1, 64));
+        ASSERT_TRUE(velloro::test::waitUntil([this] { return handler.finishedCount > 0; }, 30000,
+                                             "the damaged MP3 decoded from " + std::to_string(c.startMs) + " ms"));
+        EXPECT_EQ(Waveform::RESULT_OK, source->result()) << c.startMs;
+        const std::vector<int> pairs = source->getSamples();
+        EXPECT_NEAR(20.0 * 64, static_cast<double>(pairs.size() / 2), 32) << "from " << c.startMs;
+        for (int second : c.loud)
+            EXPECT_NEAR(second, toneStart(pairs, second), 0.25) << "the tone of second " << second << ", from " << c.startMs;
+        if (c.startMs < waveform_test::kToneDamageMs)
+            EXPECT_NEAR(waveform_test::kToneDamageMs, source->damagedAfter(), 1000) << "from " << c.startMs;
+        else
+            EXPECT_EQ(-1, source->damagedAfter()) << "the range holds no damage";
+    }
+    EXPECT_FALSE(handler.offMainThread);
+}
+
+TEST_P(Sources, DamageInAVariableBitrateMp3IsNamed)
+{
+    // Its bytes tell nothing of the time the damage took: the sound after it follows on, but the note
+    // names where it begins.
+    int damageMs = -1;
+    const std::string file = waveform_test::toneVbrDamaged(&damageMs);
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(decode(file));
+    EXPECT_NE(Waveform::RESULT_FAILED, source->result());
+    EXPECT_NEAR(damageMs, source->damagedAfter(), 1000) << "the damage begins at " << damageMs << " ms";
+}
+
+TEST_P(Sources, EveryKindOfMpegAudioGivesTheWaveformOfItsSound)
+{
+    // The libVLC source reads MPEG audio frames itself: every layer, version, rate and channel layout
+    // gives the waveform of the sound it was made from.
+    struct Case {
+        const char* source;
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"stereo.wav", "stereo-128k.mp3", "-b:a 128k -f mp3"},        // MPEG-1 layer III, joint stereo
+        {"speech.wav", "speech-22k.mp3", "-b:a 32k -f mp3"},          // MPEG-2 layer III at 22.05 kHz
+        {"speech.wav", "speech-8k.mp3", "-ar 8000 -b:a 16k -f mp3"},  // MPEG-2.5 at 8 kHz
+        {"speech.wav", "speech-mp2.mp2", "-ar 44100 -c:a mp2 -b:a 192k -f mp2"},  // layer II
+    };
+    for (const Case& c : cases) {
+        const std::string original = mediaFile(c.source);
+        const std::string file = waveform_test::encoded(c.source, c.name, c.arguments);
+        ASSERT_FALSE(original.empty());
+        ASSERT_FALSE(file.empty()) << c.name;
+        ASSERT_TRUE(decode(original));
+        const std::vector<int> reference = source->getSamples();
+        handler.finishedCount = 0;
+        ASSERT_TRUE(decode(file)) << c.name;
+        EXPECT_EQ(Waveform::RESULT_OK, source->result()) << c.name;
+        EXPECT_EQ(-1, source->damagedAfter()) << c.name;
+        const std::vector<int> pairs = source->getSamples();
+        EXPECT_NEAR(static_cast<double>(reference.size() / 2), static_cast<double>(pairs.size() / 2), 32) << c.name;
+        const int seconds = static_cast<int>(reference.size() / 2 / 64);
+        const std::vector<double> a = loudness(reference, 0, seconds), b = loudness(pairs, 0, seconds);
+        for (int s = 0; s < seconds; ++s)
+            EXPECT_NEAR(a[s], b[s], 0.2 * a[s] + 128) << c.name << ", second " << s;
+        handler.finishedCount = 0;
+    }
+}
+
+TEST_P(Sources, PausesOfAnAmrRecordingAreNoDamage)
+{
+    // libVLC's AMR decoder gives nothing for the frames of a pause: its time jumps over them.
+    const std::string file = waveform_test::amrWithPauses();
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(decode(file));
+    ASSERT_EQ(0, startResult);
+    EXPECT_EQ(Waveform::RESULT_OK, source->result());
+    EXPECT_EQ(-1, source->damagedAfter());
+    const std::vector<int> pairs = source->getSamples();
+    // speech.wav lasts 12.6 s: speech at 1 s, a pause at 13 and 14 s.
+    const std::vector<double> speech = loudness(pairs, 1, 1), pause = loudness(pairs, 13, 2);
+    EXPECT_GT(speech[0], 64 * 4) << "speech at 1 s";
+    EXPECT_LT(pause[0] + pause[1], speech[0] / 4) << "the pause at 13 s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Sources, ::testing::Values(int(Waveform::TYPE_VLC), int(Waveform::TYPE_GSTREAMER)),

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 using lv::player::waveform::BucketFolder;
@@ -133,6 +134,55 @@ TEST(Folding, BlockSizesAndShortRecordings)
         std::vector<int32_t> out;
         folder.foldFrames(data.data(), data.size(), c.format, c.channels, out);
         EXPECT_EQ(c.pairs * 2, out.size()) << c.what;
+    }
+}
+
+TEST(Folding, BlocksFoldToThePairsOfFoldingEachFrameInTurn)
+{
+    // Random sound in random block sizes, at bucket lengths whole, half, binary and not (44100 / 60),
+    // and without buckets: the same pairs, the same bucket and the same part-filled bucket as folding
+    // each frame's value by itself.
+    std::mt19937 rng(11);
+    struct Layout {
+        BucketFolder::Format format;
+        int channels;
+    };
+    const Layout layouts[] = {{BucketFolder::S8, 1}, {BucketFolder::U8, 1}, {BucketFolder::S16, 1},
+                              {BucketFolder::S8, 2}, {BucketFolder::S16, 2}, {BucketFolder::U8, 3}};
+    for (double t : {44100.0 / 64, 44100.0 / 60, 10.0, 10.5, 1.5, 0.75, 0.0}) {
+        for (const Layout& l : layouts) {
+            const size_t width = l.format == BucketFolder::S16 ? 2 : 1;
+            const size_t frame = width * static_cast<size_t>(l.channels);
+            std::vector<unsigned char> bytes(frame * 20000 + 1);
+            for (unsigned char& b : bytes)
+                b = static_cast<unsigned char>(rng() % 7 == 0 ? 0 : rng());  // some silence too
+            BucketFolder blocks(t), single(t);
+            std::vector<int32_t> fromBlocks, fromSingle;
+            size_t at = 0;
+            while (at < bytes.size()) {
+                const size_t n = std::min(bytes.size() - at, static_cast<size_t>(rng() % 3000));
+                // A block may end inside a frame: its part frame is ignored, as a decoder never sends one.
+                const size_t whole = n / frame * frame;
+                blocks.foldFrames(bytes.data() + at, n, l.format, l.channels, fromBlocks);
+                for (size_t f = at; f + frame <= at + whole; f += frame) {
+                    auto value = [&](size_t i) -> int {
+                        const unsigned char* s = bytes.data() + f + i * width;
+                        if (l.format == BucketFolder::S8)
+                            return static_cast<signed char>(*s);
+                        if (l.format == BucketFolder::U8)
+                            return *s - 128;
+                        int16_t v;
+                        std::memcpy(&v, s, 2);
+                        return v / 256;
+                    };
+                    single.fold(l.channels == 1 ? value(0) : BucketFolder::frameValue(value(0), value(1)), fromSingle);
+                }
+                at += n == 0 ? 1 : n;
+            }
+            ASSERT_EQ(fromSingle, fromBlocks) << "t " << t << ", format " << l.format << ", channels " << l.channels;
+            EXPECT_EQ(single.nextBucket(), blocks.nextBucket());
+            EXPECT_EQ(single.filled(), blocks.filled());
+        }
     }
 }
 

@@ -1,0 +1,331 @@
+// What the typist waits for, on a real window, the transcript panel (toolkit:0) beside the toolkit's
+// own wxRichTextCtrl (toolkit:1) on the same text in the same run:
+//  - Enter on screen at the end of the 3-hour transcript: from the real key sent through the X server
+//    until the program has nothing left to do, the repaints and what the key left for later included;
+//    median, shortest and longest of 20 Enters a run;
+//  - typing with Enter for 30 s at 10 keys a second: the longest stall of the event loop;
+//  - opening a large plain text: the longest stall of the event loop after the window's first answer
+//    to a key, until the text is laid out (a bound of 10 minutes).
+// A stall is measured by a timer of 2 ms of high priority in the event loop: the longest time it was
+// late. Each figure comes with the machine's load (1-minute average). Needs a display (run under Xvfb),
+// e.g. scripts/with-xvfb.sh build-release/transcript/transcript_bench --benchmark_filter=Stall
+#include <benchmark/benchmark.h>
+#include <glib.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/AppFonts.h"
+#include "core/Stores.h"
+#include "input/Hotkeys.h"
+#include "testsupport/TestSupport.h"
+#include "transcript/SpeakerRegistry.h"
+#include "transcript/TextCtrls.h"
+#include "transcript/TextPanel.h"
+#include "transcript/bench/BenchSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+double load()
+{
+    double average[1] = {0};
+    return getloadavg(average, 1) == 1 ? average[0] : -1;
+}
+
+// The last key the typing benchmark sent, and how many it sent, for the report of a stall.
+char lastKey = ' ';
+long lastKeyCount = 0;
+
+// The longest time a 2 ms timer of high priority was late while the meter lived (or since reset()).
+class StallMeter {
+public:
+    StallMeter() : last_(Clock::now()) { id_ = g_timeout_add_full(G_PRIORITY_HIGH, 2, &StallMeter::tick, this, nullptr); }
+    ~StallMeter() { g_source_remove(id_); }
+    void reset()
+    {
+        last_ = Clock::now();
+        longest_ = 0;
+    }
+    double longestMs() const { return longest_; }
+
+private:
+    static gboolean tick(gpointer self)
+    {
+        auto* meter = static_cast<StallMeter*>(self);
+        const Clock::time_point now = Clock::now();
+        const double late = std::chrono::duration<double, std::milli>(now - meter->last_).count() - 2;
+        meter->longest_ = std::max(meter->longest_, late);
+        if (late > 50 && std::getenv("VELLORO_BENCH_STALLS"))
+            std::fprintf(stderr, "stall %.0f ms after key %ld ('%c')\n", late, lastKeyCount, lastKey == '\r' ? '@' : lastKey);
+        meter->last_ = now;
+        return G_SOURCE_CONTINUE;
+    }
+    guint id_ = 0;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
+// Serves the event loop until it has nothing to do (two rounds in a row with nothing dispatched).
+void untilQuiet()
+{
+    int quiet = 0;
+    while (quiet < 2) {
+        wxTheApp->ProcessPendingEvents();
+        quiet = g_main_context_iteration(nullptr, FALSE) ? 0 : quiet + 1;
+    }
+}
+
+// Serves the event loop until done() holds or the bound passes; false then.
+bool serveUntil(const std::function<bool()>& done, double boundMs)
+{
+    const Clock::time_point start = Clock::now();
+    while (!done()) {
+        if (msSince(start) > boundMs)
+            return false;
+        g_main_context_iteration(nullptr, TRUE);
+        wxTheApp->ProcessPendingEvents();
+    }
+    return true;
+}
+
+struct StallSetup {
+    velloro::test::ScopedStores stores;
+    wxCommandProcessor processor{150};
+    wxFrame* frame = nullptr;
+    TextCtrls* bar = nullptr;
+    TextPanel* panel = nullptr;
+    wxRichTextCtrl* plain = nullptr;
+    velloro::test::TempDir dir;
+    std::string threeHours;
+
+    StallSetup()
+    {
+        AppFonts::init();
+        benchsupport::setEditorPreferences(stores.prefs());
+        for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
+            stores.prefs().setString(key, "1");
+        registerHotkeyDefaults(stores.hotkeys(), stores.translations());
+        sharedCommandProcessor = &processor;
+        SpeakerRegistry::instance().addSpeaker("Maria Lopez:")->setColour(200, 40, 40);
+        SpeakerRegistry::instance().addSpeaker("Interviewer:")->setColour(40, 90, 200);
+        frame = new wxFrame(nullptr, wxID_ANY, "stalls", wxPoint(0, 0), wxSize(1200, 700));
+        bar = TextCtrls::createForToolbar(frame);
+        panel = new TextPanel(frame, bar, nullptr);
+        plain = new wxRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxBORDER_NONE | wxWANTS_CHARS);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(panel, 1, wxEXPAND);
+        row->Add(plain, 1, wxEXPAND);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(bar->getSizer(), 0, wxEXPAND);
+        column->Add(row, 1, wxEXPAND);
+        frame->SetSizer(column);
+        frame->Show();
+        // 2,000 lines with a speaker and a stamp each, 3,000 stamps in all (one line in two has two).
+        threeHours = dir.file("three-hours.txt");
+        std::string text;
+        for (int p = 0; p < 2000; ++p) {
+            const int s = p * 54 / 10;
+            char line[240];
+            std::snprintf(line, sizeof line,
+                          "%s #%02d:%02d:%02d-0# so we talked about the plan for the next weeks%s and what everybody "
+                          "would need to do\n",
+                          p % 2 ? "Interviewer:" : "Maria Lopez:", s / 3600, s / 60 % 60, s % 60,
+                          p % 2 ? "" : " #00:00:01-5#");
+            text += line;
+        }
+        velloro::test::writeFile(threeHours, text);
+        velloro::test::runLoopFor(50);
+    }
+
+    wxRichTextCtrl* editor(bool toolkit) { return toolkit ? plain : static_cast<wxRichTextCtrl*>(panel); }
+
+    bool focus(wxWindow* window)
+    {
+        frame->Raise();
+        window->SetFocus();
+        return serveUntil([window] { return wxWindow::FindFocus() == window; }, 5000);
+    }
+
+    // Opens the file in the editor; the panel's text laid out completely when `whole`.
+    bool open(bool toolkit, const std::string& path, bool whole)
+    {
+        panel->clearContent();
+        plain->Clear();
+        untilQuiet();
+        const bool loaded = toolkit ? plain->LoadFile(path, wxRICHTEXT_TYPE_TEXT) : panel->loadTranscript(path);
+        if (loaded && whole && !toolkit)
+            panel->finishLayout();
+        return loaded;
+    }
+
+    // The caret at the end of the text, shown, everything drawn.
+    bool toEnd(bool toolkit)
+    {
+        wxRichTextCtrl* text = editor(toolkit);
+        if (!focus(text))
+            return false;
+        text->SetCaretPosition(text->GetLastPosition() - 1);
+        text->ShowPosition(text->GetLastPosition());
+        text->Update();
+        untilQuiet();
+        return true;
+    }
+};
+
+StallSetup* setup = nullptr;
+
+bool ready(benchmark::State& state)
+{
+    if (!setup && wxTheApp)
+        setup = new StallSetup;
+    if (!setup)
+        state.SkipWithError("needs a display");
+    return setup != nullptr;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_StallEnterOnScreen(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const bool toolkit = state.range(0) != 0;
+    wxRichTextCtrl* text = setup->editor(toolkit);
+    if (!setup->open(toolkit, setup->threeHours, true) || !setup->toEnd(toolkit)) {
+        state.SkipWithError("the transcript could not be opened");
+        return;
+    }
+    setup->panel->setMediaTime(3 * 3600 * 1000);
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            const long before = text->GetLastPosition();
+            const Clock::time_point start = Clock::now();
+            if (!benchsupport::sendRealKey(WXK_RETURN)
+                || !serveUntil([&] { return text->GetLastPosition() != before; }, 20000)) {
+                state.SkipWithError("the key never arrived");
+                return;
+            }
+            untilQuiet();
+            times.push_back(msSince(start));
+        }
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["load"] = load();
+}
+BENCHMARK(BM_StallEnterOnScreen)->ArgName("toolkit")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// A typist's line: words, then Enter.
+const char kTyped[] = "we will see what comes next\r";
+
+void BM_StallTyping30s(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const bool toolkit = state.range(0) != 0;
+    wxRichTextCtrl* text = setup->editor(toolkit);
+    if (!setup->open(toolkit, setup->threeHours, true) || !setup->toEnd(toolkit)) {
+        state.SkipWithError("the transcript could not be opened");
+        return;
+    }
+    double longest = 0;
+    long keys = 0;
+    for (auto _ : state) {
+        StallMeter meter;
+        const Clock::time_point start = Clock::now();
+        size_t next = 0;
+        Clock::time_point due = start;
+        while (msSince(start) < 30000) {
+            if (Clock::now() >= due) {
+                const char c = kTyped[next++ % (sizeof kTyped - 1)];
+                benchsupport::sendRealKey(c == '\r' ? int(WXK_RETURN) : int(c));
+                ++keys;
+                lastKey = c;
+                lastKeyCount = keys;
+                due += std::chrono::milliseconds(100);
+            }
+            g_main_context_iteration(nullptr, TRUE);
+            wxTheApp->ProcessPendingEvents();
+        }
+        untilQuiet();
+        longest = meter.longestMs();
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["keys"] = static_cast<double>(keys);
+    state.counters["chars"] = static_cast<double>(text->GetLastPosition());
+    state.counters["load"] = load();
+}
+BENCHMARK(BM_StallTyping30s)->ArgName("toolkit")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_StallOpenPlainText(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const bool toolkit = state.range(0) != 0;
+    const size_t mb = static_cast<size_t>(state.range(1));
+    const std::string path = setup->dir.file("plain-" + std::to_string(mb) + ".txt");
+    if (!std::filesystem::exists(path))
+        benchsupport::writePlainTranscript(path, mb * 1024 * 1024);
+    wxRichTextCtrl* text = setup->editor(toolkit);
+    double longest = 0, firstAnswer = 0, laidOut = 0;
+    for (auto _ : state) {
+        if (!setup->focus(text)) {
+            state.SkipWithError("the editor does not take the keyboard");
+            return;
+        }
+        StallMeter meter;
+        const Clock::time_point start = Clock::now();
+        if (!setup->open(toolkit, path, false)) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        const long before = text->GetLastPosition();
+        benchsupport::sendRealKey('k');
+        if (!serveUntil([&] { return text->GetLastPosition() != before; }, 600000)) {
+            state.SkipWithError("the key never arrived");
+            return;
+        }
+        firstAnswer = msSince(start);
+        meter.reset();
+        serveUntil([&] { return !setup->panel->isLayoutPending(); }, 600000);
+        untilQuiet();
+        laidOut = msSince(start);
+        longest = meter.longestMs();
+    }
+    state.counters["first_answer_ms"] = firstAnswer;
+    state.counters["laid_out_ms"] = laidOut;
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["paragraphs"] = static_cast<double>(text->GetBuffer().GetChildCount());
+    state.counters["load"] = load();
+    setup->panel->clearContent();
+    setup->plain->Clear();
+}
+BENCHMARK(BM_StallOpenPlainText)
+    ->ArgNames({"toolkit", "MB"})
+    ->Args({0, 16})
+    ->Args({0, 32})
+    ->Args({0, 64})
+    ->Args({1, 16})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

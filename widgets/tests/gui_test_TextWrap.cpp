@@ -1,0 +1,67 @@
+// Wrapped labels that change together are laid out together: a page whose texts all change in one round
+// of events (built, translated) lays its window out once, and every label gets the height of its new text.
+#include "testsupport/Driver.h"
+#include "testsupport/TestSupport.h"
+#include "widgets/LvLabel.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <vector>
+
+using namespace velloro::test;
+
+namespace {
+
+class CountingFrame : public wxFrame {
+public:
+    CountingFrame() : wxFrame(nullptr, wxID_ANY, "wrap test", wxPoint(30, 30), wxSize(640, 960)) {}
+    bool Layout() override
+    {
+        ++layouts;
+        return wxFrame::Layout();
+    }
+    int layouts = 0;
+};
+
+TEST(TextWrapTest, LabelsChangedInOneRoundShareOneRelayoutAndAllGetTheirNewHeight)
+{
+    auto* frame = new CountingFrame;
+    auto* outer = new wxPanel(frame);
+    auto* outerSizer = new wxBoxSizer(wxHORIZONTAL);
+    std::vector<LvLabel*> labels;
+    for (int column = 0; column < 2; ++column) {
+        auto* inner = new wxPanel(outer);
+        auto* innerSizer = new wxBoxSizer(wxVERTICAL);
+        for (int i = 0; i < 10; ++i) {
+            auto* label = new LvLabel(inner, "short");
+            label->setWrapToWidth(true);
+            innerSizer->Add(label, 0, wxEXPAND);
+            labels.push_back(label);
+        }
+        inner->SetSizer(innerSizer);
+        outerSizer->Add(inner, 1, wxEXPAND);
+    }
+    outer->SetSizer(outerSizer);
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(outer, 1, wxEXPAND);
+    frame->SetSizer(frameSizer);
+    frame->Show();
+    ASSERT_TRUE(waitUntil([frame] { return isMapped(frame); }, 10000, "the frame shows"));
+    drain();
+    const int oneLine = labels.front()->GetSize().y;
+
+    frame->layouts = 0;
+    for (LvLabel* label : labels)
+        label->SetLabel("a text long enough to be wrapped onto several lines in a narrow column of a page, "
+                       "as the translated texts of an option page are in several of the languages");
+    drain();
+    EXPECT_EQ(frame->layouts, 1) << "each changed label laid the whole window out again";
+    for (LvLabel* label : labels)
+        EXPECT_GT(label->GetSize().y, 2 * oneLine) << "a label kept the height of its old text";
+    destroyAndWait(frame);
+}
+
+}  // namespace
