@@ -4,10 +4,15 @@
 // above which, the boxes on the screen, and a second X client that holds a key as another program would.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace programtest {
+
+// A condition for velloro::test::waitUntil that asks the X server or the disk (through a tool, a file):
+// asked at most every `ms` milliseconds, false in between.
+std::function<bool()> atMostEvery(int ms, std::function<bool()> condition);
 
 // Starts the program (the path compiled into the test) with XDG_DATA_HOME and silent playback, and the
 // folder `firstOnPath` (if any) before the others on PATH; its standard output and error go to `output`
@@ -33,11 +38,6 @@ bool isAbove(unsigned long upper, unsigned long lower);
 // The boxes on the screen: every viewable window that is a dialog or a transient window, one per line,
 // with its name (a message box's name is its text). Empty when there is none.
 std::string boxesOnScreen();
-
-// Sends keys (xdotool key names, e.g. "Tab Return", "ctrl+End") or types a text, to whichever window has
-// the keyboard focus, as a user's keyboard does.
-void pressKeys(const std::string& keys);
-void typeText(const std::string& text);
 
 // The words of the text copy of the newest autosave that the lock file of the process names in the
 // folder; empty while there is none.

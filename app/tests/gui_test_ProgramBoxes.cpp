@@ -3,6 +3,8 @@
 // keyboard focus (as a keyboard does), under each window manager the tests run under and without one.
 // Each box must stand above the main window, have the focus when it appears, and take its first key;
 // afterwards the typed words must land in the transcript (seen in the autosave copy the program writes).
+// The keys go through the X server's test extension (testsupport/Driver.h) to whichever window has the
+// keyboard focus, as a keyboard's do.
 #include "app/tests/ProgramTestSupport.h"
 
 #include "testsupport/Driver.h"
@@ -10,10 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +22,12 @@
 using programtest::boxesOnScreen;
 using programtest::focusIsIn;
 using programtest::isAbove;
-using programtest::pressKeys;
-using programtest::typeText;
 using programtest::windowName;
 using programtest::windowNamed;
 using velloro::test::readFile;
+using velloro::test::key;
 using velloro::test::TempDir;
+using velloro::test::type;
 using velloro::test::waitUntil;
 using velloro::test::writeFile;
 
@@ -39,14 +39,7 @@ const char* const kMainWindow = "^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]-[0-9] / .*Vel
 // A condition that asks the X server through a tool: asked at most every 100 ms.
 std::function<bool()> every100ms(std::function<bool()> condition)
 {
-    using Clock = std::chrono::steady_clock;
-    auto last = std::make_shared<Clock::time_point>();
-    return [condition = std::move(condition), last] {
-        if (Clock::now() - *last < std::chrono::milliseconds(100))
-            return false;
-        *last = Clock::now();
-        return condition();
-    };
+    return programtest::atMostEvery(100, std::move(condition));
 }
 
 // What the screen shows, for a failure: the boxes and which window has the keyboard.
@@ -138,19 +131,20 @@ TEST(Program, AFirstStartIsAnsweredByKeysAlone)
     const unsigned long language = user.waitForWindow("^Please choose your language", "the language dialog comes");
     ASSERT_NE(language, 0u);
     expectAskingBox(language, 0, "the language dialog");
-    pressKeys("Tab Return");  // from the first language (Deutsch) to English, chosen
+    key(WXK_TAB);  // from the first language (Deutsch) to English
+    key(WXK_RETURN);
 
     const unsigned long news = user.waitForWindow("^New in Velloro v7", "the news of the version come in English");
     ASSERT_NE(news, 0u);
     const unsigned long main = windowNamed(kMainWindow);
     EXPECT_NE(main, 0u) << "the main window is up under the news" << screen();
     expectAskingBox(news, main, "the news box");
-    pressKeys("Return");
+    key(WXK_RETURN);
     ASSERT_TRUE(user.waitUntilGone("^New in Velloro v7", "Return closes the news box"));
 
     ASSERT_TRUE(waitUntil(every100ms([&] { return focusIsIn(windowNamed(kMainWindow)); }), 10000,
                           "the main window has the keyboard again" + screen()));
-    typeText("alpha beta");
+    type("alpha beta");
     EXPECT_TRUE(user.waitForWords("alpha beta"));
 }
 
@@ -167,7 +161,7 @@ TEST(Program, AfterAKillTheRestoreQuestionIsAnsweredByReturnAlone)
     ASSERT_NE(first, 0u);
     // (Setting the scene: the window is given the keyboard by the tool.)
     std::system(("xdotool windowfocus --sync " + std::to_string(first) + " 2>/dev/null").c_str());
-    typeText("alpha beta");
+    type("alpha beta");
     ASSERT_TRUE(user.waitForWords("alpha beta"));
     user.stop(true);
     const std::string killedLog = readFile(user.user() + "/log.txt");
@@ -180,15 +174,85 @@ TEST(Program, AfterAKillTheRestoreQuestionIsAnsweredByReturnAlone)
     const unsigned long main = windowNamed(kMainWindow);
     EXPECT_NE(main, 0u) << "the main window is up under the question" << screen();
     expectAskingBox(box, main, "the restore question");
-    pressKeys("Return");
+    key(WXK_RETURN);
     ASSERT_TRUE(user.waitUntilGone(question, "Return answers the restore question"));
 
     ASSERT_TRUE(waitUntil(every100ms([&] { return focusIsIn(windowNamed(kMainWindow)); }), 10000,
                           "the main window has the keyboard again" + screen()));
-    pressKeys("ctrl+End");
-    typeText(" gamma");
+    key(WXK_END, wxMOD_CONTROL);
+    type(" gamma");
     EXPECT_TRUE(user.waitForWords("alpha beta gamma"));
     EXPECT_EQ(readFile(user.user() + "/log.1.txt"), killedLog) << "the killed run's log is kept as log.1.txt";
+}
+
+// A recording of the command line that does not exist: its message stands in front of the main window
+// with the keyboard, Return answers it, and the typing goes on in the transcript.
+TEST(Program, AMissingRecordingOfTheCommandLineIsToldInFront)
+{
+    if (xdotoolMissing())
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    ProgramUser user("LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nAUTOSAVE=1\r\nAUTOSAVE_TIME=0.05\r\n");
+    const std::string missing = user.folder() + "/interview.mp3";
+    user.start({"-M", missing});
+    const char* const message = "^File does not exist at specified location";
+    const unsigned long box = user.waitForWindow(message, "the message about the missing recording comes");
+    ASSERT_NE(box, 0u);
+    EXPECT_NE(windowName(box).find(missing), std::string::npos) << windowName(box);
+    const unsigned long main = user.waitForWindow(kMainWindow, "the main window is up under the message", 10000);
+    expectAskingBox(box, main, "the message about the missing recording");
+    key(WXK_RETURN);
+    ASSERT_TRUE(user.waitUntilGone(message, "Return answers the message"));
+
+    ASSERT_TRUE(waitUntil(every100ms([&] { return focusIsIn(windowNamed(kMainWindow)); }), 10000,
+                          "the main window has the keyboard again" + screen()));
+    type("epsilon");
+    EXPECT_TRUE(user.waitForWords("epsilon"));
+}
+
+// The user's file was changed by another program after the killed run saved it: the restore asks
+// whether the restored work is to go into that file. Both questions come in front with the keyboard
+// and take Return; the typing then lands in the restored transcript.
+TEST(Program, AfterAKillTheQuestionAboutAFileChangedSinceIsAnsweredByReturnAlone)
+{
+    if (xdotoolMissing())
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    ProgramUser user("LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nAUTOSAVE=1\r\nAUTOSAVE_TIME=0.05\r\n");
+    const std::string file = user.folder() + "/interview.rtf";
+    writeFile(file, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 alpha\\par}");
+    user.start({"-T", file});
+    const unsigned long first = user.waitForWindow(kMainWindow, "the main window comes");
+    ASSERT_NE(first, 0u);
+    // (Setting the scene: the window is given the keyboard by the tool.)
+    std::system(("xdotool windowfocus --sync " + std::to_string(first) + " 2>/dev/null").c_str());
+    key(WXK_END, wxMOD_CONTROL);
+    type(" beta");
+    key('S', wxMOD_CONTROL);
+    ASSERT_TRUE(waitUntil(every100ms([&] { return readFile(file).find("beta") != std::string::npos; }), 20000,
+                          "Ctrl+S saves the typed word into the file" + screen()));
+    type(" gamma");
+    ASSERT_TRUE(user.waitForWords("alpha beta gamma"));
+    user.stop(true);
+    // Another program writes the file after the killed run's last save.
+    writeFile(file, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 other\\par}");
+
+    user.start();
+    const char* const question = "not terminated correctly";
+    const unsigned long box = user.waitForWindow(question, "the restore question comes");
+    ASSERT_NE(box, 0u);
+    expectAskingBox(box, windowNamed(kMainWindow), "the restore question");
+    key(WXK_RETURN);
+    const char* const changed = "was changed after the work to be restored";
+    const unsigned long ask = user.waitForWindow(changed, "the question about the changed file comes");
+    ASSERT_NE(ask, 0u);
+    expectAskingBox(ask, windowNamed(kMainWindow), "the question about the changed file");
+    key(WXK_RETURN);
+    ASSERT_TRUE(user.waitUntilGone(changed, "Return answers the question about the changed file"));
+
+    ASSERT_TRUE(waitUntil(every100ms([&] { return focusIsIn(windowNamed(kMainWindow)); }), 10000,
+                          "the main window has the keyboard again" + screen()));
+    key(WXK_END, wxMOD_CONTROL);
+    type(" delta");
+    EXPECT_TRUE(user.waitForWords("alpha beta gamma delta"));
 }
 
 // Another program holds one of the system-wide keys (here a second X client holds F9, the play key):
@@ -207,12 +271,12 @@ TEST(Program, AReservedKeyIsToldAboveTheMainWindow)
     EXPECT_NE(windowName(box).find("(F9)"), std::string::npos) << windowName(box);
     const unsigned long main = user.waitForWindow(kMainWindow, "the main window is up while the box asks", 10000);
     expectAskingBox(box, main, "the box about the reserved keys");
-    pressKeys("Return");
+    key(WXK_RETURN);
     ASSERT_TRUE(user.waitUntilGone(reserved, "Return answers the box"));
 
     ASSERT_TRUE(waitUntil(every100ms([&] { return focusIsIn(windowNamed(kMainWindow)); }), 10000,
                           "the main window has the keyboard again" + screen()));
-    typeText("delta");
+    type("delta");
     EXPECT_TRUE(user.waitForWords("delta"));
 }
 
@@ -233,14 +297,14 @@ TEST(Program, TheHelpKeyWithoutABrowserGivesTheManualsAddress)
     ASSERT_NE(main, 0u);
     // (Setting the scene: the window is given the keyboard by the tool.)
     std::system(("xdotool windowfocus --sync " + std::to_string(main) + " 2>/dev/null").c_str());
-    pressKeys("F1");
+    key(WXK_F1);
     const std::string manual = "https://www.velloro.org/downloads/velloro-7-manual-en.pdf";
     const unsigned long box = user.waitForWindow("^Sorry, no web browser was found", "F1 tells that no browser was found");
     ASSERT_NE(box, 0u);
     EXPECT_EQ(readFile(bin + "/asked"), manual) << "the desktop's opener was asked for the manual";
     EXPECT_NE(windowName(box).find(manual), std::string::npos) << windowName(box);
     expectAskingBox(box, main, "the box");
-    pressKeys("Return");
+    key(WXK_RETURN);
     EXPECT_TRUE(user.waitUntilGone("^Sorry, no web browser was found", "Return closes the box"));
 }
 

@@ -3,6 +3,7 @@
 // failure (no mail program, no browser) is reported.
 #include "app/SupportMail.h"
 
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,21 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using velloro::test::TempDir;
 using velloro::test::readFile;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::waitUntil;
 using velloro::test::writeFile;
 
 namespace {
+
+// The processes this thread started that have not been waited for yet.
+std::string unwaitedChildren()
+{
+    return readFile("/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/children");
+}
 
 TEST(MailLauncherTest, HandsTheLinkToTheDesktopsMailToolOrBrowser)
 {
@@ -52,20 +60,19 @@ TEST(MailLauncherTest, HandsTheLinkToTheDesktopsMailToolOrBrowser)
         }
         ::setenv("PATH", bin.path().c_str(), 1);
         bool failed = false;
+        const std::string before = unwaitedChildren();
         const auto failure = [&] { failed = true; };
         const bool started = c.web ? launchWebLink(c.link, failure) : launchMailLink(c.link, failure);
         ::setenv("PATH", savedPath.c_str(), 1);
         EXPECT_EQ(started, c.started) << c.link;
         if (!started)
             continue;
-        EXPECT_TRUE(runLoopUntil([&] { return !readFile(bin.file("got")).empty(); }, 5000)) << c.link;
+        waitUntil([&] { return !readFile(bin.file("got")).empty(); }, 10000, "the tool gets the link " + std::string(c.link));
         EXPECT_EQ(readFile(bin.file("got")), std::string(c.link) + "|1");
-        if (c.failedLater)
-            EXPECT_TRUE(runLoopUntil([&] { return failed; }, 5000)) << c.link;
-        else {
-            runLoopFor(300);  // the tool's end has been seen
-            EXPECT_FALSE(failed) << c.link;
-        }
+        // The program has seen the tool end (and waited for it) once it is no child of ours any more.
+        waitUntil([&] { return unwaitedChildren() == before; }, 10000, "the program sees the tool end");
+        velloro::test::drain();
+        EXPECT_EQ(failed, c.failedLater) << c.link;
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <csignal>
+#include <memory>
 #include <cstdlib>
 #include <sstream>
 
@@ -79,6 +81,18 @@ std::string quoted(const std::string& text)
 }
 
 }  // namespace
+
+std::function<bool()> atMostEvery(int ms, std::function<bool()> condition)
+{
+    using Clock = std::chrono::steady_clock;
+    auto last = std::make_shared<Clock::time_point>();
+    return [ms, condition = std::move(condition), last] {
+        if (Clock::now() - *last < std::chrono::milliseconds(ms))
+            return false;
+        *last = Clock::now();
+        return condition();
+    };
+}
 
 pid_t startProgram(const std::string& dataHome, const std::vector<std::string>& args, const std::string& output,
                    const std::string& firstOnPath)
@@ -250,16 +264,6 @@ std::string boxesOnScreen()
             boxes += "  \"" + windowName(window) + "\"" + (transient ? "" : " (over no window)") + "\n";
     }
     return boxes;
-}
-
-void pressKeys(const std::string& keys)
-{
-    std::system(("xdotool key --delay 40 " + keys + " 2>/dev/null").c_str());
-}
-
-void typeText(const std::string& text)
-{
-    std::system(("xdotool type --delay 20 " + quoted(text) + " 2>/dev/null").c_str());
 }
 
 std::string autosavedText(const std::string& autosaveFolder, pid_t pid)

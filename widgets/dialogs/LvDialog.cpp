@@ -63,6 +63,15 @@ void presentWindow(wxWindow* window)
     gtk_window_present_with_time(GTK_WINDOW(widget), serverTimeOf(gtk_widget_get_window(widget)));
 }
 
+// True when a window manager that activates windows on request (EWMH) runs: it gives the focus back to
+// the window a closed dialog belonged to by itself.
+bool windowManagerActivates(GtkWidget* widget)
+{
+    GdkScreen* screen = widget ? gtk_widget_get_screen(widget) : gdk_screen_get_default();
+    return screen && GDK_IS_X11_SCREEN(screen) &&
+           gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"));
+}
+
 gboolean presentWhenMapped(GtkWidget*, GdkEvent*, gpointer dialog)
 {
     static_cast<LvDialog*>(dialog)->placeAndPresentToAsk();
@@ -213,9 +222,10 @@ void LvDialog::endModal()
         else
             exitRequested_ = true;  // ended before its loop started: showModal() will not run it
     }
-    // Answered, a dialog that asks hands the keyboard back to the window it belongs to (without a window
-    // manager nobody else would, and the user's next keys would go nowhere).
-    wxWindow* owner = asking_ && IsShown() && IsActive() ? askOwner_.get() : nullptr;
+    // Answered, a dialog that asks hands the keyboard back to the window it belongs to where no window
+    // manager does (else the user's next keys would go nowhere). A window manager does it by itself; a
+    // request of ours would come after it and could take the focus from the next box already shown.
+    wxWindow* owner = asking_ && IsShown() && IsActive() && !windowManagerActivates(GetHandle()) ? askOwner_.get() : nullptr;
     Show(false);
     if (owner && owner->IsShown() && !owner->IsBeingDeleted())
         presentWindow(owner);
@@ -397,10 +407,10 @@ void LvDialog::placeAndPresentToAsk()
         return;
     // A window manager may place a dialog by rules of its own (openbox puts one that names its place
     // at the screen's corner): it stands where the program put it, over the window it belongs to.
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(window, &x, &y);
-    if (wxPoint(x, y) != lastPosition_)
+    // (The frame's corner: a window with a title bar stands with its frame where it was placed.)
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(window, &frame);
+    if (wxPoint(frame.x, frame.y) != lastPosition_)
         gdk_window_move(window, lastPosition_.x, lastPosition_.y);
     presentToAsk();
 }
