@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/defs.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -326,8 +327,30 @@ struct LastClick {
     Clock::time_point when{};
     wxPoint where;
     int button = 0;
+    void* window = nullptr;  // the toolkit's window under the pointer (GdkWindow), compared only
 };
 LastClick lastClick;
+
+GdkWindow* toolkitWindowUnderPointer()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    return pointer ? gdk_device_get_window_at_position(pointer, nullptr, nullptr) : nullptr;
+}
+
+// The X server counts the pointer in device pixels; the toolkit's coordinates are that divided by its
+// scale factor (GDK_SCALE).
+int toolkitScale()
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    return root ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
+}
+
+void remember(int button)
+{
+    lastClick = {Clock::now(), wxGetMousePosition(), button, toolkitWindowUnderPointer()};
+}
 
 int gtkSetting(const char* name, int fallback)
 {
@@ -348,13 +371,16 @@ void sendButton(int button, bool down)
     served();
 }
 
-// Waits out the double-click time when a press here would make a double click with the last one.
+// Waits out the double-click time when a press here could make a double click with the last one: near
+// the same spot, or anywhere in the same window (the toolkit judges the distance in the window, which may
+// have moved, and a text field counts its own presses wherever they land).
 void spaceFromLastClick(int button)
 {
     const wxPoint here = wxGetMousePosition();
     const int distance = gtkSetting("gtk-double-click-distance", 5);
-    if (button != lastClick.button || std::abs(here.x - lastClick.where.x) > distance ||
-        std::abs(here.y - lastClick.where.y) > distance)
+    const bool near = std::abs(here.x - lastClick.where.x) <= distance && std::abs(here.y - lastClick.where.y) <= distance;
+    const bool sameWindow = lastClick.window && lastClick.window == toolkitWindowUnderPointer();
+    if (button != lastClick.button || !(near || sameWindow))
         return;
     const auto apart = lastClick.when + std::chrono::milliseconds(gtkSetting("gtk-double-click-time", 400) + 20);
     if (Clock::now() < apart)
@@ -480,6 +506,29 @@ std::string describeScreen()
     return out.str();
 }
 
+namespace {
+// Counts the pointer's events that reach the program's windows while it lives.
+class PointerEvents : public wxEventFilter {
+public:
+    PointerEvents() { wxEvtHandler::AddFilter(this); }
+    ~PointerEvents() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW)
+            ++seen;
+        return Event_Skip;
+    }
+    int seen = 0;
+};
+
+// Whether one of the program's windows lies under the pointer (it then gets the pointer's events).
+bool programWindowUnderPointer()
+{
+    return toolkitWindowUnderPointer() != nullptr;
+}
+}  // namespace
+
 void moveTo(const wxPoint& screen)
 {
     Display* display = xDisplay();
@@ -487,8 +536,24 @@ void moveTo(const wxPoint& screen)
         ADD_FAILURE() << "no X display for the pointer";
         return;
     }
-    XTestFakeMotionEvent(display, -1, screen.x, screen.y, CurrentTime);
+    if (wxGetMousePosition() == screen) {
+        served();
+        return;
+    }
+    PointerEvents events;
+    const int scale = toolkitScale();
+    XTestFakeMotionEvent(display, -1, screen.x * scale, screen.y * scale, CurrentTime);
     served();
+    if (sendOnly > 0)
+        return;
+    // The toolkit holds a motion back until its next frame, which an idle loop does not wait for: wait
+    // until the program's window under the pointer has had the move. (Over a menu, which tells the
+    // program nothing of the pointer, the wait ends at its short bound.)
+    if (events.seen == 0 && programWindowUnderPointer()) {
+        BoundedLoop loop([&events] { return events.seen > 0; }, 250);
+        loop.run();
+        drain();
+    }
 }
 
 void moveTo(wxWindow* window)
@@ -513,7 +578,7 @@ void press(int button)
 void release(int button)
 {
     sendButton(button, false);
-    lastClick = {Clock::now(), wxGetMousePosition(), button};
+    remember(button);
 }
 
 void clickAt(const wxPoint& screen, int button)
@@ -559,7 +624,7 @@ void doubleClick(wxWindow* window, const wxPoint& local)
     sendButton(1, false);
     sendButton(1, true);
     sendButton(1, false);
-    lastClick = {Clock::now(), wxGetMousePosition(), 1};
+    remember(1);
 }
 
 void key(int keyCode, int modifiers)
