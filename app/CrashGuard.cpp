@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::size_t kMaxLockFileBytes = 1 << 20;
 
-struct NullDeleter {
-    void operator()(CrashGuard*) const {}
-};
-
 std::string toUtf8(const wxString& s) { return OutsideText::toUtf8(s); }
 
 wxString joinPath(const wxString& folder, const wxString& name)
@@ -100,12 +96,6 @@ CrashGuard& CrashGuard::instance()
 {
     static CrashGuard guard(static_cast<int>(::getpid()));
     return guard;
-}
-
-std::shared_ptr<CrashGuard> CrashGuard::sharedInstance()
-{
-    static std::shared_ptr<CrashGuard> shared(&instance(), NullDeleter());
-    return shared;
 }
 
 CrashGuard::CrashGuard(int pid) : pid_(pid) {}

@@ -12,7 +12,6 @@
 
 #include <ctime>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,8 +34,6 @@ public:
 
     // The process-wide guard (created on first use with an empty folder and this process's id).
     static CrashGuard& instance();
-    // A shared pointer to the singleton that never deletes it.
-    static std::shared_ptr<CrashGuard> sharedInstance();
 
     // A guard for the given process id (tests build their own instances).
     explicit CrashGuard(int pid);

@@ -47,10 +47,12 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <utility>
 
@@ -120,6 +122,43 @@ public:
 
 private:
     std::function<void()> open_;
+};
+
+// The start's work after the window's first paint, one piece per turn of the event loop, and then what
+// comes after it. A timer rather than queued calls: the toolkit serves every queued call in one go,
+// while the input that waits is served before the timer comes again. It ends itself after the last
+// piece, or when the window is gone.
+class StartPieces : public wxTimer {
+public:
+    StartPieces(wxWindow* window, std::deque<std::function<void()>> pieces, std::function<void()> then)
+        : window_(window), pieces_(std::move(pieces)), then_(std::move(then))
+    {
+        StartOnce(1);
+    }
+
+    void Notify() override
+    {
+        if (windowLives() && !pieces_.empty()) {
+            const std::function<void()> piece = std::move(pieces_.front());
+            pieces_.pop_front();
+            piece();
+        }
+        if (windowLives() && !pieces_.empty()) {
+            StartOnce(1);
+            return;
+        }
+        if (windowLives() && then_)
+            then_();
+        // Not within its own notification: the toolkit still uses the timer after it returns.
+        wxTheApp->CallAfter([this] { delete this; });
+    }
+
+private:
+    bool windowLives() const { return window_ && !window_->IsBeingDeleted(); }
+
+    wxWeakRef<wxWindow> window_;
+    std::deque<std::function<void()>> pieces_;
+    std::function<void()> then_;
 };
 
 }  // namespace
@@ -211,6 +250,8 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     installEditorHooks();
     // The analysis runs once, a moment after the text changed; while nobody edits, nothing is due.
     transcript_->setTextChangedListener([this] { scheduleAnalysis(); });
+    // The waveform shows the paragraphs as estimated: it is drawn again once a new estimate is there.
+    ParTimeManager::instance()->setPublishedListener([this] { CallAfter([this] { mediaSliderPanel_->Refresh(); }); });
     // The typing statistics take their samples only while a measure runs.
     LvStatComputer& statistics = LvStatComputer::instance();
     statistics.setTicking([](bool on) {
@@ -324,7 +365,6 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     // The media page asks the engines what they can play: it waits for their set-up (startEngines).
     sideBar_->setStepGate(OptionPageSlot::Media,
                           [this] { return !enginesDue_ || (enginesStarted_ && !media_->isWarmingUp()); });
-    sideBar_->buildPagesAfterFirstPaintOf(editorAreaPanel_);
     ready_ = true;
 }
 
@@ -339,6 +379,7 @@ MainFrame::~MainFrame()
     releaseCrashSafety();
     LvTextCtrl::setReturnFocusProvider(nullptr);
     transcript_->setTextChangedListener(nullptr);
+    ParTimeManager::instance()->setPublishedListener(nullptr);
     LvStatComputer::instance().setTicking(nullptr);
     TaskScheduler::instance().removeTask(this, AUTOSAVE_TASK);
     TaskScheduler::instance().removeTask(this, ANALYSIS_TASK);
@@ -609,13 +650,21 @@ void MainFrame::onFirstPaint(wxPaintEvent& event)
 {
     event.Skip();
     editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaint, this);
+    // The menus, the search bar, then the work waiting for the first paint (the engines' set-up last
+    // but one: their libraries load on a thread meanwhile), each a piece of its own, so that none holds
+    // up a user who types or clicks at once; then the side bar's pages, one per turn (the media page
+    // waits for the engines).
     CallAfter([this] {
         firstPainted_ = true;
-        for (const std::function<void()>& work : std::exchange(afterFirstPaint_, {}))
-            work();
-        createMenus();
-        if (!searchBarOnFirstUse_)
-            searchBar();
+        std::deque<std::function<void()>> pieces;
+        pieces.push_back([this] { createMenus(); });
+        pieces.push_back([this] {
+            if (!searchBarOnFirstUse_)
+                searchBar();
+        });
+        for (std::function<void()>& work : std::exchange(afterFirstPaint_, {}))
+            pieces.push_back(std::move(work));
+        new StartPieces(this, std::move(pieces), [this] { sideBar_->resumePageBuilding(); });
     });
 }
 
@@ -813,16 +862,6 @@ void MainFrame::SetMinSize(const wxSize& size)
         minimum.DecTo(area.GetSize());
     wxFrame::SetMinSize(minimum);
     SetSize(std::max(now.x, minimum.x), std::max(now.y, minimum.y));
-}
-
-void MainFrame::fitToWorkArea()
-{
-    const wxRect area = workArea();
-    const wxRect r = GetRect();
-    const MainFrameRules::Rect fitted =
-        MainFrameRules::fitToWorkArea({r.x, r.y, r.width, r.height}, {area.x, area.y, area.width, area.height});
-    if (wxRect(fitted.x, fitted.y, fitted.width, fitted.height) != r)
-        SetSize(fitted.x, fitted.y, fitted.width, fitted.height);
 }
 
 void MainFrame::centreOnWorkArea()
@@ -1039,11 +1078,12 @@ void MainFrame::onTimeAnalysisDue(wxCommandEvent&)
     if (!transcript_->isTextChanged())
         return;
     transcript_->setTextChanged(false);
-    transcript_->scanSpeakers();
+    // Only what changed since the last run is read again: the speakers of the changed paragraphs (their
+    // bars in the margin are drawn again) and the text from the first changed paragraph on. The
+    // estimate runs on its worker; the waveform is drawn again when it is there.
+    transcript_->updateSpeakers();
     const int length = media_->getLength();
-    ParTimeManager::instance()->update(transcript_->GetValue().utf8_string(), length > 0 ? length : -1);
-    mediaSliderPanel_->Refresh(true);
-    transcript_->Refresh(true);
+    ParTimeManager::instance()->update(transcript_->textForAnalysis(), length > 0 ? length : -1);
 }
 
 void MainFrame::preferenceChanged(const wxString& key, int kind)

@@ -134,10 +134,8 @@ public:
     // ---- layout ----
     void SetMinSize(const wxSize& size) override;
     void applyMinimumSize();
-    // The work area (the screen less the desktop's panels) of the display the window is on, and
-    // the window's size and place brought into it.
+    // The work area (the screen less the desktop's panels) of the display the window is on.
     wxRect workArea() const;
-    void fitToWorkArea();
     // The window's place at start (none is stored): the middle of the work area of the display under
     // the pointer, fitted into it.
     void centreOnWorkArea();

@@ -341,7 +341,7 @@ void MainFrame::onPlayerTime(wxCommandEvent& event)
         const int length = media_->getLength();
         updateTitle(CommonUtil::applyTimeOffset(media_->getPosition()), CommonUtil::applyTimeOffset(length), media_->getMediaName());
         mediaSliderPanel_->setLengthLabel(length);
-        ParTimeManager::instance()->update(transcript_->GetValue().utf8_string(), length > 0 ? length : -1);
+        ParTimeManager::instance()->update(transcript_->textForAnalysis(), length > 0 ? length : -1);
         wxLogMessage("NEW AUDIO LENGTH: %ld", static_cast<long>(media_->getLength()));
         return;
     }

@@ -85,7 +85,6 @@ void AutoTextCtrl::setIndex(int newIndex)
     load();
 }
 
-void AutoTextCtrl::shiftIndex(int count) { setIndex(index - count); }
 
 wxString AutoTextCtrl::getText() const { return textField->getValue(); }
 

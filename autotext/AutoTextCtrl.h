@@ -34,9 +34,7 @@ public:
     // Shows entry index (registers AUTOTEXT_n with an empty text when the store lacks it).
     void load();
     void setIndex(int index);
-    void shiftIndex(int count);
     int getIndex() const { return index; }
-    wxString getKey() const { return key; }
     // What the fields show now (not necessarily stored yet).
     wxString getText() const;
     wxString getMnemonic() const;

@@ -268,7 +268,6 @@ void AutoTextOptPanel::buildVisibleRows()
         scrollPanel_->getContentPanel()->Layout();
 }
 
-AutoTextCtrl* AutoTextOptPanel::addRow(int index) { return addRow(index, false, 0); }
 
 AutoTextCtrl* AutoTextOptPanel::takeRow(int index)
 {

@@ -66,7 +66,6 @@ public:
     bool isEmpty() const;
     void clearEntries();
     // Appends entry index with its row built.
-    AutoTextCtrl* addRow(int index);
     AutoTextCtrl* addRow(int index, bool relayout, int scrollMode);
     // The row of entry index, built now if it was not yet; null for an index out of the list.
     AutoTextCtrl* rowFor(int index);

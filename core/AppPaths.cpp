@@ -100,15 +100,3 @@ void AppPaths::setUserDir(const wxFileName& dir)
     std::lock_guard<std::mutex> lock(mutex_);
     userDir_ = dir;
 }
-
-void AppPaths::setDataDir(const wxFileName& dir)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    dataDir_ = dir;
-}
-
-void AppPaths::setExtraDir(const wxFileName& dir)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    extraDir_ = dir;
-}

@@ -25,13 +25,9 @@ public:
     wxFileName logFile() const;
 
     void setUserDir(const wxFileName& dir);
-    void setDataDir(const wxFileName& dir);
-    void setExtraDir(const wxFileName& dir);
 
 private:
     AppPaths() = default;
     wxFileName userDir_;
-    wxFileName dataDir_;
-    wxFileName extraDir_;
     mutable std::mutex mutex_;
 };

@@ -21,7 +21,6 @@ public:
     // Starts the application-wide busy cursor, locked to the owner.
     void beginBusy(wxWindow* window, const void* owner);
     bool isLocked() const { return owner_ != nullptr; }
-    bool isBusy() const { return busy_; }
     // Releases the lock (whoever calls) and undoes the last change.
     void restore();
 

@@ -366,11 +366,6 @@ void Preferences::setDefaultLong(const wxString& key, long value, bool resettabl
     setDefault(key, wxString::Format("%ld", value), resettable);
 }
 
-void Preferences::setDefaultInt(const wxString& key, int value, bool resettable)
-{
-    setDefault(key, wxString::Format("%d", value), resettable);
-}
-
 void Preferences::resetToDefault(const wxString& key)
 {
     if (key.empty())

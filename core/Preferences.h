@@ -83,7 +83,6 @@ public:
     void setDefaultCString(const wxString& key, const wchar_t* value, bool resettable);
     void setDefaultBool(const wxString& key, bool value, bool resettable);
     void setDefaultLong(const wxString& key, long value, bool resettable);
-    void setDefaultInt(const wxString& key, int value, bool resettable);
     void resetToDefault(const wxString& key);
     void resetAllToDefaults();
 

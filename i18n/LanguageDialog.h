@@ -20,7 +20,6 @@ public:
 
     // The code of the language button that ended the dialog; empty while none has.
     wxString getLanguageCode() const;
-    int getChosenId() const { return chosenId_; }
     // Builds the dialog, shows it modally and destroys it; the code chosen, or an empty text when the
     // dialog ended without a choice (then nothing is to be stored).
     static wxString ask();

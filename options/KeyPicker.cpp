@@ -123,19 +123,6 @@ void KeyPicker::cancelCapture()
     showHotkey();
 }
 
-void KeyPicker::setHotkeyKey(const wxString& key)
-{
-    if (hotkeyStore)
-        hotkeyStore->removeObserver(this);
-    pickerKeys().erase(hotkeyKey_);
-    hotkeyKey_ = key;
-    pickerKeys().insert(key);
-    showHotkey();
-    if (hotkeyStore)
-        hotkeyStore->addObserver(this, hotkeyKey_, false);
-    Refresh();
-}
-
 void KeyPicker::SetFocus()
 {
     if (enabled_)

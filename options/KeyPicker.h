@@ -24,8 +24,6 @@ public:
     // Ends a running capture; harmless without one.
     void cancelCapture();
     bool isCapturing() const { return capturing_; }
-    // Edits and observes another action key from now on.
-    void setHotkeyKey(const wxString& key);
     const wxString& hotkeyKey() const { return hotkeyKey_; }
     wxTextCtrl* textCtrl() const { return textCtrl_; }
 

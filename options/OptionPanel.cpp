@@ -1,6 +1,8 @@
 #include "options/OptionPanel.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/sizer.h>
 
 #include "core/AppFonts.h"
@@ -19,9 +21,14 @@ const wxColour kMask(255, 0, 204);
 // The 14 x 14 information icon: a grey disc bearing a white "i", lighter when hovered.
 wxBitmap* infoIcon(bool hover)
 {
-    wxBitmap bitmap(14, 14);
+    wxBitmap bitmap(14, 14, 24);
     {
         wxMemoryDC dc(bitmap);
+        // Drawn without anti-aliasing: a soft edge blends the disc into the mask colour, and the mask,
+        // which takes away the mask colour itself only, leaves the blend on the screen as a pink fringe
+        // (as it did at a scale factor of 2).
+        if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+            gc->SetAntialiasMode(wxANTIALIAS_NONE);
         dc.SetBackground(wxBrush(kMask));
         dc.Clear();
         const wxColour disc = hover ? wxColour(190, 190, 190) : wxColour(150, 150, 150);

@@ -23,7 +23,6 @@ public:
     // Shows the information icon with the text as tooltip; an empty text hides it.
     void setHint(const wxString& text);
     wxBoxSizer* contentSizer() const { return content_; }
-    wxBoxSizer* titleSizer() const { return titleRow_; }
     BitmapButton* infoButton() const { return infoButton_; }
     LvLabel* titleLabel() const { return titleLabel_; }
 

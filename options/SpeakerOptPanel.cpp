@@ -139,18 +139,6 @@ SpeakerOptPanel::~SpeakerOptPanel()
     GlobalEventCatcher::disconnectAll(this);
 }
 
-wxString SpeakerOptPanel::firstFreeAltKey()
-{
-    if (!hotkeyStore)
-        return wxString();
-    for (int code = 'A'; code <= 'Z'; ++code) {
-        const wxString text = wxString::Format("ALT+%d", code);
-        if (hotkeyStore->findKeyByValue(text).empty())
-            return text;
-    }
-    return wxString();
-}
-
 void SpeakerOptPanel::speakerChanged(int event, Speaker* speaker)
 {
     switch (event) {
@@ -175,23 +163,10 @@ void SpeakerOptPanel::speakerChanged(int event, Speaker* speaker)
 void SpeakerOptPanel::addRow(Speaker* speaker)
 {
     const int index = static_cast<int>(rows_.size());
+    // The speaker's key was given with the speaker (SpeakerRegistry); the page names it by the row.
     const wxString key = speaker->hotkeyPrefKey();
-    const bool small = index <= 25;
-    if (hotkeyStore) {
-        if (hotkeyStore->has(key) || !small) {
-            if (small && hotkeyStore->getString(key).empty()) {
-                const wxString free = firstFreeAltKey();
-                if (!free.empty())
-                    hotkeyStore->setString(key, free);
-            }
-        }
-        else {
-            const wxString free = firstFreeAltKey();
-            if (!free.empty())
-                hotkeyStore->setDefault(key, free, false);
-        }
+    if (hotkeyStore)
         hotkeyStore->setLabel(key, wxString::Format(tr("SPEAKER_KEY_LABEL"), index + 1));
-    }
     auto* row = new SpeakerCtrl(this, wxID_ANY, key, speaker);
     rows_.push_back(row);
     rowsSizer_->Add(row, 1, wxEXPAND);

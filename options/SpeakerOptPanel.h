@@ -36,15 +36,11 @@ public:
     bool onGlobalEvent(wxEvent& event) override;
     void preferenceChanged(const wxString& key, int kind) override;
 
-    // The first of Alt+A to Alt+Z that no key of the hotkey store holds; empty when all are taken.
-    static wxString firstFreeAltKey();
-
     const std::vector<SpeakerCtrl*>& rows() const { return rows_; }
     SpeakerCtrl* hoveredRow() const { return hoveredRow_; }
     ToolPopup* toolPopup() const { return toolPopup_; }
     LvButton* addButton() const { return addButton_; }
     LvCheckBox* speakerChangeBox() const { return speakerChangeBox_; }
-    LvCheckBox* speakerMarkBox() const { return speakerMarkBox_; }
     LvCheckBox* fontToParagraphBox() const { return fontToParagraphBox_; }
 
 private:

@@ -53,7 +53,6 @@ public:
                              bool newSubtract);
 
     LvTextCtrl* templateField() const { return templateField_; }
-    LvButton* standardButton() const { return standardButton_; }
     LvCheckBox* paraStartCheck() const { return paraStartCheck_; }
     LvCheckBox* paraEndCheck() const { return paraEndCheck_; }
     LvCheckBox* offsetCheck() const { return offsetCheck_; }
@@ -62,7 +61,6 @@ public:
     LvNumberCtrl* minutesField() const { return minutesField_; }
     LvNumberCtrl* secondsField() const { return secondsField_; }
     LvNumberCtrl* tenthsField() const { return tenthsField_; }
-    LvSpinner* offsetSpinner() const { return offsetSpinner_; }
 
 private:
     void onSettingChanged(wxCommandEvent& event);

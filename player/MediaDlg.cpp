@@ -9,7 +9,6 @@
 #include "player/VlcPlayer.h"
 
 #include <wx/display.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -249,11 +248,6 @@ wxString MediaDlg::getPlayerName() const
     if (type == Player::TYPE_VLC)
         return player_ && player_->isInternal() ? "VLC (intern)" : "VLC";
     return wxString();
-}
-
-bool MediaDlg::isInternalVlc() const
-{
-    return player_ && player_->isInternal();
 }
 
 // ---- loading ----
@@ -594,38 +588,4 @@ void MediaDlg::onWaveformReady(wxCommandEvent& event)
             vlc->setLengthHint(vlc->length());
     }
     event.Skip();
-}
-
-void MediaDlg::setTickTimer(bool on)
-{
-    if (activeBackendType == Player::TYPE_VLC) {
-        if (on)
-            tickTimer_.Start(TICK_INTERVAL_MS);
-        else
-            tickTimer_.Stop();
-    } else if (tickTimer_.IsRunning()) {
-        tickTimer_.Stop();
-    }
-}
-
-wxString MediaDlg::openDialogTitle()
-{
-    return translated("TOOLTIP_MEDIA_LOAD", "Load media file");
-}
-
-wxString MediaDlg::openDialogWildcard()
-{
-    return translated("AUDIO_FILES", "Audio files") + " (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|" +
-           translated("VIDEO_FILES", "Video files") + " (*.mpg;*.avi;*.flv)|*.mpg;*.avi;*.flv";
-}
-
-void MediaDlg::showOpenDialog()
-{
-    wxFileDialog dialog(this, openDialogTitle(), wxString(), wxString(), openDialogWildcard(),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    knownLength_ = 0;
-    mode_ = 5;
-    openMedia(dialog.GetPath(), 0);
 }

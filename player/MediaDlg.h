@@ -65,7 +65,6 @@ public:
     static bool isVlcAvailable();
     // Whether the second back end (GStreamer) can play.
     static bool isWmpAvailable();
-    bool isInternalVlc() const;
 
     // Loading. openMedia first asks the engine that would play the file whether it finds anything to
     // play in it (canPlay): a refused file returns false and leaves the loaded recording as it was.
@@ -117,11 +116,6 @@ public:
     void onTick(wxTimerEvent& event);
     void onWaveformReady(wxCommandEvent& event);
     void onSize(wxSizeEvent& event);
-    void setTickTimer(bool on);
-    void showOpenDialog();
-    // The open dialog's title and file filters, in the user's language.
-    static wxString openDialogTitle();
-    static wxString openDialogWildcard();
 
     // The back end in use (null before the first load).
     lv::player::Player* player() const { return player_.get(); }

@@ -81,11 +81,6 @@ void Player::setNullOutput(bool on)
     g_nullVideo.store(on);
 }
 
-void Player::setNullAudio(bool on)
-{
-    g_nullAudio.store(on);
-}
-
 void Player::setNullVideo(bool on)
 {
     g_nullVideo.store(on);

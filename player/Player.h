@@ -89,7 +89,6 @@ public:
     // picture for the screen. Off by default: the system's default outputs are used. The environment
     // variable VELLORO_NULL_AUDIO=1 switches null sound on at start.
     static void setNullOutput(bool on);  // sound and picture
-    static void setNullAudio(bool on);
     static void setNullVideo(bool on);
     static bool nullAudio();
     static bool nullVideo();

@@ -5,7 +5,6 @@
 #include <wx/app.h>
 #include <wx/defs.h>
 #include <wx/dialog.h>
-#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -468,10 +467,18 @@ void drain()
     if (Display* display = xDisplay())
         XSync(display, False);  // what the server made of our requests is now on the toolkit's connection
     // Two idle rounds in a row with nothing pending: the second sees what idle handlers queued in the first.
+    // A program run under valgrind serves its events some twenty times slower: VELLORO_TEST_SLOWDOWN
+    // stretches the bound by that factor.
+    static const int bound = [] {
+        const char* slowdown = std::getenv("VELLORO_TEST_SLOWDOWN");
+        const int factor = slowdown ? std::atoi(slowdown) : 1;
+        return 30000 * std::max(1, std::min(factor, 100));
+    }();
     int quiet = 0;
-    BoundedLoop loop([&quiet] { return nothingPending() ? ++quiet >= 2 : (quiet = 0, false); }, 30000, true);
+    BoundedLoop loop([&quiet] { return nothingPending() ? ++quiet >= 2 : (quiet = 0, false); }, bound, true);
     if (!loop.run())
-        ADD_FAILURE() << "the program was still busy after 30 s of serving its events\n" << describeScreen();
+        ADD_FAILURE() << "the program was still busy after " << bound / 1000 << " s of serving its events\n"
+                      << describeScreen();
 }
 
 std::string describeScreen()
@@ -506,29 +513,6 @@ std::string describeScreen()
     return out.str();
 }
 
-namespace {
-// Counts the pointer's events that reach the program's windows while it lives.
-class PointerEvents : public wxEventFilter {
-public:
-    PointerEvents() { wxEvtHandler::AddFilter(this); }
-    ~PointerEvents() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        const wxEventType type = event.GetEventType();
-        if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW)
-            ++seen;
-        return Event_Skip;
-    }
-    int seen = 0;
-};
-
-// Whether one of the program's windows lies under the pointer (it then gets the pointer's events).
-bool programWindowUnderPointer()
-{
-    return toolkitWindowUnderPointer() != nullptr;
-}
-}  // namespace
-
 void moveTo(const wxPoint& screen)
 {
     Display* display = xDisplay();
@@ -536,24 +520,24 @@ void moveTo(const wxPoint& screen)
         ADD_FAILURE() << "no X display for the pointer";
         return;
     }
-    if (wxGetMousePosition() == screen) {
-        served();
-        return;
-    }
-    PointerEvents events;
     const int scale = toolkitScale();
     XTestFakeMotionEvent(display, -1, screen.x * scale, screen.y * scale, CurrentTime);
-    served();
-    if (sendOnly > 0)
-        return;
-    // The toolkit holds a motion back until its next frame, which an idle loop does not wait for: wait
-    // until the program's window under the pointer has had the move. (Over a menu, which tells the
-    // program nothing of the pointer, the wait ends at its short bound.)
-    if (events.seen == 0 && programWindowUnderPointer()) {
-        BoundedLoop loop([&events] { return events.seen > 0; }, 250);
-        loop.run();
-        drain();
+    // The toolkit holds a motion back while it is the last event it has (to merge it with the next one)
+    // and lets it go at its next frame. An event after it lets it go at once: a change of a property of
+    // one of the program's windows, which the X server reports after the motion.
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* item = tops; item; item = item->next) {
+        GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(item->data));
+        if (!window || !gdk_window_is_visible(window) || !GDK_IS_X11_WINDOW(window))
+            continue;
+        static long stamp = 0;
+        ++stamp;
+        XChangeProperty(display, GDK_WINDOW_XID(window), XInternAtom(display, "VELLORO_TEST_AFTER_MOTION", False),
+                        XA_INTEGER, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&stamp), 1);
+        break;
     }
+    g_list_free(tops);
+    served();
 }
 
 void moveTo(wxWindow* window)
@@ -600,14 +584,22 @@ void click(wxWindow* window, const wxPoint& local, int button)
     // The pointer goes where the window is now; a press is sent only when the toolkit would deliver it
     // to that window (a click that lands on another window - a page that scrolled on meanwhile, a box
     // on top - would do what nobody asked for).
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A window shown just now may not be on the screen yet (a window manager maps it once it has placed
+    // it) or may still be moving: the pointer follows it until it is over it, for a bounded time.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
         drain();
-        moveTo(window->ClientToScreen(local));
+        const wxPoint target = window->ClientToScreen(local);
+        moveTo(target);
         if (pointerIsOver(window)) {
             press(button);
             release(button);
             return;
         }
+        if (Clock::now() >= deadline)
+            break;
+        BoundedLoop moved([&] { return pointerIsOver(window) || window->ClientToScreen(local) != target; }, 100);
+        moved.run();
     }
     const wxPoint at = wxGetMousePosition();
     ADD_FAILURE() << "no click: the pointer at " << at.x << "," << at.y << " is not over the window to click (\""

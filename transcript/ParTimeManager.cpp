@@ -5,7 +5,6 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "core/CommonUtil.h"
 #include "core/NumberText.h"
@@ -97,11 +96,6 @@ ParTimeManager::Input ParTimeManager::makeInput(std::string text, int mediaLengt
     return in;
 }
 
-void ParTimeManager::update(const wxString& text, int mediaLength)
-{
-    update(text.utf8_string(), mediaLength);
-}
-
 void ParTimeManager::update(std::string text, int mediaLength)
 {
     Input in = makeInput(std::move(text), mediaLength);
@@ -158,19 +152,31 @@ void ParTimeManager::run()
             std::lock_guard<std::mutex> lock(jobMutex_);
             return stopping_;
         });
-        publish(generation, std::move(table), ok);
+        if (publish(generation, std::move(table), ok)) {
+            std::lock_guard<std::mutex> lock(listenerMutex_);
+            if (publishedListener_)
+                publishedListener_();
+        }
     }
 }
 
-void ParTimeManager::publish(uint64_t generation, Table&& table, bool ok)
+void ParTimeManager::setPublishedListener(std::function<void()> listener)
+{
+    std::lock_guard<std::mutex> lock(listenerMutex_);
+    publishedListener_ = std::move(listener);
+}
+
+bool ParTimeManager::publish(uint64_t generation, Table&& table, bool ok)
 {
     std::lock_guard<std::mutex> lock(tableMutex_);
-    if (ok && generation > published_) {
+    const bool replaced = ok && generation > published_;
+    if (replaced) {
         table_.swap(table);
         published_ = generation;
     }
     finished_ = std::max(finished_, generation);
     finishedCv_.notify_all();
+    return replaced;
 }
 
 void ParTimeManager::shutdown()
@@ -277,18 +283,4 @@ int ParTimeManager::timeAt(int paragraph, int position) const
         base = truncSum(base, static_cast<double>(s.words.size()) * s.msPerWord);
     }
     return clampToInt(base);
-}
-
-void ParTimeManager::dump() const
-{
-    std::lock_guard<std::mutex> lock(tableMutex_);
-    std::printf("======PARTIMES======\n");
-    for (const Paragraph& p : table_) {
-        std::printf("PAR %d START %d WORDS: ", p.number, p.start);
-        for (const Segment& s : p.segments)
-            std::printf("%d der Laenge %02.2f\t", static_cast<int>(s.words.size()), s.msPerWord);
-        std::printf("\n");
-    }
-    std::printf("========DONE========\n");
-    std::fflush(stdout);
 }

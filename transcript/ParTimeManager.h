@@ -82,7 +82,6 @@ public:
     // Queues an analysis of the text on the background worker and returns at once. The template, the
     // offset and the speaker names are read now, on the calling thread (the GUI thread).
     void update(std::string text, int mediaLength);
-    void update(const wxString& text, int mediaLength);
     void update(const char* text, int mediaLength) { update(std::string(text), mediaLength); }
     // Runs the analysis on the calling thread and publishes its table before returning.
     void analyse(const std::string& text, int mediaLength);
@@ -98,10 +97,13 @@ public:
     // 0 by the durations of the paragraphs before it; past the last paragraph, the sum of all durations.
     int timeAt(int paragraph, int position) const;
 
+    // Called on the worker's thread each time it has published a newer table (after the table lock is
+    // let go): it touches no window, it queues an event or a CallAfter. Replaced or cleared (nullptr)
+    // at any time; once this returns, the listener it replaced is not running and is not called again.
+    void setPublishedListener(std::function<void()> listener);
+
     // TIMESTAMP_FORMAT changed: later analyses use the new template.
     void preferenceChanged(const wxString& key, int kind) override;
-    // Prints the table to standard output.
-    void dump() const;
 
     // Stops the worker (an analysis under way ends at its next check) and joins it. Later updates are
     // ignored. Idempotent.
@@ -120,7 +122,8 @@ private:
     ParTimeManager();
     Input makeInput(std::string text, int mediaLength) const;
     void run();
-    void publish(uint64_t generation, Table&& table, bool ok);
+    // True when the table was replaced.
+    bool publish(uint64_t generation, Table&& table, bool ok);
 
     wxString template_;  // GUI thread
     Preferences* observedStore_ = nullptr;
@@ -139,4 +142,7 @@ private:
     Table table_;
     uint64_t published_ = 0;  // generation of the table
     uint64_t finished_ = 0;   // newest generation that finished, published or not
+
+    std::mutex listenerMutex_;  // held while the listener runs
+    std::function<void()> publishedListener_;
 };

@@ -48,14 +48,6 @@ long ParagraphRuns::length() const
     return n;
 }
 
-wxString ParagraphRuns::text() const
-{
-    wxString all;
-    for (const Run& run : runs_)
-        all += run.text;
-    return all;
-}
-
 wxRichTextAttr ParagraphRuns::lookAt(long offset) const
 {
     long at = 0;

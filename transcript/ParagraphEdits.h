@@ -32,7 +32,6 @@ public:
     void writeTo(wxRichTextParagraph& paragraph) const;
 
     long length() const;
-    wxString text() const;
     const std::vector<Run>& runs() const { return runs_; }
     // The look of the character at the offset; at or past the end the look of the last character.
     wxRichTextAttr lookAt(long offset) const;
@@ -42,7 +41,6 @@ public:
     void insert(long offset, const wxString& text, const wxRichTextAttr& look);
 
     // For tests: runs built directly.
-    void setRuns(std::vector<Run> runs) { runs_ = std::move(runs); }
 
 private:
     std::vector<Run> runs_;

@@ -32,7 +32,6 @@ public:
     SpeakerCommandBase(Speaker* speaker, const wxString& name);
     ~SpeakerCommandBase() override;
     void speakerChanged(int event, Speaker* changed) override;
-    Speaker* getSpeaker() const { return speaker; }
 
 protected:
     // Runs the speaker change: the first time with the transcript's reaction recorded, later with the

@@ -15,6 +15,38 @@ SpeakerRegistry& SpeakerRegistry::instance()
 
 // ---- the list ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The first of Alt+A ... Alt+Z that no key of the hotkey store holds; empty when all are taken.
+wxString firstFreeAltKey()
+{
+    for (int code = 'A'; code <= 'Z'; ++code) {
+        const wxString text = wxString::Format("ALT+%d", code);
+        if (hotkeyStore->findKeyByValue(text).empty())
+            return text;
+    }
+    return wxString();
+}
+
+void giveKey(const Speaker& speaker, size_t index)
+{
+    if (!hotkeyStore || index >= SpeakerRegistry::kSpeakersWithKeys)
+        return;
+    const wxString key = speaker.hotkeyPrefKey();
+    const bool stored = hotkeyStore->has(key);
+    if (stored && !hotkeyStore->getString(key).empty())
+        return;
+    const wxString free = firstFreeAltKey();
+    if (free.empty())
+        return;
+    if (stored)
+        hotkeyStore->setString(key, free);
+    else
+        hotkeyStore->setDefault(key, free, false);
+}
+
+}  // namespace
+
 std::vector<Speaker*> SpeakerRegistry::speakers() const
 {
     std::lock_guard<std::mutex> lock(listMutex_);
@@ -34,9 +66,14 @@ std::vector<std::string> SpeakerRegistry::speakerNames() const
 Speaker* SpeakerRegistry::adopt(std::unique_ptr<Speaker> speaker)
 {
     Speaker* raw = speaker.get();
-    std::lock_guard<std::mutex> lock(listMutex_);
-    records_.push_back(std::move(speaker));
-    speakers_.push_back(raw);
+    size_t index = 0;
+    {
+        std::lock_guard<std::mutex> lock(listMutex_);
+        records_.push_back(std::move(speaker));
+        index = speakers_.size();
+        speakers_.push_back(raw);
+    }
+    giveKey(*raw, index);
     return raw;
 }
 

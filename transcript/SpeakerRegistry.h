@@ -40,6 +40,10 @@ public:
     SpeakerRegistry& operator=(const SpeakerRegistry&) = delete;
 
     // ---- the list -------------------------------------------------------------------------------------
+    // A speaker added to the list gets its own key in the hotkey store at once, whichever windows exist:
+    // the first kSpeakersWithKeys speakers keep a key the store holds and otherwise take the first free
+    // Alt+letter (also in place of a key stored empty); the speakers after them get none.
+    static constexpr size_t kSpeakersWithKeys = 26;
     std::vector<Speaker*> speakers() const;
     // Copies of the names in list order, taken under the list lock.
     std::vector<std::string> speakerNames() const;
@@ -130,6 +134,7 @@ public:
 private:
     SpeakerRegistry() = default;
     ~SpeakerRegistry() = default;
+    // Lists the speaker and gives it its key.
     Speaker* adopt(std::unique_ptr<Speaker> speaker);
     void queueListWarning();
 

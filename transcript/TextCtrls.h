@@ -48,7 +48,6 @@ public:
     static TextCtrls* createForToolbar(wxWindow* parent);
 
     wxBoxSizer* getSizer() const { return sizer_; }
-    wxWindow* getParent() const { return parent_; }
 
     // Routes the bar's events to the target; attaching the attached target again changes nothing.
     void attach(wxWindow* target, Handler handler);

@@ -36,8 +36,7 @@ TextPanel::TextPanel(wxWindow* parent, TextCtrls* formatBar, ScrollBar* scrollBa
     hintTip_ = new LvAutoToolTip(this);
     installFileHandlers();
     GetBuffer().SetMargins(leftMargin_, rightMargin_, 10, 10);
-    // The line length as setCharsPerLine sets it, without its test: a panel already in static page
-    // width is fitted at once.
+    // The line length of a page; a panel already in static page width is fitted at once.
     charsPerLine_ = 62;
     if (staticWidthMode) {
         fitPage(charsPerLine_);
@@ -50,7 +49,7 @@ TextPanel::TextPanel(wxWindow* parent, TextCtrls* formatBar, ScrollBar* scrollBa
     }
     // A text loaded or emptied is read for speakers from its start.
     Bind(wxEVT_RICHTEXT_BUFFER_RESET, [this](wxRichTextEvent& event) {
-        speakersStaleFrom_ = 0;
+        textChangedFrom(0);
         event.Skip();
     });
     Bind(wxEVT_TIMER, &TextPanel::onSettleTimer, this, settleTimer_.GetId());
@@ -159,17 +158,6 @@ wxSize TextPanel::GetMinSize() const
     dc.SetFont(font);
     const int width = 62 * dc.GetCharWidth() + leftMargin_ + rightMargin_ + 10;
     return wxSize(width, own.y);
-}
-
-void TextPanel::setCharsPerLine(int n)
-{
-    if (n == charsPerLine_ || n <= 0)
-        return;
-    charsPerLine_ = n;
-    if (staticWidthMode) {
-        fitPage(n);
-        GetBuffer().Invalidate(wxRICHTEXT_ALL);
-    }
 }
 
 void TextPanel::fitPage(int n)

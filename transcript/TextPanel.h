@@ -80,10 +80,6 @@ public:
     void onMediaLength(wxCommandEvent& event);
     void setMediaLength(int ms);
     int mediaLength() const { return mediaLength_; }
-    // Horizontal offset of the painted page from the client's right edge (waveform alignment).
-    int pageOffset() const { return currentPageOffset_; }
-    void setCharsPerLine(int n);
-    int charsPerLine() const { return charsPerLine_; }
     // Open and save dialogs: one (description, extension) per file handler, and the wildcard.
     const std::vector<std::pair<wxString, wxString>>& fileFilters() const { return fileFilters_; }
     wxString fileWildcard() const { return fileWildcard_; }
@@ -121,7 +117,6 @@ public:
     int zoomDeltaOf(int step) const;
     int currentZoomStep() const;
     int nearestZoomStep(int delta) const;
-    void resetMinZoomDelta();
     // Applies every text run's full style again, its size moved by the offset.
     void changeFontSize(int offset);
     // Clipboard without the zoom.
@@ -143,9 +138,17 @@ public:
     void rescanSpeakersLater();
     // The same, now, if it waits.
     void rescanSpeakersNow();
+    // The same, now, whether it waits or not (the estimator's run): nothing is read when nothing changed.
+    void updateSpeakers();
     void speakerChanged(int event, Speaker* speaker) override;
     // The panel's writer: "%enter%" runs the Enter sequence; every call marks the text changed.
     void writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter) override;
+
+    // ---- the text handed to the estimator ---------------------------------------------------------
+    // The whole text in UTF-8, exactly as GetValue() gives it. The paragraphs before the first change
+    // since the last call come from that call's copy; only the rest is read from the buffer (typing at
+    // the end reads the last paragraph, not the whole text).
+    std::string textForAnalysis();
 
     // ---- automatic paragraph stamps ----------------------------------------------------------------
     // Writes a start and an end stamp, as TIMESTAMP_ON_PARASTART and TIMESTAMP_ON_PARAEND ask, into
@@ -180,7 +183,6 @@ public:
     void setMarkAllFlag(bool on) { markAll_ = on; }
 
     // Zoom step to font-size delta, in ascending order of step.
-    const std::map<int, int>& zoomSteps() const { return zoomSteps_; }
 
 protected:
     // Runs the Enter steps without an undo batch (placeholder "%enter%" and the Enter key).
@@ -238,9 +240,15 @@ private:
     // Reads the speaker history of the lines from the paragraph on, numbered after linesBefore.
     void readSpeakersFrom(wxRichTextObjectList::compatibility_iterator node, int linesBefore);
     void quietlyChanged(long from) override;
+    // The text as textForAnalysis() last gave it, where each of its paragraphs starts (position in the
+    // buffer, byte in the copy), and the first position changed since (0: all of it).
+    std::string analysisText_;
+    std::vector<std::pair<long, size_t>> analysisParagraphs_;
+    long analysisStaleFrom_ = 0;
+    // A change of the text from the position on, for the speaker history and the estimator's copy.
+    void textChangedFrom(long from);
     // The usable template that the file loaded last declared.
     wxString fileTemplate_;
-    int currentPageOffset_ = 0;
     std::vector<std::pair<wxString, wxString>> fileFilters_;
     wxString fileWildcard_;
     wxString mediaFileName_;

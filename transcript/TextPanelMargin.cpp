@@ -56,7 +56,6 @@ void TextPanel::PaintBackground(wxDC& dc)
     const int r = GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins().GetRight().GetValue();
     if (r > 10)
         dc.DrawRectangle(client.x - (r - 10), top, r - 10, client.y + 4);
-    currentPageOffset_ = GetSize().x - (client.x - (r - 10));
 
     dc.SetFont(numberFont());
     dc.SetTextForeground(lookColours().dimText.IsOk() ? lookColours().dimText : kNumberLight);

@@ -228,7 +228,7 @@ void TextPanel::onContentChanged(wxRichTextEvent& event)
 {
     // The followed word may now stand on another line.
     lastWordParagraph_ = -1;
-    speakersStaleFrom_ = std::min(speakersStaleFrom_, std::max(0L, event.GetRange().GetStart()));
+    textChangedFrom(std::max(0L, event.GetRange().GetStart()));
     LvRichTextCtrl::onContentChanged(event);
 }
 
@@ -378,7 +378,13 @@ void TextPanel::rescanChangedSpeakers()
     readSpeakersFrom(first, linesBefore);
 }
 
-void TextPanel::quietlyChanged(long from) { speakersStaleFrom_ = std::min(speakersStaleFrom_, from); }
+void TextPanel::quietlyChanged(long from) { textChangedFrom(from); }
+
+void TextPanel::textChangedFrom(long from)
+{
+    speakersStaleFrom_ = std::min(speakersStaleFrom_, from);
+    analysisStaleFrom_ = std::min(analysisStaleFrom_, from);
+}
 
 void TextPanel::rescanSpeakersLater()
 {
@@ -392,11 +398,21 @@ void TextPanel::rescanSpeakersNow()
 {
     if (!rescanPending_)
         return;
+    updateSpeakers();
+}
+
+void TextPanel::updateSpeakers()
+{
     // The history shows in the margin only (speaker bars beside the paragraph numbers): from the first
     // paragraph read again down, or all of it when the whole text is read.
     SpeakerRegistry& registry = SpeakerRegistry::instance();
     const bool whole = speakersStaleFrom_ <= 0 || registry.historyVersion() != scannedHistory_
                        || namesOf(registry.speakers()) != scannedSpeakers_ || interimLine_ >= 0;
+    if (!whole && speakersStaleFrom_ == std::numeric_limits<long>::max()) {
+        // Nothing changed since the history was read.
+        rescanPending_ = false;
+        return;
+    }
     int top = 0;
     if (!whole) {
         if (wxRichTextParagraph* first = GetBuffer().GetParagraphAtPosition(speakersStaleFrom_))
@@ -559,7 +575,7 @@ void TextPanel::clearContent()
         prefsStore->setLong(TEXTZOOMLEVEL, step);
     textChanged_ = false;
     lastWordParagraph_ = -1;
-    speakersStaleFrom_ = 0;
+    textChangedFrom(0);
     SetFocus();
     Refresh();
     changeFontSize(0);

@@ -51,7 +51,6 @@ int TextPanel::nearestZoomStep(int delta) const
     return best;
 }
 
-void TextPanel::resetMinZoomDelta() { minZoomDelta_ = baseMinZoomDelta_; }
 
 void TextPanel::zoomIn()
 {

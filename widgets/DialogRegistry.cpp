@@ -1,6 +1,7 @@
 #include "widgets/DialogRegistry.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/window.h>
 
@@ -26,11 +27,6 @@ void remove(wxWindow* dialog)
 {
     auto& l = list();
     l.erase(std::remove(l.begin(), l.end(), dialog), l.end());
-}
-
-const std::vector<wxWindow*>& shownDialogs()
-{
-    return list();
 }
 
 wxWindow* findAt(const wxPoint& screenPoint)

@@ -2,8 +2,6 @@
 // The process-wide list of the program's shown dialogs and pop-ups. The dialog base adds a dialog
 // when it is shown and removes it when it is hidden or destroyed; controls below the dialogs library
 // (the splitter) ask it whether a dialog lies under a screen point. GUI thread only.
-#include <vector>
-
 #include <wx/gdicmn.h>
 
 class wxWindow;
@@ -14,8 +12,6 @@ namespace DialogRegistry {
 void add(wxWindow* dialog);
 // Removes it; absent: nothing.
 void remove(wxWindow* dialog);
-// The shown dialogs in the order they were added.
-const std::vector<wxWindow*>& shownDialogs();
 // The first shown dialog, in list order, whose screen rectangle contains the point; null if none.
 wxWindow* findAt(const wxPoint& screenPoint);
 

@@ -59,7 +59,6 @@ public:
 
     void startListening();
     void stopListening();
-    bool isRoot() const { return root_; }
     bool isListening() const { return listening_; }
     KeyNavable* getParentNavigable() const { return parent_; }
 

@@ -16,6 +16,8 @@ wxBEGIN_EVENT_TABLE(LvButton, wxPanel)
     EVT_ERASE_BACKGROUND(LvButton::onEraseBackground)
     EVT_SIZE(LvButton::onSize)
     EVT_LEFT_DOWN(LvButton::onLeftDown)
+    // A quick second click comes as a double click: it is a press of its own.
+    EVT_LEFT_DCLICK(LvButton::onLeftDown)
     EVT_KEY_DOWN(LvButton::onKeyDown)
     EVT_MOTION(LvButton::onMotion)
     EVT_ENTER_WINDOW(LvButton::onEnter)
@@ -56,13 +58,6 @@ void LvButton::applyDefaultColours()
     disabledFillColour_ = BUTTON_DISABLED_COLOUR;
     hoverFillColour_ = ORANGE_COLOUR;
     toggledFillColour_ = BUTTON_TOGGLED_FILL_COLOUR;
-}
-
-void LvButton::applySoftHoverColours()
-{
-    hoverFillColour_ = wxColour(248, 149, 90);
-    hoverBorderColour_ = wxColour(248, 149, 90);
-    hoverLabelColour_ = *wxWHITE;
 }
 
 void LvButton::setLabel(const wxString& text, const wxFont& newFont, const wxColour& colour)

@@ -1,7 +1,8 @@
 #pragma once
 // The program's push and toggle button: a self-painted panel with a text label or a bitmap and looks
 // for hovered, focused, toggled and disabled. A click is a press inside followed by a release inside
-// (the release is caught through the global event catchers), or Enter, keypad Enter or Space on the
+// (the release is caught through the global event catchers; two quick clicks, which the toolkit
+// delivers as a double click, are two clicks), or Enter, keypad Enter or Space on the
 // focused button; it is posted as wxEVT_COMMAND_BUTTON_CLICKED with the button's id (event object:
 // the button) to the parent.
 #include <vector>
@@ -18,7 +19,6 @@ public:
     ~LvButton() override;
 
     void applyDefaultColours();
-    void applySoftHoverColours();
 
     // Shows the text as label; a null font or colour keeps the current one. The size is not changed.
     void setLabel(const wxString& text, const wxFont& font = wxNullFont, const wxColour& colour = wxNullColour);
@@ -26,13 +26,11 @@ public:
     // A label too wide for the button's width is word-wrapped onto more lines, and the button asks
     // for the height of those lines (and at least the width of the longest word).
     void setWrapLabel(bool on);
-    bool wrapsLabel() const { return wrapLabel_; }
     // The label as drawn: the label itself, or its wrapped lines.
     wxString shownLabel() const { return wrapLabel_ ? wrappedLabel_ : label_; }
     bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
 
     void setToggleMode(bool on) { toggleMode = on; }
-    bool isToggleMode() const { return toggleMode; }
     void setToggled(bool on);
     bool isToggled() const { return toggleMode && toggled; }
     void setToggleToolTips(const wxString& untoggledText, const wxString& toggledText);
@@ -67,7 +65,6 @@ public:
     bool onGlobalEvent(wxEvent& event) override;
 
     bool isHovered() const { return hovered_; }
-    bool hasFocusLook() const { return focused_; }
 
 protected:
     wxSize DoGetBestSize() const override;

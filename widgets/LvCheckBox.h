@@ -25,7 +25,6 @@ public:
     void setClickable(bool on);
     void setBackgroundColour(const wxColour& colour) { backgroundColour_ = colour; }
     void setHighlightBackgroundColour(const wxColour& colour) { highlightBackgroundColour_ = colour; }
-    void setFrameColour(const wxColour& colour) { frameColour_ = colour; }
     void setHighlightFrameColour(const wxColour& colour) { highlightFrameColour_ = colour; }
     void setFocusFrameColour(const wxColour& colour) { focusFrameColour_ = colour; }
     void setBorderWidth(int px) { borderWidth_ = px; }

@@ -165,11 +165,6 @@ bool LvInvisibleSplitter::isPointerOnGap(const wxPoint& p) const
     return from <= mainOf(p) && mainOf(p) <= to;
 }
 
-bool LvInvisibleSplitter::isPointerAtEdge(wxWindow* window, bool leading) const
-{
-    return isPointerAtEdge(window, leading, wxGetMousePosition());
-}
-
 bool LvInvisibleSplitter::isPointerAtEdge(wxWindow* window, bool leading, const wxPoint& p) const
 {
     if (!window || (orientation_ != wxVERTICAL && orientation_ != wxHORIZONTAL))
@@ -181,16 +176,6 @@ bool LvInvisibleSplitter::isPointerAtEdge(wxWindow* window, bool leading, const 
     if (!leading)
         edge += extentOf(window->GetSize());
     return edge - mainOf(p) <= dragLimitBefore_ && mainOf(p) - edge <= dragLimitAfter_;
-}
-
-bool LvInvisibleSplitter::isPointerAtPaneEdge(bool firstSide) const
-{
-    const auto& panes = firstSide ? firstResizable_ : secondResizable_;
-    for (wxWindow* w : panes) {
-        if (GuiUtil::isShownOnScreen(w) && isPointerAtEdge(w, !firstSide))
-            return true;
-    }
-    return false;
 }
 
 bool LvInvisibleSplitter::isDirectionAllowed(int x, int y) const
@@ -211,18 +196,6 @@ bool LvInvisibleSplitter::isEvenStep(int x, int y) const
     if (orientation_ != wxVERTICAL && orientation_ != wxHORIZONTAL)
         return true;
     return (mainOf(dragStart_) - mainOf(wxPoint(x, y))) % 2 == 0;
-}
-
-bool LvInvisibleSplitter::isPastThreshold(int x, int y) const
-{
-    if (thresholdDirection_ == wxALL)
-        return false;
-    const int d = mainOf(dragStart_) - mainOf(wxPoint(x, y));
-    if (thresholdDirection_ == wxLEFT || thresholdDirection_ == wxUP)
-        return d > threshold_;
-    if (thresholdDirection_ == wxRIGHT || thresholdDirection_ == wxDOWN)
-        return d < -threshold_;
-    return false;
 }
 
 void LvInvisibleSplitter::updateCursor()

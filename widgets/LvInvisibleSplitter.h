@@ -48,39 +48,25 @@ public:
     int secondMinimum() const { return secondMinimum_(); }
     void setDragLimits(int n) { dragLimitBefore_ = dragLimitAfter_ = n; }
     void setDragLimitBefore(int n) { dragLimitBefore_ = n; }
-    void setDragLimitTop(int n) { dragLimitBefore_ = n; }
     void setDragLimitAfter(int n) { dragLimitAfter_ = n; }
-    void setDragLimitBottom(int n) { dragLimitAfter_ = n; }
     void setDragDirections(int mask) { dragDirections_ = mask; }
     void setRestoreOnRelease(bool on) { restoreOnRelease_ = on; }
-    void setThresholdDirection(int direction) { thresholdDirection_ = direction; }
-    void setThreshold(int pixels) { threshold_ = pixels; }
     void setEnabled(bool on);
     void connectGlobalEvents();
     void disconnectGlobalEvents();
 
     bool isDragging() const { return dragging_; }
-    std::vector<wxWindow*> getTopPanes() const { return firstPanes_; }
-    std::vector<wxWindow*> getLeftPanes() const { return firstPanes_; }
-    std::vector<wxWindow*> getBottomPanes() const { return secondPanes_; }
-    std::vector<wxWindow*> getRightPanes() const { return secondPanes_; }
-    std::set<wxSizer*> getSizers() const { return sizers_; }
-    int getThresholdDirection() const { return thresholdDirection_; }
 
     bool isPointerOnGap() const;
     bool isPointerOnGap(const wxPoint& p) const;
-    bool isPointerAtEdge(wxWindow* window, bool leading) const;
     bool isPointerAtEdge(wxWindow* window, bool leading, const wxPoint& p) const;
-    bool isPointerAtPaneEdge(bool firstSide) const;
     bool isDirectionAllowed(int x, int y) const;
     bool isEvenStep(int x, int y) const;
-    bool isPastThreshold(int x, int y) const;
 
     bool onGlobalEvent(wxEvent& event) override;
 
     // The preview line while one is shown (a thin child window of the top-level window), else null.
     wxWindow* getPreviewLine() const { return previewLine_; }
-    bool isSizingCursorShown() const { return cursorShown_; }
 
 private:
     typedef std::map<wxWindow*, wxSize> SizeMap;
@@ -107,8 +93,6 @@ private:
     bool restoreOnRelease_ = false;
     bool cursorShown_ = false;
     int orientation_;
-    int thresholdDirection_ = wxALL;
-    int threshold_ = 5;
     int dragLimitBefore_ = 10;
     int dragLimitAfter_ = 10;
     std::function<int()> firstMinimum_ = [] { return 0; };

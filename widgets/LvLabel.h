@@ -31,7 +31,6 @@ public:
     // that it takes one line again when it is given room for it), keeps that width when its text
     // changes, and has the windows around it laid out again when its height changes.
     void setWrapToWidth(bool on);
-    bool wrapsToWidth() const { return wrapToWidth_; }
     // Told the width a sizer gives it, a label in wrap-to-width mode wraps to it at once.
     bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
     // Wraps the full text to the room and asks for exactly the wrapped text's size (a text that fits

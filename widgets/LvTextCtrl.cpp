@@ -33,7 +33,6 @@ bool isPunctuationCode(int code)
 
 wxBEGIN_EVENT_TABLE(LvTextCtrl, wxPanel)
     EVT_CHILD_FOCUS(LvTextCtrl::onChildFocus)
-    EVT_TIMER(wxID_ANY, LvTextCtrl::onTimer)
 wxEND_EVENT_TABLE()
 
 LvTextCtrl::LvTextCtrl(wxWindow* parent, int id, const wxString& value, int width, int height,
@@ -44,8 +43,7 @@ LvTextCtrl::LvTextCtrl(wxWindow* parent, int id, const wxString& value, int widt
 
 LvTextCtrl::LvTextCtrl(wxWindow* parent, int id, const wxString& value, int width, int height,
                        const wxColour& background, long extraFieldStyle)
-    : wxPanel(parent, id, wxDefaultPosition, wxSize(width, height), wxNO_BORDER, "panel"),
-      selectTimer_(this, wxWindow::NewControlId())
+    : wxPanel(parent, id, wxDefaultPosition, wxSize(width, height), wxNO_BORDER, "panel")
 {
     build(value, width, height, background, extraFieldStyle);
 }
@@ -93,7 +91,6 @@ void LvTextCtrl::build(const wxString& value, int width, int height, const wxCol
 
 LvTextCtrl::~LvTextCtrl()
 {
-    selectTimer_.Stop();
     GlobalEventCatcher::disconnectAll(this);
 }
 
@@ -272,6 +269,13 @@ void LvTextCtrl::endFocusedEdit()
 
 bool LvTextCtrl::onGlobalEvent(wxEvent& event)
 {
+    if (event.GetEventType() == wxEVT_LEFT_UP) {
+        // The click that brought the focus has ended: the toolkit has placed the caret, and the
+        // select-all comes after it.
+        GlobalEventCatcher::disconnectGlobal(this, wxEVT_LEFT_UP);
+        CallAfter(&LvTextCtrl::selectAllAfterFocus);
+        return true;
+    }
     if (event.GetEventType() != wxEVT_SET_FOCUS)
         return true;
     auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
@@ -340,26 +344,33 @@ void LvTextCtrl::onChar(wxKeyEvent& event)
 void LvTextCtrl::onChildFocus(wxChildFocusEvent& event)
 {
     event.Skip();
-    if (selectAllPending_)
-        return;
     selectAllPending_ = true;
-    selectTimer_.StartOnce(5);
+    // What the user types before the select-all comes (keys that waited while the field was made or given
+    // the focus) marks the field as edited: it is not selected then, or the next key would replace it.
+    textField->DiscardEdits();
+    // Once the focus change has been served (the toolkit sets its own selection on focus), before
+    // the next input.
+    CallAfter(&LvTextCtrl::selectAllAfterFocus);
     GlobalEventCatcher::connectGlobal(this, wxEVT_SET_FOCUS, false);
 }
 
-void LvTextCtrl::onTimer(wxTimerEvent& event)
+void LvTextCtrl::selectAllAfterFocus()
 {
-    if (event.GetTimer().GetId() != selectTimer_.GetId()) {
-        event.Skip();
-        return;
-    }
     if (!selectAllPending_)
         return;
+    if (!isFocusInside(wxWindow::FindFocus())) {
+        selectAllPending_ = false;
+        GlobalEventCatcher::disconnectGlobal(this, wxEVT_LEFT_UP);
+        return;
+    }
+    // A click brought the focus: its release places the caret, so the select-all waits for it.
     if (wxGetMouseState().LeftIsDown()) {
-        selectTimer_.StartOnce(5);
+        GlobalEventCatcher::connectGlobal(this, wxEVT_LEFT_UP, false);
         return;
     }
     selectAllPending_ = false;
+    if (textField->IsModified())
+        return;
     long from = 0, to = 0;
     textField->GetSelection(&from, &to);
     if (from == to)

@@ -10,7 +10,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include "core/GlobalEventCatcher.h"
 
@@ -31,7 +30,6 @@ public:
     bool setFont(const wxFont& font);
     // Placeholder shown while the field is empty; never part of the value.
     void setHint(const wxString& text);
-    wxString getHint() const { return hint_; }
     void setInnerBorder(int px);
     // The side of the field the inner border stands on: wxLEFT (as made) or wxRIGHT.
     void setInnerBorderSide(int side);
@@ -79,7 +77,7 @@ private:
     void onEraseBackground(wxEraseEvent&) {}
     void onPaint(wxPaintEvent& event);
     void onChildFocus(wxChildFocusEvent& event);
-    void onTimer(wxTimerEvent& event);
+    void selectAllAfterFocus();
     bool isFocusInside(const wxWindow* focus) const;
 
     bool edited_ = false;
@@ -94,7 +92,6 @@ private:
     wxSizerItem* bottomSpacer_ = nullptr;
     wxSizerItem* fieldItem_ = nullptr;
     bool selectAllPending_ = false;
-    wxTimer selectTimer_;
     bool editorFocus_ = true;
     int requestedHeight_ = -1;
 

@@ -8,7 +8,6 @@ class MouseSavePanel : public wxPanel {
 public:
     MouseSavePanel(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize);
-    bool isPressedInside() const { return pressedInside; }
 
 protected:
     void onMouseDown(wxMouseEvent& event);

@@ -124,11 +124,6 @@ int ScrollBar::virtualLengthNow() const
     return vertical_ ? s.y : s.x;
 }
 
-int ScrollBar::trackStart() const
-{
-    return vertical_ ? trackRect_.y : trackRect_.x;
-}
-
 int ScrollBar::trackLen() const
 {
     return vertical_ ? trackRect_.height : trackRect_.width;
@@ -191,11 +186,6 @@ void ScrollBar::scrollTo(int p, int flags)
 void ScrollBar::scrollBy(int distance)
 {
     scrollTo(position_ + distance, 0);
-}
-
-void ScrollBar::scrollToStart()
-{
-    scrollTo(0, 0);
 }
 
 void ScrollBar::rescaleToContent()

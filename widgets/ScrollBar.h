@@ -37,14 +37,11 @@ public:
     void setPosition(int pos);
     void scrollTo(int pos, int flags);
     void scrollBy(int distance);
-    void scrollToStart();
     void rescaleToContent();
     // Shows the bar exactly when there is something to scroll, unless it is kept hidden.
     void updateState();
     // Keeps the bar hidden whatever the content (its target still scrolls by wheel and focus).
     void setKeptHidden(bool on);
-    bool isKeptHidden() const { return keptHidden_; }
-    void setWheelStep(int px) { wheelStep_ = px; }
 
     void SetFocus() override {}
     bool AcceptsFocus() const override { return false; }
@@ -71,7 +68,6 @@ public:
 private:
     int visibleLength() const;
     int virtualLengthNow() const;
-    int trackStart() const;
     int trackLen() const;
     wxWindow* targetWindow() const;
     void showThumbForAWhile();

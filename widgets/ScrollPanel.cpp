@@ -85,11 +85,6 @@ void ScrollPanel::scrollTo(int position, int flags)
     scrollBar->scrollTo(position, flags);
 }
 
-void ScrollPanel::scrollToTop()
-{
-    scrollBar->scrollToStart();
-}
-
 void ScrollPanel::setScrollBarSize(int barThickness, int thumbThickness)
 {
     scrollBar->setBarSize(barThickness, thumbThickness);

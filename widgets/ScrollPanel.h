@@ -26,7 +26,6 @@ public:
     // Scrolls through the bar; flags as ScrollAlign.
     void scrollTo(int position, int flags);
     void scrollBy(int distance) { scrollBar->scrollBy(distance); }
-    void scrollToTop();
     void setScrollBarSize(int barThickness, int thumbThickness);
     // A virtual size instead of the content's own; (-1, -1) returns to the content's size.
     void setVirtualSize(int width, int height) { fixedVirtualSize = wxSize(width, height); }

@@ -13,8 +13,6 @@ public:
         hgap_ = horizontalGap;
         vgap_ = verticalGap;
     }
-    int getHGap() const { return hgap_; }
-    int getVGap() const { return vgap_; }
     // With stretch on, the room left in each row is shared out evenly among the row's items. Items
     // added with wxEXPAND are as high as the highest item of their row.
     void setStretch(bool on) { stretch_ = on; }

@@ -164,7 +164,9 @@ int depthOf(const wxWindow* window)
 }
 
 // Lays out, from the top-level window down, every window that holds a changed control, each once, and
-// then the scrolling panels around the controls.
+// then the scrolling panels around the controls. The climb ends at a hidden window: it takes no room
+// in its parent, so the windows above it are not laid out for it (whoever shows it lays its parent out
+// then). The side bar's pages, built while the bar is hidden, so do not lay the whole main window out.
 void relayout(const PendingRelayout& round)
 {
     std::vector<wxWindow*> holders;
@@ -176,7 +178,7 @@ void relayout(const PendingRelayout& round)
         for (wxWindow* p = w->GetParent(); p; p = p->GetParent()) {
             if (std::find(holders.begin(), holders.end(), p) == holders.end())
                 holders.push_back(p);
-            if (p->IsTopLevel())
+            if (p->IsTopLevel() || !p->IsShown())
                 break;
         }
         if (ScrollPanel* scroll = findAncestor<ScrollPanel>(w, false))

@@ -20,10 +20,10 @@ wxSize textSize(const wxWindow* window, const wxFont& font, const wxString& text
 int longestWord(const wxWindow* window, const wxFont& font, const wxString& text);
 // The text as shown on one line: without its soft hyphens.
 wxString withoutSoftHyphens(const wxString& text);
-// Lays out again, once the current events are done, every window from the top-level window down to
-// the window's parent, and the scrolling panel around it, so that a changed minimum takes effect. The
-// controls of one top-level window that change in the same round share one relayout: each window
-// around them is laid out once.
+// Lays out again, once the current events are done, every window from the top-level window (or from
+// the nearest hidden window: the windows above it give it no room) down to the window's parent, and
+// the scrolling panel around it, so that a changed minimum takes effect. The controls of one top-level
+// window that change in the same round share one relayout: each window around them is laid out once.
 void relayoutAround(wxWindow* window);
 
 }  // namespace TextWrap

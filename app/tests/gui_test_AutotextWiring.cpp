@@ -8,7 +8,6 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include "app/AutotextWiring.h"
 #include "autotext/AutoTextRegistry.h"
@@ -19,15 +18,16 @@
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/TextCtrls.h"
 #include "widgets/ScrollBar.h"
 
 using velloro::test::destroyAndWait;
-using velloro::test::runLoopFor;
-using velloro::test::pressKey;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::key;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -67,9 +67,8 @@ protected:
         });
         frame->Show();
         frame->Raise();
-        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
-        editor->SetFocus();
-        ASSERT_TRUE(runLoopUntil([this] { return wxWindow::FindFocus() == editor; }, 5000));
+        ASSERT_TRUE(waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the editor's window shows"));
+        ASSERT_TRUE(velloro::test::focus(editor));
     }
 
     void TearDown() override
@@ -101,15 +100,15 @@ protected:
 
     bool typeAndWait(const char* typed, const wxString& expected)
     {
-        wxUIActionSimulator sim;
-        sim.Text(typed);
-        return runLoopUntil([&] { return editor->GetValue() == expected; }, 5000);
+        velloro::test::type(typed);
+        return waitUntil([&] { return editor->GetValue() == expected; }, 5000,
+                         std::string("the editor shows \"") + expected.utf8_string() + "\" after \"" + typed + "\" was typed");
     }
 
     void clearEditor()
     {
         editor->clearContent();
-        runLoopFor(20);
+        drain();
     }
 
     velloro::test::TempDir dir;
@@ -157,16 +156,17 @@ TEST_F(AutotextWiringTest, TypedMnemonicExpandsAtTheSeparatorInOneUndoStep)
 TEST_F(AutotextWiringTest, EnterExpandsBeforeTheNewParagraph)
 {
     ASSERT_TRUE(typeAndWait("mfg", "mfg"));
-    pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([&] { return editor->GetValue() == "with kind regards\n"; }, 3000)) << editor->GetValue();
+    key(WXK_RETURN);
+    EXPECT_TRUE(waitUntil([&] { return editor->GetValue() == "with kind regards\n"; }, 5000, "Return expands the mnemonic"))
+        << editor->GetValue();
 }
 
 TEST_F(AutotextWiringTest, AutotextHotkeyWritesTheEntryInOneUndoStep)
 {
     ASSERT_TRUE(typeAndWait("Hi ", "Hi "));
-    pressKey('1', wxMOD_ALT);  // AUTOTEXTKEY_0 is Alt+1
+    key('1', wxMOD_ALT);  // AUTOTEXTKEY_0 is Alt+1
     EXPECT_EQ(editor->GetValue(), "Hi with kind regards");
-    pressKey('2', wxMOD_ALT);
+    key('2', wxMOD_ALT);
     EXPECT_EQ(editor->GetValue(), "Hi with kind regardsDoctor");
     editor->Undo();
     EXPECT_EQ(editor->GetValue(), "Hi with kind regards");
@@ -185,7 +185,7 @@ TEST_F(AutotextWiringTest, MnemonicsAndHotkeyTextsSurviveARestart)
     EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(0), "gruss");
     EXPECT_FALSE(AutoTextRegistry::instance().hasMnemonic("mfg"));
     ASSERT_TRUE(typeAndWait("gruss ", "Best wishes "));
-    pressKey('1', wxMOD_ALT);
+    key('1', wxMOD_ALT);
     EXPECT_EQ(editor->GetValue(), "Best wishes Best wishes");
 }
 

@@ -55,6 +55,16 @@ std::string findWindow(const std::string& name)
     return status == 0 ? ids.substr(0, ids.find('\n')) : std::string();
 }
 
+// The first visible window whose name has `name` in it, once it shows (a main window maps a moment after
+// the start's log says the start is done); empty, and the test failed, when none shows within 30 s.
+std::string awaitWindow(const std::string& name)
+{
+    std::string id;
+    waitUntil(atMostEvery(50, [&] { return !(id = findWindow(name)).empty(); }), 30000,
+              "a window named '" + name + "' shows");
+    return id;
+}
+
 std::string lastLines(const std::string& text, int count)
 {
     size_t at = text.size();
@@ -303,9 +313,8 @@ private:
     void typeAndSave(double seconds, std::mt19937& rng)
     {
         // A window manager may map the window a moment after the start is done.
-        std::string window;
-        ASSERT_TRUE(waitUntil(atMostEvery(100, [&] { return !(window = findWindow("Velloro v")).empty(); }), 10000,
-                              "the main window shows"));
+        const std::string window = awaitWindow("Velloro v");
+        ASSERT_FALSE(window.empty()) << "no main window";
         // (Setting the scene: the window is given the keyboard by the tool.)
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window).c_str()), 0);
         velloro::test::key(WXK_END, wxMOD_CONTROL);
@@ -481,7 +490,7 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         ASSERT_TRUE(settle(&offered)) << "the program did not finish its start; boxes on the screen:\n"
                                       << programtest::boxesOnScreen();
         EXPECT_FALSE(offered);
-        const std::string window = findWindow("Velloro v");
+        const std::string window = awaitWindow("Velloro v");
         ASSERT_FALSE(window.empty()) << "no main window";
         // (Setting the scene: the window is given the keyboard by the tool.)
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window).c_str()), 0);
@@ -506,8 +515,8 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         ASSERT_TRUE(settle(&offered)) << "the second start did not finish; boxes on the screen:\n"
                                       << programtest::boxesOnScreen();
         EXPECT_TRUE(offered) << "the work was not offered";
-        const std::string again = findWindow("Velloro v");
-        ASSERT_FALSE(again.empty());
+        const std::string again = awaitWindow("Velloro v");
+        ASSERT_FALSE(again.empty()) << "no main window at the second start";
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + again).c_str()), 0);
         velloro::test::key('S', wxMOD_CONTROL);
         waitUntil(atMostEvery(100, [&] { return joined(rtfWords(transcript, &whole)) == "k0000 alpha beta gamma"; }),

@@ -6,6 +6,7 @@
 
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/TextPanel.h"
 #include "widgets/LvButton.h"
@@ -14,17 +15,18 @@
 #include "widgets/dialogs/ModalWindowStack.h"
 
 #include <gtest/gtest.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
+#include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 
 using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::readFile;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::OnWindowShown;
+using velloro::test::waitUntil;
 using velloro::test::writeFile;
 
 namespace {
@@ -49,60 +51,61 @@ protected:
         wxEvtHandler::AddFilter(&filter);
         frame = LvApp::startUp(StartOptions());
         filter.setMainWindow(frame);
-        ASSERT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return frame && velloro::test::isMapped(frame); }, 10000, "the main window shows"));
     }
 
     void TearDown() override
     {
-        answerTimer.reset();
+        answer.reset();
         if (frame) {
             frame->transcript()->GetBuffer().Modify(false);
             destroyAndWait(frame);
         }
-        runLoopFor(50);
+        velloro::test::drain();
         LvApp::shutDown();
         wxEvtHandler::RemoveFilter(&filter);
         UserMessages::reset();
         ::unsetenv("XDG_DATA_HOME");
     }
 
-    // Opens the file as the open dialog does, then answers every message box that comes with a click on
-    // its OK button; returns the boxes' texts.
+    // Answers every message box that comes, whenever it comes, with a click on its OK button, and keeps
+    // the boxes' texts.
+    void answerEveryBox(std::vector<wxString>& texts)
+    {
+        answer = std::make_unique<OnWindowShown>(
+            [this](wxTopLevelWindow* w) { return dynamic_cast<MessageDlg*>(w) && !answered.count(w); },
+            [this, &texts](wxTopLevelWindow* w) {
+                auto* box = static_cast<MessageDlg*>(w);
+                wxString text;
+                for (wxWindow* child : box->GetChildren())
+                    if (auto* label = dynamic_cast<LvLabel*>(child))
+                        text += label->getFullText();
+                texts.push_back(text);
+                // The box closes once its loop has served the click; it is not answered twice meanwhile.
+                answered.insert(w);
+                w->Bind(wxEVT_DESTROY, [this, w](wxWindowDestroyEvent& e) {
+                    if (e.GetEventObject() == w)
+                        answered.erase(w);
+                    e.Skip();
+                });
+                velloro::test::click(box->findButton(MessageDlg::ID_OK));
+                // Ready for the next box (a watch ends outside its own action).
+                wxTheApp->CallAfter([this, &texts] { answerEveryBox(texts); });
+            });
+    }
+
+    // Opens the file as the open dialog does, answers every message box that comes with a click on its OK
+    // button, and returns the boxes' texts once the program has served everything the open caused.
     std::vector<wxString> openAndAnswer(const std::string& path)
     {
         std::vector<wxString> texts;
-        answerTimer = std::make_unique<wxTimer>();
-        bool clicked = false;
-        answerTimer->Bind(wxEVT_TIMER, [&texts, &clicked](wxTimerEvent&) {
-            // A box that was clicked counts once, however long it takes to close.
-            if (clicked) {
-                clicked = hasModalWindow();
-                return;
-            }
-            auto* box = dynamic_cast<MessageDlg*>(hasModalWindow() ? topModalWindow() : nullptr);
-            wxWindow* button = box && box->IsShownOnScreen() ? box->findButton(MessageDlg::ID_OK) : nullptr;
-            if (!button)
-                return;
-            const wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
-            wxUIActionSimulator sim;
-            if (wxGetMousePosition() != centre) {
-                sim.MouseMove(centre);
-                return;
-            }
-            wxString text;
-            for (wxWindow* child : box->GetChildren())
-                if (auto* label = dynamic_cast<LvLabel*>(child))
-                    text += label->getFullText();
-            texts.push_back(text);
-            clicked = true;
-            sim.MouseClick();
-        });
-        answerTimer->Start(100);
+        answerEveryBox(texts);
         EXPECT_TRUE(frame->onOpenFile(wxString::FromUTF8(path), false)) << path;
-        // The message comes once the load is over; give it the time to come and be answered.
-        runLoopUntil([&] { return !texts.empty() && !hasModalWindow(); }, 3000);
-        runLoopFor(300);
-        answerTimer.reset();
+        // A message that comes once the load is over comes now, and is answered.
+        velloro::test::drain();
+        waitUntil([] { return !hasModalWindow(); }, 10000, "every box the open showed is answered");
+        velloro::test::drain();
+        answer.reset();
         return texts;
     }
 
@@ -110,7 +113,8 @@ protected:
     std::string docs;
     AppEventFilter filter;
     MainFrame* frame = nullptr;
-    std::unique_ptr<wxTimer> answerTimer;
+    std::unique_ptr<OnWindowShown> answer;
+    std::set<wxWindow*> answered;  // boxes clicked that have not gone yet
 };
 
 }  // namespace

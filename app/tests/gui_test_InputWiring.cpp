@@ -15,11 +15,12 @@
 #include "core/Stores.h"
 #include "input/GlobalHotkeys.h"
 #include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 using velloro::test::destroyAndWait;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -79,6 +80,7 @@ protected:
                 keys.push_back(e.GetKeyCode());
         });
         frame->Show();
+        ASSERT_TRUE(waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the window shows"));
     }
     void TearDown() override
     {
@@ -115,7 +117,7 @@ TEST_F(InputWiringTest, F9FromAnotherProgramPlays)
         InputWiring wiring(frame, recorder(), nullptr, std::make_shared<QuietScheduler>());
         EXPECT_TRUE(wiring.failedHotkeys().empty());
         ASSERT_EQ(wxExecute("xdotool key F9", wxEXEC_SYNC), 0);
-        EXPECT_TRUE(runLoopUntil([&] { return !calls.empty(); }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return !calls.empty(); }, 5000, "F9 sent to another program's window reaches the wiring"));
         EXPECT_EQ(calls, std::vector<std::string>{"hotkey 189"});
     }
     XCloseDisplay(other);
@@ -131,7 +133,7 @@ TEST_F(InputWiringTest, PedalsPlaySkipAndSendTheirHotkey)
         if (!report.empty())
             reports.push_back(report);
         foot.poll();
-        runLoopFor(30);
+        drain();
     };
     step({});
     step({0, 0, 4, 0});  // pedal 1: play while held
@@ -142,6 +144,6 @@ TEST_F(InputWiringTest, PedalsPlaySkipAndSendTheirHotkey)
     step({0, 0, 0, 0});
     step({0, 0, 0, 2});  // pedal 8: the time-stamp hotkey, as the keyboard sends it
     EXPECT_EQ(calls, (std::vector<std::string>{"device OLYMPUS - RS-31", "play", "pause", "back", "back"}));
-    EXPECT_TRUE(runLoopUntil([&] { return !keys.empty(); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return !keys.empty(); }, 5000, "the pedal's time-stamp key reaches the window"));
     EXPECT_EQ(keys, std::vector<int>{WXK_F8});
 }

@@ -23,6 +23,7 @@
 #include "options/OptionPanel.h"
 #include "player/Player.h"
 #include "stats/StatisticPanel.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/TextCtrls.h"
 #include "widgets/LvButton.h"
@@ -43,7 +44,6 @@
 #include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
-#include <wx/uiaction.h>
 
 #include <sys/stat.h>
 
@@ -52,8 +52,9 @@
 
 using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::isMapped;
+using velloro::test::waitUntil;
 using velloro::test::writeFile;
 
 namespace {
@@ -228,10 +229,10 @@ protected:
         frame = LvApp::startUp(options);
         ASSERT_NE(frame, nullptr);
         filter.setMainWindow(frame);
-        ASSERT_TRUE(runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return isMapped(frame); }, 10000, "the main window shows"));
         frame->SetSize(frame->GetMinSize());
         frame->Raise();
-        runLoopFor(200);
+        drain();
     }
 
     void stop()
@@ -253,25 +254,25 @@ protected:
         HidingBar* bar = frame->sideBar();
         const int y = w->GetScreenPosition().y - bar->getContentPanel()->GetScreenPosition().y;
         bar->scrollTo(std::max(0, y - 60), SCROLL_TO_TOP);
-        runLoopFor(100);
-        wxUIActionSimulator sim;
-        sim.MouseMove(w->GetScreenPosition() + w->GetSize() / 2);
-        runLoopFor(50);
-        sim.MouseClick();
-        runLoopFor(100);
+        velloro::test::click(w);
     }
 
-    // Lets every deferred relayout happen before the walk.
-    void settle() { runLoopFor(300); }
+    // Lets every deferred relayout happen before the walk: what is queued, and the toolkit's next frame.
+    void layOutNow(wxWindow* top)
+    {
+        drain();
+        velloro::test::waitForLayout(top);
+    }
 
     // Walks the window's tree; a window with texts must have shown some (the walk reached them).
     void walk(wxWindow* top, const std::string& where, bool hasTexts = true)
     {
-        settle();
+        layOutNow(top);
         LayoutWalk check(where);
         check.walk(top);
-        if (hasTexts)
+        if (hasTexts) {
             EXPECT_GT(check.textsSeen(), 0) << where;
+        }
         for (const std::string& f : check.faults())
             ADD_FAILURE() << f;
     }
@@ -282,7 +283,8 @@ protected:
         wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
         frame->Refresh();
         frame->Update();
-        runLoopFor(300);
+        drain();
+        EXPECT_TRUE(velloro::test::waitForLayout(frame)) << name << ": the window is drawn again";
         GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
         const wxSize size = frame->GetSize();
         GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
@@ -299,7 +301,7 @@ protected:
         box->addText(translationStore->getString("RESET_HOTKEYS_KEEP"), 0, true);
         box->fitLayout();
         box->Show(true);
-        runLoopUntil([&] { return box->IsShownOnScreen(); }, 3000);
+        ASSERT_TRUE(waitUntil([&] { return isMapped(box); }, 10000, language + " message box shows"));
         walk(box, language + " message box");
         box->Show(false);
         box->Destroy();
@@ -308,31 +310,31 @@ protected:
             if (auto* recent = dynamic_cast<LvLastFilesMenuPopup*>(menu))
                 recent->addFile(wxString::FromUTF8(data.path() + "/docs/2024-03-12 Interview Berger.rtf"));
             menu->popup();
-            runLoopUntil([&] { return menu->IsShownOnScreen(); }, 3000);
+            ASSERT_TRUE(waitUntil([&] { return isMapped(menu); }, 10000, language + " menu shows"));
             walk(menu, language + " menu");
             menu->endModal();
         }
 
         auto* colours = new ColourDlg(frame, 400, 200, 229, 94);
         colours->Show(true);
-        runLoopUntil([&] { return colours->IsShownOnScreen(); }, 3000);
+        ASSERT_TRUE(waitUntil([&] { return isMapped(colours); }, 10000, language + " colour picker shows"));
         walk(colours, language + " colour picker", false);
         colours->endModal();
 
         auto* jump = new JumpDlg(frame, nullptr);
         jump->Show(true);
-        runLoopUntil([&] { return jump->IsShownOnScreen(); }, 3000);
+        ASSERT_TRUE(waitUntil([&] { return isMapped(jump); }, 10000, language + " jump dialog shows"));
         walk(jump, language + " jump dialog", false);
         jump->Show(false);
         jump->Destroy();
 
         auto* font = new FontDlg(frame, wxPoint(300, 200));
         font->Show(true);
-        runLoopUntil([&] { return font->IsShownOnScreen(); }, 3000);
+        ASSERT_TRUE(waitUntil([&] { return isMapped(font); }, 10000, language + " font chooser shows"));
         walk(font, language + " font chooser");
         font->Show(false);
         font->Destroy();
-        runLoopFor(50);
+        drain();
     }
 
     TempDir data;
@@ -365,7 +367,7 @@ TEST_P(LayoutCheckIn, EveryTextFitsAndEveryControlShows)
         auto* hotkeys = dynamic_cast<HotkeyOptPanel*>(bar->page(OptionPageSlot::Hotkeys));
         ASSERT_NE(hotkeys, nullptr);
         click(hotkeys->showMoreButton());
-        ASSERT_TRUE(runLoopUntil([&] { return hotkeys->isExpanded(); }, 3000)) << language;
+        ASSERT_TRUE(waitUntil([&] { return hotkeys->isExpanded(); }, 5000, language + ": the hotkey page expands at its button"));
         EXPECT_EQ(bar->pagesInOrder().size(), size_t(OptionPageSlot::Count)) << language;
 
         walk(frame, language + " main window");

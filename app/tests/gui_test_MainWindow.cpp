@@ -32,6 +32,7 @@
 #include "player/VlcPlayer.h"
 #include "autotext/AutoTextOptPanel.h"
 #include "stats/StatisticPanel.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/CaretPainter.h"
 #include "transcript/LvRichTextCtrl.h"
@@ -62,7 +63,7 @@
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -79,12 +80,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Last: it brings the X headers, whose macros clash with names in the headers above.
+#include "app/tests/FileDialogTestSupport.h"
+
 using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::mediaFile;
 using velloro::test::readFile;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::isMapped;
+using velloro::test::OnWindowShown;
+using velloro::test::waitUntil;
 using velloro::test::writeFile;
 
 namespace {
@@ -156,14 +162,14 @@ protected:
         if (frame && !frame->IsBeingDeleted()) {
             // The pointer rests on the transcript: left on a tool bar button, it would open that
             // button's menu by itself in the next test's window, made in the same place.
-            wxUIActionSimulator().MouseMove(frame->transcript()->GetScreenRect().GetPosition() +
-                                            frame->transcript()->GetSize() / 2);
-            runLoopFor(50);
+            velloro::test::moveTo(frame->transcript());
             frame->transcript()->GetBuffer().Modify(false);
             frame->comment()->GetBuffer().Modify(false);
             destroyAndWait(frame);
         }
-        runLoopFor(50);
+        answer.reset();
+        fileDialog.reset();
+        drain();
         if (started)
             LvApp::shutDown();
         // The speakers a test opened with a transcript do not stay for the next one.
@@ -196,7 +202,7 @@ protected:
         const StartOptions options = commandLine(std::move(args));
         frame = LvApp::startUp(options, [this](MainFrame* made) { filter.setMainWindow(made); });
         started = true;
-        EXPECT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return frame && isMapped(frame); }, 10000, "the main window shows"));
         frame->Raise();
         focus(frame->transcript());
         return frame;
@@ -209,19 +215,18 @@ protected:
         wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
         const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name;
         wxImage image;
-        for (int tries = 0; tries < 40; ++tries) {
-            runLoopFor(150);
+        drain();
+        waitUntil(atMostEvery(100, [&] {
             GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
             const wxSize size = frame->GetClientSize();
             GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
             if (!pixbuf)
-                continue;
+                return false;
             gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
             g_object_unref(pixbuf);
             image = wxImage(path);
-            if (painted(image))
-                break;
-        }
+            return painted(image);
+        }), 10000, "the main window shows painted for " + name.utf8_string());
         return image;
     }
 
@@ -235,7 +240,7 @@ protected:
         if (!frame)
             return false;
         frame->makeSearchBarOnFirstUseOnly();
-        const bool shown = runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000);
+        const bool shown = waitUntil([&] { return isMapped(frame); }, 10000, "the main window shows");
         frame->Raise();
         return shown;
     }
@@ -254,81 +259,76 @@ protected:
     void closeAndEndSession(bool forced)
     {
         frame->Close(forced);
-        ASSERT_TRUE(runLoopUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 10000, "the closed window goes"));
         frame = nullptr;
         LvApp::shutDown();
         started = false;
     }
 
-    bool focus(wxWindow* window)
+    // Waits until the window has the size the X server (or the window manager) gave it, and the toolkit
+    // has laid it out and drawn it at that size.
+    void waitForWindowSize()
     {
-        window->SetFocus();
-        return runLoopUntil([window] { return wxWindow::FindFocus() == window; }, 5000);
+        drain();
+        GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+        ASSERT_NE(window, nullptr);
+        const int scale = gdk_window_get_scale_factor(window);
+        waitUntil([&] {
+            ::Window root = 0;
+            int x = 0, y = 0;
+            unsigned width = 0, height = 0, border = 0, depth = 0;
+            XGetGeometry(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &root, &x, &y, &width, &height, &border, &depth);
+            return frame->GetClientSize() == wxSize(int(width) / scale, int(height) / scale);
+        }, 10000, "the window has the size the X server gives it");
+        velloro::test::waitForLayout(frame);
     }
 
-    // Presses a key in the focused window and waits for its release there.
-    void pressKey(int key, int modifiers = wxMOD_NONE)
+    // Gives the window the keyboard focus (its top-level window active) and waits until it has it.
+    static bool focus(wxWindow* window) { return velloro::test::focus(window); }
+
+    // A key in the focused window, served with everything it does (a box it opens is answered meanwhile).
+    static void pressKey(int key, int modifiers = wxMOD_NONE) { velloro::test::key(key, modifiers); }
+
+    // Types into the focused window, key by key, each served before the next.
+    static void type(const char* text) { velloro::test::type(wxString::FromUTF8(text)); }
+
+    static void clickAt(const wxPoint& screen) { velloro::test::clickAt(screen); }
+    static void clickOn(wxWindow* window) { velloro::test::click(window); }
+
+    // The condition, asked at most every `ms` (for one that reads the screen back, which costs).
+    static std::function<bool()> atMostEvery(int ms, std::function<bool()> condition)
     {
-        wxWindow* focused = wxWindow::FindFocus();
-        ASSERT_NE(focused, nullptr);
-        bool released = false;
-        auto onUp = [&](wxKeyEvent& e) {
-            released = true;
-            e.Skip();
+        auto last = std::make_shared<wxLongLong>(0);
+        return [ms, condition = std::move(condition), last] {
+            const wxLongLong now = wxGetLocalTimeMillis();
+            if (*last != 0 && now - *last < ms)
+                return false;
+            *last = now;
+            return condition();
         };
-        focused->Bind(wxEVT_KEY_UP, onUp);
-        wxUIActionSimulator().Char(key, modifiers);
-        runLoopUntil([&] { return released; }, 5000);
-        focused->Unbind(wxEVT_KEY_UP, onUp);
-        runLoopFor(30);
     }
 
-    // Types into the focused window and, when that is an editor, waits until every key has landed.
-    void type(const char* text)
-    {
-        auto* editor = dynamic_cast<wxRichTextCtrl*>(wxWindow::FindFocus());
-        const wxString before = editor ? editor->GetValue() : wxString();
-        wxUIActionSimulator().Text(text);
-        if (editor)
-            runLoopUntil([&] { return editor->GetValue().length() >= before.length() + strlen(text); }, 10000);
-        else
-            runLoopFor(100);
-    }
-
-    void clickAt(const wxPoint& screen)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        runLoopFor(50);
-        sim.MouseClick();
-        runLoopFor(100);
-    }
-
-    // The next message box is answered by a click on the button with this id. The pointer moves on
-    // one tick of the timer and clicks on the next (the box runs its own loop meanwhile).
+    // The next message box is answered by a click on the button with this id, once it shows (also
+    // while it runs its own loop); its text is kept.
     void answerNextBox(int buttonId)
     {
-        answerTimer = std::make_unique<wxTimer>();
-        answerTimer->Bind(wxEVT_TIMER, [this, buttonId](wxTimerEvent&) {
-            auto* box = dynamic_cast<MessageDlg*>(hasModalWindow() ? topModalWindow() : nullptr);
-            if (!box || !box->IsShownOnScreen())
-                return;
-            wxWindow* button = box->findButton(buttonId);
-            if (!button)
-                return;
-            wxUIActionSimulator sim;
-            const wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
-            if (wxGetMousePosition() != centre) {
-                sim.MouseMove(centre);
-                return;
-            }
-            answerTimer->Stop();
-            ++boxesSeen;
-            if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
-                boxTexts.push_back(label->getFullText());
-            sim.MouseClick();
-        });
-        answerTimer->Start(100);
+        answer = std::make_unique<OnWindowShown>(
+            [](wxTopLevelWindow* w) { return dynamic_cast<MessageDlg*>(w) != nullptr; },
+            [this, buttonId](wxTopLevelWindow* w) {
+                auto* box = static_cast<MessageDlg*>(w);
+                ++boxesSeen;
+                if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
+                    boxTexts.push_back(label->getFullText());
+                // A window manager places the box after it is mapped: the click goes once the pointer
+                // sent to the button lands on it.
+                wxWindow* button = box->findButton(buttonId);
+                waitUntil([button] {
+                    const wxSize size = button->GetClientSize();
+                    velloro::test::moveTo(button->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+                    return velloro::test::pointerIsOver(button);
+                }, 10000, "the box's button is under the pointer sent to it");
+                velloro::test::click(button);
+            });
     }
 
     // Types at the end of the focused transcript; the work is modified afterwards.
@@ -358,19 +358,12 @@ protected:
         EXPECT_TRUE(isWorkModified());
     }
 
-    // In the background (the file dialog runs its own loop meanwhile): once the file dialog shows,
-    // types the text into it, a key every delayMs, and presses Return after `settle` seconds, as a user
-    // does. xdotool stops with an X error when a window vanishes while it walks the window tree (a
-    // tool tip, a menu): the search for the dialog is tried again then.
-    static bool typeIntoFileDialogWhenShown(const std::string& text, int delayMs, const char* settle)
+    // Once the toolkit's file dialog shows, types the text into it and presses Return, as a user does
+    // (the dialog runs its own loop meanwhile).
+    bool typeIntoFileDialogWhenShown(const std::string& text)
     {
-        const std::string script =
-            "( w=; for i in $(seq 100); do "
-            "w=$(xdotool search --sync --onlyvisible --name 'Enter file name' 2>/dev/null | head -n 1); "
-            "[ -n \"$w\" ] && break; sleep 0.1; done; "
-            "xdotool windowfocus --sync \"$w\" sleep 0.5 type --delay " + std::to_string(delayMs) + " '" + text +
-            "' && sleep " + settle + " && xdotool key Return ) >/dev/null 2>&1 &";
-        return std::system(script.c_str()) == 0;
+        fileDialog = std::make_unique<FileDialogTyping>(text);
+        return true;
     }
 
     // Ctrl+S, the box answered with Yes, and the file dialog that follows given the name: returns when
@@ -378,21 +371,22 @@ protected:
     bool saveAsAnsweringYes(const std::string& name, const std::string& expected)
     {
         answerNextBox(MessageDlg::ID_YES);
-        if (!typeIntoFileDialogWhenShown(name, 40, "0.3"))
+        if (!typeIntoFileDialogWhenShown(name))
             return false;
-        wxUIActionSimulator().Char('S', wxMOD_CONTROL);  // the dialog runs its own loop meanwhile
+        pressKey('S', wxMOD_CONTROL);  // the box and the file dialog run their own loops meanwhile
         const wxString path = wxString::FromUTF8(expected);
-        return runLoopUntil([&] { return frame->transcriptPath() == path; }, 30000);
+        return waitUntil([&] { return frame->transcriptPath() == path; }, 30000, "the work is saved as " + expected);
     }
 
-    void clickOn(wxWindow* window) { clickAt(window->GetScreenRect().GetPosition() + window->GetSize() / 2); }
-
     // Keys and buttons sent through the X server (xdotool), as a keyboard would: the system-wide
-    // grabs see them. Returns once xdotool has sent them.
+    // grabs see them. Returns once the program has served them (xdotool's connection has ended, so the
+    // server made its events before it answers the program's own round trip).
     static bool xdotool(const std::string& arguments)
     {
         // (Not wxExecute: its synchronous mode disables the windows while the command runs.)
-        return std::system(("xdotool " + arguments).c_str()) == 0;
+        const bool sent = std::system(("xdotool " + arguments).c_str()) == 0;
+        drain();
+        return sent;
     }
 
     // The hotkey page in the side bar, scrolled into view, and its field for an action.
@@ -403,7 +397,7 @@ protected:
         if (!page)
             return nullptr;
         frame->sideBar()->scrollTo(page->GetPosition().y, 1);
-        runLoopFor(200);
+        drain();
         return page->picker(actionKey);
     }
 
@@ -421,7 +415,8 @@ protected:
     AppEventFilter filter;
     MainFrame* frame = nullptr;
     bool started = false;
-    std::unique_ptr<wxTimer> answerTimer;
+    std::unique_ptr<OnWindowShown> answer;
+    std::unique_ptr<FileDialogTyping> fileDialog;
     std::unique_ptr<wxTimer> stuckWatch;
     std::map<void*, int> stuckDialogs;  // modal windows on the screen, and for how many seconds
     int boxesSeen = 0;
@@ -439,15 +434,15 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     start({"-M", speech, "-J", "5000"});
     MediaDlg* media = frame->mediaDlg();
     // Loaded and standing at 5 s; the title shows it.
-    ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().StartsWith("00:00:05-0 / 00:00:12"); }, 10000)) << frame->GetTitle();
+    ASSERT_TRUE(waitUntil([&] { return frame->GetTitle().StartsWith("00:00:05-0 / 00:00:12"); }, 10000, "the recording of -M stands at -J")) << frame->GetTitle();
     EXPECT_TRUE(frame->GetTitle().EndsWith(" - speech.mp3 Velloro v7.0.10")) << frame->GetTitle();
 
     LvRichTextCtrl* text = frame->transcript();
     ASSERT_TRUE(focus(text));
     type("Hello");
     pressKey(WXK_F9);  // play
-    ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() > 5700; }, 5000)) << media->getPosition();
-    EXPECT_TRUE(runLoopUntil([&] { return !frame->GetTitle().StartsWith("00:00:05-0"); }, 3000)) << frame->GetTitle();
+    ASSERT_TRUE(waitUntil([&] { return media->getPosition() > 5700; }, 5000, "F9 plays the recording on")) << media->getPosition();
+    EXPECT_TRUE(waitUntil([&] { return !frame->GetTitle().StartsWith("00:00:05-0"); }, 5000, "the title follows the playing position")) << frame->GetTitle();
 
     // The stamp carries the position of the moment the key was pressed.
     const int before = media->getPosition();
@@ -471,16 +466,16 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     EXPECT_NE(typed.Find("said so #00:00:0"), wxNOT_FOUND) << typed;
     EXPECT_TRUE(typed.EndsWith("\n" + wxString::FromUTF8(first->name()) + " world") || typed.EndsWith("\nworld")) << typed;
     pressKey(WXK_F4);  // pause
-    ASSERT_TRUE(runLoopUntil([&] { return media->mode() == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return media->mode() == 0; }, 5000, "F4 pauses"));
 
     // Ctrl+S on a new document asks for a name: "notes" is written as notes.rtf.
     const wxString title = frame->GetTitle();
     prefsStore->setString(LAST_PATH, docs);  // the folder of the recording was the last one used
-    ASSERT_TRUE(typeIntoFileDialogWhenShown("notes", 40, "0.3"));
-    // (No waiting for the key's release: the file dialog runs its own loop meanwhile.)
-    wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+    ASSERT_TRUE(typeIntoFileDialogWhenShown("notes"));
+    // (The file dialog runs its own loop meanwhile; the key returns once it has closed.)
+    pressKey('S', wxMOD_CONTROL);
     const wxString saved = docs + "/notes.rtf";
-    ASSERT_TRUE(runLoopUntil([&] { return frame->transcriptPath() == saved; }, 30000)) << frame->transcriptPath();
+    ASSERT_TRUE(waitUntil([&] { return frame->transcriptPath() == saved; }, 30000, "the new document is saved as notes.rtf")) << frame->transcriptPath();
     EXPECT_TRUE(wxFileName::FileExists(saved));
     EXPECT_FALSE(isWorkModified());
     EXPECT_EQ(frame->GetTitle(), title);
@@ -495,15 +490,15 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
 
     // A click on the stamp plays from its time.
     media->setPosition(10000);
-    ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() >= 9900; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return media->getPosition() >= 9900; }, 5000, "the recording stands at 10 s"));
     const long at = text->GetValue().Find('#') + 2;
     text->LayoutContent();
     wxRect caret;
     text->GetCaretPositionForIndex(at, caret);
     clickAt(text->ClientToScreen(text->GetPhysicalPoint(wxPoint(caret.x + 2, caret.y + caret.height / 2))));
-    EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() >= stamp && media->getPosition() < stamp + 1500; }, 3000))
+    EXPECT_TRUE(waitUntil([&] { return media->getPosition() >= stamp && media->getPosition() < stamp + 1500; }, 5000, "a click on the stamp plays from its time"))
         << media->getPosition() << " stamp " << stamp;
-    EXPECT_TRUE(runLoopUntil([&] { return media->mode() == 1; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return media->mode() == 1; }, 5000, "the recording plays from the stamp"));
     pressKey(WXK_F4);  // pause
 
     // Alt + wheel over the transcript zooms the waveform. (Openbox keeps Alt + wheel for itself: it
@@ -513,8 +508,9 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
         WaveformView* waveform = frame->mediaSliderPanel()->getWaveform();
         const double zoom = waveform->getZoom();
         const wxPoint centre = text->GetScreenRect().GetPosition() + text->GetSize() / 2;
-        ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
-        EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() > zoom; }, 3000)) << zoom;
+        velloro::test::moveTo(centre);
+        ASSERT_TRUE(xdotool("keydown alt click 4 keyup alt"));
+        EXPECT_TRUE(waitUntil([&] { return waveform->getZoom() > zoom; }, 5000, "Alt + wheel over the transcript zooms the waveform in")) << zoom;
     }
 
     // A two-person interview written earlier: once it is open, Enter writes its speakers in turn, the
@@ -545,11 +541,11 @@ TEST_F(MainWindowTest, TypingPlayingStampingSavingAndReopening)
     KeyPicker* stopField = showKeyField(STOP_HOTKEY);
     ASSERT_NE(stopField, nullptr);
     clickOn(stopField->textCtrl());
-    ASSERT_TRUE(runLoopUntil([&] { return stopField->isCapturing(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return stopField->isCapturing(); }, 5000, "the stop key's field listens"));
     const int seen = boxesSeen;
     answerNextBox(MessageDlg::ID_YES);
     ASSERT_TRUE(xdotool("key F9"));
-    ASSERT_TRUE(runLoopUntil([&] { return boxesSeen == seen + 1 && !hasModalWindow(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return boxesSeen == seen + 1 && !hasModalWindow(); }, 5000, "the question about F9 shows and is answered"));
     EXPECT_TRUE(boxTexts.back().StartsWith("The shortcut F9 is already in use for Play.")) << boxTexts.back();
     EXPECT_EQ(hotkeyStore->getString(STOP_HOTKEY), "348");
     EXPECT_EQ(hotkeyStore->getString(PLAY_HOTKEY), "");
@@ -564,7 +560,7 @@ TEST_F(MainWindowTest, TitleBeforeAndAfterLoadingMedia)
     start();
     EXPECT_EQ(frame->GetTitle(), "00:00:00-0 / 00:00:00-0 -  Velloro v7.0.10");
     ASSERT_TRUE(frame->onOpenFile(speech, true));
-    EXPECT_TRUE(runLoopUntil([&] { return frame->GetTitle().Matches("00:00:00-0 / 00:00:12-? - speech.wav Velloro v7.0.10"); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return frame->GetTitle().Matches("00:00:00-0 / 00:00:12-? - speech.wav Velloro v7.0.10"); }, 10000, "the title names the loaded recording and its length"))
         << frame->GetTitle();
     // A new transcript leaves the title alone.
     frame->newTranscript();
@@ -580,22 +576,21 @@ TEST_F(MainWindowTest, ReplaceActsOnTheHitThatIsShown)
     type("one cat and another cat");
     pressKey('F', wxMOD_CONTROL);
     SearchBar* search = frame->searchBar();
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 5000, "Ctrl+F puts the focus in the search field"));
     type("cat");
-    ASSERT_TRUE(runLoopUntil([&] { return text->HasSelection(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return text->HasSelection(); }, 5000, "the search shows its first hit"));
     EXPECT_EQ(text->GetStringSelection(), "cat");
     EXPECT_EQ(text->GetSelectionRange().GetStart(), 4);
 
     clickOn(search->replaceField());
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->replaceField()->getTextField(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == search->replaceField()->getTextField(); }, 5000, "the click puts the focus in the replacement field"));
     EXPECT_EQ(text->GetSelectionRange().GetStart(), 4);  // still shown
     type("dog");
     clickOn(search->FindWindow(SearchBar::REPLACE_ID));
-    EXPECT_TRUE(runLoopUntil([&] { return text->GetValue() == "one dog and another cat"; }, 3000)) << text->GetValue();
+    EXPECT_TRUE(waitUntil([&] { return text->GetValue() == "one dog and another cat"; }, 5000, "Replace replaces the hit shown")) << text->GetValue();
     EXPECT_EQ(text->GetSelectionRange().GetStart(), 20);  // the next hit
-    runLoopFor(500);  // (a quick second click would be a double click)
     clickOn(search->FindWindow(SearchBar::REPLACE_ID));
-    EXPECT_TRUE(runLoopUntil([&] { return text->GetValue() == "one dog and another dog"; }, 3000)) << text->GetValue();
+    EXPECT_TRUE(waitUntil([&] { return text->GetValue() == "one dog and another dog"; }, 5000, "Replace replaces the next hit")) << text->GetValue();
 }
 
 // A size typed into the tool bar's size field applies to the selection when the field is left with
@@ -617,11 +612,10 @@ TEST_F(MainWindowTest, ASizeTypedIntoTheFormatBarCountsWhenTheFieldIsLeftWithTab
     for (const auto& [typed, size] : {std::make_pair("16", 16 + text->getZoomDelta()), std::make_pair("900", 0)}) {
         SCOPED_TRACE(typed);
         clickOn(field);
-        ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == field; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field; }, 5000, "the click puts the focus in the size field"));
         field->SelectAll();
         type(typed);
-        wxUIActionSimulator().Char(WXK_TAB);
-        runLoopFor(300);
+        pressKey(WXK_TAB);
         EXPECT_NE(wxWindow::FindFocus(), field);
         EXPECT_TRUE(text->HasSelection());
         EXPECT_EQ(sizeAt(2), size ? size : 16 + text->getZoomDelta()) << "before " << before;
@@ -641,11 +635,12 @@ TEST_F(MainWindowTest, EditorsReachTheMainWindowThroughTheirHooks)
     for (wxWindow* editor : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment())}) {
         const double zoom = waveform->getZoom();
         const wxPoint centre = editor->GetScreenRect().GetPosition() + editor->GetSize() / 2;
-        ASSERT_TRUE(xdotool(wxString::Format("mousemove --sync %d %d keydown alt click 4 keyup alt", centre.x, centre.y).utf8_string()));
-        EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() > zoom; }, 3000)) << zoom;
+        velloro::test::moveTo(centre);
+        ASSERT_TRUE(xdotool("keydown alt click 4 keyup alt"));
+        EXPECT_TRUE(waitUntil([&] { return waveform->getZoom() > zoom; }, 5000, "Alt + wheel over the editor zooms the waveform in")) << zoom;
         const double zoomed = waveform->getZoom();
         ASSERT_TRUE(xdotool("keydown alt click 5 click 5 keyup alt"));
-        EXPECT_TRUE(runLoopUntil([&] { return waveform->getZoom() < zoomed; }, 3000)) << zoomed;
+        EXPECT_TRUE(waitUntil([&] { return waveform->getZoom() < zoomed; }, 5000, "Alt + wheel down zooms the waveform out")) << zoomed;
     }
 
     TextPanel* text = frame->transcript();
@@ -662,10 +657,9 @@ TEST_F(MainWindowTest, EditorsReachTheMainWindowThroughTheirHooks)
     frame->showSideBar(true);
     auto* page = frame->sideBar()->timeStampPage();
     frame->sideBar()->scrollTo(page->GetPosition().y, 1);
-    runLoopFor(200);
     LvTextCtrl* templ = page->templateField();
     clickOn(templ);
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == templ->getTextField(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == templ->getTextField(); }, 5000, "the click puts the focus in the stamp template field"));
     templ->getTextField()->SelectAll();
     type("[HH:MM:SS]");
     statistics->Bind(wxEVT_PAINT, onPaint);
@@ -678,9 +672,9 @@ TEST_F(MainWindowTest, EditorsReachTheMainWindowThroughTheirHooks)
         away.push_back(wxWindow::FindFocus());
     };
     answerNextBox(MessageDlg::ID_YES);
-    wxUIActionSimulator().Char(WXK_RETURN);  // (the question runs its own loop meanwhile)
-    EXPECT_TRUE(runLoopUntil([&] { return text->GetValue().Contains("[00:00:00]"); }, 5000)) << text->GetValue();
-    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == text && paints > 0; }, 3000)) << paints;
+    pressKey(WXK_RETURN);  // (the question runs its own loop meanwhile, and is answered)
+    EXPECT_TRUE(waitUntil([&] { return text->GetValue().Contains("[00:00:00]"); }, 5000, "the stamps are rewritten with the new template")) << text->GetValue();
+    EXPECT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == text && paints > 0; }, 5000, "the focus is back in the transcript and the statistics were painted again")) << paints;
     statistics->Unbind(wxEVT_PAINT, onPaint);
 
     editorHooks().focusAwayFromEditors = installed;
@@ -704,10 +698,10 @@ TEST_F(MainWindowTest, KeyFieldsTakeTheSystemWideKeysAndListenAfterTab)
 
     // F3 in a field: the question, not a rewind; No keeps both.
     clickOn(playPause->textCtrl());
-    ASSERT_TRUE(runLoopUntil([&] { return playPause->isCapturing(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return playPause->isCapturing(); }, 5000, "the play/pause key's field listens"));
     answerNextBox(MessageDlg::ID_NO);
     ASSERT_TRUE(xdotool("key F3"));
-    ASSERT_TRUE(runLoopUntil([&] { return boxesSeen == 1 && !hasModalWindow(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return boxesSeen == 1 && !hasModalWindow(); }, 5000, "the question about F3 shows and is answered"));
     ASSERT_EQ(boxTexts.size(), 1u);
     EXPECT_TRUE(boxTexts[0].StartsWith("The shortcut F3 is already in use for Rewind.")) << boxTexts[0];
     EXPECT_EQ(hotkeyStore->getString(REWIND_HOTKEY), rewindKey);
@@ -715,34 +709,35 @@ TEST_F(MainWindowTest, KeyFieldsTakeTheSystemWideKeysAndListenAfterTab)
 
     // Tab from a listening field: the next one listens (orange).
     clickOn(playPause->textCtrl());
-    ASSERT_TRUE(runLoopUntil([&] { return playPause->isCapturing(); }, 3000));
-    wxUIActionSimulator().Char(WXK_TAB);
-    EXPECT_TRUE(runLoopUntil([&] { return forward->isCapturing(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return playPause->isCapturing(); }, 5000, "the play/pause key's field listens again"));
+    pressKey(WXK_TAB);
+    EXPECT_TRUE(waitUntil([&] { return forward->isCapturing(); }, 5000, "Tab makes the next field listen"));
     EXPECT_FALSE(playPause->isCapturing());
     EXPECT_EQ(forward->textCtrl()->GetBackgroundColour(), wxColour(247, 107, 50));
-    wxUIActionSimulator().Char(WXK_ESCAPE);
-    EXPECT_TRUE(runLoopUntil([&] { return !forward->isCapturing(); }, 3000));
+    pressKey(WXK_ESCAPE);
+    EXPECT_TRUE(waitUntil([&] { return !forward->isCapturing(); }, 5000, "Escape ends the listening"));
 
     // Alt with a keypad digit types a character by its number: refused, with the reason.
     const wxString stopKey = hotkeyStore->getString(STOP_HOTKEY);
     ASSERT_TRUE(xdotool("key Num_Lock"));
     clickOn(stop->textCtrl());
-    ASSERT_TRUE(runLoopUntil([&] { return stop->isCapturing(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return stop->isCapturing(); }, 5000, "the stop key's field listens"));
     answerNextBox(MessageDlg::ID_OK);
     {
         // Alt held, keypad 1 pressed and released, Alt released.
-        wxUIActionSimulator sim;
-        sim.KeyDown(WXK_NUMPAD1, wxMOD_ALT);
-        sim.KeyUp(WXK_NUMPAD1, wxMOD_ALT);
+        velloro::test::keyDown(WXK_ALT);
+        velloro::test::keyDown(WXK_NUMPAD1);
+        velloro::test::keyUp(WXK_NUMPAD1);
+        velloro::test::keyUp(WXK_ALT);
     }
-    EXPECT_TRUE(runLoopUntil([&] { return boxesSeen == 2 && !hasModalWindow(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return boxesSeen == 2 && !hasModalWindow(); }, 5000, "the refusal of Alt with a keypad digit shows and is answered"));
     ASSERT_TRUE(xdotool("key Num_Lock"));
     ASSERT_EQ(boxTexts.size(), 2u);
     EXPECT_EQ(boxTexts[1], translationStore->getString("HOTKEY_ALT_KEYPAD"));
     EXPECT_TRUE(boxTexts[1].StartsWith("Alt with a digit of the number pad")) << boxTexts[1];
     EXPECT_EQ(hotkeyStore->getString(STOP_HOTKEY), stopKey);
-    wxUIActionSimulator().Char(WXK_ESCAPE);
-    runLoopFor(100);
+    pressKey(WXK_ESCAPE);
+    EXPECT_FALSE(stop->isCapturing());
 }
 
 // After an autotext entry is emptied in the list, its row on the hotkey page no longer offers the old
@@ -762,13 +757,15 @@ TEST_F(MainWindowTest, AnEmptiedAutotextEntryLeavesNoTooltipOnTheHotkeyPage)
     EXPECT_TRUE(label->GetToolTipText().Contains(old)) << label->GetToolTipText();
 
     clickOn(row->getTextField());
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == row->getTextField()->getTextField(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == row->getTextField()->getTextField(); }, 5000, "the click puts the focus in the autotext entry"));
     row->getTextField()->getTextField()->SelectAll();
     pressKey(WXK_DELETE);
-    wxUIActionSimulator().Char(WXK_TAB);
-    ASSERT_TRUE(runLoopUntil([&] { return prefsStore->getString(Preferences::numberedKey(AUTOTEXT_, 0)).empty(); }, 3000));
-    runLoopFor(200);
-    EXPECT_FALSE(label->GetToolTipText().Contains(old)) << label->GetToolTipText();
+    pressKey(WXK_TAB);
+    ASSERT_TRUE(waitUntil([&] { return prefsStore->getString(Preferences::numberedKey(AUTOTEXT_, 0)).empty(); }, 5000,
+                          "the emptied entry is stored"));
+    EXPECT_TRUE(waitUntil([&] { return !label->GetToolTipText().Contains(old); }, 5000,
+                          "the hotkey page's row drops the old text from its tooltip"))
+        << label->GetToolTipText();
     EXPECT_EQ(label->getFullText(), "Text 1");
 }
 
@@ -781,14 +778,14 @@ TEST_F(MainWindowTest, SeparateTapsOfTheGrabbedRewindKeyGoBackOneStepEach)
         GTEST_SKIP() << "sox cannot make the recording";
     start({"-M", recording, "-J", "140000"});
     MediaDlg* media = frame->mediaDlg();
-    ASSERT_TRUE(runLoopUntil([&] { return media->getLength() > 140000 && std::abs(media->getPosition() - 140000) < 300; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return media->getLength() > 140000 && std::abs(media->getPosition() - 140000) < 300; }, 10000, "the recording of -M stands at -J"))
         << media->getPosition();
     ASSERT_TRUE(focus(frame->transcript()));
     for (int tap = 0; tap < 45; ++tap) {
         const int before = media->getPosition();
         ASSERT_TRUE(xdotool("key F3"));
-        ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() < before - 500; }, 3000)) << "tap " << tap;
-        runLoopFor(40);
+        ASSERT_TRUE(waitUntil([&] { return media->getPosition() < before - 500; }, 5000, "the tap goes back a step"))
+            << "tap " << tap;
     }
     EXPECT_NEAR(media->getPosition(), 95000, 1000);
 }
@@ -813,7 +810,7 @@ TEST_F(MainWindowTest, SupportMailButtonOpensTheMailOrSaysNoneWasFound)
     ASSERT_NE(mailButton, nullptr);
 
     mailButton->click();  // its click event travels up from the page to the main window
-    ASSERT_TRUE(runLoopUntil([&] { return !links.empty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !links.empty(); }, 5000, "the mail button hands the support mail to the mail opener"));
     ASSERT_EQ(links.size(), 1u);
     const wxString& link = links[0];
     EXPECT_TRUE(link.StartsWith("mailto:support@velloro.org?subject=Velloro%20-%20support%20request&body="
@@ -828,7 +825,7 @@ TEST_F(MainWindowTest, SupportMailButtonOpensTheMailOrSaysNoneWasFound)
 
     accepted = false;
     mailButton->click();
-    EXPECT_TRUE(runLoopUntil([&] { return !messages.empty(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !messages.empty(); }, 5000, "the user is told that no mail program took the mail"));
     EXPECT_EQ(links.size(), 2u);
     EXPECT_EQ(messages, std::vector<wxString>{translationStore->getString("MAIL_CLIENT_NOT_FOUND")});
     EXPECT_FALSE(messages[0].empty());
@@ -838,12 +835,12 @@ TEST_F(MainWindowTest, QuitWithUnsavedWorkAsksAndCancelKeepsTheWindow)
 {
     start();
     type("unsaved words");
-    ASSERT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == "unsaved words"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return frame->transcript()->GetValue() == "unsaved words"; }, 5000, "the typed words are in the transcript"));
     ASSERT_TRUE(isWorkModified());
     answerNextBox(MessageDlg::ID_CANCEL);
     EXPECT_FALSE(frame->Close());
     EXPECT_EQ(boxesSeen, 1);
-    runLoopFor(100);
+    drain();
     EXPECT_FALSE(frame->IsBeingDeleted());
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->transcript()->GetValue(), "unsaved words");
@@ -853,7 +850,7 @@ TEST_F(MainWindowTest, QuitWithUnsavedWorkAsksAndCancelKeepsTheWindow)
     frame->Close();
     EXPECT_EQ(boxesSeen, 2);
     EXPECT_EQ(filter.mainWindow(), nullptr);
-    ASSERT_TRUE(runLoopUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, 5000, "the closed window goes"));
     frame = nullptr;
     EXPECT_EQ(filter.mainWindow(), nullptr);
     // The size of the window is stored at the close.
@@ -865,19 +862,19 @@ TEST_F(MainWindowTest, QuitWithUnsavedWorkAsksAndCancelKeepsTheWindow)
 TEST_F(MainWindowTest, AWindowClosedInFullScreenKeepsItsNormalSize)
 {
     start();
-    runLoopFor(300);
+    waitForWindowSize();
     const wxSize normal = frame->GetSize();
     for (int presses : {1, 2}) {  // the page view; the plain full screen
         SCOPED_TRACE(presses);
         if (!frame)
             start();
         for (int i = 0; i < presses; ++i) {
-            wxUIActionSimulator().Char(WXK_F11);
-            ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == i + 1; }, 3000));
+            pressKey(WXK_F11);
+            ASSERT_TRUE(waitUntil([&] { return frame->viewMode() == i + 1; }, 5000, "F11 steps to the next view"));
         }
         // The window manager has made it as large as the screen.
         const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
-        EXPECT_TRUE(runLoopUntil([&] { return frame->GetSize().x >= screen.x && frame->GetSize().y >= screen.y; }, 3000))
+        EXPECT_TRUE(waitUntil([&] { return frame->GetSize().x >= screen.x && frame->GetSize().y >= screen.y; }, 5000, "the window manager makes the window as large as the screen"))
             << frame->GetSize().x << "x" << frame->GetSize().y;
         closeAndEndSession(false);
         const std::string prefs = readFile(data.path() + "/velloro/prefs.pref");
@@ -927,7 +924,7 @@ TEST_F(MainWindowTest, OpeningDecidesByExtension)
         if (c.box)
             answerNextBox(c.box);
         EXPECT_EQ(frame->onOpenFile(c.path, false), c.opens);
-        answerTimer.reset();
+        answer.reset();
         EXPECT_EQ(boxesSeen - seen, c.box ? 1 : 0);
         EXPECT_EQ(text->GetValue(), c.text ? wxString(c.text) : textBefore);
         // The comment goes only with a transcript that was loaded.
@@ -943,8 +940,8 @@ TEST_F(MainWindowTest, OpeningDecidesByExtension)
     answerNextBox(MessageDlg::ID_OK);
     const int seen = boxesSeen;
     frame->onOpenFile(fake, false);
-    EXPECT_TRUE(runLoopUntil([&] { return boxesSeen - seen == 1 && !hasModalWindow(); }, 10000));
-    answerTimer.reset();
+    EXPECT_TRUE(waitUntil([&] { return boxesSeen - seen == 1 && !hasModalWindow(); }, 10000, "the message about the recording that cannot be played shows and is answered"));
+    answer.reset();
 }
 
 TEST_F(MainWindowTest, ViewModesAndMinimumSize)
@@ -958,17 +955,15 @@ TEST_F(MainWindowTest, ViewModesAndMinimumSize)
     LvRichTextCtrl* text = frame->transcript();
     wxWindow* normalParent = text->GetParent();
 
-    // F11 steps: page view (dark, centred), plain full screen, normal. (The key's release is not
-    // waited for: the editor changes its parent under it.)
+    // F11 steps: page view (dark, centred), plain full screen, normal.
     const struct {
         int mode;
         bool page, full, dark;
     } steps[] = {{1, true, true, true}, {2, false, true, false}, {0, false, false, false}};
     for (const auto& step : steps) {
         focus(text);
-        wxUIActionSimulator().Char(WXK_F11);
-        EXPECT_TRUE(runLoopUntil([&] { return frame->viewMode() == step.mode; }, 3000));
-        runLoopFor(200);
+        pressKey(WXK_F11);
+        EXPECT_TRUE(waitUntil([&] { return frame->viewMode() == step.mode; }, 5000, "F11 steps to the next view"));
         EXPECT_EQ(frame->isPageView(), step.page) << frame->viewMode();
         EXPECT_EQ(frame->IsFullScreen(), step.full) << frame->viewMode();
         EXPECT_EQ(text->isDarkMode(), step.dark) << frame->viewMode();
@@ -977,12 +972,11 @@ TEST_F(MainWindowTest, ViewModesAndMinimumSize)
 
     // Escape leaves full screen.
     focus(text);
-    wxUIActionSimulator().Char(WXK_F11);
-    ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == 1; }, 3000));
-    runLoopFor(200);
+    pressKey(WXK_F11);
+    ASSERT_TRUE(waitUntil([&] { return frame->viewMode() == 1; }, 5000, "F11 shows the page view"));
     focus(text);
-    wxUIActionSimulator().Char(WXK_ESCAPE);
-    EXPECT_TRUE(runLoopUntil([&] { return frame->viewMode() == 0; }, 3000));
+    pressKey(WXK_ESCAPE);
+    EXPECT_TRUE(waitUntil([&] { return frame->viewMode() == 0; }, 5000, "Escape leaves the page view"));
     EXPECT_FALSE(frame->isPageView());
 
     for (const std::string& message : warnings.messages())
@@ -1002,15 +996,12 @@ TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
     // A session with the fixed page width (the window starts wide enough for the page).
     writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\nSTATIC_PAGE_WIDTH=1\r\n");
     start();
+    waitForWindowSize();  // a window that starts narrower than its page grows to it first
     wxWindow* wave = frame->mediaSliderPanel()->getWaveform()->asWindow();
     TextPanel* text = frame->transcript();
     const wxColour grey(237, 237, 237);
     // Screen x where the grey right of the page begins: in the waveform's top band, and in the editor.
     auto greyStarts = [&]() -> std::pair<int, int> {
-        runLoopFor(600);  // the editor fits its page once its size has settled
-        frame->Refresh();
-        frame->Update();
-        runLoopFor(150);
         auto firstGreyFromRight = [&](wxWindow* w, int y) {
             const wxImage image = velloro::test::captureClientArea(w);
             auto isGrey = [&](int px) {
@@ -1028,7 +1019,13 @@ TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
         };
         return {firstGreyFromRight(wave, 3), firstGreyFromRight(text, text->GetClientSize().y / 2)};
     };
-    const auto page = greyStarts();
+    // The editor fits its page once its size has settled, and both parts paint it.
+    std::pair<int, int> page;
+    drain();
+    waitUntil(atMostEvery(100, [&] {
+        page = greyStarts();
+        return page.second > text->GetScreenPosition().x + 100 && std::abs(page.first - page.second) <= 1;
+    }), 10000, "the editor shows its page edge and the band's grey begins there");
     ASSERT_GT(page.second, text->GetScreenPosition().x + 100) << "the editor shows no page edge";
     EXPECT_NEAR(page.first, page.second, 1) << "the band's grey does not begin where the page ends";
 
@@ -1037,11 +1034,21 @@ TEST_F(MainWindowTest, TheWaveformsTopBandShowsWhereThePageEnds)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x, page.first);
     prefsStore->setBool(STATIC_PAGE_WIDTH, false);
-    runLoopFor(600);
+    EXPECT_TRUE(waitUntil([&] { return panel->paintedPageBand() == 0; }, 5000, "the band goes with the fixed page"));
     EXPECT_EQ(0, panel->paintedPageBand());
     prefsStore->setBool(STATIC_PAGE_WIDTH, true);
-    runLoopFor(600);
-    EXPECT_EQ(wave->ClientToScreen(wxPoint(wave->GetClientSize().x - panel->paintedPageBand(), 0)).x, page.first);
+    std::pair<int, int> again;
+    waitUntil(atMostEvery(100, [&] {
+        again = greyStarts();
+        return again.second > text->GetScreenPosition().x + 100 && std::abs(again.first - again.second) <= 1;
+    }), 10000, "the band comes back from the page's edge");
+    EXPECT_NEAR(again.first, again.second, 1) << "the band's grey does not begin where the page ends";
+    // And stays there when the whole window is painted anew.
+    frame->Refresh();
+    frame->Update();
+    drain();
+    const auto repainted = greyStarts();
+    EXPECT_NEAR(repainted.first, repainted.second, 1) << "after a full repaint the band's grey does not begin where the page ends";
 }
 
 // The main window with a transcript, speakers, a recording and the side bar, light and dark.
@@ -1077,13 +1084,14 @@ TEST_F(MainWindowTest, Gallery)
         text->Newline();
     }
     frame->comment()->WriteText("Interview 3, second part.");
-    ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000, "the title names the loaded recording"));
 
     auto capture = [&](const wxString& name) {
         wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
         frame->Refresh();
         frame->Update();
-        runLoopFor(400);
+        drain();
+        EXPECT_TRUE(velloro::test::waitForLayout(frame)) << name << ": the window is drawn again";
         GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
         const wxSize size = frame->GetSize();
         GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
@@ -1105,7 +1113,7 @@ TEST_F(MainWindowTest, Gallery)
     EXPECT_EQ(pixelAt(light, text, wxPoint(text->GetSize().x - 4, text->GetSize().y - 4)), wxColour(255, 255, 255));
 
     frame->cycleViewMode(false);  // page view: the dark, centred page
-    runLoopFor(300);
+    drain();
     const wxImage dark = capture("main-window-page-view");
     ASSERT_TRUE(dark.IsOk());
     EXPECT_EQ(pixelAt(dark, text, wxPoint(text->GetSize().x - 4, text->GetSize().y - 4)), wxColour(60, 60, 60));
@@ -1134,7 +1142,7 @@ TEST_F(MainWindowTest, PeriodicAutosaveFollowsThePreferencesAndLeavesTheDocument
     EXPECT_EQ(guard.ownValue("DIRTY_STATE"), "CLEAN");
     type(" and more");
     // Every 1.2 s now.
-    ASSERT_TRUE(runLoopUntil([&] { return guard.ownValue("LAST_SAVE") != file.utf8_string(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return guard.ownValue("LAST_SAVE") != file.utf8_string(); }, 10000, "the periodic autosave writes a copy"));
     const std::string copy = guard.ownValue("LAST_SAVE");
     EXPECT_NE(readFile(copy).find("first words and more"), std::string::npos) << copy;
     EXPECT_EQ(guard.ownValue("LAST_PROJECT"), file.utf8_string());
@@ -1248,7 +1256,8 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
                                    "\nUntil this is fixed, a crash would lose what you type.");
     EXPECT_TRUE(hint->IsShown());
     frame->Raise();
-    runLoopFor(300);
+    drain();
+    velloro::test::waitForLayout(frame);
     EXPECT_TRUE(velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autosave-failed.png").IsOk());
     EXPECT_EQ(readFile(file.utf8_string()), saved);
     EXPECT_EQ(readFile(copy), copied);
@@ -1284,7 +1293,7 @@ TEST_F(MainWindowTest, OnlyACloseThatCannotBeRefusedLeavesTheWorkForTheNextStart
         start();
         guardFolder(folder);
         type(words.c_str());
-        ASSERT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == words; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return frame->transcript()->GetValue() == words; }, 5000, "the typed words are in the transcript"));
         ASSERT_TRUE(isWorkModified());
         const std::string lock = ownLock();
         if (!forced)
@@ -1360,10 +1369,11 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     writeFile(transcript, "I: #00:00:01-0# Good morning.\nB: #00:00:05-0# Good morning to you.\n");
     start({"-M", speech, "-T", transcript});
     TextPanel* text = frame->transcript();
-    ASSERT_TRUE(runLoopUntil([&] { return frame->mediaDlg()->getLength() > 0 && text->GetValue().Contains("to you"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return frame->mediaDlg()->getLength() > 0 && text->GetValue().Contains("to you"); }, 10000, "the recording and the transcript of the command line are loaded"));
     // Until the caret has stopped blinking, it wakes the program. Its blinks are counted, and on a busy
     // machine each comes a little late: the last ones may still fall into the first window below.
-    runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
+    // (A fixed wait: the caret's blink timeout in real time is part of what is measured.)
+    velloro::test::runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
     ASSERT_EQ(wxWindow::FindFocus(), text);
     // The waveform decodes the recording meanwhile, and its engine's reports wake the program until it
     // is done: on a busy machine that takes seconds. What counts is the program left alone after.
@@ -1379,7 +1389,7 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     for (wxWindow* top : wxTopLevelWindows)
         wave = wave ? wave : findWaveform(top);
     ASSERT_NE(wave, nullptr);
-    ASSERT_TRUE(runLoopUntil([&] { return wave->statusText().empty(); }, 60000)) << wave->statusText();
+    ASSERT_TRUE(waitUntil([&] { return wave->statusText().empty(); }, 60000, "the waveform has decoded the recording")) << wave->statusText();
     // The paused MP3 recording is warmed up by a periodic task of the scheduler, which plays it silently
     // until the engine answers: on a busy machine that takes seconds, and the engine's answers wake the
     // program all along. No window measures across a task that is due: the task comes, and its warm-up
@@ -1396,9 +1406,11 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
         const int due = TaskScheduler::instance().delayToNextDue(TaskScheduler::nowMs());
         if (due > 0 && due < kWindowMs + 500) {
             counts += "(a task) ";
-            runLoopFor(due + 100);
-            runLoopUntil([&] { return !vlc || !vlc->isPriming(); }, 8000);
-            runLoopFor(1000);
+            // (Fixed waits: the time to the task, and a second for what follows its warm-up, are what the
+            // windows of quiet measured here must not straddle.)
+            velloro::test::runLoopFor(due + 100);
+            waitUntil([&] { return !vlc || !vlc->isPriming(); }, 8000, "the engine's warm-up ends");
+            velloro::test::runLoopFor(1000);
             continue;
         }
         const int wakeups = velloro::test::mainLoopWakeupsDuring(kWindowMs);
@@ -1413,7 +1425,7 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     pressKey(WXK_END, wxMOD_CONTROL);
     type(" Thanks.");
     EXPECT_TRUE(text->isTextChanged());
-    EXPECT_TRUE(runLoopUntil([&] { return !text->isTextChanged(); }, MainFrame::ANALYSIS_INTERVAL_MS + 2000));
+    EXPECT_TRUE(waitUntil([&] { return !text->isTextChanged(); }, MainFrame::ANALYSIS_INTERVAL_MS + 2000, "the text-to-time analysis runs after the edit"));
 }
 
 // The real program, as a user starts it: the recording of -M stands at the -J position, and the play
@@ -1438,11 +1450,12 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
         const std::string names = velloro::test::commandOutput("xdotool search --name 'speech.mp3 Velloro' getwindowname 2>/dev/null");
         return names.substr(0, names.find('\n'));  // the first window's
     };
-    EXPECT_TRUE(runLoopUntil([&] { return title().rfind("00:00:05-0 / 00:00:12", 0) == 0; }, 20000)) << title();
+    EXPECT_TRUE(waitUntil([&] { return title().rfind("00:00:05-0 / 00:00:12", 0) == 0; }, 20000, "the program's title shows the recording at -J")) << title();
     // (A window vanishing while xdotool walks the window tree stops it before the key: tried again then.)
-    ASSERT_EQ(std::system("for i in 1 2 3 4 5; do xdotool search --name 'speech.mp3 Velloro' windowfocus --sync key F9 "
-                          "2>/dev/null && exit 0; sleep 0.2; done; exit 1"), 0);
-    EXPECT_TRUE(runLoopUntil([&] { return title().rfind("00:00:06", 0) == 0 || title().rfind("00:00:07", 0) == 0; }, 10000))
+    ASSERT_TRUE(waitUntil([] {
+        return std::system("xdotool search --name 'speech.mp3 Velloro' windowfocus --sync key F9 2>/dev/null") == 0;
+    }, 10000, "F9 is sent to the program's window"));
+    EXPECT_TRUE(waitUntil([&] { return title().rfind("00:00:06", 0) == 0 || title().rfind("00:00:07", 0) == 0; }, 10000, "the program's title shows the recording playing on"))
         << title();
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -1470,7 +1483,7 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
         text->Newline();
     }
     text->scanSpeakers();
-    ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000, "the title names the loaded recording"));
 
     // The format bar belongs to the focused editor: the comment field's bold text shows in it, and
     // its colour pop-up colours the transcript's selection once the transcript has the focus again.
@@ -1478,7 +1491,7 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     ASSERT_TRUE(focus(comment));
     pressKey('B', wxMOD_CONTROL);
     type("Interview 3");
-    EXPECT_TRUE(runLoopUntil([&] { return comment->GetValue() == "Interview 3"; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return comment->GetValue() == "Interview 3"; }, 5000, "the typed words are in the comment"));
     wxRichTextAttr commentStyle;
     comment->GetStyle(1, commentStyle);
     EXPECT_EQ(commentStyle.GetFontWeight(), wxFONTWEIGHT_BOLD);
@@ -1489,35 +1502,34 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     text->SetSelection(start, start + 9);
     text->updateFormatControls();
     EXPECT_FALSE(formatBar->isBold());
-    clickAt(formatBar->colourButton()->GetScreenRect().GetPosition() + formatBar->colourButton()->GetSize() / 2);
+    clickOn(formatBar->colourButton());
     ColourDlg* popup = formatBar->colourPopup();
-    ASSERT_TRUE(runLoopUntil([&] { return popup->IsShownOnScreen(); }, 3000));
-    runLoopFor(150);
+    ASSERT_TRUE(waitUntil([&] { return isMapped(popup); }, 5000, "the colour pop-up opens at its button"));
     const wxRect swatch = popup->swatchRect(9);
-    clickAt(popup->ClientToScreen(swatch.GetPosition() + swatch.GetSize() / 2));
+    velloro::test::click(popup, swatch.GetPosition() + swatch.GetSize() / 2);
     const wxColour blue(73, 147, 199);
-    EXPECT_TRUE(runLoopUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         wxRichTextAttr style;
         text->GetStyle(start + 2, style);
         return style.GetTextColour() == blue;
-    }, 3000));
+    }, 5000, "the swatch colours the selected word"));
 
     // The search button shows the search bar above the transcript; every hit is marked.
-    clickAt(frame->button(MainFrame::SEARCH_BUTTON)->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    velloro::test::click(frame->button(MainFrame::SEARCH_BUTTON), wxPoint(8, 8));
     SearchBar* search = frame->searchBar();
-    ASSERT_TRUE(runLoopUntil([&] { return search->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return search->IsShownOnScreen(); }, 5000, "the search button shows the search bar"));
     EXPECT_TRUE(frame->button(MainFrame::SEARCH_BUTTON)->isHighlighted());
     EXPECT_LT(search->GetScreenPosition().y, text->GetScreenPosition().y);
-    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 5000, "the search bar's field has the focus"));
     type("the");
-    clickAt(search->markAllBox()->GetScreenRect().GetPosition() + search->markAllBox()->GetSize() / 2);
-    EXPECT_TRUE(runLoopUntil([&] { return search->markAllBox()->getValue(); }, 3000));
+    clickOn(search->markAllBox());
+    EXPECT_TRUE(waitUntil([&] { return search->markAllBox()->getValue(); }, 5000, "the click ticks Mark all"));
 
     // Synchro mode draws the play mark beside the line being played.
-    clickAt(frame->button(MainFrame::SYNCHRO_BUTTON)->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    velloro::test::click(frame->button(MainFrame::SYNCHRO_BUTTON), wxPoint(8, 8));
     text->SetSelection(start, start + 9);
     text->updateFormatControls();
-    runLoopFor(300);
+    drain();
 
     // What the main window's own window shows (written as PNG); points relative to its client area.
     wxWindow* const shown = frame;
@@ -1526,7 +1538,7 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     };
     // A busy machine may paint late: the window is read again until the search bar shows painted.
     auto shot = [&](const char* name) {
-        wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5));
+        velloro::test::moveTo(frame->GetScreenRect().GetBottomRight() - wxPoint(5, 5));
         frame->Refresh();
         frame->Update();
         return galleryShot(name, [&](const wxImage& image) {
@@ -1564,6 +1576,27 @@ std::string xidOf(wxWindow* frame)
 {
     return std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(frame->GetHandle())));
 }
+
+// Counts the configure events the X server sends to a window (its size and place given, or confirmed).
+class ConfigureEvents {
+public:
+    explicit ConfigureEvents(GdkWindow* window) : window_(window) { gdk_window_add_filter(window_, &ConfigureEvents::seen, this); }
+    ~ConfigureEvents() { gdk_window_remove_filter(window_, &ConfigureEvents::seen, this); }
+    ConfigureEvents(const ConfigureEvents&) = delete;
+    ConfigureEvents& operator=(const ConfigureEvents&) = delete;
+    int count() const { return count_; }
+
+private:
+    static GdkFilterReturn seen(GdkXEvent* event, GdkEvent*, gpointer self)
+    {
+        if (static_cast<XEvent*>(event)->type == ConfigureNotify)
+            ++static_cast<ConfigureEvents*>(self)->count_;
+        return GDK_FILTER_CONTINUE;
+    }
+
+    GdkWindow* window_;
+    int count_ = 0;
+};
 
 // Where the main window's parts lie in its client area.
 std::vector<wxRect> partsOf(MainFrame* frame)
@@ -1606,21 +1639,20 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
     velloro::test::GlibWarnings warnings;
     start();
     const std::string xid = xidOf(frame);
-    runLoopFor(300);
+    waitForWindowSize();
 
-    // Waits until the client size has stood still for a moment (or the time is up).
-    auto settle = [&] {
-        wxSize last = frame->GetClientSize();
-        int still = 0;
-        for (int i = 0; i < 60 && still < 4; ++i) {
-            runLoopFor(100);
-            still = frame->GetClientSize() == last ? still + 1 : 0;
-            last = frame->GetClientSize();
-        }
+    // Every request about the window's size is answered with a configure event, also one that the window
+    // manager refuses (then a synthetic one): once it has come, the window has the size it is given.
+    ConfigureEvents configured(gtk_widget_get_window(frame->GetHandle()));
+    // Asks for a size (or a state) with the command, and waits for the answer and its layout.
+    auto ask = [&](const std::string& command) {
+        const int answered = configured.count();
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(waitUntil([&] { return configured.count() > answered; }, 10000, "the window gets an answer to: " + command));
+        waitForWindowSize();
     };
     auto resize = [&](int width, int height) {
-        ASSERT_EQ(std::system(("xdotool windowsize " + xid + " " + std::to_string(width) + " " + std::to_string(height)).c_str()), 0);
-        settle();
+        ask("xdotool windowsize " + xid + " " + std::to_string(width) + " " + std::to_string(height));
     };
 
     // Shrunk and back twice: the first time tells the size the window manager grants for the size asked
@@ -1655,9 +1687,9 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
     if (wm == "none")
         resize(screen.width, screen.height);
     else {
-        ASSERT_EQ(std::system(("wmctrl -i -r " + xid + " -b add,maximized_vert,maximized_horz").c_str()), 0);
-        EXPECT_TRUE(runLoopUntil([&] { return frame->IsMaximized(); }, 5000));
-        settle();
+        ask("wmctrl -i -r " + xid + " -b add,maximized_vert,maximized_horz");
+        EXPECT_TRUE(waitUntil([&] { return frame->IsMaximized(); }, 5000, "the window is maximized"));
+        waitForWindowSize();
     }
     EXPECT_GT(frame->GetClientSize().x, normal.x);
     EXPECT_GT(frame->GetClientSize().y, normal.y);
@@ -1669,9 +1701,9 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
     if (wm == "none")
         resize(normal.x, normal.y);
     else {
-        ASSERT_EQ(std::system(("wmctrl -i -r " + xid + " -b remove,maximized_vert,maximized_horz").c_str()), 0);
-        EXPECT_TRUE(runLoopUntil([&] { return !frame->IsMaximized(); }, 5000));
-        settle();
+        ask("wmctrl -i -r " + xid + " -b remove,maximized_vert,maximized_horz");
+        EXPECT_TRUE(waitUntil([&] { return !frame->IsMaximized(); }, 5000, "the window is restored"));
+        waitForWindowSize();
         // Which size a restore returns to is the window manager's choice (the size last asked for or
         // the one it granted): the same size as before brings the same layout.
         if (frame->GetClientSize() != normal)
@@ -1689,7 +1721,7 @@ TEST_F(MainWindowTest, ShrunkMaximizedAndRestoredTheWindowLaysOutAndComesBack)
 TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWhole)
 {
     start();
-    runLoopFor(300);
+    waitForWindowSize();
     EXPECT_EQ(frame->GetSize(), frame->GetMinSize());
     StatisticPanel* statistics = frame->statisticPanel();
     wxWindow* autotext = frame->autotextPage();
@@ -1705,16 +1737,16 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     }
 
     // The window made taller, so that the page below the divider has room to give.
-    frame->SetSize(frame->GetSize() + wxSize(0, 120));
-    runLoopUntil([&] { return frame->GetSize().y > frame->GetMinSize().y; }, 3000);
-    // A window manager may grant the new size in more than one step, slowly on a busy machine: the
-    // drag starts once the window and the page have stayed where they are for three looks in a row.
-    wxRect settled, settledFrame;
-    for (int tries = 0, still = 0; tries < 30 && still < 3; ++tries) {
-        still = settled == autotext->GetScreenRect() && settledFrame == frame->GetScreenRect() ? still + 1 : 0;
-        settled = autotext->GetScreenRect();
-        settledFrame = frame->GetScreenRect();
-        runLoopFor(300);
+    // The drag starts once the X server (or the window manager) has given the window its new size and the
+    // toolkit has laid it out.
+    {
+        // (A window manager may grant it in more than one step: the size asked for is the last.)
+        const wxSize taller = frame->GetSize() + wxSize(0, 120);
+        ConfigureEvents configured(gtk_widget_get_window(frame->GetHandle()));
+        frame->SetSize(taller);
+        ASSERT_TRUE(waitUntil([&] { return configured.count() > 0 && frame->GetSize() == taller; }, 10000,
+                              "the window is made taller"));
+        waitForWindowSize();
     }
     const wxRect stats = statistics->GetScreenRect();
     const wxRect page = autotext->GetScreenRect();
@@ -1724,18 +1756,15 @@ TEST_F(MainWindowTest, TheStatisticsDividerDragsAndTheStatisticsShowTheirRowsWho
     // manager's title bar leaves less room).
     const int travel = std::min(40, page.height - 80) / 2 * 2;
     ASSERT_GE(travel, 10);
-    wxUIActionSimulator sim;
-    sim.MouseMove(grip);
-    runLoopFor(100);
-    sim.MouseDown();
-    runLoopFor(100);
-    for (int step = 1; step <= travel / 2; ++step) {
-        sim.MouseMove(grip + wxPoint(0, 2 * step));
-        runLoopFor(20);
-    }
-    runLoopFor(100);
-    sim.MouseUp();
-    runLoopFor(200);
+    velloro::test::moveTo(grip);
+    velloro::test::press();
+    for (int step = 1; step <= travel / 2; ++step)
+        velloro::test::moveTo(grip + wxPoint(0, 2 * step));
+    // The user lets go once the divider has followed the pointer (the toolkit may hand on the last
+    // movements with its next frame).
+    waitUntil([&] { return std::abs(statistics->GetSize().y - (stats.height + travel)) <= 2; }, 5000,
+              "the divider follows the pointer to the end of the drag");
+    velloro::test::release();
     // (The pointer's last step may land a pixel short.)
     EXPECT_NEAR(statistics->GetSize().y, stats.height + travel, 2);
     EXPECT_NEAR(autotext->GetScreenRect().GetTop(), page.GetTop() + travel, 2);
@@ -1759,19 +1788,21 @@ TEST_F(MainWindowTest, ARefusedRecordingLeavesTheLoadedOneAndTheRecentList)
         writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nLAST_PATH=" + docs + "\r\nUSE_WMP=" + engine + "\r\n");
         start({"-M", speech, "-J", "3000"});
         MediaDlg* media = frame->mediaDlg();
-        ASSERT_TRUE(runLoopUntil([&] { return frame->GetTitle().StartsWith("00:00:03-0 / 00:00:12"); }, 10000)) << frame->GetTitle();
+        ASSERT_TRUE(waitUntil([&] { return frame->GetTitle().StartsWith("00:00:03-0 / 00:00:12"); }, 10000, "the recording of -M stands at -J")) << frame->GetTitle();
         EXPECT_EQ(media->getPlayerName(), std::string(engine) == "1" ? "GStreamer" : "VLC");
         hotkeyStore->setString(LOAD_KEY, "CTRL+79");
         for (const std::string& refused : {fake, letter}) {
             SCOPED_TRACE(refused);
-            ASSERT_TRUE(typeIntoFileDialogWhenShown(refused, 12, "0.5"));
+            ASSERT_TRUE(typeIntoFileDialogWhenShown(refused));
             answerNextBox(MessageDlg::ID_OK);
             const int seen = boxesSeen;
             ASSERT_TRUE(focus(frame->transcript()));
-            wxUIActionSimulator().Char('O', wxMOD_CONTROL);  // the dialog and the box run their own loops
-            EXPECT_TRUE(runLoopUntil([&] { return boxesSeen == seen + 1 && !hasModalWindow(); }, 30000));
-            answerTimer.reset();
-            runLoopFor(500);  // a late report of the engine would come now
+            pressKey('O', wxMOD_CONTROL);  // the dialog and the box run their own loops
+            EXPECT_TRUE(waitUntil([&] { return boxesSeen == seen + 1 && !hasModalWindow(); }, 30000,
+                                  "the refused file's message shows and is answered"));
+            // A second message (a late report of the engine) would be answered and counted too.
+            answerNextBox(MessageDlg::ID_OK);
+            drain();
             EXPECT_EQ(boxesSeen, seen + 1);
             EXPECT_EQ(media->getMediaPath(), wxString::FromUTF8(speech));
             EXPECT_TRUE(frame->GetTitle().StartsWith("00:00:03-0 / 00:00:12")) << frame->GetTitle();
@@ -1784,7 +1815,7 @@ TEST_F(MainWindowTest, ARefusedRecordingLeavesTheLoadedOneAndTheRecentList)
         // The recording still plays, on from where it stood.
         ASSERT_TRUE(focus(frame->transcript()));
         pressKey(WXK_F9);
-        EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() > 3500; }, 5000)) << media->getPosition();
+        EXPECT_TRUE(waitUntil([&] { return media->getPosition() > 3500; }, 5000, "F9 plays the recording on from where it stood")) << media->getPosition();
         pressKey(WXK_F4);
         closeAndEndSession(true);
     }
@@ -1817,11 +1848,16 @@ wxRect publishedWorkArea()
 TEST_F(MainWindowTest, TheWindowOpensInsideTheWorkArea)
 {
     start();
-    runLoopFor(500);
+    waitForWindowSize();
     const wxRect area = publishedWorkArea();
-    GdkRectangle outer;
-    gdk_window_get_frame_extents(gtk_widget_get_window(frame->GetHandle()), &outer);
-    const wxRect window(outer.x, outer.y, outer.width, outer.height);
+    auto outerRect = [&] {
+        GdkRectangle outer;
+        gdk_window_get_frame_extents(gtk_widget_get_window(frame->GetHandle()), &outer);
+        return wxRect(outer.x, outer.y, outer.width, outer.height);
+    };
+    // A window manager frames and places the window some time after it is mapped.
+    waitUntil([&] { return area.Contains(outerRect()); }, 5000, "the window with its frame lies in the work area");
+    const wxRect window = outerRect();
     EXPECT_TRUE(area.Contains(window)) << "window " << window.x << "," << window.y << " " << window.width << "x"
                                        << window.height << ", work area " << area.x << "," << area.y << " "
                                        << area.width << "x" << area.height;
@@ -1836,19 +1872,20 @@ TEST_F(MainWindowTest, TheWindowOpensInsideTheWorkArea)
 TEST_F(MainWindowTest, TheToolBarMenusOpenUnderThePointer)
 {
     start();
-    runLoopFor(300);
-    wxUIActionSimulator sim;
+    ASSERT_TRUE(waitUntil([&] { return !LvMenuPopup::allMenus().empty(); }, 10000, "the tool bar's menus are made"));
     for (int id : {MainFrame::SAVE_BUTTON, MainFrame::OPEN_TRANSCRIPT_BUTTON, MainFrame::OPEN_MEDIA_BUTTON}) {
         SCOPED_TRACE(id);
         BitmapButton* anchor = frame->button(id);
-        sim.MouseMove(anchor->GetScreenPosition() + anchor->GetSize() / 2);
+        // Onto the button, and a step on it: a movement on the button shows that the user points at it.
+        velloro::test::moveTo(anchor);
+        velloro::test::moveTo(anchor, wxPoint(anchor->GetClientSize().x / 2 + 1, anchor->GetClientSize().y / 2 + 1));
         LvMenuPopup* open = nullptr;
-        ASSERT_TRUE(runLoopUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             for (LvMenuPopup* menu : LvMenuPopup::allMenus())
                 if (menu->getAnchor() == anchor && menu->IsShownOnScreen())
                     open = menu;
             return open != nullptr;
-        }, 3000));
+        }, 5000, "the pointer on the button opens its menu"));
         EXPECT_FALSE(open->getItems().empty());
     }
 }
@@ -1858,23 +1895,20 @@ TEST_F(MainWindowTest, TheToolBarMenusOpenUnderThePointer)
 TEST_F(MainWindowTest, AWindowOpenedUnderARestingPointerOpensNoMenuAndKeysReachTheTranscript)
 {
     start();
-    runLoopFor(300);
+    waitForWindowSize();
     const wxPoint onSave = frame->button(MainFrame::SAVE_BUTTON)->GetScreenPosition() +
                            frame->button(MainFrame::SAVE_BUTTON)->GetSize() / 2;
-    wxUIActionSimulator sim;
-    sim.MouseMove(frame->transcript()->GetScreenRect().GetPosition() + frame->transcript()->GetSize() / 2);
-    runLoopFor(50);
+    velloro::test::moveTo(frame->transcript());
     ASSERT_TRUE(destroyAndWait(frame));
     frame = nullptr;
     LvApp::shutDown();
     started = false;
 
     // The next window is made in the same place, under the pointer left on its save button.
-    sim.MouseMove(onSave);
-    runLoopFor(100);
+    velloro::test::moveTo(onSave);
     frame = LvApp::startUp(StartOptions(), [this](MainFrame* made) { filter.setMainWindow(made); });
     started = true;
-    ASSERT_TRUE(runLoopUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return frame && frame->IsShownOnScreen(); }, 5000, "the new window shows"));
     frame->Raise();
     BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);
     ASSERT_EQ(save->GetScreenPosition() + save->GetSize() / 2, onSave);
@@ -1884,18 +1918,20 @@ TEST_F(MainWindowTest, AWindowOpenedUnderARestingPointerOpensNoMenuAndKeysReachT
                 return true;
         return false;
     };
-    // The menus are made after the first paint; the window has settled when they exist.
-    ASSERT_TRUE(runLoopUntil([&] { return !LvMenuPopup::allMenus().empty(); }, 5000));
-    runLoopFor(500);
+    // The menus are made after the first paint; the window has settled when they exist and everything
+    // its showing under the pointer caused is served.
+    ASSERT_TRUE(waitUntil([&] { return !LvMenuPopup::allMenus().empty(); }, 10000, "the tool bar's menus are made"));
+    drain();
+    velloro::test::waitForLayout(frame);
     EXPECT_FALSE(saveMenuOpen());
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == frame->transcript(); }, 5000));
-    sim.Text("so far");
-    EXPECT_TRUE(runLoopUntil([&] { return frame->transcript()->GetValue() == "so far"; }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == frame->transcript(); }, 5000, "the transcript has the focus"));
+    type("so far");
+    EXPECT_TRUE(waitUntil([&] { return frame->transcript()->GetValue() == "so far"; }, 5000, "the typed words are in the transcript"))
         << frame->transcript()->GetValue();
     EXPECT_FALSE(saveMenuOpen());
 
-    sim.MouseMove(onSave + wxPoint(2, 1));
-    EXPECT_TRUE(runLoopUntil(saveMenuOpen, 3000));
+    velloro::test::moveTo(onSave + wxPoint(2, 1));
+    EXPECT_TRUE(waitUntil(saveMenuOpen, 5000, "the pointer moved on the save button opens its menu"));
 }
 
 // While Alt is held the four tool bar buttons that open a menu by key carry the key's letter on an
@@ -1904,24 +1940,24 @@ TEST_F(MainWindowTest, AWindowOpenedUnderARestingPointerOpensNoMenuAndKeysReachT
 TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
 {
     start();
-    runLoopFor(300);
-    wxUIActionSimulator sim;
-    sim.KeyDown(WXK_ALT);
-    ASSERT_TRUE(runLoopUntil([&] { return frame->button(MainFrame::SAVE_BUTTON)->getLabel() == "S"; }, 3000));
+    waitForWindowSize();
+    velloro::test::keyDown(WXK_ALT);
+    struct LetGoOfAlt {
+        ~LetGoOfAlt() { velloro::test::keyUp(WXK_ALT); }
+    } letGo;
+    ASSERT_TRUE(waitUntil([&] { return frame->button(MainFrame::SAVE_BUTTON)->getLabel() == "S"; }, 5000,
+                          "Alt held shows the badges' letters"));
     const wxColour orange(255, 114, 1);
     // What the window holds once the badges are painted (a busy machine paints late).
     wxImage shot;
     BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);
     const wxPoint saveCorner = frame->ScreenToClient(save->GetScreenPosition()) + wxPoint(save->GetSize().x / 2, save->GetSize().y - 1);
-    for (int tries = 0; tries < 30; ++tries) {
-        frame->Refresh();
-        frame->Update();
-        runLoopFor(100);
+    frame->Refresh();
+    frame->Update();
+    waitUntil(atMostEvery(100, [&] {
         shot = velloro::test::windowPixels(frame);
-        if (shot.IsOk() && velloro::test::pixelAt(shot, saveCorner) == orange)
-            break;
-    }
-    sim.KeyUp(WXK_ALT);
+        return shot.IsOk() && velloro::test::pixelAt(shot, saveCorner) == orange;
+    }), 10000, "the save button's badge is painted");
     ASSERT_TRUE(shot.IsOk());
     wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
     shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/menu-key-badges.png", wxBITMAP_TYPE_PNG);
@@ -1969,27 +2005,19 @@ TEST_F(MainWindowTest, SideBarPagesComeAfterTheWindowAndWorkWhenOpened)
     ASSERT_NE(frame, nullptr);
     HidingBar* bar = frame->sideBar();
     EXPECT_FALSE(bar->pagesBuilt()) << "the pages were built before the window could show";
-    ASSERT_TRUE(runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000));
-    EXPECT_TRUE(runLoopUntil([&] { return bar->pagesBuilt(); }, 10000)) << "the pages never came";
+    ASSERT_TRUE(waitUntil([&] { return isMapped(frame); }, 10000, "the main window shows"));
+    EXPECT_TRUE(waitUntil([&] { return bar->pagesBuilt(); }, 10000, "the side bar's pages are built after the window shows"));
     EXPECT_FALSE(bar->IsShown());
 
-    auto clickOn = [](wxWindow* window) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
-        runLoopFor(50);
-        sim.MouseClick();
-        runLoopFor(150);
-    };
     frame->Raise();
     clickOn(frame->button(MainFrame::PREFERENCES_BUTTON));
-    ASSERT_TRUE(runLoopUntil([&] { return bar->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return bar->IsShownOnScreen(); }, 5000, "the preferences button opens the side bar"));
     AutosaveOptPanel* page = bar->autosavePage();
     ASSERT_NE(page, nullptr);
     const bool before = prefsStore->getBool(AUTOSAVE);
     bar->scrollTo(page->GetPosition().y, 1);
-    runLoopFor(100);
     clickOn(page->autosaveCheck());
-    EXPECT_TRUE(runLoopUntil([&] { return prefsStore->getBool(AUTOSAVE) != before; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return prefsStore->getBool(AUTOSAVE) != before; }, 5000, "the click on the check box changes the autosave setting"));
 }
 
 // The search bar is made late: the search key pressed before it is made makes it, and it opens above
@@ -2001,25 +2029,25 @@ TEST_F(MainWindowTest, TheSearchKeyBeforeTheBarIsMadeOpensItInItsPlace)
     TextPanel* text = frame->transcript();
     ASSERT_TRUE(focus(text));
     type("one cat and another cat");
-    runLoopFor(200);
+    drain();
     ASSERT_FALSE(frame->hasSearchBar());
     const wxRect before = text->GetScreenRect();
 
-    wxUIActionSimulator().Char('F', wxMOD_CONTROL);  // the focus leaves the transcript before the release
-    ASSERT_TRUE(runLoopUntil([&] { return frame->hasSearchBar(); }, 3000));
+    pressKey('F', wxMOD_CONTROL);
+    ASSERT_TRUE(waitUntil([&] { return frame->hasSearchBar(); }, 5000, "the search key makes the search bar"));
     SearchBar* search = frame->searchBar();
-    ASSERT_TRUE(runLoopUntil([&] { return search->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return search->IsShownOnScreen(); }, 5000, "the search bar shows"));
     EXPECT_TRUE(frame->button(MainFrame::SEARCH_BUTTON)->isHighlighted());
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == search->searchField()->getTextField(); }, 5000, "the search bar's field has the focus"));
     const wxRect bar = search->GetScreenRect();
     EXPECT_EQ(bar.GetTop(), before.GetTop());
     EXPECT_EQ(bar.GetLeft(), before.GetLeft());
     EXPECT_GE(bar.GetWidth(), before.GetWidth());
     EXPECT_EQ(text->GetScreenRect().GetTop(), before.GetTop() + bar.GetHeight());
     EXPECT_EQ(text->GetScreenRect().GetLeft(), before.GetLeft());
-    type("cat");
-    ASSERT_TRUE(runLoopUntil([&] { return text->HasSelection(); }, 3000));
-    EXPECT_EQ(text->GetSelectionRange().GetStart(), 4);
+    type("cat");  // at once, as a typist who pressed Ctrl+F types on
+    ASSERT_TRUE(waitUntil([&] { return text->HasSelection(); }, 5000, "the search shows its first hit"));
+    EXPECT_EQ(text->GetSelectionRange().GetStart(), 4) << "\"" << text->GetValue() << "\", search \"" << search->searchField()->getTextField()->GetValue() << "\"";
 
     // The bar as the user sees it: its grey ground where it lies, the transcript's white below it.
     auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
@@ -2043,17 +2071,17 @@ TEST_F(MainWindowTest, TheSearchKeyAfterAPageViewOpensTheBarAboveTheTranscript)
     wxWindow* normalParent = text->GetParent();
     for (int mode : {1, 2, 0}) {
         ASSERT_TRUE(focus(text));
-        wxUIActionSimulator().Char(WXK_F11);
-        ASSERT_TRUE(runLoopUntil([&] { return frame->viewMode() == mode; }, 3000));
-        runLoopFor(200);
+        pressKey(WXK_F11);
+        ASSERT_TRUE(waitUntil([&] { return frame->viewMode() == mode; }, 5000, "F11 steps to the next view"));
     }
     ASSERT_EQ(text->GetParent(), normalParent);
     ASSERT_FALSE(frame->hasSearchBar());
 
     ASSERT_TRUE(focus(text));
-    wxUIActionSimulator().Char('F', wxMOD_CONTROL);
-    ASSERT_TRUE(runLoopUntil([&] { return frame->hasSearchBar() && frame->searchBar()->IsShownOnScreen(); }, 3000));
-    runLoopFor(200);
+    pressKey('F', wxMOD_CONTROL);
+    ASSERT_TRUE(waitUntil([&] { return frame->hasSearchBar() && frame->searchBar()->IsShownOnScreen(); }, 5000,
+                          "the search key makes and shows the search bar"));
+    drain();
     SearchBar* search = frame->searchBar();
     EXPECT_EQ(search->GetParent(), normalParent);
     EXPECT_EQ(search->GetScreenRect().GetBottom() + 1, text->GetScreenRect().GetTop());
@@ -2066,8 +2094,8 @@ TEST_F(MainWindowTest, TheIconsComeWithTheWindowAndTheJumpKeyOpensItsDialog)
 {
     start({"-M", mediaFile("speech.wav")});
     MediaDlg* media = frame->mediaDlg();
-    ASSERT_TRUE(runLoopUntil([&] { return media->hasMedia() && frame->IsShownOnScreen(); }, 10000));
-    EXPECT_TRUE(runLoopUntil([&] { return frame->GetIcons().GetIconCount() == 6; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return media->hasMedia() && frame->IsShownOnScreen(); }, 10000, "the recording of -M is loaded and the window shows"));
+    EXPECT_TRUE(waitUntil([&] { return frame->GetIcons().GetIconCount() == 6; }, 5000, "the window's icons are there"));
     auto jumpShown = [] {
         for (wxWindow* w : wxTopLevelWindows)
             if (dynamic_cast<JumpDlg*>(w) && w->IsShown())
@@ -2077,7 +2105,7 @@ TEST_F(MainWindowTest, TheIconsComeWithTheWindowAndTheJumpKeyOpensItsDialog)
     EXPECT_FALSE(jumpShown());
     ASSERT_TRUE(focus(frame->transcript()));
     ASSERT_TRUE(xdotool("key ctrl+j"));
-    EXPECT_TRUE(runLoopUntil(jumpShown, 3000));
+    EXPECT_TRUE(waitUntil(jumpShown, 5000, "Ctrl+J opens the jump dialog"));
 }
 
 // A write-protected document is never replaced by a save (the folder alone would allow the rename):
@@ -2128,7 +2156,7 @@ TEST_F(MainWindowTest, SavingOverAFileChangedOnDiskAsksFirst)
     // Saved by this window since: no question.
     typeInTranscript(" again");
     saveAnswering(MessageDlg::ID_NO);
-    answerTimer.reset();
+    answer.reset();
     EXPECT_EQ(boxesSeen, 2);
     EXPECT_NE(readFile(file).find("mine more again"), std::string::npos);
 }
@@ -2177,7 +2205,7 @@ TEST_F(MainWindowTest, EveryWayInOpensOnlyRegularFilesWithOneRightMessage)
 
     answerNextBox(MessageDlg::ID_OK);
     start({"-T", pipe});
-    ASSERT_TRUE(runLoopUntil([&] { return boxesSeen == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return boxesSeen == 1; }, 5000, "the message about the pipe of -T shows and is answered"));
     EXPECT_EQ(boxTexts.back(), pipe + " is not a file (but a folder, pipe or device) and cannot be opened.");
     EXPECT_TRUE(frame->transcriptPath().empty());
 
@@ -2202,8 +2230,8 @@ TEST_F(MainWindowTest, EveryWayInOpensOnlyRegularFilesWithOneRightMessage)
         const int seen = boxesSeen;
         answerNextBox(MessageDlg::ID_OK);
         EXPECT_FALSE(LvApp::openStartFiles(*frame, options));
-        runLoopFor(300);  // a second message would show now
-        answerTimer.reset();
+        drain();  // a second message would show now, and be left unanswered
+        answer.reset();
         EXPECT_FALSE(hasModalWindow());
         ASSERT_EQ(boxesSeen - seen, 1);
         EXPECT_EQ(boxTexts.back(), c.message);
@@ -2213,7 +2241,7 @@ TEST_F(MainWindowTest, EveryWayInOpensOnlyRegularFilesWithOneRightMessage)
     // A drop, the file dialog and the recent list go the same way.
     answerNextBox(MessageDlg::ID_OK);
     EXPECT_FALSE(frame->onOpenFile(wxString::FromUTF8(pipe), true));
-    answerTimer.reset();
+    answer.reset();
     EXPECT_EQ(boxTexts.back(), pipe + notAFile);
 }
 
@@ -2246,7 +2274,7 @@ TEST_F(MainWindowTest, RestoreAsksBeforeBindingToAFileSavedSince)
         const int seen = boxesSeen;
         answerNextBox(answer);
         CrashRecovery::restorer()(record);
-        answerTimer.reset();
+        this->answer.reset();
         ASSERT_EQ(boxesSeen - seen, 1);
         EXPECT_TRUE(boxTexts.back().StartsWith("The file " + file + " was changed after the work to be restored"))
             << boxTexts.back();
@@ -2287,7 +2315,7 @@ TEST_F(MainWindowTest, OpeningATranscriptOpenInAnotherInstanceWarns)
     frame->newTranscript();
     answerNextBox(MessageDlg::ID_NO);
     EXPECT_TRUE(frame->onOpenFile(wxString::FromUTF8(file), false));
-    answerTimer.reset();
+    answer.reset();
     EXPECT_EQ(boxesSeen, 2);
 }
 
@@ -2340,10 +2368,14 @@ TEST(Program, ABoxShownAtStartClosesWithReturn)
         }
         const std::string search = std::string("xdotool search --onlyvisible --name '") + c.title + "' 2>/dev/null";
         auto boxShown = [&] { return !velloro::test::commandOutput(search.c_str()).empty(); };
-        EXPECT_TRUE(runLoopUntil(boxShown, 30000));
-        runLoopFor(1000);  // the window manager has placed the focus
+        EXPECT_TRUE(waitUntil(boxShown, 30000, std::string("the box shows: ") + c.title));
+        // The key goes once the X server's keyboard focus is in one of the program's windows, wherever
+        // the window manager (or the program itself) put it.
+        const std::string focusedPid = "xdotool getwindowfocus getwindowpid 2>/dev/null";
+        EXPECT_TRUE(waitUntil([&] { return velloro::test::commandOutput(focusedPid) == std::to_string(pid) + "\n"; }, 10000,
+                              "the program has the keyboard focus"));
         ASSERT_EQ(std::system("xdotool key Return"), 0);
-        EXPECT_TRUE(runLoopUntil([&] { return !boxShown(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return !boxShown(); }, 5000, "Return closes the box"));
         ::kill(pid, SIGTERM);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -2370,8 +2402,11 @@ TEST(Program, AFirstStartIsQuietOnTheTerminal)
         ::_exit(127);
     }
     const std::string log = data.path() + "/velloro/log.txt";
-    EXPECT_TRUE(runLoopUntil([&] { return readFile(log).find("INIT CRASHGUARD - DONE") != std::string::npos; }, 30000));
-    runLoopFor(500);
+    // The start is over once the program has written its last line of the start and its window shows.
+    const std::string shown = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+    EXPECT_TRUE(waitUntil([&] {
+        return readFile(log).find("INIT CRASHGUARD - DONE") != std::string::npos && !velloro::test::commandOutput(shown).empty();
+    }, 30000, "the program logs the end of its start and shows its window"));
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -8,6 +8,7 @@
 
 #include "player/MediaDlg.h"
 #include "player/Player.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 using velloro::test::destroyAndWait;
 using velloro::test::readFile;
 using velloro::test::mediaFile;
-using velloro::test::runLoopUntil;
+using velloro::test::waitUntil;
 using velloro::test::TempDir;
 using velloro::test::visibleWindowNames;
 using velloro::test::writeFile;
@@ -62,7 +63,7 @@ TEST(MediaLibrariesOnDemand, TheWindowShowsWithoutThemAndARecordingLoadsItsEngin
     // A start without a file, up to the shown window.
     MainFrame* frame = LvApp::startUp(StartOptions());
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(runLoopUntil([&] { return frame->IsShownOnScreen(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return velloro::test::isMapped(frame); }, 10000, "the main window shows"));
     for (const char* engine : engines)
         EXPECT_EQ(mapped(engine), "") << "loaded at start";
     EXPECT_TRUE(destroyAndWait(frame));
@@ -74,7 +75,7 @@ TEST(MediaLibrariesOnDemand, TheWindowShowsWithoutThemAndARecordingLoadsItsEngin
     frame = LvApp::startUp(withRecording);
     ASSERT_NE(frame, nullptr);
     MediaDlg* media = frame->mediaDlg();
-    EXPECT_TRUE(runLoopUntil([&] { return media->getLength() > 0; }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return media->getLength() > 0; }, 15000, "the recording of the command line loads"));
     ASSERT_NE(media->player(), nullptr);
     const bool vlc = media->player()->type() == lv::player::Player::TYPE_VLC;
     EXPECT_NE(mapped(vlc ? "libvlc.so" : "libgstreamer-1.0.so"), "");
@@ -112,12 +113,11 @@ TEST(MediaLibrariesOnDemand, MissingLibrariesAreNamedInTheMessageAndTheProgramRu
         ::execl(copy.c_str(), copy.c_str(), "-M", speech.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const bool told = runLoopUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         const std::string names = visibleWindowNames();
         return names.find("libvlc.so.9 cannot be loaded") != std::string::npos &&
                names.find("libgstreamer-1.0.so.9 cannot be loaded") != std::string::npos;
-    }, 20000);
-    EXPECT_TRUE(told) << visibleWindowNames();
+    }, 20000, "the program's message names both missing libraries"));
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the program ended";
     ::kill(pid, SIGTERM);

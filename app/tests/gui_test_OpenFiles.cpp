@@ -39,6 +39,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Last: it brings the X headers, whose macros clash with names in the headers above.
+#include "app/tests/FileDialogTestSupport.h"
+
 namespace {
 
 using namespace velloro::test;
@@ -52,22 +55,13 @@ std::unique_ptr<OnWindowShown> answerBox(int buttonId, const wxString& textStart
         [buttonId](wxTopLevelWindow* w) { click(static_cast<MessageDlg*>(w)->findButton(buttonId)); });
 }
 
-// In the background (the file dialog runs its own loop meanwhile): once the toolkit's file dialog shows,
-// types the path into it key by key as a user does, and Return. In the open dialog the leading "/" opens
-// its location field. Return is pressed again while the dialog stays: the list of completions that the
-// field may pop up while the user types takes the first Return. xdotool stops with an X error when a
-// window vanishes while it walks the window tree (a tool tip): the search for the dialog is tried again.
+// Once the toolkit's file dialog shows, types the path into it key by key as a user does, and Return (the
+// dialog runs its own loop meanwhile). In the open dialog the leading "/" opens its location field.
+std::unique_ptr<FileDialogTyping> fileDialogTyping;
 bool typeIntoFileDialogWhenShown(const std::string& path)
 {
-    const std::string script =
-        "( w=; for i in $(seq 100); do "
-        "w=$(xdotool search --sync --onlyvisible --name 'Enter file name' 2>/dev/null | head -n 1); "
-        "[ -n \"$w\" ] && break; sleep 0.1; done; "
-        "xdotool windowfocus --sync \"$w\" sleep 0.5 type --delay 40 '" + path + "' || exit 1; "
-        "for i in $(seq 20); do sleep 0.5; "
-        "xdotool search --onlyvisible --name 'Enter file name' 2>/dev/null | grep -qx \"$w\" || exit 0; "
-        "xdotool windowfocus --sync \"$w\" key Return; done ) >/dev/null 2>&1 &";
-    return std::system(script.c_str()) == 0;
+    fileDialogTyping = std::make_unique<FileDialogTyping>(path);
+    return true;
 }
 
 // A small window of another program that offers a file to drag (as a file manager does).
@@ -131,6 +125,7 @@ protected:
 
     void TearDown() override
     {
+        fileDialogTyping.reset();
         other.reset();
         if (frame && !frame->IsBeingDeleted())
             stop();
@@ -367,9 +362,10 @@ TEST(Program, ATranscriptOfTheCommandLineIsGuardedFromTheStart)
     // Gives the window the keyboard and presses keys in it (tried again while a window vanishing under
     // xdotool's walk of the window tree stops it).
     auto keysTo = [](const std::string& id, const std::string& keys) {
-        return std::system(("for i in 1 2 3 4 5; do xdotool windowactivate --sync " + id + " 2>/dev/null; "
-                            "xdotool windowfocus --sync " + id + " " + keys + " 2>/dev/null && exit 0; "
-                            "sleep 0.2; done; exit 1").c_str()) == 0;
+        return waitUntil([&] {
+            std::system(("xdotool windowactivate --sync " + id + " 2>/dev/null").c_str());
+            return std::system(("xdotool windowfocus --sync " + id + " " + keys + " 2>/dev/null").c_str()) == 0;
+        }, 10000, "the keys \"" + keys + "\" reach the program's window");
     };
 
     std::string box;

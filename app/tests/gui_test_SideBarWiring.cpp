@@ -149,4 +149,28 @@ TEST_F(SideBarWiringTest, ThePreferencesKeyAndTheCloseButtonLeaveTheTypistsWords
     EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), turnTaking);
 }
 
+// The start's work after the window shows (the menus, the search bar, the side bar's pages) runs in
+// pieces with the keys served between them: a typist who starts at once finds every key in the
+// transcript, in the order typed, wherever the pieces fall between the keys.
+TEST_F(SideBarWiringTest, KeysTypedWhileTheStartFinishesItsWorkLandInTheTranscript)
+{
+    frame = LvApp::startUp(StartOptions(), [this](MainFrame* made) { filter.setMainWindow(made); });
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return isMapped(frame); }, 20000, "the main window comes up"));
+    TextPanel* transcript = frame->transcript();
+    ASSERT_TRUE(focus(transcript));
+    const wxString words = "the quick brown fox jumps over the lazy dog ";
+    wxString typed;
+    for (size_t i = 0; !frame->sideBar()->pagesBuilt() || !frame->hasSearchBar(); ++i) {
+        ASSERT_LT(i, 3000u) << "the start's work did not finish while the typist typed";
+        type(words.Mid(i % words.size(), 1));
+        typed += words[i % words.size()];
+    }
+    type("done");
+    typed += "done";
+    EXPECT_TRUE(hasFocusIn(transcript));
+    EXPECT_EQ(transcript->GetValue(), typed);
+    EXPECT_EQ(transcript->GetInsertionPoint(), static_cast<long>(typed.size()));
+}
+
 }  // namespace

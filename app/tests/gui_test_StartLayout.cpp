@@ -246,6 +246,9 @@ protected:
                                          << text(statistics->GetScreenRect()) << ", their rows need "
                                          << statistics->rowsHeight();
         }
+        // What the X server holds once the toolkit has drawn the window as it is laid out now (a window
+        // manager's frame or size makes it draw again after it is mapped).
+        EXPECT_TRUE(velloro::test::waitForLayout(frame)) << where << ": the window is drawn";
         const wxImage shot = velloro::test::windowPixels(frame);
         ASSERT_TRUE(shot.IsOk());
         LvLabel* last = statistics->getEtaLabel();

@@ -4,6 +4,7 @@
 #include "core/Images.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
+#include "options/HidingBar.h"
 #include "input/Hotkeys.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/Speaker.h"
@@ -12,10 +13,13 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
@@ -27,8 +31,21 @@ namespace {
 // Runs start-up and shutdown against a private user folder, as a first or later start would.
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("XDG_DATA_HOME", data.path().c_str(), 1); }
+    void SetUp() override
+    {
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        forgetSpeakers();
+    }
     void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    // Each start begins as the first start of a process does, with no speakers listed.
+    static void forgetSpeakers()
+    {
+        SpeakerRegistry& speakers = SpeakerRegistry::instance();
+        speakers.setNotify(false);
+        speakers.removeAllSpeakers();
+        speakers.setNotify(true);
+    }
 
     std::string user(const char* name) const { return data.path() + "/velloro/" + name; }
 
@@ -200,4 +217,29 @@ TEST_F(StartupTest, ProxyPasswordIsNeverStored)
         EXPECT_EQ(bytes.find("s3cret"), std::string::npos) << file;
         EXPECT_EQ(bytes.find("0ldSecret"), std::string::npos) << file;
     }
+}
+
+// What is stored does not depend on which side-bar pages were built: the default speakers' own keys are
+// stored the same whether the window closed before its pages were built or after the speakers page was.
+TEST_F(StartupTest, SpeakerKeysAreStoredWhetherOrNotTheSpeakersPageWasBuilt)
+{
+    std::vector<std::string> stored;
+    for (const bool buildPage : {false, true}) {
+        SCOPED_TRACE(buildPage ? "the speakers page built" : "no page built");
+        ::unlink(user("hotkeys.pref").c_str());
+        forgetSpeakers();
+        MainFrame* frame = LvApp::startUp(StartOptions());
+        ASSERT_NE(frame, nullptr);
+        if (buildPage)
+            ASSERT_NE(frame->sideBar()->speakerPage(), nullptr);
+        EXPECT_EQ(frame->sideBar()->pagesBuilt(), buildPage);
+        EXPECT_TRUE(destroyAndWait(frame));
+        LvApp::shutDown();
+        stored.push_back(readFile(user("hotkeys.pref")));
+        const std::vector<std::string> hotkeyLines = lines(stored.back());
+        EXPECT_EQ(hotkeyLines.size(), 59u);
+        for (const char* own : {"SPEAKER_KEY_0=ALT+65", "SPEAKER_KEY_1=ALT+66"})
+            EXPECT_NE(std::find(hotkeyLines.begin(), hotkeyLines.end(), own), hotkeyLines.end()) << own;
+    }
+    EXPECT_EQ(stored[0], stored[1]);
 }

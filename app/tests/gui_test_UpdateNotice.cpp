@@ -9,6 +9,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "i18n/Translations.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
@@ -22,16 +23,16 @@
 #include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
+#include <wx/toplevel.h>
 
 #include <memory>
 #include <optional>
 
 using namespace updatetest;
 using velloro::test::destroyAndWait;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::OnWindowShown;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -66,21 +67,27 @@ wxImage readWindow(wxWindow* window, const char* pngPath)
     return wxImage(pngPath);
 }
 
-class BoxReader : public wxTimer {
+// Reads the announcement once it shows and has painted itself, then closes it with a real click on its
+// OK button.
+class BoxReader {
 public:
-    explicit BoxReader(std::optional<SeenBox>& seen) : seen_(seen) { Start(50); }
-    void Notify() override
+    explicit BoxReader(std::optional<SeenBox>& seen)
+        : watch_([](wxTopLevelWindow* w) { return dynamic_cast<MessageDlg*>(w) != nullptr; },
+                 [&seen](wxTopLevelWindow* w) { read(static_cast<MessageDlg*>(w), seen); })
     {
-        MessageDlg* box = shownMessageBox();
-        if (!box || !box->GetHandle() || !gtk_widget_get_mapped(box->GetHandle()) || ++ticks_ < 4)
-            return;
-        // The box is read once it has painted itself (or after two seconds, and the test says so).
+    }
+
+private:
+    static void read(MessageDlg* box, std::optional<SeenBox>& seen)
+    {
         box->Raise();
+        // The X server holds the box's own painting (its white ground in the corner) some time after
+        // it is mapped.
+        waitUntil([box] {
+            const wxImage corner = velloro::test::windowPixels(box, wxRect(3, 3, 1, 1));
+            return corner.IsOk() && velloro::test::pixelAt(corner, wxPoint(0, 0)) == box->GetBackgroundColour();
+        }, 10000, "the announcement paints its ground");
         const wxImage shot = readWindow(box, VELLORO_GALLERY_DIR "/update-notice.png");
-        const wxColour corner = shot.IsOk() ? velloro::test::pixelAt(shot, wxPoint(3, 3)) : wxColour();
-        if (corner != box->GetBackgroundColour() && ticks_ < 44)
-            return;
-        Stop();
         SeenBox s;
         for (wxWindow* child : box->GetChildren()) {
             if (auto* label = dynamic_cast<LvLabel*>(child))
@@ -91,18 +98,36 @@ public:
             }
         }
         s.background = box->GetBackgroundColour();
-        s.backgroundOnScreen = corner;
-        seen_ = s;
-        // Closed with a real click on its OK button.
-        const wxRect r = static_cast<wxWindow*>(box->findButton(MessageDlg::ID_OK))->GetScreenRect();
-        wxUIActionSimulator sim;
-        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-        sim.MouseClick();
+        s.backgroundOnScreen = shot.IsOk() ? velloro::test::pixelAt(shot, wxPoint(3, 3)) : wxColour();
+        seen = s;
+        velloro::test::click(box->findButton(MessageDlg::ID_OK));
     }
 
+    OnWindowShown watch_;
+};
+
+// Counts and closes every message box that comes while it lives (there should be none).
+class StrayBoxes {
+public:
+    StrayBoxes() { arm(); }
+    int count() const { return count_; }
+
 private:
-    std::optional<SeenBox>& seen_;
-    int ticks_ = 0;
+    void arm()
+    {
+        watch_ = std::make_unique<OnWindowShown>(
+            [this](wxTopLevelWindow* w) { return dynamic_cast<MessageDlg*>(w) && w != last_; },
+            [this](wxTopLevelWindow* w) {
+                ++count_;
+                last_ = w;
+                velloro::test::click(static_cast<MessageDlg*>(w)->findButton(MessageDlg::ID_OK));
+                wxTheApp->CallAfter([this] { arm(); });
+            });
+    }
+
+    std::unique_ptr<OnWindowShown> watch_;
+    wxTopLevelWindow* last_ = nullptr;
+    int count_ = 0;
 };
 
 // Collects the toolkit log of the test, in place of the log window of a plain application.
@@ -127,7 +152,7 @@ protected:
         frame = new wxFrame(nullptr, 99, "Velloro");
         frame->SetSize(600, 400);
         frame->Show();
-        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+        ASSERT_TRUE(waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the main window shows"));
     }
     void TearDown() override
     {
@@ -145,6 +170,15 @@ protected:
         r.timeout = std::chrono::hours(1);
         return r;
     }
+    // The number of answers of the server that the check has logged so far (whatever they said).
+    int answersLogged() const
+    {
+        int count = 0;
+        for (size_t at = log->text.find("ERROR WHILE UPDATE-CHECK"); at != wxString::npos;
+             at = log->text.find("ERROR WHILE UPDATE-CHECK", at + 1))
+            ++count;
+        return count;
+    }
 
     velloro::test::ScopedStores stores;
     CatcherFilter filter{MainFrame::WINDOW_ID};
@@ -160,14 +194,17 @@ TEST_F(UpdateNoticeTest, NewVersionIsAnnouncedOnceNoDialogIsOpenAndNothingIsDown
     std::optional<SeenBox> seen;
     {
         // While a dialog of the user's is open, the announcement waits.
+        StrayBoxes early;
         ModalSlotGuard userDialog(frame);
         startUpdateCheck(frame, request(server));
-        ASSERT_TRUE(runLoopUntil([&] { return !server.requestLines().empty(); }, 10000));
-        runLoopFor(1000);
+        ASSERT_TRUE(waitUntil([&] { return answersLogged() == 1; }, 10000, "the server's answer comes"));
+        drain();
+        EXPECT_EQ(early.count(), 0) << "announced over the user's dialog";
         EXPECT_EQ(shownMessageBox(), nullptr);
     }
     BoxReader reader(seen);
-    ASSERT_TRUE(runLoopUntil([&] { return seen.has_value() && !shownMessageBox(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return seen.has_value() && !shownMessageBox(); }, 10000,
+                          "the announcement shows once the dialog is closed, and is closed with OK"));
     EXPECT_EQ(seen->text, "Velloro 7.1.0 is available. You can download it from our website:");
     EXPECT_EQ(seen->linkUrl, "https://www.velloro.org/en/download");
     EXPECT_EQ(seen->linkLabel, seen->linkUrl);
@@ -176,7 +213,9 @@ TEST_F(UpdateNoticeTest, NewVersionIsAnnouncedOnceNoDialogIsOpenAndNothingIsDown
     // The one query, and no request for anything to download.
     EXPECT_EQ(server.requestLines(), std::vector<std::string>{"GET /index.php?os=win&v=7.0.10 HTTP/1.1"});
     // The answer is shown once.
-    runLoopFor(700);
+    StrayBoxes again;
+    drain();
+    EXPECT_EQ(again.count(), 0);
     EXPECT_EQ(shownMessageBox(), nullptr);
     wxLog::FlushActive();
     // The log tells what was asked and what came back, in this order.
@@ -193,9 +232,13 @@ TEST_F(UpdateNoticeTest, AnswersWithoutANewerVersionShowNothing)
     for (const char* body : {"new version: 7.1.0", "", "NEW VERSION: 7.0.10", "NEW VERSION: x.exe"}) {
         HttpsServer server;
         server.setReply({200, body});
+        StrayBoxes shown;
+        const int answers = answersLogged();
         startUpdateCheck(frame, request(server));
-        ASSERT_TRUE(runLoopUntil([&] { return !server.requestLines().empty(); }, 10000)) << body;
-        runLoopFor(500);
+        ASSERT_TRUE(waitUntil([&] { return answersLogged() == answers + 1; }, 10000,
+                              std::string("the check logs the answer \"") + body + "\""));
+        drain();
+        EXPECT_EQ(shown.count(), 0) << body;
         EXPECT_EQ(shownMessageBox(), nullptr) << body;
         EXPECT_EQ(server.requestLines().size(), 1u) << body;
     }
@@ -207,11 +250,16 @@ TEST_F(UpdateNoticeTest, StopWhileTheServerHangsReturnsAndShowsNothing)
     server.setReply({200, "NEW VERSION: 7.1.0", false, 3600 * 1000});
     // An hour's timeout: only stopping ends this check.
     startUpdateCheck(frame, request(server));
-    ASSERT_TRUE(runLoopUntil([&] { return !server.requestLines().empty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !server.requestLines().empty(); }, 10000, "the check asks the server"));
+    StrayBoxes shown;
     stopUpdateCheck();
     server.release();  // the server now answers, to nobody
-    runLoopFor(500);
+    // Nothing tells when a stopped check would have handed on the answer it was no longer waiting for:
+    // the window of half a second is what is tested here (the only fixed wait of this file).
+    velloro::test::runLoopFor(500);
+    EXPECT_EQ(shown.count(), 0);
     EXPECT_EQ(shownMessageBox(), nullptr);
+    EXPECT_EQ(answersLogged(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "autotext/AutoTextCtrl.h"
 #include "autotext/AutoTextOptPanel.h"
@@ -23,6 +24,7 @@
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/BitmapButton.h"
 #include "widgets/LvTextCtrl.h"
@@ -32,9 +34,11 @@
 #include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/ToolPopup.h"
 
-using velloro::test::runLoopFor;
-using velloro::test::pressKey;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::key;
+using velloro::test::moveTo;
+using velloro::test::type;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -50,6 +54,24 @@ public:
 };
 
 wxString tkey(int n) { return Preferences::numberedKey(AUTOTEXT_, n); }
+
+// Notes when a field has selected its text after taking the focus: it does that on a timer of its
+// own, a moment later, once the mouse button is up.
+struct SelectedOnFocus : wxEvtHandler {
+    explicit SelectedOnFocus(LvTextCtrl* field) : field_(field)
+    {
+        field_->Bind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this);
+    }
+    ~SelectedOnFocus() override { field_->Unbind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this); }
+    void onTimer(wxTimerEvent& event)
+    {
+        if (!wxGetMouseState().LeftIsDown())
+            done = true;
+        event.Skip();
+    }
+    LvTextCtrl* field_;
+    bool done = false;
+};
 
 class AutoTextPageTest : public ::testing::Test {
 protected:
@@ -83,9 +105,12 @@ protected:
 
     void TearDown() override
     {
-        if (frame)
-            frame->Destroy();
-        runLoopFor(40);
+        if (frame) {
+            wxFrame* closing = frame;
+            closing->Destroy();
+            waitUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 10000,
+                      "the page's window is deleted");
+        }
         UserMessages::reset();
         AutoTextRegistry::instance().clear();
         stores.reset();
@@ -104,9 +129,9 @@ protected:
         page->loadEntries();
         frame->Show();
         frame->Raise();
-        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+        waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the page's window is on the screen");
         frame->Layout();
-        runLoopFor(100);
+        drain();
         return page;
     }
 
@@ -118,20 +143,15 @@ protected:
         }
     }
 
+    // Gives the field the focus; a field that takes it selects its text a moment later, and what is
+    // typed next replaces that.
     bool focus(LvTextCtrl* field)
     {
-        frame->Raise();
-        field->getTextField()->SetFocus();
-        const bool focused = runLoopUntil([field] { return wxWindow::FindFocus() == field->getTextField(); }, 5000);
-        runLoopFor(60);  // the field selects all once it has the focus
-        return focused;
-    }
-
-    void typeText(const char* text)
-    {
-        wxUIActionSimulator sim;
-        sim.Text(text);
-        runLoopFor(120);
+        if (wxWindow::FindFocus() == field->getTextField())
+            return velloro::test::focus(field->getTextField());
+        SelectedOnFocus selected(field);
+        return velloro::test::focus(field->getTextField()) &&
+               waitUntil([&] { return selected.done; }, 10000, "the field selects its text once it has the focus");
     }
 
     std::vector<std::string> texts() const
@@ -165,18 +185,18 @@ TEST_F(AutoTextPageTest, LoadsUpToTheFirstGapAndTheRowsStoreWhatIsConfirmed)
     // Text field: typing alone stores nothing, leaving the field stores the text.
     AutoTextCtrl* row = page->entryRows()[1];
     ASSERT_TRUE(focus(row->getTextField()));
-    typeText(" more");
+    type(" more");
     EXPECT_EQ(prefs->getString(tkey(1)), "one");
-    pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([&] { return prefs->getString(tkey(1)) != "one"; }, 3000));
+    key(WXK_RETURN);
+    EXPECT_NE(prefs->getString(tkey(1)), "one");
     EXPECT_EQ(prefs->getString(tkey(1)).Last(), 'e');
     EXPECT_TRUE(prefs->getString(tkey(1)).EndsWith(" more"));
 
     // Mnemonic field: whitespace is refused, a free mnemonic is assigned and stored in the store.
     ASSERT_TRUE(focus(row->getMnemonicField()));
-    typeText("o n");
-    pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "on"; }, 3000));
+    type("o n");
+    key(WXK_RETURN);
+    EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(1), "on");
     EXPECT_EQ(prefs->getString(Preferences::numberedKey(AUTOTEXT_MNEMONIC_, 1)), "on");
 }
 
@@ -187,11 +207,11 @@ TEST_F(AutoTextPageTest, TakenMnemonicIsRefusedAndTheEntryKeepsItsOwn)
     AutoTextCtrl* row = page->entryRows()[1];
     ASSERT_TRUE(focus(row->getMnemonicField()));
     row->getMnemonicField()->getTextField()->SelectAll();
-    typeText("abc");
-    pressKey(WXK_RETURN);
-    ASSERT_TRUE(runLoopUntil([&] { return !messages.empty(); }, 3000));
+    type("abc");
+    key(WXK_RETURN);
+    ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), "The abbreviation is already assigned.");
-    runLoopFor(200);  // the focus leaving for the message changes nothing either
+    drain();  // the focus leaving for the message changes nothing either
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(row->getMnemonic(), "own");
     EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(1), "own");
@@ -200,14 +220,14 @@ TEST_F(AutoTextPageTest, TakenMnemonicIsRefusedAndTheEntryKeepsItsOwn)
     // Another case of the same letters is another mnemonic; an empty field removes it.
     ASSERT_TRUE(focus(row->getMnemonicField()));
     row->getMnemonicField()->getTextField()->SelectAll();
-    typeText("ABC");
-    pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "ABC"; }, 3000));
+    type("ABC");
+    key(WXK_RETURN);
+    EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(1), "ABC");
     ASSERT_TRUE(focus(row->getMnemonicField()));
     row->getMnemonicField()->getTextField()->SelectAll();
-    pressKey(WXK_DELETE);
-    pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1).empty(); }, 3000));
+    key(WXK_DELETE);
+    key(WXK_RETURN);
+    EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(1), "");
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -216,17 +236,17 @@ TEST_F(AutoTextPageTest, TypingIntoThePlaceholderMakesANewEntry)
     setEntries({{"a", ""}});
     showPage();
     ASSERT_TRUE(focus(page->getPlaceholder()->getMnemonicField()));
-    typeText("k");
-    ASSERT_TRUE(runLoopUntil([&] { return page->entryRows().size() == 2; }, 3000));
+    type("k");
+    ASSERT_EQ(page->entryRows().size(), 2u);
     AutoTextCtrl* row = page->entryRows()[1];
     EXPECT_EQ(row->getIndex(), 1);
     EXPECT_TRUE(prefs->has(tkey(1)));
     EXPECT_EQ(row->getMnemonic(), "k");
     EXPECT_TRUE(page->getPlaceholder()->getMnemonic().empty());
     EXPECT_EQ(wxWindow::FindFocus(), row->getMnemonicField()->getTextField());
-    typeText("w");
-    pressKey(WXK_TAB);
-    EXPECT_TRUE(runLoopUntil([] { return AutoTextRegistry::instance().mnemonicFor(1) == "kw"; }, 3000));
+    type("w");
+    key(WXK_TAB);
+    EXPECT_EQ(AutoTextRegistry::instance().mnemonicFor(1), "kw");
 }
 
 TEST_F(AutoTextPageTest, RemovingAnEntryMovesTheLaterOnesDown)
@@ -385,8 +405,8 @@ TEST_F(AutoTextPageTest, LongListBuildsTheRowsAsTheyComeIntoView)
 
     const int height = rows[0]->GetSize().y;
     page->getScrollPanel()->scrollTo(70 * height, SCROLL_TO_TOP);
-    ASSERT_TRUE(runLoopUntil([&] { return rows[71] != nullptr; }, 3000));
-    runLoopFor(100);
+    ASSERT_TRUE(waitUntil([&] { return rows[71] != nullptr; }, 10000, "scrolling builds the rows coming into view"));
+    drain();
     EXPECT_EQ(rows[71]->getText(), "text 71");
     EXPECT_EQ(rows[71]->getMnemonic(), "m71");
     EXPECT_EQ(rows[71]->GetPosition().y, 71 * height);
@@ -400,9 +420,10 @@ TEST_F(AutoTextPageTest, LongListBuildsTheRowsAsTheyComeIntoView)
         ++last;
     ASSERT_NE(rows[size_t(last + 1)], nullptr);
     ASSERT_TRUE(focus(rows[size_t(last)]->getTextField()));
-    pressKey(WXK_TAB);
-    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == rows[size_t(last + 1)]->getMnemonicField()->getTextField(); }, 3000));
-    EXPECT_TRUE(runLoopUntil([&] { return rows[size_t(last + 2)] != nullptr; }, 3000));
+    key(WXK_TAB);
+    EXPECT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == rows[size_t(last + 1)]->getMnemonicField()->getTextField(); },
+                          10000, "Tab goes on to the next entry below the view"));
+    EXPECT_TRUE(waitUntil([&] { return rows[size_t(last + 2)] != nullptr; }, 10000, "the row after it is built"));
 
     const wxString file = wxString::FromUTF8(dir.file("long.lvSubstitutions"));
     ASSERT_EQ(rows[120], nullptr);
@@ -428,14 +449,9 @@ TEST_F(AutoTextPageTest, PointerOverARowOffersTheDeleteButton)
 {
     setEntries({{"A", "a"}, {"B", "b"}, {"C", "c"}});
     showPage();
-    wxUIActionSimulator sim;
-    auto moveTo = [&](const wxPoint& screen) {
-        sim.MouseMove(screen);
-        runLoopFor(120);
-    };
     AutoTextCtrl* second = page->entryRows()[1];
     moveTo(second->GetScreenRect().GetPosition() + wxPoint(10, second->GetSize().y / 2));
-    ASSERT_TRUE(runLoopUntil([&] { return page->getToolPopup()->IsShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return page->getToolPopup()->IsShown(); }, 10000, "the pointer over a row offers the button"));
     EXPECT_EQ(page->getHoveredRow(), second);
 
     // Along the row to the button beside it, then a click removes that entry.
@@ -443,15 +459,16 @@ TEST_F(AutoTextPageTest, PointerOverARowOffersTheDeleteButton)
     moveTo(wxPoint(popup.x - 4, popup.y + popup.height / 2));
     moveTo(popup.GetPosition() + wxPoint(popup.width / 2, popup.height / 2));
     EXPECT_EQ(page->getHoveredRow(), second);
-    sim.MouseClick();
-    ASSERT_TRUE(runLoopUntil([&] { return page->entryRows().size() == 2; }, 3000));
+    velloro::test::press();
+    velloro::test::release();
+    ASSERT_TRUE(waitUntil([&] { return page->entryRows().size() == 2; }, 10000, "the click on the button removes the entry"));
     EXPECT_EQ(texts(), (std::vector<std::string>{"A|a", "C|c"}));
 
     // Over the placeholder or out of the page the button goes away.
     moveTo(page->entryRows()[0]->GetScreenRect().GetPosition() + wxPoint(10, 5));
-    ASSERT_TRUE(runLoopUntil([&] { return page->getToolPopup()->IsShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return page->getToolPopup()->IsShown(); }, 10000, "the pointer over the first row offers the button"));
     moveTo(page->getPlaceholder()->GetScreenRect().GetPosition() + wxPoint(10, 8));
-    EXPECT_TRUE(runLoopUntil([&] { return !page->getToolPopup()->IsShown(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !page->getToolPopup()->IsShown(); }, 10000, "over the placeholder the button goes"));
     EXPECT_EQ(page->getHoveredRow(), nullptr);
 }
 
@@ -461,7 +478,6 @@ TEST_F(AutoTextPageTest, TheMenuOpensWhenThePointerFirstComesOntoItsButton)
 {
     showPage();
     EXPECT_FALSE(page->hasRecentMenu());
-    wxUIActionSimulator sim;
     wxWindow* button = page->getMenuButton();
     auto shownMenu = [&]() -> LvMenuPopup* {
         for (LvMenuPopup* menu : LvMenuPopup::allMenus())
@@ -469,19 +485,26 @@ TEST_F(AutoTextPageTest, TheMenuOpensWhenThePointerFirstComesOntoItsButton)
                 return menu;
         return nullptr;
     };
+    // Away from the button: off its side, then on to the page's corner.
+    auto moveAway = [&] {
+        moveTo(button, wxPoint(-8, button->GetClientSize().y / 2));
+        moveTo(frame->GetScreenPosition() + wxPoint(5, frame->GetSize().y - 5));
+    };
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        sim.MouseMove(frame->GetScreenPosition() + wxPoint(5, frame->GetSize().y - 5));
-        runLoopUntil([&] { return shownMenu() == nullptr; }, 2000);
-        sim.MouseMove(button->GetScreenPosition() + button->GetSize() / 2);
-        ASSERT_TRUE(runLoopUntil([&] { return shownMenu() != nullptr; }, 3000));
+        moveAway();
+        ASSERT_TRUE(waitUntil([&] { return shownMenu() == nullptr; }, 10000, "away from its button the menu is closed"));
+        // Onto the button and on along it, as a hand moves the pointer.
+        moveTo(button);
+        moveTo(button, wxPoint(button->GetClientSize().x / 2 + 2, button->GetClientSize().y / 2 + 1));
+        ASSERT_TRUE(waitUntil([&] { return shownMenu() != nullptr; }, 10000, "the menu opens on its button"));
         LvMenuPopup* menu = shownMenu();
         EXPECT_EQ(menu, page->getRecentMenu());
         EXPECT_EQ(menu->getItems().size(), 2u);
         EXPECT_GE(menu->GetScreenPosition().y, button->GetScreenPosition().y);
     }
-    sim.MouseMove(frame->GetScreenPosition() + wxPoint(5, frame->GetSize().y - 5));
-    EXPECT_TRUE(runLoopUntil([&] { return shownMenu() == nullptr; }, 2000));
+    moveAway();
+    EXPECT_TRUE(waitUntil([&] { return shownMenu() == nullptr; }, 10000, "away from its button the menu closes"));
 }
 
 TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
@@ -493,8 +516,9 @@ TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
         enter.SetEventObject(page->entryRows()[1]);
         return &enter;
     }());
-    runLoopFor(150);
-    ASSERT_TRUE(page->getToolPopup()->IsShown());
+    ASSERT_TRUE(waitUntil([&] { return velloro::test::isMapped(page->getToolPopup()); }, 10000, "the delete button shows"));
+    drain();
+    frame->Update();
     EXPECT_EQ(page->getHoveredRow(), page->entryRows()[1]);
 
     const wxImage image = velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autotext-page.png");

@@ -5,10 +5,18 @@
 #include <wx/utils.h>
 
 #include "core/CursorManager.h"
-#include "testsupport/TestSupport.h"
+#include "testsupport/Driver.h"
 
 namespace {
 int ownerA, ownerB;
+
+// Destroys a frame and waits until the toolkit has deleted it.
+void destroyFrame(wxFrame* frame)
+{
+    frame->Destroy();
+    velloro::test::waitUntil([frame] { return !wxTheApp->IsScheduledForDestruction(frame); }, 10000,
+                             "the frame is deleted");
+}
 
 class CursorManagerTest : public ::testing::Test {
 protected:
@@ -47,8 +55,7 @@ TEST_F(CursorManagerTest, AnOwnerLocksOutEveryoneElseUntilRestore)
     manager->restore();  // anyone may restore
     EXPECT_FALSE(manager->isLocked());
     EXPECT_TRUE(cursorEventPasses());
-    frame->Destroy();
-    velloro::test::runLoopFor(20);
+    destroyFrame(frame);
 }
 
 TEST_F(CursorManagerTest, WithoutOwnerTheWindowGetsTheCursorAndNothingLocks)
@@ -63,8 +70,7 @@ TEST_F(CursorManagerTest, WithoutOwnerTheWindowGetsTheCursorAndNothingLocks)
 
     // A destroyed window is forgotten, so restore never touches it.
     manager->setArrowCursor(frame, nullptr);
-    frame->Destroy();
-    velloro::test::runLoopFor(30);
+    destroyFrame(frame);
     EXPECT_EQ(manager->lastWindow(), nullptr);
     manager->restore();
 }

@@ -14,6 +14,7 @@
 #include "core/AppFonts.h"
 #include "core/GuiUtil.h"
 #include "core/UserMessages.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -33,13 +34,15 @@ struct ShownFrame {
     ShownFrame() : frame(new wxFrame(nullptr, wxID_ANY, "t", wxPoint(10, 10), wxSize(400, 300)))
     {
         frame->Show();
-        velloro::test::runLoopUntil([this] { return frame->IsShownOnScreen(); }, 3000);
-        velloro::test::runLoopFor(50);
+        velloro::test::waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the frame is on the screen");
+        velloro::test::drain();
     }
     ~ShownFrame()
     {
-        frame->Destroy();
-        velloro::test::runLoopFor(20);
+        wxFrame* closing = frame;
+        closing->Destroy();
+        velloro::test::waitUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 10000,
+                                 "the frame is deleted");
     }
 };
 }  // namespace
@@ -204,7 +207,7 @@ TEST(GuiUtilWindows, CycleFocusWrapsAround)
     auto* c = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 80));
     const std::vector<wxWindow*> ring{a, b, c};
     auto focusIs = [](wxWindow* w) {
-        return velloro::test::runLoopUntil([w] { return wxWindow::FindFocus() == w; }, 2000);
+        return velloro::test::waitUntil([w] { return wxWindow::FindFocus() == w; }, 10000, "the field has the keyboard focus");
     };
     c->SetFocus();
     ASSERT_TRUE(focusIs(c));
@@ -220,8 +223,7 @@ TEST(GuiUtilWindows, SendUnicodeCharTypesIntoTheFocusedField)
 {
     ShownFrame f;
     auto* field = new wxTextCtrl(f.frame, wxID_ANY, "ab");
-    field->SetFocus();
-    ASSERT_TRUE(velloro::test::runLoopUntil([field] { return wxWindow::FindFocus() == field; }, 2000));
+    ASSERT_TRUE(velloro::test::focus(field));
     field->SetInsertionPoint(1);
     GuiUtil::sendUnicodeChar(0xE9);
     GuiUtil::sendUnicodeChar(0x1F600);

@@ -5,12 +5,13 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/uiaction.h>
 
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
+using velloro::test::moveTo;
 using velloro::test::pointerIsOver;
-using velloro::test::runLoopUntil;
+using velloro::test::waitUntil;
 using velloro::test::settledScreenRect;
 using velloro::test::waitForLayout;
 
@@ -26,7 +27,7 @@ protected:
         holder = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
         inner = new wxPanel(holder, wxID_ANY, wxPoint(20, 20), wxSize(60, 40));
         frame->Show();
-        ASSERT_TRUE(runLoopUntil([this] { return frame->IsShownOnScreen(); }, 3000));
+        ASSERT_TRUE(waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the frame is on the screen"));
         ASSERT_TRUE(waitForLayout(frame));
     }
     void TearDown() override { velloro::test::destroyAndWait(frame); }
@@ -54,11 +55,12 @@ TEST_F(LayoutWaitTest, SettledRectIsWhereThePointerReachesTheWindowRightAfterAMo
     const wxRect r = settledScreenRect(inner);
     EXPECT_EQ(r.GetPosition(), expected);
 
-    wxUIActionSimulator sim;
-    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    EXPECT_TRUE(runLoopUntil([this] { return pointerIsOver(inner) && pointerIsOver(holder); }, 2000));
-    sim.MouseMove(r.x + r.width / 2, r.y - 10);
-    EXPECT_TRUE(runLoopUntil([this] { return !pointerIsOver(inner) && pointerIsOver(holder); }, 2000));
+    moveTo(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    EXPECT_TRUE(pointerIsOver(inner));
+    EXPECT_TRUE(pointerIsOver(holder));
+    moveTo(wxPoint(r.x + r.width / 2, r.y - 10));
+    EXPECT_FALSE(pointerIsOver(inner));
+    EXPECT_TRUE(pointerIsOver(holder));
     EXPECT_FALSE(pointerIsOver(nullptr));
 }
 

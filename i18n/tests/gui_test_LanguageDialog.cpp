@@ -5,9 +5,12 @@
 #include "i18n/LanguageDialog.h"
 #include "i18n/Translations.h"
 #include "widgets/LvLabel.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/dialogs/tests/DialogTestSupport.h"
+
+#include <functional>
 
 #include <pango/pangocairo.h>
 #include <wx/dcclient.h>
@@ -17,11 +20,33 @@
 #include <wx/sizer.h>
 
 using namespace dialogtest;
-using velloro::test::runLoopFor;
+namespace drv = velloro::test;
 
 namespace {
 
 class LanguageDialogTest : public MainFrameTest {};
+
+// Runs the script once the dialog is on the screen with the keyboard focus in it, from the dialog's own
+// modal loop: input the script sends is served by that loop once the script returns (drv::drain()
+// serves it before).
+class WhenShown {
+public:
+    WhenShown(LvDialog* dialog, std::function<void()> script)
+        : watch_([dialog](wxTopLevelWindow* window) { return window == dialog; },
+                 [dialog, script](wxTopLevelWindow*) {
+                     if (drv::waitUntil([dialog] { return dialog->IsActive() && drv::hasFocusIn(dialog); }, 10000,
+                                        "the language dialog has the keyboard focus"))
+                         script();
+                     else
+                         dialog->endModal();  // the failure is told; the test goes on
+                 })
+    {
+    }
+    bool done() const { return watch_.done(); }
+
+private:
+    drv::OnWindowShown watch_;
+};
 
 TEST_F(LanguageDialogTest, OffersElevenLanguagesAndOnlyAChoiceEndsIt)
 {
@@ -39,15 +64,18 @@ TEST_F(LanguageDialogTest, OffersElevenLanguagesAndOnlyAChoiceEndsIt)
 
     // Escape, a close request and a click outside leave it open; Enter chooses the focused "Deutsch".
     bool stillOpen = false;
-    EXPECT_EQ(showModalWith(dialog, [&] {
-                  pressKey(WXK_ESCAPE);
-                  dialog->Close();
-                  clickAt(wxPoint(5, 5));
-                  runLoopFor(100);
-                  stillOpen = dialog->IsShown();
-                  pressKey(WXK_RETURN);
-              }),
-              -1);
+    {
+        WhenShown script(dialog, [&] {
+            drv::key(WXK_ESCAPE);
+            dialog->Close();
+            drv::clickAt(wxPoint(5, 5));
+            drv::drain();
+            stillOpen = dialog->IsShown();
+            drv::key(WXK_RETURN);
+        });
+        EXPECT_EQ(dialog->showModal(), -1);
+        EXPECT_TRUE(script.done());
+    }
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(dialog->getLanguageCode(), "de");
     dialog->Destroy();
@@ -63,11 +91,16 @@ TEST_F(LanguageDialogTest, OffersElevenLanguagesAndOnlyAChoiceEndsIt)
             tibetan = dynamic_cast<LvButton*>(child);
     }
     bool wrapped = false;
-    showModalWith(second, [&] {
-        pressKey(WXK_TAB, wxMOD_SHIFT);
-        wrapped = wxWindow::FindFocus() == tibetan;
-        clickWindow(persian);
-    });
+    {
+        WhenShown script(second, [&] {
+            drv::key(WXK_TAB, wxMOD_SHIFT);
+            drv::drain();
+            wrapped = wxWindow::FindFocus() == tibetan;
+            drv::click(persian);
+        });
+        second->showModal();
+        EXPECT_TRUE(script.done());
+    }
     EXPECT_TRUE(wrapped);
     EXPECT_EQ(second->getLanguageCode(), "fa");
     second->Destroy();
@@ -76,7 +109,9 @@ TEST_F(LanguageDialogTest, OffersElevenLanguagesAndOnlyAChoiceEndsIt)
 TEST_F(LanguageDialogTest, EndedWithoutAChoiceGivesNoLanguage)
 {
     auto* dialog = new LanguageDlg();
-    EXPECT_EQ(showModalWith(dialog, [&] { dialog->endModal(); }), -1);
+    WhenShown script(dialog, [&] { dialog->endModal(); });
+    EXPECT_EQ(dialog->showModal(), -1);
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(dialog->getLanguageCode(), "");
     dialog->Destroy();
 }
@@ -85,7 +120,7 @@ TEST_F(LanguageDialogTest, GalleryShot)
 {
     auto* language = new LanguageDlg();
     language->Show(true);
-    waitMapped(language);
+    ASSERT_TRUE(drv::waitUntil([language] { return drv::isMapped(language); }, 10000, "the language dialog is shown"));
     EXPECT_TRUE(saveShot(language, VELLORO_GALLERY_DIR, "language-dialog"));
     language->Show(false);
     language->Destroy();
@@ -123,8 +158,9 @@ TEST_F(LanguageDialogTest, PersianAndTibetanLabelsRender)
     }
     panel->SetSizer(sizer);
     window->Show();
-    waitMapped(window);
-    runLoopFor(200);
+    ASSERT_TRUE(drv::waitUntil([window] { return drv::isMapped(window); }, 10000, "the labels' window is shown"));
+    drv::drain();
+    window->Update();
 
     // The probe does see a missing glyph (a private-use character no font carries).
     EXPECT_GT(missingGlyphs(labels[0]->GetFont(), wxString(L"\uE000\uE001")), 0);

@@ -1,10 +1,14 @@
 // System-wide hotkeys on the test's X server: keys sent while another client's window has the focus,
-// a combination that another client already holds, and keys of a layout without Latin letters.
+// a combination that another client already holds, and keys of a layout without Latin letters. Keys
+// are the driver's (testsupport/Driver.h): real keys through the X server. That a key did not reach
+// us is seen from where it went instead (the other client), or from a key sent after it, which comes
+// after it.
 #include "input/GlobalHotkeys.h"
 
 #include "core/HotkeyKeys.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <memory>
@@ -15,11 +19,16 @@
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <vector>
 
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::key;
+using velloro::test::keyDown;
+using velloro::test::keyUp;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -63,6 +72,26 @@ struct OtherClient {
         XGetInputFocus(dpy, &w, &revert);
         return w;
     }
+    // The keys this client has been sent (to its window, or by a grab of its own), in order.
+    std::vector<KeySym> pressed;
+    void readKeys()
+    {
+        while (XPending(dpy) > 0) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (event.type == KeyPress)
+                pressed.push_back(XLookupKeysym(&event.xkey, 0));
+        }
+    }
+    // Waits until this client has been sent the key.
+    bool waitForKey(KeySym keysym, const std::string& what)
+    {
+        return waitUntil([this, keysym] {
+            readKeys();
+            return std::find(pressed.begin(), pressed.end(), keysym) != pressed.end();
+        }, 10000, what);
+    }
+    int count(KeySym keysym) const { return static_cast<int>(std::count(pressed.begin(), pressed.end(), keysym)); }
 };
 
 class GlobalHotkeyTest : public ::testing::Test {
@@ -84,10 +113,6 @@ protected:
         unregisterGlobalHotkeys();
         stores_.reset();
     }
-    bool send(const char* keys)
-    {
-        return wxExecute(wxString("xdotool key ") + keys, wxEXEC_SYNC) == 0;
-    }
 };
 
 }  // namespace
@@ -101,8 +126,8 @@ TEST_F(GlobalHotkeyTest, KeysReachUsWhileAnotherProgramHasTheFocus)
 
     const std::vector<int> failed = registerGlobalHotkeys(&receiver);
     EXPECT_TRUE(failed.empty());
-    ASSERT_TRUE(send("F9"));
-    ASSERT_TRUE(runLoopUntil([&] { return !receiver.ids.empty(); }, 3000));
+    key(WXK_F9);
+    ASSERT_TRUE(waitUntil([&] { return !receiver.ids.empty(); }, 10000, "F9 reaches us"));
     EXPECT_EQ(receiver.ids, std::vector<int>{GLOBAL_HOTKEY_PLAY});
     EXPECT_EQ(other.focus(), other.window);  // the focus stays where it was
 
@@ -110,10 +135,17 @@ TEST_F(GlobalHotkeyTest, KeysReachUsWhileAnotherProgramHasTheFocus)
     hotkeyStore->setString(PLAY_HOTKEY, "CTRL+SHIFT+80");
     EXPECT_TRUE(registerGlobalHotkey(&receiver, GLOBAL_HOTKEY_PLAY));
     receiver.ids.clear();
-    ASSERT_TRUE(send("Caps_Lock F9 ctrl+shift+p Caps_Lock F4 ctrl+p"));
-    ASSERT_TRUE(runLoopUntil([&] { return receiver.ids.size() >= 2; }, 3000));
-    velloro::test::runLoopFor(200);
-    EXPECT_EQ(receiver.ids, (std::vector<int>{GLOBAL_HOTKEY_PLAY, GLOBAL_HOTKEY_PLAYPAUSE}));
+    key(WXK_CAPITAL);
+    key(WXK_F9);
+    key('P', wxMOD_CONTROL | wxMOD_SHIFT);
+    key(WXK_CAPITAL);
+    key(WXK_F4);
+    key('P', wxMOD_CONTROL);
+    // F3 (rewind) last: once it has come, so has all that the keys before it brought.
+    key(WXK_F3);
+    ASSERT_TRUE(waitUntil([&] { return !receiver.ids.empty() && receiver.ids.back() == GLOBAL_HOTKEY_REWIND; }, 10000,
+                          "the last key, F3, reaches us"));
+    EXPECT_EQ(receiver.ids, (std::vector<int>{GLOBAL_HOTKEY_PLAY, GLOBAL_HOTKEY_PLAYPAUSE, GLOBAL_HOTKEY_REWIND}));
 
     // Released grabs are free for others again.
     unregisterGlobalHotkeys();
@@ -134,8 +166,9 @@ TEST_F(GlobalHotkeyTest, AHotkeyHeldByAnotherProgramFailsWithItsName)
     EXPECT_FALSE(registerGlobalHotkey(&receiver, GLOBAL_HOTKEY_REWIND));
     EXPECT_EQ(globalHotkeyFailureMessage({GLOBAL_HOTKEY_REWIND}), "Taken by others:\n\nRewind (F10)\n");
     // Nothing of the refused grab stays: the key still reaches the other program, not us.
-    ASSERT_TRUE(send("F10"));
-    velloro::test::runLoopFor(300);
+    key(WXK_F10);
+    ASSERT_TRUE(other.waitForKey(XK_F10, "F10 reaches the program that holds it"));
+    drain();
     EXPECT_TRUE(receiver.ids.empty());
 
     struct Case { const char* text; bool registered; };
@@ -167,13 +200,18 @@ TEST_F(GlobalHotkeyTest, ReleasesAreReportedAndASuspensionLetsTheKeysGo)
     ASSERT_NE(other.dpy, nullptr);
     other.focusOwnWindow();
     ASSERT_TRUE(registerGlobalHotkeys(&receiver).empty());
-    ASSERT_TRUE(send("F3 F3 ctrl+F8"));
-    ASSERT_TRUE(runLoopUntil([&] { return receiver.released.size() >= 3; }, 3000));
+    key(WXK_F3);
+    key(WXK_F3);
+    key(WXK_F8, wxMOD_CONTROL);
+    ASSERT_TRUE(waitUntil([&] { return receiver.released.size() >= 3; }, 10000, "three releases reach us"));
     EXPECT_EQ(receiver.ids, (std::vector<int>{GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_COPY_TIME}));
     EXPECT_EQ(receiver.released, (std::vector<int>{GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_COPY_TIME}));
     receiver.released.clear();
-    ASSERT_TRUE(send("--delay 0 keydown ctrl keydown F8 keyup ctrl keyup F8"));
-    ASSERT_TRUE(runLoopUntil([&] { return !receiver.released.empty(); }, 3000));
+    keyDown(WXK_CONTROL);
+    keyDown(WXK_F8);
+    keyUp(WXK_CONTROL);
+    keyUp(WXK_F8);
+    ASSERT_TRUE(waitUntil([&] { return !receiver.released.empty(); }, 10000, "the release of F8 after Ctrl reaches us"));
     EXPECT_EQ(receiver.released, std::vector<int>{GLOBAL_HOTKEY_COPY_TIME});
 
     receiver.ids.clear();
@@ -183,25 +221,27 @@ TEST_F(GlobalHotkeyTest, ReleasesAreReportedAndASuspensionLetsTheKeysGo)
     hotkeyStore->setString(PLAY_HOTKEY, "CTRL+SHIFT+80");
     EXPECT_TRUE(registerGlobalHotkey(&receiver, GLOBAL_HOTKEY_PLAY));
     // Not grabbed: the keys reach the focused window of the other program.
-    XEvent drained;
-    while (XCheckTypedWindowEvent(other.dpy, other.window, KeyPress, &drained)) {
-    }
-    ASSERT_TRUE(send("F3 F4 ctrl+shift+p"));
+    other.readKeys();
+    other.pressed.clear();
+    key(WXK_F3);
+    key(WXK_F4);
+    key('P', wxMOD_CONTROL | wxMOD_SHIFT);
     resumeGlobalHotkeys();
     EXPECT_TRUE(globalHotkeysSuspended());
-    velloro::test::runLoopFor(300);
+    ASSERT_TRUE(other.waitForKey(XK_p, "the last key reaches the other program"));
+    drain();
     EXPECT_TRUE(receiver.ids.empty());
-    int reached = 0;
-    for (XEvent event; XCheckTypedWindowEvent(other.dpy, other.window, KeyPress, &event);)
-        reached += event.xkey.keycode == XKeysymToKeycode(other.dpy, XK_F3) || event.xkey.keycode == XKeysymToKeycode(other.dpy, XK_F4);
-    EXPECT_EQ(reached, 2);
+    EXPECT_EQ(other.count(XK_F3) + other.count(XK_F4), 2);
     resumeGlobalHotkeys();
     EXPECT_FALSE(globalHotkeysSuspended());
     resumeGlobalHotkeys();  // one too many changes nothing
     EXPECT_FALSE(globalHotkeysSuspended());
-    ASSERT_TRUE(send("F3 ctrl+shift+p F9"));
-    ASSERT_TRUE(runLoopUntil([&] { return receiver.ids.size() >= 2; }, 3000));
-    velloro::test::runLoopFor(200);
+    key(WXK_F3);
+    key('P', wxMOD_CONTROL | wxMOD_SHIFT);
+    // F9 is no hotkey now: it goes to the other program, after what the keys before it brought us.
+    key(WXK_F9);
+    ASSERT_TRUE(other.waitForKey(XK_F9, "F9, no longer a hotkey, reaches the other program"));
+    drain();
     EXPECT_EQ(receiver.ids, (std::vector<int>{GLOBAL_HOTKEY_REWIND, GLOBAL_HOTKEY_PLAY}));
 }
 

@@ -368,11 +368,10 @@ TEST(HidrawWatchTest, HidrawNodesOfTheDeviceFolderAreReported)
         std::unique_ptr<HidBackend> backend = makeHidrawBackend(dir);
         int calls = 0;
         ASSERT_TRUE(backend->watchDevices([&calls] { ++calls; }));
-        auto settle = [] {
-            for (int i = 0; i < 50; ++i) {
-                while (g_main_context_iteration(nullptr, FALSE)) {
-                }
-                ::usleep(2000);
+        // The kernel queues a folder's change before the call that made it returns: the main loop
+        // sees it at once, and serving what is ready now serves it.
+        auto serve = [] {
+            while (g_main_context_iteration(nullptr, FALSE)) {
             }
         };
         struct Step { const char* what; std::function<void()> act; int calls; };
@@ -384,7 +383,7 @@ TEST(HidrawWatchTest, HidrawNodesOfTheDeviceFolderAreReported)
         };
         for (const Step& step : steps) {
             step.act();
-            settle();
+            serve();
             EXPECT_EQ(calls, step.calls) << step.what;
         }
     }

@@ -4,11 +4,14 @@
 // Goals: a reset under 300 ms (through the page too), 50 speakers under 200 ms.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -27,6 +30,7 @@
 #include "options/KeyPicker.h"
 #include "options/OptionServices.h"
 #include "transcript/SpeakerRegistry.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -45,6 +49,29 @@ struct BenchStores {
     Preferences& translations = stores.translations();
 };
 
+// Gives every hotkey a key other than its default (a reset then changes all of them).
+void changeEveryHotkey(const std::map<wxString, wxString>& defaults)
+{
+    int n = 0;
+    for (const auto& entry : defaults)
+        hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
+}
+
+// Shows the frame and waits until it is on the screen with everything its showing started served.
+void showAndServe(wxFrame* frame)
+{
+    frame->Show();
+    velloro::test::waitUntil([frame] { return velloro::test::isMapped(frame); }, 10000, "the frame is on the screen");
+    velloro::test::drain();
+}
+
+// Destroys the frame and serves what that does, so that the next benchmark starts from a calm program.
+void destroyAndServe(wxFrame* frame)
+{
+    velloro::test::destroyAndWait(frame);
+    velloro::test::drain();
+}
+
 void BM_ResetAllHotkeys(benchmark::State& state)
 {
     BenchStores stores;
@@ -54,21 +81,17 @@ void BM_ResetAllHotkeys(benchmark::State& state)
     for (const auto& entry : defaults)
         column->Add(new KeyPicker(frame, entry.first, wxDefaultPosition, wxSize(-1, 25), wxID_ANY), 0, wxEXPAND);
     frame->SetSizer(column);
-    frame->Show();
-    velloro::test::runLoopFor(200);
+    showAndServe(frame);
     for (auto _ : state) {
         state.PauseTiming();
-        int n = 0;
-        for (const auto& entry : defaults)
-            hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
-        velloro::test::runLoopFor(20);
+        changeEveryHotkey(defaults);
+        velloro::test::drain();
         state.ResumeTiming();
         OptionServices::resetHotkeysToDefaults(*hotkeyStore);
         frame->Update();
     }
     state.counters["actions"] = static_cast<double>(defaults.size());
-    frame->Destroy();
-    velloro::test::runLoopFor(100);
+    destroyAndServe(frame);
 }
 
 // "set to default" as its button does it on the hotkey page of a side bar (every page built, the hotkey
@@ -87,14 +110,12 @@ void BM_SetToDefaultThroughHotkeyPage(benchmark::State& state)
     auto* page = dynamic_cast<HotkeyOptPanel*>(bar->page(OptionPageSlot::Hotkeys));
     page->setExpanded(true);
     bar->scrollTo(page->GetPosition().y, 1);
-    velloro::test::runLoopFor(300);
+    showAndServe(frame);
     const auto defaults = defaultHotkeys();
     for (auto _ : state) {
         state.PauseTiming();
-        int n = 0;
-        for (const auto& entry : defaults)
-            hotkeyStore->setString(entry.first, wxString::Format("CTRL+ALT+SHIFT+%d", 340 + (n++ % 12)));
-        velloro::test::runLoopFor(50);
+        changeEveryHotkey(defaults);
+        velloro::test::drain();
         state.ResumeTiming();
         wxCommandEvent click(wxEVT_BUTTON, HotkeyOptPanel::SET_DEFAULT_ID);
         click.SetEventObject(page->defaultButton());
@@ -105,8 +126,7 @@ void BM_SetToDefaultThroughHotkeyPage(benchmark::State& state)
     if (hotkeyStore->getString("SAVE_KEY") != defaults.at("SAVE_KEY"))
         state.SkipWithError("the reset did not give the keys their defaults");
     state.counters["actions"] = static_cast<double>(defaults.size());
-    frame->Destroy();
-    velloro::test::runLoopFor(100);
+    destroyAndServe(frame);
     HidingBar::unregisterPages();
 }
 
@@ -128,15 +148,14 @@ void BM_AddFiftySpeakers(benchmark::State& state)
     auto* bar = new HidingBar(frame, wxDefaultPosition, wxSize(320, -1), nullptr, frame);
     sizer->Add(bar, 0, wxEXPAND);
     frame->SetSizer(sizer);
-    frame->Show();
-    velloro::test::runLoopFor(300);
+    showAndServe(frame);
     SpeakerRegistry& registry = SpeakerRegistry::instance();
     for (auto _ : state) {
         state.PauseTiming();
         registry.removeAllSpeakers();
         for (int i = 0; i < 50; ++i)
             hotkeyStore->remove(wxString::Format("SPEAKER_KEY_%d", i));
-        velloro::test::runLoopFor(50);
+        velloro::test::drain();
         state.ResumeTiming();
         for (int i = 0; i < 50; ++i)
             registry.addSpeaker("Speaker " + std::to_string(i + 1) + ":");
@@ -144,8 +163,7 @@ void BM_AddFiftySpeakers(benchmark::State& state)
         frame->Update();
     }
     registry.removeAllSpeakers();
-    frame->Destroy();
-    velloro::test::runLoopFor(100);
+    destroyAndServe(frame);
 }
 
 BENCHMARK(BM_ResetAllHotkeys)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -42,6 +42,15 @@ inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << te
 // be read.
 wxImage grabScreen(wxWindow* window);
 
+// What the X server holds of a window's drawing area, pixel by pixel of the screen: at a scale factor of
+// 2 twice the window's size each way. An invalid image when it cannot be read.
+wxImage devicePixels(wxWindow* window);
+// Pixels in the mask colour or a blend of it with a grey (the fringe a scaled or anti-aliased edge
+// leaves on a masked picture).
+int maskColouredPixels(const wxImage& image);
+// True when the test runs at a scale factor of 2 (GDK_SCALE=2).
+bool runsAtScaleTwo();
+
 // Fresh process-wide stores for one test; AUTOSAVE_DIR points into a temporary folder.
 class Stores {
 public:
@@ -91,9 +100,8 @@ protected:
     // A real click in the middle of a window, brought into the side bar's view first when it is in the
     // bar (a click computed for a window scrolled out of view would land on another).
     void click(wxWindow* window);
-    // Clicks into a text field and waits until the field has selected its whole text, as it does a moment
-    // after it takes the focus (one that had the focus already gets its text selected): what is typed
-    // then replaces the text.
+    // Clicks into a text field and serves the field's select-all that follows the click (one that had the
+    // focus already gets its text selected): what is typed then replaces the text.
     void clickIntoField(LvTextCtrl* field);
     // Replaces the side bar with one that builds its pages late, as the main window's does: hidden, its
     // pages built when it is first shown.

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 
 #include "OptionsTestSupport.h"
 #include "core/CommonUtil.h"
@@ -15,6 +17,7 @@
 #include "options/InfoOptPanel.h"
 #include "options/LanguageOptPanel.h"
 #include "options/MediaOptPanel.h"
+#include "options/OptionPanel.h"
 #include "options/OptionServices.h"
 #include "options/SpeakerOptPanel.h"
 #include "player/MediaDlg.h"
@@ -46,6 +49,47 @@ protected:
         key(WXK_RETURN);
     }
 };
+
+// At a scale factor of 2 a page's information icon is drawn at twice its size, in both its looks: what
+// lies around the disc shows the page's grey, never the mask colour nor a blend of it.
+TEST(InfoIcon, AtScaleTwoShowsNoMaskColour)
+{
+    if (!runsAtScaleTwo())
+        GTEST_SKIP() << "checked in the run at a scale factor of 2 (GDK_SCALE=2)";
+    Stores stores;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "information icon", wxPoint(40, 40), wxSize(360, 160));
+    frame->SetBackgroundColour(PANEL_COLOUR);
+    auto* page = new OptionPanel(frame, wxID_ANY, "Autosave");
+    page->setHint("What the page is for.");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    ASSERT_TRUE(waitUntil([&] { return velloro::test::isMapped(frame); }, 10000, "the page's frame is on the screen"));
+    ASSERT_EQ(frame->GetContentScaleFactor(), 2.0);
+    BitmapButton* icon = page->infoButton();
+    ASSERT_TRUE(icon->IsShown());
+    const wxColour grey = icon->GetBackgroundColour();
+    for (const bool hovered : {false, true}) {
+        SCOPED_TRACE(hovered ? "hovered" : "normal");
+        // The pointer goes by the X server's pixels, twice the toolkit's here.
+        moveTo(2 * (hovered ? icon->GetScreenRect().GetPosition() + icon->GetSize() / 2
+                            : frame->GetScreenPosition() + wxPoint(300, 120)));
+        ASSERT_TRUE(waitUntil([&] { return icon->isHovered() == hovered; }, 5000, "the icon follows the pointer"));
+        icon->Refresh();
+        drain();
+        ASSERT_TRUE(velloro::test::waitForLayout(icon, 5000));
+        const wxImage shown = devicePixels(icon);
+        ASSERT_EQ(shown.GetSize(), 2 * icon->GetClientSize());
+        EXPECT_EQ(maskColouredPixels(shown), 0);
+        const int w = shown.GetWidth(), h = shown.GetHeight();
+        for (const wxPoint corner : {wxPoint(0, 0), wxPoint(w - 1, 0), wxPoint(0, h - 1), wxPoint(w - 1, h - 1)})
+            EXPECT_EQ(velloro::test::pixelAt(shown, corner), grey) << corner.x << "," << corner.y;
+    }
+    wxWeakRef<wxFrame> gone(frame);
+    frame->Destroy();
+    waitUntil([&gone] { return !gone; }, 10000, "the page's frame is destroyed");
+}
 
 TEST_F(PagesTest, FormatPageStoresThePaperAndTheFixedWidthHotkeyFlipsIt)
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include <gtk/gtk.h>
 
@@ -106,6 +108,50 @@ wxImage grabScreen(wxWindow* window)
         }
     g_object_unref(pixbuf);
     return image;
+}
+
+wxImage devicePixels(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow)
+        return wxImage();
+    const wxSize size = window->GetClientSize();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
+    if (!pixbuf)
+        return wxImage();
+    const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+    wxImage image(width, height, false);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+int maskColouredPixels(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            const int red = r - g, blue = b - g;  // the blend keeps blue at 0.8 of red above the grey
+            if (red >= 24 && std::abs(blue * 5 - red * 4) <= 5 * 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool runsAtScaleTwo()
+{
+    const char* scale = std::getenv("GDK_SCALE");
+    return scale && std::string(scale) == "2";
 }
 
 Stores::Stores()
@@ -236,31 +282,14 @@ void OptionsTest::TearDown()
 void OptionsTest::clickIntoField(LvTextCtrl* field)
 {
     wxTextCtrl* text = field->getTextField();
-    // A field that takes the focus selects its whole text on its own timer a moment later (once the
-    // button is up): that moment must be past before the typing starts, or it would select what was just
-    // typed and the next key would replace it.
-    bool focusArrived = false;
-    bool selectDone = false;
-    auto arrived = [&focusArrived](wxChildFocusEvent& event) {
-        focusArrived = true;
-        event.Skip();
-    };
-    auto timer = [&selectDone](wxTimerEvent& event) {
-        if (!wxGetMouseState().LeftIsDown())
-            selectDone = true;
-        event.Skip();
-    };
-    field->Bind(wxEVT_CHILD_FOCUS, arrived);
-    field->Bind(wxEVT_TIMER, timer);
     click(field);
     // Without a window manager a window that lost the input focus to a box does not get it back by a click.
     auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(text));
     if (!hasFocusIn(text) || (top && !top->IsActive()))
         focus(text);
-    if (focusArrived)
-        waitUntil([&selectDone] { return selectDone; }, 10000, "the clicked field selects its text");
-    field->Unbind(wxEVT_CHILD_FOCUS, arrived);
-    field->Unbind(wxEVT_TIMER, timer);
+    // The field's own select-all after the focus came (once the button is up) is served here, before the
+    // typing starts.
+    drain();
     text->SelectAll();
 }
 
@@ -303,7 +332,7 @@ void OptionsTest::click(wxWindow* window)
     reveal(window);
     // The toolkit takes a second press in the same window within its double-click time for a double
     // click, wherever that window has moved on the screen in between (a button pushed down by the row
-    // the first click added): the program's buttons take that for no click.
+    // the first click added): a click is made as a click, never as half of a double click.
     if (window == lastClicked_.get()) {
         int doubleClickMs = 400;
         if (GtkSettings* settings = gtk_settings_get_default())

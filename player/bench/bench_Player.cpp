@@ -1,11 +1,14 @@
 // Playback speed figures:
 //  - time from load() to the loaded state for a 60-minute MP3, in each back end;
 //  - GUI-thread time per position report while a recording plays: the media window asks the back end
-//    for the position, posts the event, and the receiver gets it (goal: well under 2 ms).
+//    for the position, posts the event, and the receiver gets it (goal: well under 2 ms);
+//  - GUI-thread time of the libVLC warm-up of an MP3, in the back end and through the media window's
+//    warm-up task: it only starts the silent play and returns (goal: under 500 ms, "worst_ms").
 // Runs on a display (a private Xvfb server when none is set) with the null outputs.
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Stores.h"
+#include "core/TaskScheduler.h"
 #include "player/GstPlayer.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
@@ -21,6 +24,7 @@
 #include <wx/init.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +89,7 @@ void BM_LoadToLoadedState(benchmark::State& state)
         }
         state.SetIterationTime(static_cast<double>(watch.loadedAt - start) / 1e9);
         player->pause();
-        velloro::test::runLoopFor(100);
+        velloro::test::runLoopUntil([&] { return !player->isPlaying(); }, 10000);
     }
     state.SetLabel(type == Player::TYPE_VLC ? "libVLC" : "GStreamer");
 }
@@ -125,10 +129,11 @@ void BM_PositionReportGuiTime(benchmark::State& state)
     receiver->media = media;
     media->openMedia(wxString::FromUTF8(file), 600000);
     velloro::test::runLoopUntil([&] { return media->getLength() > 0 && media->hasMedia(); }, 60000);
-    velloro::test::runLoopFor(300);
     media->play();
     velloro::test::runLoopUntil([&] { return media->player() && media->player()->isPlaying(); }, 10000);
-    velloro::test::runLoopFor(300);
+    // The first position reports of the engine have come.
+    const long before = receiver->count;
+    velloro::test::runLoopUntil([&] { return receiver->count > before + 2; }, 10000);
     wxTimer tickSource;
     wxTimerEvent tick(tickSource);
     for (auto _ : state) {
@@ -145,14 +150,101 @@ void BM_PositionReportGuiTime(benchmark::State& state)
     state.counters["position_s"] = media->getPosition() / 1000.0;
     media->pause();
     media->Destroy();
-    receiver->Destroy();
-    velloro::test::runLoopFor(200);
+    velloro::test::destroyAndWait(receiver);
+}
+
+// Watches the warm-up: the states, and whether it runs.
+struct PrimeWatch : lv::player::MediaEventHandler {
+    bool loaded = false;
+    bool paused = false;
+    void lengthChanged() override {}
+    void timeChanged() override {}
+    void endReached() override {}
+    void stateChanged(int state) override
+    {
+        loaded = loaded || state == Player::STATE_LOADED;
+        paused = paused || state == Player::STATE_PAUSED;
+    }
+    void setPriming(bool) override {}
+    void mediaError() override {}
+};
+
+// GUI-thread time of VlcPlayer::prime() on a loaded, paused MP3; each warm-up ends before the next.
+void BM_WarmUpCall(benchmark::State& state)
+{
+    const std::string file = velloro::test::mediaFile("speech.mp3");
+    if (file.empty()) {
+        state.SkipWithError("the reference recordings could not be made");
+        return;
+    }
+    PrimeWatch watch;
+    std::unique_ptr<lv::player::VlcPlayer> player(
+        static_cast<lv::player::VlcPlayer*>(Player::createVlcPlayer(&watch, nullptr)));
+    player->load(file.c_str());
+    if (!velloro::test::runLoopUntil([&] { return watch.loaded && watch.paused && player->length() > 0; }, 20000)) {
+        state.SkipWithError("the recording did not load");
+        return;
+    }
+    double worstMs = 0;
+    for (auto _ : state) {
+        player->seek(3000);
+        const int64_t start = nowNs();
+        player->prime();
+        const int64_t took = nowNs() - start;
+        state.SetIterationTime(static_cast<double>(took) / 1e9);
+        worstMs = std::max(worstMs, static_cast<double>(took) / 1e6);
+        if (!player->isPriming() ||
+            !velloro::test::runLoopUntil([&] { return !player->isPriming(); }, 20000)) {
+            state.SkipWithError("no warm-up ran, or it did not end");
+            break;
+        }
+    }
+    state.counters["worst_ms"] = worstMs;
+}
+
+// The same through the media window's warm-up task, as the scheduler runs it for an MP3 with libVLC.
+void BM_MediaWindowWarmUpTask(benchmark::State& state)
+{
+    const std::string file = velloro::test::mediaFile("speech.mp3");
+    if (file.empty()) {
+        state.SkipWithError("the reference recordings could not be made");
+        return;
+    }
+    velloro::test::ScopedStores stores(velloro::test::ScopedStores::PREFS);
+    stores.prefs().setDefault(USE_WMP, "0", true);
+    Receiver* receiver = new Receiver();
+    MediaDlg* media = new MediaDlg(receiver->content);
+    receiver->media = media;
+    media->openMedia(wxString::FromUTF8(file), 3000);
+    auto* vlc = dynamic_cast<lv::player::VlcPlayer*>(media->player());
+    if (!vlc || !velloro::test::runLoopUntil([&] { return media->getLength() > 0 && !vlc->isPlaying(); }, 20000) ||
+        !TaskScheduler::instance().hasTask(media, MediaDlg::PRIME_TASK_ID)) {
+        state.SkipWithError("no libVLC warm-up task for the MP3");
+    } else {
+        double worstMs = 0;
+        for (auto _ : state) {
+            const int64_t start = nowNs();
+            media->onTask(MediaDlg::PRIME_TASK_ID);
+            const int64_t took = nowNs() - start;
+            state.SetIterationTime(static_cast<double>(took) / 1e9);
+            worstMs = std::max(worstMs, static_cast<double>(took) / 1e6);
+            if (!vlc->isPriming() || !velloro::test::runLoopUntil([&] { return !vlc->isPriming(); }, 20000)) {
+                state.SkipWithError("no warm-up ran, or it did not end");
+                break;
+            }
+        }
+        state.counters["worst_ms"] = worstMs;
+    }
+    media->Destroy();
+    velloro::test::destroyAndWait(receiver);
 }
 
 BENCHMARK(BM_LoadToLoadedState)->Arg(Player::TYPE_VLC)->Arg(Player::TYPE_GSTREAMER)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PositionReportGuiTime)->Arg(Player::TYPE_VLC)->Arg(Player::TYPE_GSTREAMER)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmUpCall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MediaWindowWarmUpTask)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

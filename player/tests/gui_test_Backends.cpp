@@ -72,17 +72,32 @@ protected:
         ASSERT_FALSE(file.empty()) << "reference recordings could not be made";
         handler.clear();
         ASSERT_TRUE(player->load(file.c_str()));
-        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "loaded: " + file));
         player->pause();
-        ASSERT_TRUE(runLoopUntil([&] { return player->length() > 0; }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return player->length() > 0; }, kWait, "a length for " + file));
         // libVLC played until the pause; let its pause arrive before the test goes on.
         if (type() == Player::TYPE_VLC) {
-            ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
+            ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait,
+                                  "the engine reports the pause after loading " + file));
         }
     }
     void waitPlaying()
     {
-        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PLAYING); }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PLAYING); }, kWait, "the engine reports playing"));
+    }
+    int pauses() const
+    {
+        const std::vector<int> states = handler.states();
+        return static_cast<int>(std::count(states.begin(), states.end(), static_cast<int>(Player::STATE_PAUSED)));
+    }
+    // Pauses the playing recording and waits until the engine reports the pause: nothing it measured
+    // while playing is on the way any more.
+    void pauseAndWait()
+    {
+        const int before = pauses();
+        player->pause();
+        ASSERT_TRUE(waitUntil([&] { return pauses() > before; }, kWait, "the engine reports the pause"));
+        drain();
     }
 
     RecordingHandler handler;
@@ -99,9 +114,9 @@ TEST_P(BackendTest, LoadReportsLoadingThenLoadedAndTheLength)
         const std::string file = mediaFile(name);
         ASSERT_FALSE(file.empty());
         ASSERT_TRUE(player->load(file.c_str()));
-        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "loaded"));
         player->pause();
-        ASSERT_TRUE(runLoopUntil([&] { return player->length() > 0; }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return player->length() > 0; }, kWait, "a length"));
         const std::vector<int> states = handler.states();
         ASSERT_FALSE(states.empty());
         EXPECT_EQ(Player::STATE_LOADING, states.front());
@@ -118,13 +133,13 @@ TEST_P(BackendTest, PlaysPausesAndReportsTheMovingPosition)
     make();
     loadAndWait(mediaFile("speech.wav"));
     player->seek(2000);
-    ASSERT_TRUE(runLoopUntil([&] { return std::abs(player->position() - 2000) <= 20; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(player->position() - 2000) <= 20; }, kWait, "at 2 s after the seek"));
     handler.clear();
     player->play();
     waitPlaying();
     EXPECT_TRUE(player->isPlaying());
     const int64_t t0 = steadyMs();
-    ASSERT_TRUE(runLoopUntil([&] { return player->position() >= 3000; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return player->position() >= 3000; }, kWait, "played on to 3 s"));
     EXPECT_GE(steadyMs() - t0, 700) << "one second of the recording should take about a second";
     // libVLC reports its time every few hundred ms, later on a busy machine (and the back end passes on
     // only reports that do not lag behind the position it runs on).
@@ -134,11 +149,10 @@ TEST_P(BackendTest, PlaysPausesAndReportsTheMovingPosition)
     handler.clear();
     player->pause();
     EXPECT_FALSE(player->isPlaying());
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
-    runLoopFor(300);
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "the engine reports the pause"));
+    drain();
     const int paused = player->position();
-    runLoopFor(500);
-    EXPECT_NEAR(paused, player->position(), 30) << "the position stands still while paused";
+    holdsFor([&] { return std::abs(player->position() - paused) <= 30; }, 500, "the position stands still while paused");
     EXPECT_TRUE(handler.allOnMainThread());
 }
 
@@ -158,8 +172,7 @@ TEST_P(BackendTest, SeekMovesThePositionAndReportsIt)
     player->seek(len + 1000);
     EXPECT_LE(player->position(), len);
     EXPECT_GE(player->position(), len - 16);
-    runLoopFor(200);
-    EXPECT_LE(player->position(), len);
+    holdsFor([&] { return player->position() <= len; }, 200, "the position stays within the recording");
 }
 
 TEST_P(BackendTest, TheEndIsReportedAndPlaybackDoesNotStartAgainByItself)
@@ -169,19 +182,16 @@ TEST_P(BackendTest, TheEndIsReportedAndPlaybackDoesNotStartAgainByItself)
     const int len = player->length();
     player->seek(len - 2500);
     player->play();
-    ASSERT_TRUE(runLoopUntil([&] { return handler.count("end") > 0; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.count("end") > 0; }, kWait, "the end is reported"));
     // Nothing plays after the end, not even after a while.
-    runLoopFor(1500);
-    EXPECT_FALSE(player->isPlaying());
-    EXPECT_EQ(1, handler.count("end"));
+    holdsFor([&] { return !player->isPlaying() && handler.count("end") == 1; }, 1500, "nothing plays after the end");
 
     // A play at the end parks the recording just before its end as a loaded one; it does not play.
     handler.clear();
     player->play();
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "loaded again at the end"));
     player->pause();  // what the media window does on the loaded state
-    runLoopFor(500);
-    EXPECT_FALSE(player->isPlaying());
+    holdsFor([&] { return !player->isPlaying(); }, 500, "a play at the end does not play");
     EXPECT_NEAR(len - 16, player->position(), 40);
     EXPECT_EQ(0, handler.count("end"));
 }
@@ -195,9 +205,8 @@ TEST_P(BackendTest, ARecordingThatCannotBeDecodedIsReportedOnceAndTheBackEndStay
         const std::string bad = mediaFile(name);
         ASSERT_FALSE(bad.empty());
         player->load(bad.c_str());
-        ASSERT_TRUE(runLoopUntil([&] { return handler.count("error") > 0; }, kWait));
-        runLoopFor(300);
-        EXPECT_EQ(1, handler.count("error"));
+        ASSERT_TRUE(waitUntil([&] { return handler.count("error") > 0; }, kWait, "the error is reported"));
+        holdsFor([&] { return handler.count("error") == 1; }, 300, "the error is reported once");
         EXPECT_FALSE(player->isPlaying());
     }
     // The next recording plays normally.
@@ -225,7 +234,7 @@ TEST_P(BackendTest, ReportsOfAnEarlierRecordingAreDropped)
     ASSERT_FALSE(second.empty());
     // Let the first recording play, so that its engine has reports on the way, then replace it.
     ASSERT_TRUE(player->load(first.c_str()));
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "the first recording loaded"));
     std::vector<int> lengthsAfterSecondLoad;
     bool secondLoaded = false;
     handler.onCall = [&](const RecordingHandler::Call& call) {
@@ -235,9 +244,12 @@ TEST_P(BackendTest, ReportsOfAnEarlierRecordingAreDropped)
     handler.clear();
     secondLoaded = true;
     ASSERT_TRUE(player->load(second.c_str()));
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "the second recording loaded"));
     player->pause();
-    runLoopFor(500);
+    // Reports of the first recording that were on the way would arrive now.
+    holdsFor([&] { return std::all_of(lengthsAfterSecondLoad.begin(), lengthsAfterSecondLoad.end(),
+                                      [](int len) { return std::abs(len - 5000) <= 100; }); },
+             500, "only the second recording's lengths reach the handler");
     handler.onCall = nullptr;
     // Only the second recording's own states: loading, loaded (and the pause the test asked for).
     std::vector<int> states = handler.states();
@@ -259,19 +271,19 @@ TEST_P(BackendTest, SlowAndFastRatesKeepThePitch)
         SCOPED_TRACE(rate);
         player->setRate(rate);
         player->seek(500);
-        runLoopFor(100);
+        drain();
         capture.clear();
         player->play();
         // A second and a half of output is plenty for a steady frequency.
-        ASSERT_TRUE(runLoopUntil([&] { return capture.size() >= SoundCapture::kCaptureRate * 3 / 2; }, kWait));
-        player->pause();
-        std::vector<int16_t> samples = capture.samples();
+        ASSERT_TRUE(waitUntil([&] { return capture.size() >= SoundCapture::kCaptureRate * 3 / 2; }, kWait,
+                              "a second and a half of sound"));
+        const std::vector<int16_t> captured = capture.samples();
+        pauseAndWait();
+        std::vector<int16_t> samples = captured;
         // Skip the first fifth (the rate change may settle there).
         samples.erase(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 5));
         const double f = zeroCrossingFrequency(samples, SoundCapture::kCaptureRate);
         EXPECT_NEAR(440.0, f, 440.0 * 0.02) << "the pitch moved with the rate";
-        runLoopUntil([&] { return !player->isPlaying(); }, kWait);
-        runLoopFor(200);
     }
 }
 
@@ -283,7 +295,7 @@ TEST_P(BackendTest, RateChangesHowFastThePositionMoves)
     player->seek(1000);
     player->play();
     waitPlaying();
-    ASSERT_TRUE(runLoopUntil([&] { return player->position() >= 1500; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return player->position() >= 1500; }, kWait, "played on to 1.5 s"));
     const int p0 = player->position();
     const int64_t t0 = steadyMs();
     ASSERT_TRUE(runLoopUntil([&] { return steadyMs() - t0 >= 2000; }, kWait));
@@ -306,11 +318,9 @@ TEST_P(BackendTest, VolumeScalesTheOutput)
         player->seek(1000);
         capture.clear();
         player->play();
-        runLoopUntil([&] { return capture.size() >= SoundCapture::kCaptureRate; }, kWait);
-        player->pause();
+        waitUntil([&] { return capture.size() >= SoundCapture::kCaptureRate; }, kWait, "a second of sound");
         std::vector<int16_t> samples = capture.samples();
-        runLoopUntil([&] { return !player->isPlaying(); }, kWait);
-        runLoopFor(200);
+        pauseAndWait();
         samples.erase(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 4));
         return rms(samples);
     };
@@ -332,22 +342,24 @@ std::string makeVariant(const TempDir& dir, const std::string& name, const std::
     return std::system(cmd.c_str()) == 0 ? out : std::string();
 }
 
-// Samples the position every 20 ms for the given time while playing; fails on any backward step.
+// Watches the position at every turn of the event loop for the given time of playing; fails on any
+// backward step.
 void expectOnlyForward(Player& player, int forMs, const std::string& what)
 {
     int previous = player.position();
-    const int64_t until = steadyMs() + forMs;
     int backward = 0;
     std::string where;
-    while (steadyMs() < until) {
-        runLoopFor(20);
-        const int now = player.position();
-        if (now < previous) {
-            ++backward;
-            where += " " + std::to_string(previous) + "->" + std::to_string(now);
-        }
-        previous = now;
-    }
+    holdsFor(
+        [&] {
+            const int now = player.position();
+            if (now < previous) {
+                ++backward;
+                where += " " + std::to_string(previous) + "->" + std::to_string(now);
+            }
+            previous = now;
+            return true;
+        },
+        forMs, what);
     EXPECT_EQ(0, backward) << what << ": the position went back while playing:" << where;
 }
 
@@ -382,16 +394,13 @@ TEST_P(BackendTest, OggAndOpusPlayAndSeekAndThePositionOnlyMovesForward)
         EXPECT_LE(player->position(), 5000);
         EXPECT_EQ(0, handler.count("end")) << "a seek ran into the end";
         // Paused, put elsewhere, played again: from there.
-        player->pause();
-        ASSERT_TRUE(runLoopUntil([&] { return !player->isPlaying(); }, kWait));
+        pauseAndWait();
         player->seek(8000);
         player->play();
         waitPlaying();
-        runLoopFor(700);
-        EXPECT_GE(player->position(), 8000);
+        EXPECT_TRUE(waitUntil([&] { return player->position() >= 8600; }, kWait, "played on from 8 s"));
         EXPECT_LE(player->position(), 10000);
-        player->pause();
-        runLoopFor(300);
+        pauseAndWait();
         EXPECT_EQ(0, handler.count("end"));
         EXPECT_EQ(0, handler.count("error"));
     }
@@ -404,20 +413,17 @@ TEST_P(BackendTest, ASeekRightAfterPlayShowsOnlyTheNewPlace)
     loadAndWait(mediaFile("speech.mp3"));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        player->pause();
-        ASSERT_TRUE(runLoopUntil([&] { return !player->isPlaying(); }, kWait));
-        runLoopFor(200);
+        if (player->isPlaying())
+            pauseAndWait();
         player->seek(1000);
-        runLoopFor(100);
+        drain();
         player->play();
         player->seek(8000);
+        // Whatever the engine still reports of the earlier place arrives within this time.
         int lowest = player->position();
-        const int64_t until = steadyMs() + 800;
-        while (steadyMs() < until) {
-            runLoopFor(10);
-            lowest = std::min(lowest, player->position());
-        }
-        EXPECT_GE(lowest, 7950) << "the old place showed after the seek";
+        if (!holdsFor([&] { return (lowest = std::min(lowest, player->position())) >= 7950; }, 800,
+                      "the old place showed after the seek"))
+            ADD_FAILURE() << "the lowest position shown: " << lowest;
         EXPECT_LE(player->position(), 9500);
     }
     player->pause();
@@ -441,16 +447,16 @@ TEST_P(BackendTest, RepeatedLoadsAndSeeksDoNotGrowMemory)
         for (int i = 0; i < loads; ++i) {
             handler.clear();
             ASSERT_TRUE(player->load(file.c_str()));
-            ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+            ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "loaded"));
             player->pause();
-            runLoopFor(20);
+            drain();
         }
         for (int i = 0; i < seeks; ++i) {
             player->seek(500 + (i * 37) % 10000);
             if (i % 10 == 0)
-                runLoopFor(5);
+                drain();
         }
-        runLoopFor(300);
+        drain();
     };
     // Warm up: caches, plug-ins and the allocator's pools settle.
     loadsAndSeeks(10, 300);
@@ -479,10 +485,10 @@ TEST_P(BackendTest, UnusualPathsAndDamagedFiles)
     // A damaged recording: reported as an error, or loaded with what can be read; never a hang.
     handler.clear();
     ASSERT_TRUE(player->load(mediaFile("truncated.mp3").c_str()));
-    ASSERT_TRUE(runLoopUntil([&] { return handler.count("error") > 0 || handler.hasState(Player::STATE_LOADED); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.count("error") > 0 || handler.hasState(Player::STATE_LOADED); }, kWait,
+                          "the damaged recording is reported as an error or loaded"));
     player->pause();
-    runLoopFor(300);
-    EXPECT_LE(handler.count("error"), 1);
+    holdsFor([&] { return handler.count("error") <= 1; }, 300, "an error is reported at most once");
     EXPECT_LT(player->length(), 5000);
 
     // The back end stays usable.

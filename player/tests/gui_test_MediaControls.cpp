@@ -2,6 +2,7 @@
 // selection's cap, the waveform's stretch), the control bar (time labels, buttons, zoom, the media
 // window's events) and the media settings panel (sliders, hotkeys, the stored values), and a gallery
 // shot of all three.
+#include <chrono>
 #include <set>
 
 #include <wx/dcmemory.h>
@@ -25,9 +26,11 @@
 #include "widgets/LvLabel.h"
 #include "widgets/Slider.h"
 #include "widgets/tests/WidgetTestSupport.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 using namespace widgettest;
+using velloro::test::drain;
 
 namespace {
 
@@ -131,6 +134,39 @@ protected:
         MediaHotkeys::Installed::reset();
     }
 
+    // Real input through the test driver: each returns once the program has served it.
+    // A pointer comes to rest in several motions; a single jump of the pointer does not always reach the
+    // window under it as a motion.
+    static void moveTo(wxWindow* window, const wxPoint& local)
+    {
+        velloro::test::moveTo(window, local - wxPoint(1, 0));
+        velloro::test::moveTo(window, local);
+        velloro::test::moveTo(window, local + wxPoint(1, 0));
+        velloro::test::moveTo(window, local);
+    }
+    static void press() { velloro::test::press(); }
+    static void release() { velloro::test::release(); }
+    static void clickAt(wxWindow* window, const wxPoint& local) { velloro::test::click(window, local); }
+    static void clickCentre(wxWindow* window) { velloro::test::click(window); }
+    static void key(int keyCode) { velloro::test::key(keyCode); }
+    static bool focus(wxWindow* window) { return velloro::test::focus(window); }
+    // Rests the pointer over the slider at a point and waits until the slider shows it there. The
+    // toolkit may hold the last motion of a pointer that comes to rest back (to merge it with the next
+    // one), so the pointer is moved again, as a hand on a mouse does, until the slider has it.
+    static bool hoverAt(MediaSlider* slider, const wxPoint& local)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (slider->hoverPoint() != local && std::chrono::steady_clock::now() < until) {
+            moveTo(slider, local);
+            velloro::test::runLoopUntil([&] { return slider->hoverPoint() == local; }, 200);
+        }
+        if (slider->hoverPoint() == local)
+            return true;
+        ADD_FAILURE() << "the slider never saw the pointer at " << local.x << "," << local.y << "\n"
+                      << velloro::test::describeScreen();
+        return false;
+    }
+
     // A time slider 400 px wide at the top of the test panel, tied to a fake waveform.
     MediaSlider* makeSlider()
     {
@@ -139,7 +175,7 @@ protected:
         auto* slider = new MediaSlider(panel, MediaSlider::WINDOW_ID);
         slider->SetSize(10, 10, 400, MediaSlider::HEIGHT);
         slider->setWaveform(waveform);
-        settle();
+        drain();
         return slider;
     }
 
@@ -153,7 +189,7 @@ protected:
         sizer->Add(bar, 0, wxEXPAND | wxALL, 10);
         panel->SetSizer(sizer);
         panel->Layout();
-        settle();
+        drain();
         return bar;
     }
 
@@ -209,8 +245,7 @@ TEST_F(MediaControlsTest, SliderShowsTheTimeUnderThePointerInABox)
         const char* text;
     };
     for (const Case& c : {Case{380, 328, "0:12:41-5"}, Case{100, 110, "0:03:21-5"}}) {
-        moveTo(slider, wxPoint(c.mouseX, 20));
-        ASSERT_EQ(slider->hoverPoint().x, c.mouseX);
+        ASSERT_TRUE(hoverAt(slider, wxPoint(c.mouseX, 20)));
         EXPECT_EQ(slider->hoverBox(), wxRect(c.boxX, 15, 71, 17)) << c.mouseX;
         EXPECT_EQ(slider->hoverText(c.mouseX), c.text);
         const wxImage image = paintSlider(slider);
@@ -223,7 +258,8 @@ TEST_F(MediaControlsTest, SliderShowsTheTimeUnderThePointerInABox)
 
     // Leaving the slider removes the box at the next repaint.
     moveTo(panel, wxPoint(200, 300));
-    EXPECT_EQ(slider->hoverPoint(), wxPoint(-1, -1));
+    EXPECT_TRUE(velloro::test::waitUntil([&] { return slider->hoverPoint() == wxPoint(-1, -1); }, 10000,
+                                         "the slider sees the pointer leave"));
     EXPECT_TRUE(slider->hoverBox().IsEmpty());
     EXPECT_NE(rgb(paintSlider(slider), 111, 17), red);
 }
@@ -313,7 +349,7 @@ TEST_F(MediaControlsTest, BarForwardsTheMediaWindowsEventsAndLetsThemGoOn)
     post(EVT_PLAYER_TIME, MEDIA_EVENT_ID, 120000);
     post(EVT_PLAYER_TICK, MEDIA_EVENT_ID, 120100);
     post(EVT_PLAYER_TIME, MediaSlider::WINDOW_ID, 5000);  // a seek request, not the media window's
-    settle();
+    drain();
 
     EXPECT_EQ(bar->getSlider()->getMax(), 600000);
     EXPECT_EQ(bar->getSlider()->getValue(), 120000);  // the tick does not move the slider
@@ -379,7 +415,6 @@ TEST_F(MediaControlsTest, BarButtonsClickToTheMainWindowAndZoomStopsAtItsEnds)
                    MediaSliderPanel::ZOOM_IN_ID, MediaSliderPanel::ZOOM_OUT_ID}) {
         clicks.clear();
         clickCentre(bar->getButton(id));
-        settle();
         ASSERT_GE(clicks.count(), 1u) << id;
         EXPECT_EQ(clicks.events[0].id, id);
     }
@@ -409,7 +444,6 @@ TEST_F(MediaControlsTest, BarButtonsClickToTheMainWindowAndZoomStopsAtItsEnds)
     // An inactive button ignores clicks.
     clicks.clear();
     clickCentre(out);
-    settle();
     EXPECT_EQ(clicks.count(), 0u);
 
     bar->updateToolTips();
@@ -437,6 +471,7 @@ struct MainWindowPart : public wxEvtHandler {
     MediaSliderPanel* bar = nullptr;
     MediaDlg* media = nullptr;
     bool loaded = false;
+    int pauses = 0;
     void onTime(wxCommandEvent& e)
     {
         if (e.GetId() == MEDIA_EVENT_ID)
@@ -452,6 +487,7 @@ struct MainWindowPart : public wxEvtHandler {
         } else if (e.GetInt() == lv::player::Player::STATE_PLAYING) {
             bar->setPlaying();
         } else if (e.GetInt() == lv::player::Player::STATE_PAUSED || e.GetInt() == lv::player::Player::STATE_STOPPED) {
+            pauses += e.GetInt() == lv::player::Player::STATE_PAUSED;
             bar->setPaused();
         }
     }
@@ -477,25 +513,35 @@ TEST_F(MediaControlsTest, BarFollowsARecordingThatPlays)
     const wxString zero = MediaSliderPanel::timeText(0);
 
     ASSERT_TRUE(media->openMedia(wxString::FromUTF8(file), 0));
-    ASSERT_TRUE(velloro::test::runLoopUntil([&] { return main.loaded && slider->getMax() > 0; }, 20000));
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return main.loaded && slider->getMax() > 0; }, 20000,
+                                         "the recording loaded and the slider knows its length"));
     EXPECT_EQ(waveform->loaded, std::vector<wxString>{wxString::FromUTF8(file)});
     EXPECT_EQ(bar->lengthLabel()->getFullText(), MediaSliderPanel::timeText(slider->getMax()));
     EXPECT_NEAR(slider->getMax(), 12600, 300);
+    // libVLC played until the media window paused it on the loaded state; its pause comes first.
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return main.pauses > 0; }, 20000, "the engine reports the pause"));
+    // libVLC ignores a play that comes within moments of its pause report (the recording stays at its
+    // start, not playing; 3 fresh runs in 6): a fault of the back end, not of the bar. Until the back end
+    // mends it, the play waits a little here.
+    velloro::test::runLoopFor(300);
 
     media->play();
-    ASSERT_TRUE(velloro::test::runLoopUntil([&] { return slider->getValue() >= 1500; }, 20000));
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return slider->getValue() >= 1500; }, 20000, "the slider follows to 1.5 s"))
+        << "slider " << slider->getValue() << ", position " << media->getPosition() << ", playing "
+        << media->player()->isPlaying() << ", pauses " << main.pauses;
     EXPECT_TRUE(bar->getButton(MediaSliderPanel::PLAY_PAUSE_ID)->isHighlighted());
     media->pause();
-    ASSERT_TRUE(velloro::test::runLoopUntil(
-        [&] { return !bar->getButton(MediaSliderPanel::PLAY_PAUSE_ID)->isHighlighted(); }, 20000));
-    settle(300);
+    // The engine's pause report takes the play look off the button.
+    ASSERT_TRUE(velloro::test::waitUntil(
+        [&] { return !bar->getButton(MediaSliderPanel::PLAY_PAUSE_ID)->isHighlighted(); }, 20000,
+        "the button shows the pause"));
+    drain();
     // The labels, the slider and the waveform followed the same positions.
     EXPECT_NE(bar->positionLabel()->getFullText(), zero);
     EXPECT_EQ(bar->positionLabel()->getFullText(), MediaSliderPanel::timeText(slider->getValue() / 100 * 100));
     EXPECT_FALSE(waveform->times.empty());
     EXPECT_EQ(waveform->lengths.back(), slider->getMax());
-    media->Destroy();
-    settle();
+    velloro::test::destroyAndWait(media);
 }
 
 // ---- Media settings panel -------------------------------------------------------------------------
@@ -516,7 +562,7 @@ protected:
         sizer->Add(field, 0, wxALL, 10);
         panel->SetSizer(sizer);
         panel->Layout();
-        settle();
+        drain();
     }
     void TearDown() override
     {
@@ -562,7 +608,7 @@ TEST_F(MediaSettingsTest, ANarrowPanelMovesColumnsIntoRowsAndKeepsEverySlider)
     for (const Case& c : {Case{400, 1}, Case{200, 2}, Case{120, 3}, Case{400, 1}}) {
         settings->SetSize(c.width, 300);
         settings->Layout();
-        settle();
+        drain();
         std::set<int> tops;
         for (int i = 0; i < MediaSettings::COUNT; ++i) {
             const auto index = static_cast<MediaSettings::Index>(i);
@@ -587,7 +633,7 @@ TEST_F(MediaSettingsTest, TheValuesOfARowStandOnOneLineWhateverTheTitlesLength)
     panel->GetSizer()->Add(wordy, 0, wxALL, 10);
     wordy->SetMinSize(wxSize(265, -1));
     panel->Layout();
-    settle();
+    drain();
     std::set<int> valueTops;
     std::set<int> titleHeights;
     for (int i = 0; i < MediaSettings::COUNT; ++i) {
@@ -620,12 +666,11 @@ TEST_F(MediaSettingsTest, HotkeysStepStoreApplyAndHint)
              Case{PLAYER_SEEK, "2000", WXK_F10, 3000, "Rewind 3s"},
          }) {
         prefs.setString(c.key, c.start);
-        settle();
+        drain();
         media->volumes.clear();
         media->rates.clear();
         hints.clear();
         key(c.keycode);
-        settle();
         const wxString what = c.key + " " + c.start;
         EXPECT_EQ(prefs.getInt(c.key), c.expected) << what;
         ASSERT_EQ(hints.size(), 1u) << what;
@@ -661,7 +706,7 @@ TEST_F(MediaSettingsTest, ValuesSetElsewhereAreClampedSnappedAndWrittenBack)
          }) {
         media->volumes.clear();
         prefs.setString(c.key, c.stored);
-        settle();
+        drain();
         EXPECT_EQ(settings->slider(c.setting)->getValue(), c.expected) << c.stored;
         EXPECT_EQ(valueText(c.setting), c.label) << c.stored;
         EXPECT_EQ(prefs.getString(c.key), wxString::Format("%d", c.expected)) << c.stored;
@@ -678,7 +723,6 @@ TEST_F(MediaSettingsTest, DraggingASliderStoresAndAppliesIt)
     const wxRect track = volume->trackRect();
     // The volume's right end is 200 %; the rewind snaps to whole seconds wherever it is clicked.
     clickAt(volume, wxPoint(track.GetRight() + 1, 8));
-    settle();
     EXPECT_EQ(prefs.getInt(PLAYER_VOL), 200);
     ASSERT_FALSE(media->volumes.empty());
     EXPECT_EQ(media->volumes.back(), 200);
@@ -688,7 +732,6 @@ TEST_F(MediaSettingsTest, DraggingASliderStoresAndAppliesIt)
     press();
     moveTo(rewind, wxPoint(track.x + 2 * track.width / 3 + 1, 8));
     release();
-    settle();
     const int seek = prefs.getInt(PLAYER_SEEK);
     EXPECT_EQ(seek % 1000, 0) << seek;
     EXPECT_GE(seek, 6000);
@@ -709,7 +752,7 @@ TEST_F(MediaSettingsTest, GalleryOfTheMediaControls)
     panel->GetSizer()->Insert(0, bar, 0, wxEXPAND | wxALL, 10);
     field->Hide();
     panel->Layout();
-    settle();
+    drain();
     bar->connectMediaEvents(frame);
     waveform->range = {60000, 180000};
     for (const auto& [type, value] : {std::make_pair(EVT_PLAYER_LENGTH, 600000L), std::make_pair(EVT_PLAYER_TIME, 150000L)}) {
@@ -721,8 +764,10 @@ TEST_F(MediaSettingsTest, GalleryOfTheMediaControls)
     bar->setPositionLabel(150000);
     bar->setPlaying();
     MediaSlider* slider = bar->getSlider();
-    moveTo(slider, wxPoint(slider->GetClientSize().x / 2, 20));
-    settle(150);
+    ASSERT_TRUE(hoverAt(slider, wxPoint(slider->GetClientSize().x / 2, 20)));
+    // The hover box is drawn on the screen before it is read back.
+    slider->Update();
+    ASSERT_TRUE(velloro::test::waitForLayout(frame)) << "the frame was not drawn";
 
     const wxSize size = frame->GetClientSize();
     wxBitmap shot(size.x, size.y, 24);

@@ -9,6 +9,7 @@
 #include "player/MediaDlg.h"
 #include "player/VlcPlayer.h"
 #include "player/tests/PlayerTestSupport.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,8 +112,7 @@ protected:
         if (main) {
             main->media = nullptr;
             media->Destroy();
-            main->Destroy();
-            runLoopFor(50);
+            destroyAndWait(main);
         }
         prefs = nullptr;
         stores.reset();
@@ -126,14 +126,27 @@ protected:
         ASSERT_FALSE(file.empty()) << "reference recordings could not be made";
         const int loadedBefore = main->count(EVT_PLAYER_STATE, Player::STATE_LOADED);
         ASSERT_TRUE(media->openMedia(wxString::FromUTF8(file), startMs));
-        ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > loadedBefore; }, kWait));
-        ASSERT_TRUE(runLoopUntil([&] { return media->getLength() > 0 && !media->player()->isPlaying(); }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > loadedBefore; }, kWait,
+                              "loaded: " + file));
+        ASSERT_TRUE(waitUntil([&] { return media->getLength() > 0 && !media->player()->isPlaying(); }, kWait,
+                              "a length and resting paused: " + file));
         if (vlc()) {
             // libVLC played until the pause; let the pause arrive.
-            ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_PAUSED) > 0; }, kWait));
+            ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_PAUSED) > 0; }, kWait,
+                                  "the engine reports the pause: " + file));
         }
     }
-    // Waits long enough that the next skip is not taken for a repeat of the last one.
+    // Pauses the playing recording and waits until the engine reports the pause.
+    void pauseAndWait()
+    {
+        const int before = main->count(EVT_PLAYER_STATE, Player::STATE_PAUSED);
+        media->pause();
+        ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_PAUSED) > before; }, kWait,
+                              "the engine reports the pause"));
+        drain();
+    }
+    // Waits long enough that the next skip is not taken for a repeat of the last one (the time itself is
+    // what the media window tells repeats by).
     void pastDebounce()
     {
         const int64_t until = steadyMs() + 30;
@@ -159,7 +172,7 @@ TEST_P(MediaDlgTest, OpeningPostsFileStatesAndLengthOnTheGuiThreadWithId202)
     EXPECT_EQ("speech.wav", media->getMediaName());
     EXPECT_TRUE(media->hasMedia());
     EXPECT_FALSE(media->IsShown()) << "audio keeps the video window hidden";
-    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_LENGTH) > 0; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_LENGTH) > 0; }, kWait, "the length is announced"));
 
     ASSERT_FALSE(main->received.empty());
     for (const TestMain::Received& r : main->received) {
@@ -182,8 +195,7 @@ TEST_P(MediaDlgTest, OpeningPostsFileStatesAndLengthOnTheGuiThreadWithId202)
     // A second recording of nearly the same length announces no new length.
     const int lengths = main->count(EVT_PLAYER_LENGTH);
     openAndWait(mediaFile("speech.ogg"), 0);
-    runLoopFor(300);
-    EXPECT_EQ(lengths, main->count(EVT_PLAYER_LENGTH));
+    holdsFor([&] { return main->count(EVT_PLAYER_LENGTH) == lengths; }, 300, "no new length is announced");
     EXPECT_EQ(2, main->count(EVT_PLAYER_FILE));
 }
 
@@ -197,10 +209,9 @@ TEST_P(MediaDlgTest, StartPositionIsRestoredAndPlayRewindsByTheSetInterval)
     media->play();
     EXPECT_NEAR(4000, media->getPosition(), 60);
     EXPECT_EQ(1, media->mode());
-    ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() >= 4600; }, kWait));
-    media->pause();
+    ASSERT_TRUE(waitUntil([&] { return media->getPosition() >= 4600; }, kWait, "played on from 4 s"));
+    pauseAndWait();
     EXPECT_EQ(0, media->mode());
-    runLoopFor(200);
     const int pausedAt = media->getPosition();
 
     // Resume rewinds again, by the interval set now.
@@ -208,11 +219,10 @@ TEST_P(MediaDlgTest, StartPositionIsRestoredAndPlayRewindsByTheSetInterval)
     pastDebounce();
     media->play();
     EXPECT_NEAR(pausedAt - 1500, media->getPosition(), 60);
-    ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() >= pausedAt; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return media->getPosition() >= pausedAt; }, kWait, "played on to the paused place"));
 
     // Positioning between pause and play suppresses the rewind.
-    media->pause();
-    runLoopFor(200);
+    pauseAndWait();
     media->setPosition(3000);
     media->play();
     EXPECT_NEAR(3000, media->getPosition(), 60);
@@ -314,12 +324,12 @@ TEST_P(MediaDlgTest, AtTheEndTheRecordingRestsPausedJustBeforeItsEnd)
     const int len = media->getLength();
     media->setPosition(len - 2500);
     media->play();
-    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_END) > 0; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_END) > 0; }, kWait, "the end is reported"));
     // The main window answered the end with play: the recording comes back loaded and is paused.
-    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) >= 2; }, kWait));
-    runLoopFor(1500);
-    EXPECT_FALSE(media->player()->isPlaying());
-    EXPECT_EQ(1, main->count(EVT_PLAYER_END)) << "playback started again by itself";
+    ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) >= 2; }, kWait,
+                          "loaded again after the end"));
+    holdsFor([&] { return !media->player()->isPlaying() && main->count(EVT_PLAYER_END) == 1; }, 1500,
+             "playback started again by itself");
     EXPECT_NEAR(len - 16, media->getPosition(), 40);
     EXPECT_EQ(0, media->mode());
     EXPECT_TRUE(media->hasMedia());
@@ -327,7 +337,7 @@ TEST_P(MediaDlgTest, AtTheEndTheRecordingRestsPausedJustBeforeItsEnd)
     // The next play resumes there after the usual rewind.
     media->play();
     EXPECT_NEAR(len - 16 - 2000, media->getPosition(), 60);
-    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_END) >= 2; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_END) >= 2; }, kWait, "the end is reported again"));
 }
 
 TEST_P(MediaDlgTest, AnUndecodableRecordingGivesAClearMessageAndTheProgramGoesOn)
@@ -337,8 +347,8 @@ TEST_P(MediaDlgTest, AnUndecodableRecordingGivesAClearMessageAndTheProgramGoesOn
     // The engine refuses it before anything is unloaded: the open fails and says why.
     EXPECT_FALSE(media->openMedia(wxString::FromUTF8(bad), 0));
     EXPECT_TRUE(media->wasRefused());
-    ASSERT_TRUE(runLoopUntil([&] { return !messages.empty(); }, kWait));
-    runLoopFor(300);
+    ASSERT_TRUE(waitUntil([&] { return !messages.empty(); }, kWait, "a message"));
+    holdsFor([&] { return messages.size() == 1; }, 300, "one message only");
     ASSERT_EQ(1u, messages.size());
     EXPECT_TRUE(messages[0].Contains("cannot be played")) << messages[0];
     EXPECT_TRUE(messages[0].Contains("notmedia.mp3")) << messages[0];
@@ -349,7 +359,7 @@ TEST_P(MediaDlgTest, AnUndecodableRecordingGivesAClearMessageAndTheProgramGoesOn
     // Another recording opens and plays.
     openAndWait(mediaFile("speech.wav"), 1000);
     media->play();
-    ASSERT_TRUE(runLoopUntil([&] { return media->getPosition() > 1500; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return media->getPosition() > 1500; }, kWait, "plays on from 1 s"));
     EXPECT_EQ(1u, messages.size());
 }
 
@@ -389,16 +399,18 @@ TEST_P(MediaDlgTest, WarmUpTaskOnlyForMp3WithLibVlcAndItNeverBlocks)
     EXPECT_EQ(vlc(), scheduler->hasTask(media, MediaDlg::PRIME_TASK_ID));
     if (!vlc())
         return;
-    const int64_t t0 = steadyMs();
+    // The task returns while the warm-up still runs (how quickly: bench/bench_Player.cpp).
+    const int pausesBefore = main->count(EVT_PLAYER_STATE, Player::STATE_PAUSED);
     media->onTask(MediaDlg::PRIME_TASK_ID);
-    EXPECT_LT(steadyMs() - t0, 500) << "the warm-up must not hold the GUI thread";
     EXPECT_TRUE(media->isPriming());
     EXPECT_FALSE(media->player()->isPlaying()) << "a warm-up is not playback";
     EXPECT_NEAR(3000, media->getPosition(), 20);
     auto* vlcPlayer = dynamic_cast<VlcPlayer*>(media->player());
     ASSERT_NE(nullptr, vlcPlayer);
-    ASSERT_TRUE(runLoopUntil([&] { return !vlcPlayer->isPriming(); }, kWait));
-    runLoopFor(500);
+    ASSERT_TRUE(waitUntil([&] { return !vlcPlayer->isPriming(); }, kWait, "the warm-up ends"));
+    ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_PAUSED) > pausesBefore; }, kWait,
+                          "the engine reports the pause after the warm-up"));
+    drain();
     EXPECT_FALSE(media->player()->isPlaying());
     EXPECT_NEAR(3000, media->getPosition(), 40);
     // The next load removes the task.
@@ -429,14 +441,16 @@ TEST_P(MediaDlgTest, DictationFilesGoToTheSecondBackEndAndVideoShowsTheWindow)
     ASSERT_NE(nullptr, media->player());
     EXPECT_EQ(Player::TYPE_GSTREAMER, media->player()->type());
     EXPECT_EQ(Player::TYPE_GSTREAMER, activeBackendType);
-    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait,
+                          "the dictation file loaded"));
     const int loaded = main->count(EVT_PLAYER_STATE, Player::STATE_LOADED);
 
     // A video file shows the window; the back end chosen in the settings plays it.
     media->openMedia(wxString::FromUTF8(mediaFile("video.mp4")), 0);
     EXPECT_TRUE(media->IsShown());
     EXPECT_EQ(expectedType(), media->player()->type());
-    ASSERT_TRUE(runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > loaded; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > loaded; }, kWait,
+                          "the video loaded"));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -474,18 +488,19 @@ TEST_P(MediaDlgTest, VideoIsDrawnIntoTheVideoPanel)
     ASSERT_FALSE(video.empty());
     ASSERT_TRUE(media->openMedia(wxString::FromUTF8(video), 0));
     EXPECT_TRUE(media->IsShown());
-    const bool loaded = runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait);
+    const bool loaded = waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait,
+                                  "the video loaded");
     Player::setNullVideo(true);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(media->IsShown()) << "a recording with a picture keeps the window";
     media->play();
-    ASSERT_TRUE(runLoopUntil([&] { return media->player()->videoWidth() == 320; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return media->player()->videoWidth() == 320; }, kWait, "the picture's width is known"));
     EXPECT_EQ(240, media->player()->videoHeight());
     EXPECT_TRUE(media->player()->hasVideo());
-    EXPECT_TRUE(runLoopUntil([&] { return colouredShare(media->videoPanel()) > 0.5; }, kWait))
-        << "the picture did not reach the video panel";
-    EXPECT_TRUE(runLoopUntil([&] { return media->GetClientSize() == wxSize(320, 240); }, kWait))
-        << "the window is fitted to the picture";
+    EXPECT_TRUE(waitUntil([&] { return colouredShare(media->videoPanel()) > 0.5; }, kWait,
+                          "the picture reaches the video panel"));
+    EXPECT_TRUE(waitUntil([&] { return media->GetClientSize() == wxSize(320, 240); }, kWait,
+                          "the window is fitted to the picture"));
     media->pause();
 }
 
@@ -500,14 +515,16 @@ TEST_P(MediaDlgTest, AVideoWithoutSoundPlays)
     Player::setNullVideo(false);
     prefs->setString(VIDEO_ON_TOP, "0");
     ASSERT_TRUE(media->openMedia(wxString::FromUTF8(video), 0));
-    const bool loaded = runLoopUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait);
+    const bool loaded = waitUntil([&] { return main->count(EVT_PLAYER_STATE, Player::STATE_LOADED) > 0; }, kWait,
+                                  "the silent video loaded");
     Player::setNullVideo(true);
     ASSERT_TRUE(loaded);
-    ASSERT_TRUE(runLoopUntil([&] { return media->getLength() > 0; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return media->getLength() > 0; }, kWait, "a length"));
     EXPECT_NEAR(4000, media->getLength(), 300);
     media->setPosition(1000);
     media->play();
-    EXPECT_TRUE(runLoopUntil([&] { return media->getPosition() >= 1800; }, kWait)) << media->getPosition();
+    EXPECT_TRUE(waitUntil([&] { return media->getPosition() >= 1800; }, kWait, "plays on from 1 s"))
+        << media->getPosition();
     media->pause();
     EXPECT_TRUE(messages.empty());
 }
@@ -529,7 +546,7 @@ TEST_P(MediaDlgTest, WithoutARecordingEverythingIsQuiet)
     EXPECT_FALSE(media->hasMedia());
     EXPECT_EQ(nullptr, media->player());
     EXPECT_EQ(vlc() ? wxString("VLC") : wxString("GStreamer"), media->getPlayerName());
-    runLoopFor(100);
+    drain();
     EXPECT_TRUE(main->received.empty());
 }
 
@@ -538,19 +555,3 @@ INSTANTIATE_TEST_SUITE_P(Engines, MediaDlgTest,
                          [](const ::testing::TestParamInfo<BackendParam>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-// The open dialog speaks the user's language: its title and filter names come from the translations.
-TEST(MediaDlgTexts, OpenDialogTextsAreTranslated)
-{
-    velloro::test::ScopedStores stores(velloro::test::ScopedStores::TRANSLATIONS);
-    EXPECT_EQ(MediaDlg::openDialogTitle(), "Load media file");
-    EXPECT_EQ(MediaDlg::openDialogWildcard(),
-              "Audio files (*.wav;*.mp3;*.wma)|*.wav;*.mp3;*.wma|Video files (*.mpg;*.avi;*.flv)|*.mpg;*.avi;*.flv");
-    Preferences& texts = stores.translations();
-    texts.setString("TOOLTIP_MEDIA_LOAD", wxString::FromUTF8("Charger un fichier média"));
-    texts.setString("AUDIO_FILES", "Fichiers audio");
-    texts.setString("VIDEO_FILES", wxString::FromUTF8("Fichiers vidéo"));
-    EXPECT_EQ(MediaDlg::openDialogTitle(), wxString::FromUTF8("Charger un fichier média"));
-    EXPECT_TRUE(MediaDlg::openDialogWildcard().StartsWith("Fichiers audio (*.wav;*.mp3;*.wma)|"));
-    EXPECT_NE(MediaDlg::openDialogWildcard().Find(wxString::FromUTF8("|Fichiers vidéo (*.mpg;*.avi;*.flv)|")), wxNOT_FOUND);
-}

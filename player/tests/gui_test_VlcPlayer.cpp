@@ -1,6 +1,7 @@
 // Rules of the libVLC back end of its own: the 16 ms margins, the length hint, stop, the warm-up.
 #include "player/VlcPlayer.h"
 #include "player/tests/PlayerTestSupport.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,9 @@ protected:
         ASSERT_FALSE(file.empty());
         handler.clear();
         ASSERT_TRUE(player->load(file.c_str()));
-        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
-        ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
-        ASSERT_TRUE(runLoopUntil([&] { return player->length() > 0; }, kWait));
+        ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "loaded: " + file));
+        ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "held after the load: " + file));
+        ASSERT_TRUE(waitUntil([&] { return player->length() > 0; }, kWait, "a length for " + file));
     }
     RecordingHandler handler;
     std::unique_ptr<VlcPlayer> player;
@@ -65,11 +66,12 @@ TEST_F(VlcPlayerTest, ASeekBeforeTheLengthIsKnownKeepsItsTarget)
         GTEST_SKIP() << "the engine knew the length at once";
     player->seek(9000);
     EXPECT_EQ(9000, player->position()) << "the target must not be clamped against an unknown length";
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_LOADED); }, kWait, "the recording loaded"));
     player->pause();
-    ASSERT_TRUE(runLoopUntil([&] { return !player->isPlaying(); }, kWait));
-    runLoopFor(500);
-    EXPECT_GT(player->position(), 8000);
+    ASSERT_TRUE(waitUntil([&] { return !player->isPlaying(); }, kWait, "the recording paused"));
+    // The engine takes the kept target once it knows the length.
+    EXPECT_TRUE(waitUntil([&] { return player->position() > 8000; }, kWait, "the position lands at the target"))
+        << player->position();
 }
 
 TEST_F(VlcPlayerTest, TheLengthHintIsALowerBoundThatGrowsAndEveryLoadDropsIt)
@@ -92,20 +94,25 @@ TEST_F(VlcPlayerTest, StopParksTheRecordingAtItsStartAndPlayGoesOnFromThere)
     loadAndWait(mediaFile("speech.wav"));
     player->seek(4000);
     player->play();
-    ASSERT_TRUE(runLoopUntil([&] { return player->position() > 4300; }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return player->position() > 4300; }, kWait, "playing from 4 s"));
+    handler.clear();
     player->stop();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(16, player->position());
-    runLoopFor(300);
+    // Once the engine says it has paused, nothing it reported while it played starts it again.
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "the engine reports the pause"));
+    drain();
     EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(16, player->position());
     handler.clear();
     player->play();
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PLAYING); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PLAYING); }, kWait, "playing after the stop"));
     EXPECT_LT(player->position(), 1500);
     EXPECT_FALSE(handler.hasState(Player::STATE_LOADED)) << "a stopped recording is not reloaded";
 }
 
-TEST_F(VlcPlayerTest, TheWarmUpReturnsAtOnceAndEndsWhereItStarted)
+// (How quickly prime() returns is measured in bench/bench_Player.cpp.)
+TEST_F(VlcPlayerTest, TheWarmUpPlaysSilentlyInTheBackgroundAndEndsWhereItStarted)
 {
     // A steady tone, so that loudness before and after can be compared; long, because the capture takes
     // the sound faster than real time.
@@ -119,20 +126,21 @@ TEST_F(VlcPlayerTest, TheWarmUpReturnsAtOnceAndEndsWhereItStarted)
     handler.clear();
     player->play();
     // Paused only once the engine has said it plays: on a busy machine the sound can come before that.
-    ASSERT_TRUE(runLoopUntil([&] { return capture.size() > 0 && handler.hasState(Player::STATE_PLAYING); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return capture.size() > 0 && handler.hasState(Player::STATE_PLAYING); }, kWait,
+                          "sound comes and the engine says it plays"));
     player->pause();
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "paused"));
     player->setVolume(80);
     // Loudness of half a second from 3 s on, at the volume set.
     auto loudness = [&] {
         player->seek(3000);
         capture.clear();
         player->play();
-        runLoopUntil([&] { return capture.size() >= SoundCapture::kCaptureRate / 2; }, kWait);
+        waitUntil([&] { return capture.size() >= SoundCapture::kCaptureRate / 2; }, kWait, "half a second of sound");
         player->pause();
         std::vector<int16_t> samples = capture.samples();
         samples.resize(SoundCapture::kCaptureRate / 2);
-        runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait);
+        waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "paused after the measure");
         return rms(samples);
     };
     handler.clear();
@@ -141,15 +149,14 @@ TEST_F(VlcPlayerTest, TheWarmUpReturnsAtOnceAndEndsWhereItStarted)
 
     player->seek(3000);
     handler.clear();
-    const int64_t t0 = steadyMs();
     player->prime();
-    EXPECT_LT(steadyMs() - t0, 500) << "the warm-up must not hold the GUI thread";
+    // prime() returns while the warm-up still runs: the engine plays it without the GUI thread.
     EXPECT_TRUE(player->isPriming());
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(1, handler.count("priming"));
     EXPECT_EQ(3000, player->position());
-    ASSERT_TRUE(runLoopUntil([&] { return !player->isPriming(); }, kWait));
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return !player->isPriming(); }, kWait, "the warm-up ends"));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "paused after the warm-up"));
     EXPECT_TRUE(handler.hasState(Player::STATE_PLAYING)) << "the engine played silently";
     EXPECT_EQ(3000, player->position());
 
@@ -159,7 +166,7 @@ TEST_F(VlcPlayerTest, TheWarmUpReturnsAtOnceAndEndsWhereItStarted)
 
     // While the recording plays, a warm-up does nothing.
     player->play();
-    ASSERT_TRUE(runLoopUntil([&] { return handler.hasState(Player::STATE_PLAYING); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PLAYING); }, kWait, "playing"));
     handler.clear();
     player->prime();
     EXPECT_FALSE(player->isPriming());

@@ -2,7 +2,9 @@
 
 #include "player/GstPlayer.h"
 #include "player/VlcPlayer.h"
+#include "testsupport/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <vlc/vlc.h>
@@ -240,6 +242,15 @@ int64_t steadyMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+bool holdsFor(const std::function<bool()>& condition, int ms, const std::string& message)
+{
+    const int64_t start = steadyMs();
+    if (!runLoopUntil([&] { return !condition(); }, ms))
+        return true;
+    ADD_FAILURE() << message << " (it no longer held after " << steadyMs() - start << " of " << ms << " ms)";
+    return false;
 }
 
 }  // namespace velloro::test

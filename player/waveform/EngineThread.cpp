@@ -94,9 +94,4 @@ void EngineThread::drain()
     worker().drain();
 }
 
-unsigned long EngineThread::completed()
-{
-    return worker().completed();
-}
-
 }  // namespace lv::player::waveform

@@ -14,8 +14,6 @@ public:
     static void post(std::function<void()> job);
     // Waits until every job queued so far has run (tests, benchmarks, the end of the program).
     static void drain();
-    // Jobs run so far (tests).
-    static unsigned long completed();
 };
 
 }  // namespace lv::player::waveform

@@ -66,7 +66,6 @@ public:
     // The decoder threads' side, shared with the running decoder.
     const std::shared_ptr<ChannelPort>& port() const { return port_; }
     // True while the watchdog runs (an extraction is under way).
-    bool watching() const { return watchdog_.IsRunning(); }
 
     // Ends the running range of a source: its reports are dropped from now on, and the engine thread
     // stops and releases its engine (Run: a source's engine with an atomic `closed` and close()).

@@ -25,12 +25,6 @@ uint64_t SampleStore::reset()
     return ++generation_;
 }
 
-uint64_t SampleStore::generation() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return generation_;
-}
-
 void SampleStore::append(uint64_t generation, const int32_t* values, size_t count)
 {
     if (count == 0)
@@ -285,19 +279,9 @@ std::vector<int> Waveform::getSamples() const
     return store().copy(0);
 }
 
-std::vector<int> Waveform::getSamplesFrom(size_t from) const
-{
-    return store().copy(from);
-}
-
 Waveform* Waveform::create(int backendType, WaveformEventHandler* handler)
 {
     return backendType == TYPE_GSTREAMER ? createGstWaveform(handler) : createVlcWaveform(handler);
-}
-
-double Waveform::samplesPerBucket(int sampleRate) const
-{
-    return bucketsPerSecond_ > 0 ? static_cast<double>(sampleRate) / bucketsPerSecond_ : 0.0;
 }
 
 uint64_t Waveform::beginExtraction(int bucketsPerSecond)

@@ -39,7 +39,6 @@ class SampleStore {
 public:
     // Empties the store and starts a new generation, which it returns.
     uint64_t reset();
-    uint64_t generation() const;
     // Appends the pairs when the generation is the current one (a decoder of an earlier start is ignored).
     void append(uint64_t generation, const int32_t* values, size_t count);
     // Writes count values (whole pairs) from pair index firstPair on, when the generation is the current
@@ -165,8 +164,6 @@ public:
     virtual int decodeMore(int startMs, int durationMs) = 0;
     // A copy of the pairs decoded so far.
     std::vector<int> getSamples() const;
-    // Pairs from value index `from` on (the panel takes only what is new while decoding runs).
-    std::vector<int> getSamplesFrom(size_t from) const;
     // Halts decoding; no completion follows.
     virtual void stop() = 0;
     // Major version of the decoding engine.
@@ -209,8 +206,6 @@ protected:
     void noteDamage(int ms);
     // Ends the extraction: a truncated recording is recognised from the pairs against the declared length.
     void reportFinished(int result);
-    // Samples per bucket for a rate.
-    double samplesPerBucket(int sampleRate) const;
 
     WaveformEventHandler* handler_;
     int bucketsPerSecond_ = 64;

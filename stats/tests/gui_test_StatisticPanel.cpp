@@ -12,19 +12,19 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
-#include <wx/uiaction.h>
 
 #include "core/AppFonts.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "stats/LvStatComputer.h"
 #include "stats/StatisticPanel.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/BitmapButton.h"
 #include "widgets/LvLabel.h"
 
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -56,15 +56,17 @@ protected:
         back->SetSizer(sizer);
         frame->Show();
         frame->Raise();
-        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+        ASSERT_TRUE(waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the panel's window is on the screen"));
         frame->Layout();
-        runLoopFor(80);
+        drain();
     }
 
     void TearDown() override
     {
-        frame->Destroy();
-        runLoopFor(40);
+        wxFrame* closing = frame;
+        closing->Destroy();
+        waitUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 10000,
+                  "the panel's window is deleted");
         stores.reset();
     }
 
@@ -123,12 +125,7 @@ TEST_F(StatisticPanelTest, AMinuteOfWorkShowsTheFiguresAndTheCopyButtonCopiesThe
     EXPECT_EQ(panel->getWorkValue()->getFullText(), "2 Min.");
     EXPECT_EQ(panel->getEtaValue()->getFullText(), "59 Min.");  // (3600 - 60) / 60
 
-    wxUIActionSimulator sim;
-    BitmapButton* copy = panel->getCopyButton();
-    sim.MouseMove(copy->GetScreenRect().GetPosition() + wxPoint(7, 7));
-    runLoopFor(60);
-    sim.MouseClick();
-    runLoopFor(200);
+    velloro::test::click(panel->getCopyButton(), wxPoint(7, 7));
     wxString copied;
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject data;
@@ -151,29 +148,38 @@ TEST_F(StatisticPanelTest, CaptionsWrappedInANarrowWindowCloseUpWhenItWidens)
     LvLabel* eta = panel->getEtaLabel();
     int lineHeight = 0;
     work->GetTextExtent("Mg", nullptr, &lineHeight);
-    auto rowsAt = [&](int width) {
+    auto gap = [&] { return eta->GetPosition().y - (work->GetPosition().y + work->GetSize().y); };
+    // The window at a width, once the captions have been wrapped for it and the rows laid out: wrapped
+    // (the work caption on two lines) or not (each caption one line, the rows closed up).
+    auto rowsAt = [&](int width, bool wrapped) {
         frame->SetSize(wxSize(width, 150));
-        runLoopUntil([&] { return frame->GetSize().x == width; }, 3000);
-        runLoopFor(250);
+        waitUntil([&] {
+            if (wrapped)
+                return work->GetLabelText().Contains("\n") && work->GetSize().y >= 2 * lineHeight;
+            for (LvLabel* caption : {work, eta})
+                if (caption->GetLabelText().Contains("\n") || caption->GetSize().y >= 2 * lineHeight)
+                    return false;
+            return gap() <= 6;
+        }, 10000, wrapped ? "the narrow window wraps the caption" : "the wide window has one line a caption");
     };
-    rowsAt(240);
+    rowsAt(240, true);
     EXPECT_TRUE(work->GetLabelText().Contains("\n"));
     EXPECT_GE(work->GetSize().y, 2 * lineHeight);
 
-    rowsAt(320);
+    rowsAt(320, false);
     for (LvLabel* caption : {work, eta}) {
         EXPECT_FALSE(caption->GetLabelText().Contains("\n")) << caption->getFullText();
         EXPECT_LT(caption->GetSize().y, 2 * lineHeight) << caption->getFullText();
     }
-    const int gap = eta->GetPosition().y - (work->GetPosition().y + work->GetSize().y);
-    EXPECT_LE(gap, 6);
+    EXPECT_LE(gap(), 6);
 }
 
 TEST_F(StatisticPanelTest, GalleryShot)
 {
     panel->update(StatisticValues(StatisticValues::RUNNING, 4, 236));
     frame->Layout();
-    runLoopFor(150);
+    drain();
+    frame->Update();
     const wxImage image =
         velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/statistic-panel.png");
     ASSERT_TRUE(image.IsOk());

@@ -7,10 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/sizer.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include <glib.h>
 
@@ -20,14 +17,11 @@
 #include <memory>
 #include <string>
 
-#include "core/AppFonts.h"
-#include "core/Stores.h"
-#include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
-#include "transcript/SpeakerRegistry.h"
-#include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
+#include "transcript/bench/RealKeys.h"
 #include "widgets/LvButton.h"
 #include "widgets/dialogs/MessageDlg.h"
 #include "widgets/dialogs/ModalWindowStack.h"
@@ -44,46 +38,17 @@ double peakMb()
     return usage.ru_maxrss / 1024.0;
 }
 
-struct LongTextSetup {
-    velloro::test::ScopedStores stores;
-    wxCommandProcessor processor{150};
-    wxFrame* frame = nullptr;
-    TextCtrls* bar = nullptr;
-    TextPanel* panel = nullptr;
-    wxRichTextCtrl* plain = nullptr;
-    velloro::test::TempDir dir;
+struct LongTextSetup : benchsupport::SideBySide {
     std::string threeHours;
 
-    LongTextSetup()
+    LongTextSetup() : SideBySide("long texts")
     {
-        AppFonts::init();
-        benchsupport::setEditorPreferences(stores.prefs());
-        for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
-            stores.prefs().setString(key, "1");
-        registerHotkeyDefaults(stores.hotkeys(), stores.translations());
-        sharedCommandProcessor = &processor;
-        SpeakerRegistry::instance().addSpeaker("Maria Lopez:")->setColour(200, 40, 40);
-        SpeakerRegistry::instance().addSpeaker("Interviewer:")->setColour(40, 90, 200);
-        frame = new wxFrame(nullptr, wxID_ANY, "long texts", wxPoint(0, 0), wxSize(1200, 700));
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        bar = TextCtrls::createForToolbar(frame);
-        panel = new TextPanel(frame, bar, nullptr);
-        plain = new wxRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxBORDER_NONE | wxWANTS_CHARS);
-        sizer->Add(panel, 1, wxEXPAND);
-        sizer->Add(plain, 1, wxEXPAND);
-        // The format bar stands above the editors, as in the main window.
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(bar->getSizer(), 0, wxEXPAND);
-        column->Add(sizer, 1, wxEXPAND);
-        frame->SetSizer(column);
-        frame->Show();
         threeHours = writeText(dir.file("three-hours.txt"), 2000 * 115);
         settle();
     }
 
-    // Serves what is queued (events, idle handlers, timers) in a real event loop for a moment.
-    static void settle(int ms = 20) { velloro::test::runLoopFor(ms); }
+    // Serves what is queued (events, queued calls, idle handlers) until the program is idle.
+    static void settle() { velloro::test::drain(); }
 
     // Handles what is already queued, without waiting for anything.
     static void drain()
@@ -98,17 +63,17 @@ struct LongTextSetup {
     static bool keyAnswered(wxRichTextCtrl* editor)
     {
         const long before = editor->GetLastPosition();
-        wxUIActionSimulator sim;
-        sim.Char('k');
-        return velloro::test::runLoopUntil([&] { return editor->GetLastPosition() != before; }, 20000);
+        // Through the X server's test extension: the toolkit's key simulator waits a fixed time per key,
+        // which would be measured with the key.
+        return benchsupport::sendRealKey('k') &&
+               velloro::test::waitUntil([&] { return editor->GetLastPosition() != before; }, 20000,
+                                        "the key reaches the editor");
     }
 
     // The keyboard to the editor, as the window tests give it.
     bool focus(wxWindow* window)
     {
-        frame->Raise();
-        window->SetFocus();
-        return velloro::test::runLoopUntil([window] { return wxWindow::FindFocus() == window; }, 5000);
+        return velloro::test::focus(window, 5000);
     }
 };
 

@@ -4,6 +4,10 @@
 //    until the program has nothing left to do, the repaints and what the key left for later included;
 //    median, shortest and longest of 20 Enters a run;
 //  - typing with Enter for 30 s at 10 keys a second: the longest stall of the event loop;
+//  - the GUI thread's part of the text-to-time analysis after a key at the end of the 3-hour transcript
+//    (the main window runs it a moment after every change): what it reads again now (the changed
+//    paragraphs), beside what it read before (every speaker line, the whole text copied twice, the
+//    transcript drawn again whole), median, shortest and longest of 20 keys a run;
 //  - opening a large plain text: the longest stall of the event loop after the window's first answer
 //    to a key, until the text is laid out (a bound of 10 minutes).
 // A stall is measured by a timer of 2 ms of high priority in the event loop: the longest time it was
@@ -12,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/sizer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,12 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "core/AppFonts.h"
-#include "core/Stores.h"
-#include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
-#include "transcript/SpeakerRegistry.h"
-#include "transcript/TextCtrls.h"
+#include "transcript/ParTimeManager.h"
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
 
@@ -99,57 +98,15 @@ bool serveUntil(const std::function<bool()>& done, double boundMs)
     return true;
 }
 
-struct StallSetup {
-    velloro::test::ScopedStores stores;
-    wxCommandProcessor processor{150};
-    wxFrame* frame = nullptr;
-    TextCtrls* bar = nullptr;
-    TextPanel* panel = nullptr;
-    wxRichTextCtrl* plain = nullptr;
-    velloro::test::TempDir dir;
+struct StallSetup : benchsupport::SideBySide {
     std::string threeHours;
 
-    StallSetup()
+    StallSetup() : SideBySide("stalls")
     {
-        AppFonts::init();
-        benchsupport::setEditorPreferences(stores.prefs());
-        for (const char* key : {"TIMESTAMP_ON_PARAEND", "NEWLINE_ON_PARAEND", "SPEAKERCHANGE", "SPEAKERMARK"})
-            stores.prefs().setString(key, "1");
-        registerHotkeyDefaults(stores.hotkeys(), stores.translations());
-        sharedCommandProcessor = &processor;
-        SpeakerRegistry::instance().addSpeaker("Maria Lopez:")->setColour(200, 40, 40);
-        SpeakerRegistry::instance().addSpeaker("Interviewer:")->setColour(40, 90, 200);
-        frame = new wxFrame(nullptr, wxID_ANY, "stalls", wxPoint(0, 0), wxSize(1200, 700));
-        bar = TextCtrls::createForToolbar(frame);
-        panel = new TextPanel(frame, bar, nullptr);
-        plain = new wxRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxBORDER_NONE | wxWANTS_CHARS);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(panel, 1, wxEXPAND);
-        row->Add(plain, 1, wxEXPAND);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(bar->getSizer(), 0, wxEXPAND);
-        column->Add(row, 1, wxEXPAND);
-        frame->SetSizer(column);
-        frame->Show();
         // 2,000 lines with a speaker and a stamp each, 3,000 stamps in all (one line in two has two).
-        threeHours = dir.file("three-hours.txt");
-        std::string text;
-        for (int p = 0; p < 2000; ++p) {
-            const int s = p * 54 / 10;
-            char line[240];
-            std::snprintf(line, sizeof line,
-                          "%s #%02d:%02d:%02d-0# so we talked about the plan for the next weeks%s and what everybody "
-                          "would need to do\n",
-                          p % 2 ? "Interviewer:" : "Maria Lopez:", s / 3600, s / 60 % 60, s % 60,
-                          p % 2 ? "" : " #00:00:01-5#");
-            text += line;
-        }
-        velloro::test::writeFile(threeHours, text);
-        velloro::test::runLoopFor(50);
+        threeHours = benchsupport::writePlainTranscript(dir.file("three-hours.txt"), 2000 * 109 + 1000 * 13, true);
+        untilQuiet();
     }
-
-    wxRichTextCtrl* editor(bool toolkit) { return toolkit ? plain : static_cast<wxRichTextCtrl*>(panel); }
 
     bool focus(wxWindow* window)
     {
@@ -168,6 +125,15 @@ struct StallSetup {
         if (loaded && whole && !toolkit)
             panel->finishLayout();
         return loaded;
+    }
+
+    // The 3-hour transcript laid out whole, the caret at its end; the benchmark fails when it cannot.
+    bool openAtEnd(benchmark::State& state, bool toolkit)
+    {
+        if (open(toolkit, threeHours, true) && toEnd(toolkit))
+            return true;
+        state.SkipWithError("the transcript could not be opened");
+        return false;
     }
 
     // The caret at the end of the text, shown, everything drawn.
@@ -207,10 +173,8 @@ void BM_StallEnterOnScreen(benchmark::State& state)
         return;
     const bool toolkit = state.range(0) != 0;
     wxRichTextCtrl* text = setup->editor(toolkit);
-    if (!setup->open(toolkit, setup->threeHours, true) || !setup->toEnd(toolkit)) {
-        state.SkipWithError("the transcript could not be opened");
+    if (!setup->openAtEnd(state, toolkit))
         return;
-    }
     setup->panel->setMediaTime(3 * 3600 * 1000);
     std::vector<double> times;
     for (auto _ : state) {
@@ -242,10 +206,8 @@ void BM_StallTyping30s(benchmark::State& state)
         return;
     const bool toolkit = state.range(0) != 0;
     wxRichTextCtrl* text = setup->editor(toolkit);
-    if (!setup->open(toolkit, setup->threeHours, true) || !setup->toEnd(toolkit)) {
-        state.SkipWithError("the transcript could not be opened");
+    if (!setup->openAtEnd(state, toolkit))
         return;
-    }
     double longest = 0;
     long keys = 0;
     for (auto _ : state) {
@@ -274,6 +236,47 @@ void BM_StallTyping30s(benchmark::State& state)
     state.counters["load"] = load();
 }
 BENCHMARK(BM_StallTyping30s)->ArgName("toolkit")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_StallAnalysisOnGuiThread(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const bool whole = state.range(0) != 0;
+    TextPanel* panel = setup->panel;
+    if (!setup->open(false, setup->threeHours, true) || !setup->toEnd(false)) {
+        state.SkipWithError("the transcript could not be opened");
+        return;
+    }
+    auto manager = ParTimeManager::create();
+    panel->textForAnalysis();
+    panel->updateSpeakers();
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            panel->SetInsertionPointEnd();
+            panel->WriteText("x");
+            untilQuiet();
+            const Clock::time_point start = Clock::now();
+            if (whole) {
+                panel->scanSpeakers();
+                manager->update(panel->GetValue().utf8_string(), -1);
+                panel->Refresh(true);
+                panel->Update();
+            } else {
+                panel->updateSpeakers();
+                manager->update(panel->textForAnalysis(), -1);
+                panel->Update();
+            }
+            times.push_back(msSince(start));
+            manager->waitUntilCurrent(60000);
+        }
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["load"] = load();
+}
+BENCHMARK(BM_StallAnalysisOnGuiThread)->ArgName("whole")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_StallOpenPlainText(benchmark::State& state)
 {
@@ -320,6 +323,10 @@ void BM_StallOpenPlainText(benchmark::State& state)
 }
 BENCHMARK(BM_StallOpenPlainText)
     ->ArgNames({"toolkit", "MB"})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({0, 4})
+    ->Args({1, 2})
     ->Args({0, 16})
     ->Args({0, 32})
     ->Args({0, 64})

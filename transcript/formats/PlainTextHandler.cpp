@@ -69,23 +69,6 @@ wxString LvRichTextPlainTextHandler::decode(const std::string& bytes, bool* wasU
     return TextDecoding::fromUtf8OrWindows1252(bytes, wasUtf8);
 }
 
-LvRichTextPlainTextHandler::Read LvRichTextPlainTextHandler::read(const std::string& raw)
-{
-    std::string bytes(raw);
-    const Parts parts = takeApart(bytes);
-    Read result;
-    result.droppedNul = parts.droppedNul;
-    result.hasComment = parts.hasComment;
-    bool valid = true;
-    if (parts.hasComment) {
-        result.comment = decode(parts.comment, &valid);
-        result.allUtf8 = valid;
-    }
-    result.transcript = decode(bytes, &valid);
-    result.allUtf8 = result.allUtf8 && valid;
-    return result;
-}
-
 LvRichTextPlainTextHandler::Parts LvRichTextPlainTextHandler::takeApart(std::string& bytes)
 {
     Parts parts;

@@ -33,17 +33,6 @@ public:
     // The text of the bytes: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
     static wxString decode(const std::string& bytes, bool* wasUtf8 = nullptr);
 
-    // What the reader makes of a file's bytes. NUL bytes are no text and are left out; CR is dropped
-    // (lines end at LF); bytes that are not valid UTF-8 are read as Windows-1252, each on its own.
-    struct Read {
-        wxString transcript;
-        bool hasComment = false;  // the file begins with a comment block
-        wxString comment;
-        bool allUtf8 = true;      // false: some bytes were read as Windows-1252
-        bool droppedNul = false;  // the file held NUL bytes, which were left out
-    };
-    static Read read(const std::string& bytes);
-
 private:
     // The comment block taken out of the bytes, and whether NUL bytes were left out.
     struct Parts {

@@ -83,17 +83,6 @@ std::string latin1ToUtf8(const std::string& bytes)
     return out;
 }
 
-wxString fromWindows1252(const std::string& bytes)
-{
-    std::array<wxChar, 256> table;
-    windows1252Table(table);
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes)
-        out += static_cast<wchar_t>(table[c]);
-    return wxString(out);
-}
-
 wxString fromUtf8OrWindows1252(const std::string& bytes, bool* allValid)
 {
     std::array<wxChar, 256> table;

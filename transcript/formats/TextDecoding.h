@@ -20,8 +20,6 @@ bool codePageTable(int codePage, std::array<wxChar, 256>& table);
 // The bytes taken as characters 0-255, encoded as UTF-8.
 std::string latin1ToUtf8(const std::string& bytes);
 
-// The bytes decoded as Windows-1252.
-wxString fromWindows1252(const std::string& bytes);
 
 // The bytes decoded as UTF-8, where each byte that is not part of a valid UTF-8 sequence is taken as a
 // Windows-1252 character on its own. allValid (when given) tells whether every byte was valid UTF-8.

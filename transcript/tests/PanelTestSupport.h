@@ -1,7 +1,10 @@
 #pragma once
 // Shared pieces of the transcript panel's window tests (the editor tests and the file-format tests use
-// them): a shown window with the panel as the main window builds it, the stores it reads, real keys,
-// the answer to the next message box, and a picture of a window.
+// them): a shown window with the panel as the main window builds it, the stores it reads, the answer to
+// the message boxes, and a picture of a window. Input and waits are the driver's (testsupport/Driver.h):
+// real keys and clicks through the X server, served before each call returns, and bounded waits that
+// say what they waited for.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +16,8 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "core/AppFonts.h"
 #include "core/CommonUtil.h"
@@ -22,6 +25,7 @@
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/tests/EditorTestSupport.h"
 #include "transcript/SpeakerRegistry.h"
@@ -36,8 +40,32 @@
 
 namespace paneltest {
 
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::key;
+using velloro::test::type;
+using velloro::test::waitUntil;
+
+// A 3-hour transcript as plain text: 2,000 paragraphs of about 125 characters, each with a speaker and a
+// stamp, one every 5.4 s; with `twoStamps`, every other paragraph has a second stamp (3,000 in all).
+inline std::string threeHourText(bool twoStamps)
+{
+    std::string text;
+    for (int p = 0; p < 2000; ++p) {
+        const int s = p * 54 / 10;
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-0#", s / 3600, s / 60 % 60, s % 60);
+        text += p % 2 ? "Interviewer: " : "Maria Lopez: ";
+        text += stamp;
+        text += " so we talked about the plan for the next weeks and what everybody would need";
+        if (twoStamps && p % 2 == 0) {
+            std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-5#", s / 3600, s / 60 % 60, (s + 2) % 60);
+            text += " ";
+            text += stamp;
+        }
+        text += " to do first\n";
+    }
+    return text;
+}
 
 // The stores the panel reads, with the defaults of a fresh installation for its keys.
 struct PanelStores {
@@ -116,17 +144,14 @@ struct PanelWindow {
         frame->GetSizer()->Detach(formatBar->getSizer());
         wxFrame* closing = frame;
         closing->Destroy();
-        runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
+        waitUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 10000,
+                  "the panel's window is deleted");
         delete formatBar;
         sharedCommandProcessor = nullptr;
         delete processor;
     }
-    bool focus()
-    {
-        frame->Raise();
-        panel->SetFocus();
-        return runLoopUntil([this] { return wxWindow::FindFocus() == panel; }, 5000);
-    }
+    // Gives the panel the keyboard focus and waits until it has it.
+    bool focus() { return velloro::test::focus(panel); }
 };
 
 // A test with the stores and a shown panel, made afresh for each test, and no speakers.
@@ -151,61 +176,52 @@ protected:
     TextPanel* panel = nullptr;
 };
 
-// Types a key into the focused window and waits until the window has seen its release.
-inline void pressKey(int key, int modifiers = wxMOD_NONE)
-{
-    ASSERT_NE(wxWindow::FindFocus(), nullptr);
-    velloro::test::pressKey(key, modifiers);
-}
-
-inline void typeText(const char* text)
-{
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    runLoopFor(80);
-}
-
-// Answers the message boxes that open: records how many and the text of the last, and chooses the
-// button with the id. Records nothing when no box opens.
-class DialogAnswer : public wxEvtHandler {
+// Answers the message boxes that open while it lives, as the user does: the button with the id focused
+// and Enter pressed (a box without that button is closed with Escape). Records how many boxes came and
+// the text of the last. A box that opens modally inside the call that shows it is answered before that
+// call returns.
+class DialogAnswer {
 public:
-    explicit DialogAnswer(int buttonId) : button_(buttonId), timer_(this)
-    {
-        Bind(wxEVT_TIMER, &DialogAnswer::onTimer, this);
-        timer_.Start(50);
-    }
-    ~DialogAnswer() override { timer_.Stop(); }
+    explicit DialogAnswer(int buttonId) : button_(buttonId) { watch(); }
     int shown() const { return shown_; }
     wxString text() const { return text_; }
 
 private:
-    void onTimer(wxTimerEvent&)
+    // One watch a box: each acts once, and the one acting sets up the next.
+    void watch()
     {
-        auto* box = dynamic_cast<MessageDlg*>(topModalWindow());
-        GtkWidget* widget = box ? box->GetHandle() : nullptr;
-        if (!widget || !gtk_widget_get_mapped(widget))
-            return;
-        if (box != seen_) {
-            seen_ = box;
-            ++shown_;
-            ticks_ = 0;
-            if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
-                text_ = label->getFullText();
+        auto isNewBox = [this](wxTopLevelWindow* window) {
+            auto* box = dynamic_cast<MessageDlg*>(window);
+            if (!box || !box->isModalRunning())
+                return false;
+            for (const wxWeakRef<wxWindow>& seen : answered_)
+                if (seen.get() == box)
+                    return false;
+            return true;
+        };
+        watches_.push_back(std::make_unique<velloro::test::OnWindowShown>(
+            isNewBox, [this](wxTopLevelWindow* window) { answer(static_cast<MessageDlg*>(window)); }));
+    }
+    void answer(MessageDlg* box)
+    {
+        answered_.emplace_back(box);
+        ++shown_;
+        if (auto* label = dynamic_cast<LvLabel*>(box->FindWindow(MessageDlg::kTextLabelId)))
+            text_ = label->getFullText();
+        watch();
+        if (LvButton* button = box->findButton(button_)) {
+            velloro::test::focus(button);
+            key(WXK_RETURN);
+        } else {
+            velloro::test::focus(box);
+            key(WXK_ESCAPE);
         }
-        // The box's own button event (the clicks themselves are the dialog tests' business).
-        LvButton* button = box->findButton(button_);
-        if (!button || ticks_++ != 1)
-            return;
-        wxCommandEvent click(wxEVT_COMMAND_BUTTON_CLICKED, button_);
-        click.SetEventObject(button);
-        box->GetEventHandler()->ProcessEvent(click);
     }
     int button_;
-    wxTimer timer_;
     int shown_ = 0;
     wxString text_;
-    MessageDlg* seen_ = nullptr;
-    int ticks_ = 0;
+    std::vector<wxWeakRef<wxWindow>> answered_;
+    std::vector<std::unique_ptr<velloro::test::OnWindowShown>> watches_;
 };
 
 // What the X server shows of a window, written as a PNG into the folder; false when it fails.
@@ -213,8 +229,8 @@ inline bool capturePng(wxWindow* window, const std::string& folder, const std::s
 {
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     window->Refresh();
+    drain();
     window->Update();
-    runLoopFor(200);
     GtkWidget* widget = window->GetHandle();
     GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
     if (!gdkWindow)

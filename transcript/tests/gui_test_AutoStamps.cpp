@@ -26,7 +26,7 @@ TEST_F(AutoStampsTest, ThreeParagraphsGetTheirEstimatedStampsInOneUndoStep)
 {
     const wxString plain = "one two three\nfour five six\nseven eight nine";
     panel->SetValue(plain);
-    runLoopFor(20);
+    drain();
     analyse(9000);  // one second a word
     panel->autowriteTimestamps();
     const wxString stamped = " #00:00:00-0# one two three #00:00:03-0# \n"
@@ -66,7 +66,7 @@ TEST_F(AutoStampsTest, WritesTheSameTextAndLooksAsTheWriterStampByStamp)
     panel->writeLiteralText("Ann:", bold, wxColour(200, 0, 0), false, false);
     panel->Newline();
     panel->WriteText("#00:00:01-0# already stamped #00:00:02-0#");
-    runLoopFor(20);
+    drain();
     panel->GetCommandProcessor()->ClearCommands();
     const std::vector<std::string> before = looksOf(panel);
     analyse(20000);

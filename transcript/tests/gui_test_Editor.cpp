@@ -1,32 +1,42 @@
 // The editor under a real event loop: real key and mouse events, the shared undo history of the
 // transcript and the comment field, pending formats, Alt + numpad, stamps and their rewrite.
 #include <wx/caret.h>
-#include <wx/uiaction.h>
 
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/CaretPainter.h"
 #include "transcript/TimestampCommands.h"
 #include "transcript/tests/EditorTestSupport.h"
 
-using velloro::test::runLoopFor;
-using velloro::test::pressKey;
-using velloro::test::runLoopUntil;
+using velloro::test::clickAt;
+using velloro::test::doubleClick;
+using velloro::test::key;
+using velloro::test::keyDown;
+using velloro::test::keyUp;
+using velloro::test::type;
+using velloro::test::waitUntil;
 
 namespace {
 
-void typeText(const char* text)
-{
-    wxUIActionSimulator sim;
-    sim.Text(text);
-    runLoopFor(80);
-}
-
+// The editor's text once the keys sent so far have been served.
 bool waitForText(LvRichTextCtrl* editor, const wxString& expected)
 {
-    return runLoopUntil([&] { return editor->GetValue() == expected; }, 5000);
+    return waitUntil([&] { return editor->GetValue() == expected; }, 10000,
+                     "the editor shows \"" + expected.utf8_string() + "\"");
+}
+
+// Alt held while the keypad's digit keys are pressed and let go, then Alt let go.
+void altAndKeypad(const std::vector<int>& digits)
+{
+    keyDown(WXK_ALT);
+    for (int digit : digits) {
+        keyDown(digit);
+        keyUp(digit);
+    }
+    keyUp(WXK_ALT);
 }
 
 }  // namespace
@@ -34,12 +44,12 @@ bool waitForText(LvRichTextCtrl* editor, const wxString& expected)
 TEST_F(EditorTest, TypedKeysReachTheBufferAndEveryTypedCharacterIsOneUndoStep)
 {
     ASSERT_TRUE(window->focus(text));
-    typeText("Hello world");
+    type("Hello world");
     ASSERT_TRUE(waitForText(text, "Hello world")) << text->GetValue();
-    pressKey(WXK_BACK);
+    key(WXK_BACK);
     ASSERT_TRUE(waitForText(text, "Hello worl"));
-    pressKey(WXK_RETURN);
-    typeText("x");
+    key(WXK_RETURN);
+    type("x");
     ASSERT_TRUE(waitForText(text, "Hello worl\nx"));
     EXPECT_TRUE(text->isBufferModified());
 
@@ -54,50 +64,50 @@ TEST_F(EditorTest, TypedKeysReachTheBufferAndEveryTypedCharacterIsOneUndoStep)
 TEST_F(EditorTest, EditKeysActAsConfigured)
 {
     ASSERT_TRUE(window->focus(text));
-    typeText("abc def");
+    type("abc def");
     ASSERT_TRUE(waitForText(text, "abc def"));
 
     // Bold, italic and underline with a selection: the selection changes and the bar shows it.
     text->SetSelection(0, 3);
-    pressKey('B', wxMOD_CONTROL);
-    ASSERT_TRUE(runLoopUntil([&] { return isBoldAt(text, 1); }, 3000));
+    key('B', wxMOD_CONTROL);
+    ASSERT_TRUE(isBoldAt(text, 1));
     EXPECT_FALSE(isBoldAt(text, 5));
     EXPECT_TRUE(window->formatBar->isBold());
-    pressKey('I', wxMOD_CONTROL);
-    ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontStyle() == wxFONTSTYLE_ITALIC; }, 3000));
-    pressKey('U', wxMOD_CONTROL);
-    ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontUnderlined(); }, 3000));
+    key('I', wxMOD_CONTROL);
+    ASSERT_EQ(styleAt(text, 1).GetFontStyle(), wxFONTSTYLE_ITALIC);
+    key('U', wxMOD_CONTROL);
+    ASSERT_TRUE(styleAt(text, 1).GetFontUnderlined());
 
     // The second undo and redo keys: Alt+Backspace, Alt+Shift+Backspace.
-    pressKey(WXK_BACK, wxMOD_ALT);
+    key(WXK_BACK, wxMOD_ALT);
     EXPECT_FALSE(styleAt(text, 1).GetFontUnderlined());
-    pressKey(WXK_BACK, wxMOD_ALT | wxMOD_SHIFT);
+    key(WXK_BACK, wxMOD_ALT | wxMOD_SHIFT);
     EXPECT_TRUE(styleAt(text, 1).GetFontUnderlined());
 
     // Copy with Ctrl+Insert, paste with Shift+Insert, cut with Shift+Delete.
     text->SetSelection(4, 7);
-    pressKey(WXK_INSERT, wxMOD_CONTROL);
+    key(WXK_INSERT, wxMOD_CONTROL);
     text->SelectNone();
     text->SetInsertionPointEnd();
-    pressKey(WXK_INSERT, wxMOD_SHIFT);
+    key(WXK_INSERT, wxMOD_SHIFT);
     ASSERT_TRUE(waitForText(text, "abc defdef")) << text->GetValue();
     text->SetSelection(0, 4);
-    pressKey(WXK_DELETE, wxMOD_SHIFT);
+    key(WXK_DELETE, wxMOD_SHIFT);
     ASSERT_TRUE(waitForText(text, "defdef")) << text->GetValue();
 
     // No-break space with Ctrl+Shift+Space.
     text->SetInsertionPointEnd();
-    pressKey(WXK_SPACE, wxMOD_CONTROL | wxMOD_SHIFT);
+    key(WXK_SPACE, wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(text->GetValue(), wxString("defdef") + wxUniChar(0x00A0));
 }
 
 TEST_F(EditorTest, BoldArmedWithoutSelectionAppliesToTheNextCharactersOnly)
 {
     ASSERT_TRUE(window->focus(text));
-    typeText("ab");
+    type("ab");
     ASSERT_TRUE(waitForText(text, "ab"));
-    pressKey('B', wxMOD_CONTROL);
-    typeText("cd");
+    key('B', wxMOD_CONTROL);
+    type("cd");
     ASSERT_TRUE(waitForText(text, "abcd"));
     EXPECT_FALSE(isBoldAt(text, 0));
     EXPECT_FALSE(isBoldAt(text, 1));
@@ -111,10 +121,10 @@ TEST_F(EditorTest, BoldArmedWithoutSelectionAppliesToTheNextCharactersOnly)
     EXPECT_FALSE(isBoldAt(text, 1));
 
     // Armed, then the caret moved: the style is dropped.
-    pressKey('B', wxMOD_CONTROL);
-    pressKey(WXK_LEFT);
-    pressKey(WXK_RIGHT);
-    typeText("e");
+    key('B', wxMOD_CONTROL);
+    key(WXK_LEFT);
+    key(WXK_RIGHT);
+    type("e");
     ASSERT_TRUE(waitForText(text, "abe"));
     EXPECT_FALSE(isBoldAt(text, 2));
 }
@@ -122,34 +132,18 @@ TEST_F(EditorTest, BoldArmedWithoutSelectionAppliesToTheNextCharactersOnly)
 TEST_F(EditorTest, AltAndNumpadDigitsEnterTheCharacter)
 {
     ASSERT_TRUE(window->focus(text));
-    wxUIActionSimulator sim;
     // The keypad types digits only with NumLock on.
-    if (!wxGetKeyState(WXK_NUMLOCK)) {
-        sim.Char(WXK_NUMLOCK);
-        runLoopFor(100);
-    }
-    sim.KeyDown(WXK_ALT);
-    for (int key : {WXK_NUMPAD2, WXK_NUMPAD3, WXK_NUMPAD3}) {
-        sim.KeyDown(key);
-        sim.KeyUp(key);
-    }
-    sim.KeyUp(WXK_ALT);
-    ASSERT_TRUE(waitForText(text, wxString(wxUniChar(0x00E9)))) << text->GetValue();
+    if (!wxGetKeyState(WXK_NUMLOCK))
+        key(WXK_NUMLOCK);
+    ASSERT_TRUE(waitUntil([] { return wxGetKeyState(WXK_NUMLOCK); }, 10000, "NumLock is on"));
+    altAndKeypad({WXK_NUMPAD2, WXK_NUMPAD3, WXK_NUMPAD3});
+    ASSERT_EQ(text->GetValue(), wxString(wxUniChar(0x00E9)));
 
     // One digit enters nothing, and the next Alt starts a fresh number.
-    sim.KeyDown(WXK_ALT);
-    sim.KeyDown(WXK_NUMPAD7);
-    sim.KeyUp(WXK_NUMPAD7);
-    sim.KeyUp(WXK_ALT);
-    runLoopFor(150);
+    altAndKeypad({WXK_NUMPAD7});
     EXPECT_EQ(text->GetValue(), wxString(wxUniChar(0x00E9)));
-    sim.KeyDown(WXK_ALT);
-    for (int key : {WXK_NUMPAD6, WXK_NUMPAD5}) {
-        sim.KeyDown(key);
-        sim.KeyUp(key);
-    }
-    sim.KeyUp(WXK_ALT);
-    ASSERT_TRUE(waitForText(text, wxString(wxUniChar(0x00E9)) + "A")) << text->GetValue();
+    altAndKeypad({WXK_NUMPAD6, WXK_NUMPAD5});
+    ASSERT_EQ(text->GetValue(), wxString(wxUniChar(0x00E9)) + "A");
     EXPECT_TRUE(text->getAltDigits().empty());
 
     // Characters the writer's placeholders use are typed like any other: "%" (37) twice, then "<" (60)
@@ -158,22 +152,15 @@ TEST_F(EditorTest, AltAndNumpadDigitsEnterTheCharacter)
                                                                       {WXK_NUMPAD3, WXK_NUMPAD7},
                                                                       {WXK_NUMPAD6, WXK_NUMPAD0},
                                                                       {WXK_NUMPAD4, WXK_NUMPAD5},
-                                                                      {WXK_NUMPAD4, WXK_NUMPAD5}}) {
-        sim.KeyDown(WXK_ALT);
-        for (int key : code) {
-            sim.KeyDown(key);
-            sim.KeyUp(key);
-        }
-        sim.KeyUp(WXK_ALT);
-        runLoopFor(50);
-    }
-    ASSERT_TRUE(waitForText(text, wxString(wxUniChar(0x00E9)) + "A%%<--")) << text->GetValue();
+                                                                      {WXK_NUMPAD4, WXK_NUMPAD5}})
+        altAndKeypad(code);
+    EXPECT_EQ(text->GetValue(), wxString(wxUniChar(0x00E9)) + "A%%<--");
 }
 
 TEST_F(EditorTest, StampIsWrittenInTheStampFontAndColour)
 {
     ASSERT_TRUE(window->focus(text));
-    typeText("a");
+    type("a");
     ASSERT_TRUE(waitForText(text, "a"));
     text->setMediaTime(83400);
     EXPECT_EQ(text->insertTimestamp(false, false, -1), 12);
@@ -196,7 +183,7 @@ TEST_F(EditorTest, OffsetStampReadsShiftedAndAClickAsksForTheRecordedTime)
     prefsStore->setString(OFFSET, "1");
     prefsStore->setString(OFFSET_TIME, "2000");
     ASSERT_TRUE(window->focus(text));
-    typeText("Start ");
+    type("Start ");
     ASSERT_TRUE(waitForText(text, "Start "));
     text->insertTimestamp(false, true, 10000);
     EXPECT_EQ(text->GetValue(), "Start #00:00:12-0# ");
@@ -207,46 +194,34 @@ TEST_F(EditorTest, OffsetStampReadsShiftedAndAClickAsksForTheRecordedTime)
         requested = e.GetExtraLong();
         requestId = e.GetId();
     });
-    wxUIActionSimulator sim;
-    sim.MouseMove(window->screenPointOf(text, 11));
-    runLoopFor(50);
-    sim.MouseClick();
-    ASSERT_TRUE(runLoopUntil([&] { return requested >= 0; }, 5000));
-    EXPECT_EQ(requested, 10000);
+    // Where a click lands on a character of an editor, in the editor's client area.
+    auto at = [this](LvRichTextCtrl* editor, long position) {
+        return editor->ScreenToClient(window->screenPointOf(editor, position));
+    };
+    clickAt(window->screenPointOf(text, 11));
+    ASSERT_EQ(requested, 10000);
     EXPECT_EQ(requestId, 206);
 
     // A click on plain text asks for nothing.
     requested = -1;
-    sim.MouseMove(window->screenPointOf(text, 2));
-    runLoopFor(50);
-    sim.MouseClick();
-    runLoopFor(300);
+    clickAt(window->screenPointOf(text, 2));
     EXPECT_EQ(requested, -1);
 
     // A double click on a stamp asks for its time and selects no word; on plain text it selects the word.
     requested = -1;
-    sim.MouseMove(window->screenPointOf(text, 11));
-    runLoopFor(50);
-    sim.MouseDblClick();
-    ASSERT_TRUE(runLoopUntil([&] { return requested >= 0; }, 5000));
-    EXPECT_EQ(requested, 10000);
-    runLoopFor(100);
+    doubleClick(text, at(text, 11));
+    ASSERT_EQ(requested, 10000);
     EXPECT_FALSE(text->HasSelection());
-    sim.MouseMove(window->screenPointOf(text, 2));
-    runLoopFor(50);
-    sim.MouseDblClick();
-    ASSERT_TRUE(runLoopUntil([&] { return text->HasSelection(); }, 5000));
+    doubleClick(text, at(text, 2));
+    ASSERT_TRUE(text->HasSelection());
     EXPECT_EQ(text->GetStringSelection().Trim(), "Start");
 
     // The comment field asks with id 206 too.
     ASSERT_TRUE(window->focus(comment));
     comment->insertTimestamp(false, false, 4000);
     requested = -1;
-    sim.MouseMove(window->screenPointOf(comment, 5));
-    runLoopFor(50);
-    sim.MouseClick();
-    ASSERT_TRUE(runLoopUntil([&] { return requested >= 0; }, 5000));
-    EXPECT_EQ(requested, 4000);
+    clickAt(window->screenPointOf(comment, 5));
+    ASSERT_EQ(requested, 4000);
     EXPECT_EQ(requestId, 206);
 }
 
@@ -256,7 +231,7 @@ TEST_F(EditorTest, TimeAreaIsOneUndoStepWithTheCaretBetweenTheStamps)
     text->insertTimeArea(5000, 2000);
     EXPECT_EQ(text->GetValue(), "#00:00:02-0#  #00:00:05-0#");
     EXPECT_EQ(text->GetCaretPosition(), 12);
-    typeText("x");
+    type("x");
     ASSERT_TRUE(waitForText(text, "#00:00:02-0# x #00:00:05-0#"));
     text->Undo();
     text->Undo();
@@ -284,7 +259,7 @@ TEST_F(EditorTest, TemplateChangeRewritesEveryStampAndOneUndoRestoresTheTextExac
     text->insertTimestamp(false, false, 61250);
     text->WriteText(" end #99:99:99-9# tail");
     comment->insertTimestamp(true, true, 1500);
-    typeText("z");
+    type("z");
     const wxString before = text->GetValue();
     const wxString commentBefore = comment->GetValue();
     const wxRichTextAttr stampStyle = styleAt(text, 8);
@@ -372,21 +347,21 @@ TEST_F(EditorTest, OffsetChangeRewritesStampsAndUndoTakesItBack)
 TEST_F(EditorTest, UndoSpansTheTranscriptAndTheCommentField)
 {
     ASSERT_TRUE(window->focus(text));
-    typeText("t");
+    type("t");
     ASSERT_TRUE(waitForText(text, "t"));
     text->SetSelection(0, 1);
     ASSERT_TRUE(window->focus(comment));
-    typeText("c");
+    type("c");
     ASSERT_TRUE(waitForText(comment, "c"));
 
     // Undo in the comment field undoes the comment first, then the transcript's edit.
-    pressKey(WXK_BACK, wxMOD_ALT);
+    key(WXK_BACK, wxMOD_ALT);
     EXPECT_EQ(comment->GetValue(), "");
     EXPECT_EQ(text->GetValue(), "t");
-    pressKey(WXK_BACK, wxMOD_ALT);
+    key(WXK_BACK, wxMOD_ALT);
     EXPECT_EQ(text->GetValue(), "");
     EXPECT_FALSE(text->HasSelection());
-    pressKey(WXK_BACK, wxMOD_ALT | wxMOD_SHIFT);
+    key(WXK_BACK, wxMOD_ALT | wxMOD_SHIFT);
     EXPECT_EQ(text->GetValue(), "t");
 
     // Saving keeps the history.
@@ -406,14 +381,16 @@ TEST_F(EditorTest, UndoSpansTheTranscriptAndTheCommentField)
 TEST_F(EditorTest, AnEditorLeftAloneWakesNothing)
 {
     ASSERT_TRUE(window->focus(text));
-    typeText("abc");
+    type("abc");
     ASSERT_TRUE(waitForText(text, "abc"));
     ASSERT_TRUE(text->GetCaret() && text->GetCaret()->IsVisible());
-    runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
+    // The time is what is tested here: the caret blinks on a timer of the toolkit's clock, for
+    // kBlinkTimeoutMs after the last move.
+    velloro::test::runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
     ASSERT_EQ(wxWindow::FindFocus(), text);
     EXPECT_EQ(velloro::test::mainLoopWakeupsDuring(2000), 0);
     // Typing again blinks again.
-    typeText("d");
+    type("d");
     ASSERT_TRUE(waitForText(text, "abcd"));
     EXPECT_GT(velloro::test::mainLoopWakeupsDuring(1200), 0);
 }

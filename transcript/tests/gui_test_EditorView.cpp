@@ -49,28 +49,6 @@ int unlikeAWholeRepaint(wxWindow* editor, wxPoint& first)
     return differing;
 }
 
-// A 3-hour transcript: 2,000 paragraphs of about 125 characters, each with a speaker and a stamp, every
-// other one with a second stamp (3,000 stamps).
-std::string threeHourText()
-{
-    std::string text;
-    for (int p = 0; p < 2000; ++p) {
-        const int s = p * 54 / 10;
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-0#", s / 3600, s / 60 % 60, s % 60);
-        text += p % 2 ? "Interviewer: " : "Maria Lopez: ";
-        text += stamp;
-        text += " so we talked about the plan for the next weeks and what everybody would need";
-        if (p % 2 == 0) {
-            std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-5#", s / 3600, s / 60 % 60, (s + 2) % 60);
-            text += " ";
-            text += stamp;
-        }
-        text += " to do first\n";
-    }
-    return text;
-}
-
 // The place and size of every paragraph and line, to compare two layouts.
 std::vector<wxRect> layoutOf(TextPanel* panel)
 {
@@ -153,7 +131,7 @@ TEST_F(EditorView, TheToolkitMarksAndPlacesTheCaretOnItsOwnField)
 
 TEST_F(EditorView, ASizeThatKeepsTheWidthLaysNothingOutAndANewWidthLaysOutTheViewFirst)
 {
-    const std::string text = threeHourText();
+    const std::string text = threeHourText(true);
     panel->GetBuffer().AddParagraphs(wxString::FromUTF8(text.substr(0, text.size() - 1)));
     panel->GetBuffer().Invalidate(wxRICHTEXT_ALL);
     panel->LayoutContent();
@@ -198,7 +176,7 @@ TEST_F(EditorView, KeysTypedIntoAThreeHourTranscriptWhileItIsLaidOutLandAtTheCar
 {
     velloro::test::TempDir dir;
     const std::string path = dir.file("three-hours.txt");
-    const std::string text = threeHourText();
+    const std::string text = threeHourText(true);
     ASSERT_TRUE(velloro::test::writeFile(path, text));
     wxString expected = wxString::FromUTF8(text);
     expected.RemoveLast();  // the text's last line end is no paragraph of its own
@@ -241,7 +219,7 @@ TEST_F(EditorView, KeysTypedIntoAThreeHourTranscriptWhileItIsLaidOutLandAtTheCar
 // Enter at the end of a long text reaches the screen in one repaint.
 TEST_F(EditorView, EnterAtTheEndOfALongTextIsDrawnInOneRepaint)
 {
-    const std::string text = threeHourText();
+    const std::string text = threeHourText(true);
     panel->GetBuffer().AddParagraphs(wxString::FromUTF8(text.substr(0, 400 * 140)));
     panel->GetBuffer().Invalidate(wxRICHTEXT_ALL);
     panel->LayoutContent();

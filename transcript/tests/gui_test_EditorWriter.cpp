@@ -2,7 +2,6 @@
 // bar and the speaker commands, on real editor windows.
 #include <wx/clipbrd.h>
 #include <wx/richtext/richtextxml.h>
-#include <wx/uiaction.h>
 #include <wx/filename.h>
 #include <wx/settings.h>
 
@@ -10,6 +9,7 @@
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerCommands.h"
 #include "transcript/SpeakerRegistry.h"
@@ -18,10 +18,11 @@
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
 
+using velloro::test::drain;
+using velloro::test::key;
 using velloro::test::pixelAt;
-using velloro::test::pressKey;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::type;
+using velloro::test::waitUntil;
 using velloro::test::windowPixels;
 
 namespace {
@@ -159,9 +160,8 @@ TEST_F(EditorTest, ClearContentStartsAgainInTheBasicStyle)
     EXPECT_FALSE(text->isBufferModified());
     EXPECT_FALSE(window->processor->CanUndo());
     EXPECT_EQ(window->formatBar->sizeText(), "12");
-    wxUIActionSimulator sim;
-    sim.Text("n");
-    ASSERT_TRUE(runLoopUntil([&] { return text->GetValue() == "n"; }, 5000));
+    type("n");
+    ASSERT_EQ(text->GetValue(), "n");
     EXPECT_EQ(styleAt(text, 0).GetFontSize(), 16);
     EXPECT_EQ(styleAt(text, 0).GetFontFaceName(), "Liberation Sans");
 }
@@ -177,11 +177,10 @@ TEST_F(EditorTest, StaticWidthModeUsesTheFixedFontAndSoftTabs)
     // Tab at a line of 6 characters writes 2 spaces, at a line of 8 characters 4.
     ASSERT_TRUE(window->focus(text));
     text->SetInsertionPointEnd();
-    wxUIActionSimulator sim;
-    sim.Char(WXK_TAB);
-    ASSERT_TRUE(runLoopUntil([&] { return text->GetValue() == "abcdef  "; }, 5000)) << text->GetValue();
-    sim.Char(WXK_TAB);
-    ASSERT_TRUE(runLoopUntil([&] { return text->GetValue() == "abcdef      "; }, 5000)) << text->GetValue();
+    key(WXK_TAB);
+    ASSERT_EQ(text->GetValue(), "abcdef  ");
+    key(WXK_TAB);
+    ASSERT_EQ(text->GetValue(), "abcdef      ");
 
     // A stamp in static width comes out in the fixed face at 12 points.
     text->insertTimestamp(false, false, 1000);
@@ -418,7 +417,7 @@ TEST_F(EditorTest, DarkLookLightFollowsTheCaretOnTheScreen)
     ASSERT_TRUE(window->focus(text));
     text->SetCaretPosition(-1);  // at the start of the first paragraph
     text->Refresh();
-    runLoopFor(300);
+    drain();
     const long paragraphStart[4] = {0, 20, 40, 60};
     // The brightest pixel along the middle of a paragraph's line, as the X server shows the editor.
     auto brightest = [&](int paragraph) {
@@ -433,17 +432,22 @@ TEST_F(EditorTest, DarkLookLightFollowsTheCaretOnTheScreen)
                 best = std::max(best, (pixels.GetRed(x, y) + pixels.GetGreen(x, y) + pixels.GetBlue(x, y)) / 3);
         return best;
     };
+    // Only the light paragraph among the four, as the screen shows them once the editor has painted.
+    auto onlyLight = [&](int light) {
+        for (int p = 0; p < 4; ++p)
+            if (p == light ? brightest(p) < 180 : brightest(p) > 130)
+                return false;
+        return true;
+    };
+    waitUntil([&] { return onlyLight(0); }, 10000, "the first paragraph is drawn light, the others grey");
     EXPECT_GE(brightest(0), 180);
     for (int p : {1, 2, 3})
         EXPECT_LE(brightest(p), 130) << p;
 
-    wxUIActionSimulator sim;
-    for (int i = 0; i < 2; ++i) {
-        sim.Char(WXK_DOWN);
-        runLoopFor(150);
-    }
-    ASSERT_TRUE(runLoopUntil([&] { return text->GetCaretPosition() >= 39; }, 2000)) << text->GetCaretPosition();
-    runLoopFor(300);
+    key(WXK_DOWN);
+    key(WXK_DOWN);
+    ASSERT_GE(text->GetCaretPosition(), 39);
+    waitUntil([&] { return onlyLight(2); }, 10000, "the caret's paragraph is drawn light, the others grey");
     EXPECT_GE(brightest(2), 180);
     for (int p : {0, 1, 3})
         EXPECT_LE(brightest(p), 130) << "paragraph " << p << " stayed light";
@@ -487,9 +491,10 @@ TEST_F(EditorTest, SelectionShowsTheLookColoursOnTheScreen)
         text->SelectNone();
         text->SetCaretPosition(4);  // before the first W
         for (int i = 0; i < 4; ++i)
-            pressKey(WXK_RIGHT, wxMOD_SHIFT);
+            key(WXK_RIGHT, wxMOD_SHIFT);
         ASSERT_EQ(text->GetStringSelection(), "WWWW") << c.dark;
-        runLoopFor(100);
+        waitUntil([&] { return look(5, 8, c.background).matching > 20 && look(0, 3, c.background).matching == 0; },
+                  10000, "the selection is drawn in the look's colour");
         EXPECT_GT(look(5, 8, c.background).matching, 20) << "dark " << c.dark;
         EXPECT_EQ(look(0, 3, c.background).matching, 0) << "dark " << c.dark;
         if (c.dark) {
@@ -524,12 +529,14 @@ TEST_F(EditorTest, CaretIsDrawnInTheLookColourAndBlinks)
     };
     for (const Case& c : cases) {
         text->setDarkMode(c.dark);
-        pressKey(WXK_HOME);
-        pressKey(WXK_END);
+        key(WXK_HOME);
+        key(WXK_END);
         ASSERT_EQ(text->GetCaretPosition(), text->GetLastPosition() - 1);
-        EXPECT_TRUE(runLoopUntil([&] { return caretPixel() == c.caret; }, 3000))
+        // The caret blinks on the toolkit's timer: it shows in its colour, then blinks out.
+        EXPECT_TRUE(waitUntil([&] { return caretPixel() == c.caret; }, 10000, "the caret is drawn in the look's colour"))
             << "dark " << c.dark << ", seen " << caretPixel().GetAsString(wxC2S_CSS_SYNTAX);
-        EXPECT_TRUE(runLoopUntil([&] { return caretPixel() == c.background; }, 3000)) << "dark " << c.dark;
+        EXPECT_TRUE(waitUntil([&] { return caretPixel() == c.background; }, 10000, "the caret blinks out"))
+            << "dark " << c.dark;
     }
 }
 
@@ -572,7 +579,8 @@ TEST_F(EditorTest, FormatBarSizeAndStyleDisplay)
     text->updateFormatControls();
     EXPECT_EQ(bar->sizeText(), "12");
     bar->chooseSize("10");
-    ASSERT_TRUE(runLoopUntil([&] { return styleAt(text, 1).GetFontSize() == 14; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return styleAt(text, 1).GetFontSize() == 14; }, 10000,
+                          "the size chosen in the bar is applied with the zoom"));
 }
 
 TEST_F(EditorTest, PastedRichTextTakesTheCurrentZoom)
@@ -588,7 +596,7 @@ TEST_F(EditorTest, PastedRichTextTakesTheCurrentZoom)
     comment->SetStyle(wxRichTextRange(0, 5), sized);
     comment->SelectAll();
     comment->Copy();
-    runLoopFor(200);
+    drain();
 
     ASSERT_TRUE(window->focus(text));
     text->setZoomDelta(4);

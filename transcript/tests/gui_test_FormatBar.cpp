@@ -2,16 +2,15 @@
 // the colour pop-up and the editor's shortcut keys, on a selection and as the style of the next
 // typed character.
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/fontenum.h>
-#include <wx/uiaction.h>
 
 #include "core/PreferenceKeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/tests/EditorTestSupport.h"
 #include "widgets/dialogs/tests/ModalFilterTestSupport.h"
@@ -21,9 +20,11 @@
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/PopupCtrl.h"
 
-using velloro::test::pressKey;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::click;
+using velloro::test::drain;
+using velloro::test::key;
+using velloro::test::type;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -40,39 +41,24 @@ protected:
         ASSERT_EQ(text->GetValue(), "abc def");
     }
 
-    // A click; one soon after the previous one first waits out the double-click time (the kit's
-    // buttons take a double click as no click).
-    void clickAt(const wxPoint& screen)
+    // A click into a field of the bar, which then has the focus and has selected its text, so that
+    // what is typed next replaces it.
+    void clickInto(LvTextCtrl* field)
     {
-        const auto since = std::chrono::steady_clock::now() - lastClick;
-        if (since < std::chrono::milliseconds(600))
-            runLoopFor(600 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
-        lastClick = std::chrono::steady_clock::now();
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        runLoopFor(60);
-        sim.MouseClick();
-        runLoopFor(120);
-    }
-    void click(wxWindow* w) { clickAt(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
-
-    void type(const wxString& s)
-    {
-        wxUIActionSimulator().Text(s.utf8_str());
-        runLoopFor(120);
+        SelectedOnFocus selected(field);
+        click(field);
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field->getTextField() && selected.done(); }, 10000,
+                              "the click gives the field the focus and the field selects its text"));
     }
 
     // Into a list's field: a click, everything typed over what it shows, and Enter.
     void enterInList(DropDownCtrl* list, const wxString& value)
     {
-        click(list->getTextCtrl());
+        clickInto(list->getTextCtrl());
         wxTextCtrl* field = list->getTextCtrl()->getTextField();
-        ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == field; }, 3000));
-        runLoopFor(100);  // the field selects its text on focus a moment later
         field->SelectAll();
         type(value);
-        pressKey(WXK_RETURN);
-        runLoopFor(150);
+        key(WXK_RETURN);
     }
 
     // The colour pop-up from the swatch, and a click on the palette entry.
@@ -80,12 +66,10 @@ protected:
     {
         click(bar->colourButton());
         ColourDlg* popup = bar->colourPopup();
-        ASSERT_TRUE(runLoopUntil([&] { return popup->IsShownOnScreen(); }, 3000));
-        runLoopFor(150);
+        ASSERT_TRUE(waitUntil([&] { return velloro::test::isMapped(popup); }, 10000, "the colour pop-up opens"));
         const wxRect swatch = popup->swatchRect(index);
-        clickAt(popup->ClientToScreen(swatch.GetPosition() + swatch.GetSize() / 2));
-        ASSERT_TRUE(runLoopUntil([&] { return !popup->IsShown(); }, 3000));
-        runLoopFor(150);
+        click(popup, swatch.GetPosition() + swatch.GetSize() / 2);
+        ASSERT_TRUE(waitUntil([&] { return !popup->IsShown(); }, 10000, "the colour pop-up closes with the choice"));
     }
 
     // A face of the list other than the one of the text.
@@ -104,7 +88,6 @@ protected:
 
     CatcherFilter filter;
     TextCtrls* bar = nullptr;
-    std::chrono::steady_clock::time_point lastClick{};
 };
 
 struct Action {
@@ -129,11 +112,11 @@ TEST_F(FormatBarTest, EachControlFormatsTheSelectionOrTheNextCharacter)
          [](const wxRichTextAttr& a) { return a.GetFontStyle() == wxFONTSTYLE_ITALIC; }},
         {"underline button", [this] { click(bar->underlineButton()); },
          [](const wxRichTextAttr& a) { return a.GetFontUnderlined(); }},
-        {"Ctrl+B", [] { pressKey('B', wxMOD_CONTROL); },
+        {"Ctrl+B", [] { key('B', wxMOD_CONTROL); },
          [](const wxRichTextAttr& a) { return a.GetFontWeight() == wxFONTWEIGHT_BOLD; }},
-        {"Ctrl+I", [] { pressKey('I', wxMOD_CONTROL); },
+        {"Ctrl+I", [] { key('I', wxMOD_CONTROL); },
          [](const wxRichTextAttr& a) { return a.GetFontStyle() == wxFONTSTYLE_ITALIC; }},
-        {"Ctrl+U", [] { pressKey('U', wxMOD_CONTROL); },
+        {"Ctrl+U", [] { key('U', wxMOD_CONTROL); },
          [](const wxRichTextAttr& a) { return a.GetFontUnderlined(); }},
         {"face list", [this, face] { enterInList(bar->faceList(), face); },
          [face](const wxRichTextAttr& a) { return a.GetFontFaceName() == face; }},
@@ -148,9 +131,9 @@ TEST_F(FormatBarTest, EachControlFormatsTheSelectionOrTheNextCharacter)
         text->SetValue("abc def");
         ASSERT_TRUE(window->focus(text));
         text->SetSelection(0, 3);
-        runLoopFor(60);
+        drain();
         action.act();
-        EXPECT_TRUE(runLoopUntil([&] { return action.has(styleAt(text, 1)); }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return action.has(styleAt(text, 1)); }, 10000, "the selection takes the format"));
         EXPECT_FALSE(action.has(styleAt(text, 5)));
         EXPECT_TRUE(text->HasSelection());
 
@@ -158,11 +141,11 @@ TEST_F(FormatBarTest, EachControlFormatsTheSelectionOrTheNextCharacter)
         text->SetValue("abc def");
         ASSERT_TRUE(window->focus(text));
         text->SetInsertionPointEnd();
-        runLoopFor(60);
+        drain();
         action.act();
-        ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == text; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == text; }, 10000, "the keyboard focus is back in the text"));
         type("x");
-        ASSERT_TRUE(runLoopUntil([&] { return text->GetValue() == "abc defx"; }, 3000)) << text->GetValue();
+        ASSERT_EQ(text->GetValue(), "abc defx");
         EXPECT_TRUE(action.has(styleAt(text, 7)));
         EXPECT_FALSE(action.has(styleAt(text, 5)));
         // Back to plain text for the next row.
@@ -176,13 +159,13 @@ TEST_F(FormatBarTest, ShortcutKeysFlipTheBarsButtons)
 {
     const std::vector<std::pair<int, LvButton*>> keys = {
         {'B', bar->boldButton()}, {'I', bar->italicButton()}, {'U', bar->underlineButton()}};
-    for (const auto& [key, button] : keys) {
-        SCOPED_TRACE(std::string(1, static_cast<char>(key)));
+    for (const auto& [letter, button] : keys) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(letter)));
         ASSERT_FALSE(button->isToggled());
-        pressKey(key, wxMOD_CONTROL);
-        EXPECT_TRUE(runLoopUntil([button = button] { return button->isToggled(); }, 2000));
-        pressKey(key, wxMOD_CONTROL);
-        EXPECT_TRUE(runLoopUntil([button = button] { return !button->isToggled(); }, 2000));
+        key(letter, wxMOD_CONTROL);
+        EXPECT_TRUE(button->isToggled());
+        key(letter, wxMOD_CONTROL);
+        EXPECT_FALSE(button->isToggled());
     }
 }
 
@@ -208,18 +191,16 @@ TEST_F(FormatBarTest, SizeFieldRefusesZeroAndTooLarge)
         text->SetSelection(0, 3);
         text->updateFormatControls();
         ASSERT_EQ(bar->sizeText(), "12");
-        click(bar->sizeList()->getTextCtrl());
+        clickInto(bar->sizeList()->getTextCtrl());
         wxTextCtrl* field = bar->sizeList()->getTextCtrl()->getTextField();
-        ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == field; }, 3000));
-        runLoopFor(100);
         field->SelectAll();
         type(row.typed);
         EXPECT_EQ(field->GetValue(), row.typed);
         if (row.leave)
-            text->SetFocus();
+            ASSERT_TRUE(velloro::test::focus(text));
         else
-            pressKey(WXK_RETURN);
-        runLoopFor(300);
+            key(WXK_RETURN);
+        drain();
         EXPECT_EQ(styleAt(text, 1).GetFontSize(), row.applied);
         EXPECT_EQ(styleAt(text, 5).GetFontSize(), 12);
         EXPECT_EQ(bar->sizeText(), wxString::Format("%d", row.applied));
@@ -235,20 +216,21 @@ TEST_F(FormatBarTest, HalfTypedFaceIsNotApplied)
     text->updateFormatControls();
     const wxString chosen = bar->faceName();
     ASSERT_FALSE(chosen.empty());
-    click(bar->faceList()->getTextCtrl());
+    clickInto(bar->faceList()->getTextCtrl());
     type("DejaV");
     ASSERT_NE(bar->faceList()->getValue(), chosen);  // the list completes what is typed
     click(bar->boldButton());
-    ASSERT_TRUE(runLoopUntil([&] { return isBoldAt(text, 1); }, 3000));
+    ASSERT_TRUE(isBoldAt(text, 1));
     EXPECT_EQ(styleAt(text, 1).GetFontFaceName(), chosen);
     EXPECT_EQ(bar->getFont().GetFaceName(), chosen);
     ASSERT_TRUE(window->focus(text));
-    EXPECT_TRUE(runLoopUntil([&] { return bar->faceList()->getValue() == chosen; }, 3000));
+    drain();
+    EXPECT_EQ(bar->faceList()->getValue(), chosen);
     // Escape in the list drops the entry as well.
-    click(bar->faceList()->getTextCtrl());
+    clickInto(bar->faceList()->getTextCtrl());
     type("DejaV");
-    pressKey(WXK_ESCAPE);
-    EXPECT_TRUE(runLoopUntil([&] { return bar->faceList()->getValue() == chosen; }, 3000));
+    key(WXK_ESCAPE);
+    EXPECT_EQ(bar->faceList()->getValue(), chosen);
     EXPECT_EQ(styleAt(text, 1).GetFontFaceName(), chosen);
 }
 
@@ -259,10 +241,9 @@ TEST_F(FormatBarTest, ColourPopupAndFixedPageWidth)
     // A colour the palette does not hold: opening and closing the pop-up without a choice changes nothing.
     bar->setColour(wxColour(1, 2, 3));
     click(bar->colourButton());
-    ASSERT_TRUE(runLoopUntil([&] { return bar->colourPopup()->IsShownOnScreen(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return velloro::test::isMapped(bar->colourPopup()); }, 10000, "the colour pop-up opens"));
     click(bar->colourButton());
-    ASSERT_TRUE(runLoopUntil([&] { return !bar->colourPopup()->IsShown(); }, 3000));
-    runLoopFor(200);
+    ASSERT_TRUE(waitUntil([&] { return !bar->colourPopup()->IsShown(); }, 10000, "the second click closes the pop-up"));
     EXPECT_EQ(bar->getColour(), wxColour(1, 2, 3));
     EXPECT_NE(styleAt(text, 1).GetTextColour(), wxColour(1, 2, 3));
     EXPECT_EQ(bar->colourButton()->getFillColour(), wxColour(1, 2, 3));

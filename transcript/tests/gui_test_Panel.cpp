@@ -23,7 +23,7 @@ protected:
     {
         panel->SetValue(text);
         panel->SetInsertionPointEnd();
-        runLoopFor(20);
+        drain();
     }
     Speaker* speaker(const char* name, int r, int g, int b)
     {
@@ -57,11 +57,11 @@ TEST_F(PanelTest, EnterClosesTheParagraphAndOpensTheNextSpeakersInOneUndoStep)
     speaker("A", 200, 0, 0);
     speaker("B", 0, 0, 200);
     ASSERT_TRUE(window->focus());
-    typeText("A: Hello");
-    ASSERT_TRUE(runLoopUntil([&] { return panel->GetValue() == "A: Hello"; }, 5000)) << panel->GetValue();
+    type("A: Hello");
+    ASSERT_EQ(panel->GetValue(), "A: Hello");
     panel->setMediaTime(62300);
     panel->setTextChanged(false);
-    pressKey(WXK_RETURN);
+    key(WXK_RETURN);
     EXPECT_EQ(panel->GetValue(), "A: Hello #00:01:02-3#\n\nB ");
     EXPECT_TRUE(panel->isTextChanged());
     // The stamp keeps the stamp font and colour, the name the speaker's.
@@ -69,8 +69,8 @@ TEST_F(PanelTest, EnterClosesTheParagraphAndOpensTheNextSpeakersInOneUndoStep)
     panel->GetStyle(10, stamp);
     EXPECT_EQ(stamp.GetTextColour(), wxColour(0, 0, 255));
     // B's paragraph ends with the next speaker: A again.
-    typeText("Yes");
-    pressKey(WXK_RETURN);
+    type("Yes");
+    key(WXK_RETURN);
     EXPECT_TRUE(panel->GetValue().EndsWith("B Yes #00:01:02-3#\n\nA ")) << panel->GetValue();
     panel->Undo();
     panel->Undo();
@@ -110,7 +110,7 @@ TEST_F(PanelTest, EnterFollowsTheParagraphSettingsAndModifiers)
         setText("A: Hello");
         panel->setMediaTime(62300);
         ASSERT_TRUE(window->focus());
-        pressKey(WXK_RETURN, c.modifiers);
+        key(WXK_RETURN, c.modifiers);
         EXPECT_EQ(panel->GetValue(), wxString(c.expected)) << c.name;
         panel->Undo();
         EXPECT_EQ(panel->GetValue(), "A: Hello") << c.name;
@@ -119,7 +119,7 @@ TEST_F(PanelTest, EnterFollowsTheParagraphSettingsAndModifiers)
     speaker("A", 200, 0, 0);
     setText("A: Hello");
     panel->setTextChanged(false);
-    pressKey(WXK_RETURN, wxMOD_SHIFT);
+    key(WXK_RETURN, wxMOD_SHIFT);
     EXPECT_FALSE(panel->GetValue().Contains("#")) << panel->GetValue();
     EXPECT_NE(panel->GetValue(), "A: Hello");
     EXPECT_TRUE(panel->isTextChanged());
@@ -174,7 +174,7 @@ TEST_F(PanelTest, SpeakerHistoryAfterEnterIsTheWholeTextsHistory)
             lines.push_back(registry.linesOf(s));
         return lines;
     };
-    auto toEnd = [] { pressKey(WXK_END, wxMOD_CONTROL); };
+    auto toEnd = [] { key(WXK_END, wxMOD_CONTROL); };
     struct Case {
         const char* name;
         std::function<void()> edit;
@@ -182,21 +182,21 @@ TEST_F(PanelTest, SpeakerHistoryAfterEnterIsTheWholeTextsHistory)
         {"nothing", [] {}},
         {"a name typed at the start of an earlier line",
          [&] {
-             pressKey(WXK_HOME, wxMOD_CONTROL);
-             pressKey(WXK_DOWN);
-             typeText("B: ");
+             key(WXK_HOME, wxMOD_CONTROL);
+             key(WXK_DOWN);
+             type("B: ");
              toEnd();
          }},
         {"a line removed",
          [&] {
-             pressKey(WXK_HOME, wxMOD_CONTROL);
-             pressKey(WXK_DOWN, wxMOD_SHIFT);
-             pressKey(WXK_DELETE);
+             key(WXK_HOME, wxMOD_CONTROL);
+             key(WXK_DOWN, wxMOD_SHIFT);
+             key(WXK_DELETE);
              toEnd();
          }},
         {"an Enter taken back",
          [&] {
-             pressKey(WXK_RETURN);
+             key(WXK_RETURN);
              panel->Undo();
              toEnd();
          }},
@@ -207,11 +207,10 @@ TEST_F(PanelTest, SpeakerHistoryAfterEnterIsTheWholeTextsHistory)
         panel->scanSpeakers();
         ASSERT_TRUE(window->focus());
         c.edit();
-        typeText(" end");
-        pressKey(WXK_RETURN);
-        typeText("more");
-        pressKey(WXK_RETURN);
-        runLoopFor(50);
+        type(" end");
+        key(WXK_RETURN);
+        type("more");
+        key(WXK_RETURN);
         const auto afterEnter = history();
         EXPECT_GE(registry.linesOf(registry.speakers()[0]).size(), 1u) << c.name;
         panel->scanSpeakers();
@@ -222,7 +221,7 @@ TEST_F(PanelTest, SpeakerHistoryAfterEnterIsTheWholeTextsHistory)
 TEST_F(PanelTest, SoftTabsFillTheStaticPageLine)
 {
     panel->setStaticWidthMode(true);
-    runLoopFor(50);
+    drain();
     ASSERT_TRUE(window->focus());
     struct Case {
         int length;
@@ -232,7 +231,7 @@ TEST_F(PanelTest, SoftTabsFillTheStaticPageLine)
         setText(wxString('x', c.length));
         panel->LayoutContent();
         ASSERT_TRUE(window->focus());
-        pressKey(WXK_TAB, c.length % 2 ? wxMOD_SHIFT : wxMOD_NONE);
+        key(WXK_TAB, c.length % 2 ? wxMOD_SHIFT : wxMOD_NONE);
         EXPECT_EQ(panel->GetValue(), wxString('x', c.length) + wxString(' ', c.spaces)) << c.length;
     }
 }
@@ -298,8 +297,8 @@ TEST_F(PanelTest, TemplateRecognitionAsksOnlyWhenItHasSomethingToOffer)
         stores->prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
         setText(c.text);
         DialogAnswer answer(c.answer);
-        panel->recognizeTimestampFormat();
-        runLoopFor(50);
+        panel->recognizeTimestampFormat();  // a box is answered before the call returns
+        drain();
         EXPECT_EQ(answer.shown(), c.boxes) << c.says;
         EXPECT_TRUE(answer.text().Contains(c.says)) << answer.text();
         EXPECT_EQ(stores->prefs.getString(TIMESTAMP_FORMAT), c.templateAfter) << c.says;
@@ -334,7 +333,7 @@ TEST_F(PanelTest, ZoomStepsAreUndoableCommandsAndTheStepIsStored)
 
     // The default-zoom key (a real key) goes back to step 0 in one command.
     ASSERT_TRUE(window->focus());
-    pressKey('0', wxMOD_CONTROL);
+    key('0', wxMOD_CONTROL);
     EXPECT_EQ(panel->getZoomDelta(), 0);
     panel->zoomOut();
     panel->zoomOut();
@@ -364,7 +363,7 @@ TEST_F(PanelTest, ClearingKeepsTheZoomAndLeavesNothingToUndo)
     EXPECT_EQ(stores->prefs.getString(TEXTZOOMLEVEL), "3");
     EXPECT_FALSE(window->processor->CanUndo());
     ASSERT_TRUE(window->focus());
-    typeText("x");
+    type("x");
     wxRichTextAttr style;
     panel->GetStyle(0, style);
     EXPECT_EQ(style.GetFontSize(), 24);
@@ -392,7 +391,7 @@ TEST_F(PanelTest, FollowPlaybackMarksTheLineOfTheCurrentTimeAndScrollsToIt)
     EXPECT_GE(panel->playbackMarkStart(), paragraph60);
     EXPECT_LT(panel->playbackMarkStart(), paragraph60 + 45);
     EXPECT_GT(panel->playbackMarkEnd(), panel->playbackMarkStart());
-    runLoopFor(50);
+    drain();
     EXPECT_LE(panel->GetFirstVisiblePosition(), panel->playbackMarkStart());
     wxRect mark;
     panel->GetCaretPositionForIndex(panel->playbackMarkStart(), mark);
@@ -446,12 +445,12 @@ TEST_F(PanelTest, MarginGallery)
     const long secondSpeech = panel->GetValue().Find("Tom: Yes");
     ASSERT_TRUE(window->focus());
     for (int i = 0; i < 5; ++i)
-        pressKey(WXK_RIGHT, wxMOD_SHIFT);
+        key(WXK_RIGHT, wxMOD_SHIFT);
     ASSERT_EQ(panel->GetStringSelection(), "Maria");
 
     for (const bool dark : {false, true}) {
         panel->setDarkMode(dark);
-        runLoopFor(100);
+        drain();
         const std::string name = dark ? "transcript-panel-dark" : "transcript-panel-light";
         ASSERT_TRUE(capturePng(window->frame, VELLORO_GALLERY_DIR, name));
         const Shot shot{wxImage(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG), window->frame};
@@ -501,32 +500,30 @@ TEST_F(PanelTest, TheStaticPageIsFittedOnceTheSizeSettlesAndARightClickKeepsTheL
 {
     setText("A line of text in the fixed page, long enough to see where it wraps on the page.");
     panel->setStaticWidthMode(true);
-    runLoopFor(50);
+    drain();
     auto rightMargin = [&] {
         return panel->GetBuffer().GetAttributes().GetTextBoxAttr().GetMargins().GetRight().GetValue();
     };
     const int wide = rightMargin();
     const int wideDelta = panel->getZoomDelta();
-    // A drag: several sizes in a row; the page is not fitted while the size still changes.
+    // A drag: several sizes in a row, each served as it comes; the page is not fitted while the size
+    // still changes. (The page is fitted a short time after the last size, on the toolkit's clock: a
+    // step served more slowly than that would end the drag early.)
     for (int width : {700, 650, 600, 560}) {
         window->frame->SetSize(width, 460);
-        runLoopFor(15);
+        drain();
     }
     EXPECT_EQ(rightMargin(), wide);
     EXPECT_EQ(panel->getZoomDelta(), wideDelta);
-    ASSERT_TRUE(runLoopUntil([&] { return panel->getZoomDelta() != wideDelta || rightMargin() != wide; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return panel->getZoomDelta() != wideDelta || rightMargin() != wide; }, 10000,
+                          "the page is fitted to the new size once it has settled"));
     const int fittedDelta = panel->getZoomDelta();
     EXPECT_LT(fittedDelta, wideDelta);
 
     // A real right click over the text leaves the laid-out text as it is.
     panel->LayoutContent();
     ASSERT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
-    wxUIActionSimulator sim;
-    const wxPoint centre = panel->ClientToScreen(wxPoint(200, 20));
-    sim.MouseMove(centre);
-    runLoopFor(50);
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    runLoopFor(100);
+    velloro::test::click(panel, wxPoint(200, 20), 3);
     EXPECT_EQ(panel->GetBuffer().GetInvalidRange(), wxRICHTEXT_NONE);
 }
 
@@ -542,19 +539,21 @@ int pixelsUnlikeAWholeRepaint(TextPanel* panel, const wxRect& hidden, wxPoint& f
         panel->Newline();
     }
     panel->Thaw();
-    pressKey(WXK_END, wxMOD_CONTROL);
+    key(WXK_END, wxMOD_CONTROL);
     const int topBefore = panel->GetViewStart().y;
     for (int i = 0; i < 4; ++i) {
-        typeText("more words, at the end");
-        pressKey(WXK_RETURN);
+        type("more words, at the end");
+        key(WXK_RETURN);
     }
-    typeText("and the last ones");
-    runLoopFor(300);
+    type("and the last ones");
     EXPECT_GT(panel->GetViewStart().y, topBefore) << "the view did not scroll";
+    // What waits for its repaint is drawn first: the comparison is of what the program draws.
+    drain();
+    panel->Update();
     const wxImage shown = velloro::test::windowPixels(panel);
     panel->Refresh();
     panel->Update();
-    runLoopFor(300);
+    drain();
     const wxImage whole = velloro::test::windowPixels(panel);
     if (!shown.IsOk() || !whole.IsOk() || shown.GetSize() != whole.GetSize()) {
         ADD_FAILURE() << "the panel's pixels could not be read";
@@ -602,7 +601,9 @@ TEST_F(PanelTest, KeysAtTheBottomOfTheViewShowWhatTheWholeViewShows)
             cover->SetBackgroundColour(*wxRED);
             cover->SetSize(wxRect(panel->ClientToScreen(hidden.GetPosition()), hidden.GetSize()));
             cover->Show();
-            runLoopFor(300);
+            ASSERT_TRUE(waitUntil([&] { return velloro::test::isMapped(cover.get()); }, 10000,
+                                  "the pop-up over the text is on the screen"));
+            drain();
             ASSERT_EQ(wxWindow::FindFocus(), panel);
             hidden.Inflate(0, 2);
         }

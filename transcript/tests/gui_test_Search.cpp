@@ -81,7 +81,7 @@ protected:
     {
         panel->SetValue(text);
         panel->SetInsertionPoint(0);
-        runLoopFor(20);
+        drain();
     }
     // A click on a bar control, as its button event.
     void click(int id)
@@ -89,22 +89,23 @@ protected:
         wxCommandEvent event(wxEVT_BUTTON, id);
         bar->GetEventHandler()->ProcessEvent(event);
     }
-    void type(const wxString& text)
+    // The search text typed into the field of the bar shown.
+    void typeSearch(const wxString& text)
     {
+        SelectedOnFocus selected(bar->searchField());
         bar->showBar(true);
-        ASSERT_TRUE(runLoopUntil([this] { return wxWindow::FindFocus() == bar->searchField()->getTextField(); }, 5000));
-        runLoopFor(100);
-        wxUIActionSimulator sim;
-        sim.Text(text.utf8_str());
-        ASSERT_TRUE(runLoopUntil([this, text] { return bar->searchField()->getValue() == text; }, 5000));
-        runLoopFor(30);
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == bar->searchField()->getTextField() && selected.done(); },
+                              10000, "the bar shown gives its search field the keyboard focus and the field selects its text"));
+        ASSERT_TRUE(velloro::test::focus(bar->searchField()->getTextField()));
+        type(text);
+        ASSERT_EQ(bar->searchField()->getValue(), text);
     }
     // The search text as the field reports it after an edit (the same text-updated event as typing).
     void enter(const wxString& text)
     {
         bar->showBar(true);
         bar->searchField()->setValue(text);
-        runLoopFor(30);
+        drain();
     }
     long selectionStart()
     {
@@ -125,7 +126,7 @@ protected:
 TEST_F(SearchTest, NextVisitsOverlappingHitsInTurnAndWraps)
 {
     setText("aaaa");
-    type("aa");
+    typeSearch("aa");
     EXPECT_EQ(selectionStart(), 0);
     std::vector<long> seen;
     for (int i = 0; i < 3; ++i) {
@@ -194,7 +195,7 @@ TEST_F(SearchTest, ReplaceAllKeepsTheLooksAroundTheHitsAndUndoRestoresThem)
     panel->Newline();
     panel->writeLiteralText("Bo:pl", bold, wxColour(0, 0, 200), false, false);
     panel->WriteText("an, n:plan");
-    runLoopFor(20);
+    drain();
     panel->GetCommandProcessor()->ClearCommands();
     const std::vector<std::string> before = looksOf(panel);
     enter("plan");
@@ -235,18 +236,16 @@ TEST_F(SearchTest, ReplaceTakesTheCurrentHitAndSelectsTheNext)
 TEST_F(SearchTest, EscapeAndTheHotkeysActOnlyInsideTheBar)
 {
     setText("xx yy xx");
-    type("xx");
+    typeSearch("xx");
     EXPECT_TRUE(bar->IsShown());
-    wxUIActionSimulator sim;
-    sim.Char(WXK_ESCAPE);
-    ASSERT_TRUE(runLoopUntil([this] { return !bar->IsShown(); }, 5000));
-    EXPECT_TRUE(runLoopUntil([this] { return wxWindow::FindFocus() == panel; }, 5000));
+    key(WXK_ESCAPE);
+    ASSERT_FALSE(bar->IsShown());
+    EXPECT_TRUE(waitUntil([this] { return wxWindow::FindFocus() == panel; }, 10000,
+                          "the hidden bar hands the keyboard focus back to the transcript"));
     // In the transcript Escape is the editor's key: the hidden bar stays hidden, shown it stays shown.
     bar->Show();
-    panel->SetFocus();
-    ASSERT_TRUE(runLoopUntil([this] { return wxWindow::FindFocus() == panel; }, 5000));
-    sim.Char(WXK_ESCAPE);
-    runLoopFor(100);
+    ASSERT_TRUE(velloro::test::focus(panel));
+    key(WXK_ESCAPE);
     EXPECT_TRUE(bar->IsShown());
 }
 
@@ -274,13 +273,11 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
         const wxColour c = velloro::test::pixelAt(shot, p);
         return c.Red() == 250 && c.Green() > 180 && c.Blue() < 40;
     };
-    // A busy machine may paint late: read the editor again until the first hit shows (or time is up).
-    for (int tries = 0; tries < 50; ++tries) {
-        runLoopFor(100);
+    // Read again until the first hit shows yellow (the panel paints on the toolkit's next frame).
+    waitUntil([&] {
         shot = velloro::test::windowPixels(panel);
-        if (shot.IsOk() && yellowAt(2))
-            break;
-    }
+        return shot.IsOk() && yellowAt(2);
+    }, 10000, "the first hit is painted yellow");
     ASSERT_TRUE(shot.IsOk());
     velloro::test::captureClientArea(window->frame, std::string(VELLORO_GALLERY_DIR) + "/search_bar.png");
     EXPECT_TRUE(yellowAt(2));   // in the first alpha

@@ -8,11 +8,13 @@
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "input/Hotkeys.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/ScrollBar.h"
 
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::isMapped;
+using velloro::test::waitUntil;
 
 EditorStores::EditorStores()
 {
@@ -66,8 +68,8 @@ void showWithFormatBar(wxFrame* frame, wxSizer* editors, TextCtrls* formatBar)
     frame->SetSizer(column);
     frame->Show();
     frame->Raise();
-    runLoopUntil([frame] { return frame->IsShownOnScreen(); }, 5000);
-    runLoopFor(50);
+    waitUntil([frame] { return isMapped(frame); }, 10000, "the editors' window is on the screen");
+    drain();
 }
 
 EditorWindow::~EditorWindow()
@@ -78,7 +80,8 @@ EditorWindow::~EditorWindow()
     frame->GetSizer()->Detach(formatBar->getSizer());
     wxFrame* closing = frame;
     closing->Destroy();
-    runLoopUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 5000);
+    waitUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 10000,
+              "the editors' window is deleted");
     delete formatBar;
     sharedCommandProcessor = nullptr;
     delete processor;
@@ -86,9 +89,7 @@ EditorWindow::~EditorWindow()
 
 bool EditorWindow::focus(LvRichTextCtrl* editor)
 {
-    frame->Raise();
-    editor->SetFocus();
-    return runLoopUntil([editor] { return wxWindow::FindFocus() == editor; }, 5000);
+    return velloro::test::focus(editor);
 }
 
 wxPoint EditorWindow::screenPointOf(LvRichTextCtrl* editor, long position)

@@ -30,8 +30,6 @@ public:
     void onPaint(wxPaintEvent& event) override;
     void drawBackground(wxDC& dc) override;
 
-    void setSelectionFrameColour(const wxColour& c) { selectionFrameColour_ = c; }
-    void setHoverFrameColour(const wxColour& c) { hoverFrameColour_ = c; }
 
 private:
     void onEraseBackground(wxEraseEvent&) {}

@@ -38,7 +38,6 @@ public:
     // The list's window; none before the list first opens.
     PopupCtrl* getPopup() const { return popup_; }
     void setEditable(bool editable) { editable_ = editable; }
-    bool isEditable() const { return editable_; }
     // The control width that shows the text whole in the field beside the arrow button.
     int widthFor(const wxString& text) const;
     // Makes the control at least wide enough for its longest choice.

@@ -94,20 +94,14 @@ public:
     void setFrameLineVisible(bool visible);
     bool isFrameLineVisible() const { return frameLineVisible_; }
     void disableDragging() { draggable_ = false; }
-    void setDraggable(bool draggable) { draggable_ = draggable; }
-    bool isDraggable() const { return draggable_; }
 
     void setCloseOnMouseLeave(bool armed);
     void disableCloseOnMouseLeave() { setCloseOnMouseLeave(false); }
-    bool isCloseOnMouseLeave() const { return closeOnMouseLeave_; }
     void setCloseOnClickOutside(bool armed);
     void disableCloseOnClickOutside();
-    bool isCloseOnClickOutside() const { return closeOnClickOutside_; }
     // These two take effect at the next Show(true).
     void setCloseOnOwnerScroll(bool armed) { closeOnOwnerScroll_ = armed; }
     void setHideOnOwnerActivity(bool armed) { hideOnOwnerActivity_ = armed; }
-    bool isCloseOnOwnerScroll() const { return closeOnOwnerScroll_; }
-    bool isHideOnOwnerActivity() const { return hideOnOwnerActivity_; }
     // A click over a friend window does not count as outside (usually the control that opened the
     // pop-up). A friend that is destroyed simply drops out.
     void addFriendWindow(wxWindow* window);
@@ -117,7 +111,6 @@ public:
     int getEndCode() const { return endCode_; }
     bool isModalRunning() const { return modalLoop_ != nullptr; }
     const wxRegion& getHitTestRegion() const { return hitTestRegion_; }
-    wxPoint getLastPosition() const { return lastPosition_; }
     const wxColour& getFrameColour() const { return frameColour_; }
 
     // The shown dialog whose screen rectangle holds the point (the one shown first wins), or none.
@@ -131,7 +124,6 @@ protected:
     void measureLeavingFromHere() { closestDistance_ = pointerDistance(); }
     void setEndCode(int code) { endCode_ = code; }
     void setHitTestRegion(const wxRegion& region) { hitTestRegion_ = region; }
-    wxSize getDialogSize() const { return dialogSize_; }
     void setDialogSizeMember(const wxSize& size) { dialogSize_ = size; }
     // When set, the next Show(true) centres the dialog on its parent and clears the flag.
     bool centreOnNextShow_ = false;

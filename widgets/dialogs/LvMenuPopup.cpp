@@ -184,16 +184,6 @@ void LvMenuPopup::setItemChecked(int id, bool checked)
     }
 }
 
-void LvMenuPopup::enableItem(int id, bool enabled)
-{
-    for (wxWindow* item : items_) {
-        if (item->GetId() == id) {
-            item->Enable(enabled);
-            item->Refresh();
-        }
-    }
-}
-
 bool LvMenuPopup::isSeparator(const wxWindow* item) const
 {
     const int id = item->GetId();

@@ -44,7 +44,6 @@ public:
     virtual void addSeparator(int id);
     virtual void removeItem(int id);
     virtual void setItemChecked(int id, bool checked);
-    void enableItem(int id, bool enabled);
 
     void drawBackground(wxDC& dc) override;
 

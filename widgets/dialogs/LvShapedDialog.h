@@ -15,7 +15,6 @@ public:
     void setDialogSize(const wxSize& size) override;
     // Renders the mask from drawBackground() and sets shape and hit-test region.
     virtual void updateShape();
-    virtual void refreshShape(wxEvent& event) { updateShape(); }
     // Whether the last updateShape() shaped the window (false where shaping is unavailable).
     bool isShaped() const { return shaped_; }
 

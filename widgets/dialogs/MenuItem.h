@@ -14,7 +14,6 @@ public:
     // Fill, second, outline and fourth colour; wxNullColour leaves a part undrawn. No repaint.
     void setColours(const wxColour& fill, const wxColour& second, const wxColour& outline, const wxColour& fourth);
     const wxColour& getFillColour() const { return fill_; }
-    const wxColour& getOutlineColour() const { return outline_; }
 
     virtual void draw(wxDC& dc) = 0;
     virtual bool isClickable() = 0;

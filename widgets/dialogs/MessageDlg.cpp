@@ -144,12 +144,6 @@ void MessageDlg::addButton(const wxString& label, int id)
     Layout();
 }
 
-void MessageDlg::addButtonSpacer()
-{
-    buttonRow_->Add(0, 0, 1);
-    Layout();
-}
-
 void MessageDlg::fitLayout()
 {
     int m = buttonRow_->GetMinSize().x;

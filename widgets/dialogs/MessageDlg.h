@@ -34,15 +34,12 @@ public:
     // scrolling area of a box too tall for the screen).
     void addControl(wxWindow* window, int spaceAbove);
     void addButton(const wxString& label, int id);
-    void addButtonSpacer();
-    void setStretchButtons(bool stretch) { stretchButtons_ = stretch; }
     // Wraps the text rows and sizes and centres the box; call after the last row or button.
     void fitLayout();
     void focusButton(int id);
     void setEscapeButton(int id);
     LvButton* findButton(int id);
     int getBorder() const { return border_; }
-    int getEscapeId() const { return escapeId_; }
     static wxWindow* getMainFrame();
 
     void cancel() override;
@@ -79,7 +76,6 @@ private:
     void onButton(wxCommandEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
-    void layoutBox();
     // Where rows go: the box itself, or the scrolling area's content once there is one.
     wxWindow* rowsParent() const;
     // Wraps the rows into a scrolling area when the box is taller than the work area of its screen.

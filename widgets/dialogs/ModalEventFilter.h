@@ -18,9 +18,6 @@ public:
     // Without a main window nothing is confined; the catchers still run.
     int filter(wxEvent& event, wxWindow* mainWindow, bool& matchHotkeys);
 
-    // The object on which the last left press without a modal window began (compared, never used).
-    const wxObject* leftDownTarget() const { return leftDownTarget_; }
-
 private:
     const wxObject* leftDownTarget_ = nullptr;
 };

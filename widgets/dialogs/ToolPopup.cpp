@@ -29,14 +29,6 @@ void ToolPopup::addItem(const wxBitmap& normal, int id, const wxBitmap& hover)
     Fit();
 }
 
-void ToolPopup::setColours(const wxColour& fill, const wxColour& second, const wxColour& outline, const wxColour& fourth)
-{
-    fill_ = fill;
-    second_ = second;
-    outline_ = outline;
-    fourth_ = fourth;
-}
-
 bool ToolPopup::SetBackgroundColour(const wxColour& colour)
 {
     for (wxWindow* child : GetChildren())

@@ -12,8 +12,6 @@ public:
 
     // Appends an item with the pop-up's background and colours and fits the pop-up to the row.
     void addItem(const wxBitmap& normal, int id, const wxBitmap& hover);
-    // Colours for items added afterwards.
-    void setColours(const wxColour& fill, const wxColour& second, const wxColour& outline, const wxColour& fourth);
     // Gives the colour to every item, then to the pop-up itself.
     bool SetBackgroundColour(const wxColour& colour) override;
 

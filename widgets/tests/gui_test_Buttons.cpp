@@ -18,7 +18,7 @@ protected:
         other = new LvButton(panel, 302, wxPoint(40, 120), wxSize(120, 30), "Other");
         other->SetSize(120, 30);
         clicks.listen(panel, wxEVT_COMMAND_BUTTON_CLICKED);
-        settle();
+        velloro::test::drain();
     }
     LvButton* button = nullptr;
     LvButton* other = nullptr;
@@ -29,8 +29,8 @@ protected:
 TEST_F(ButtonTest, MouseClickPostsOneEventWithTheButtonAsObject)
 {
     clickCentre(button);
-    ASSERT_TRUE(velloro::test::runLoopUntil([&] { return clicks.count() >= 1; }, 2000));
-    settle();
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return clicks.count() >= 1; }, 5000, "the click is reported"));
+    velloro::test::drain();
     ASSERT_EQ(clicks.count(), 1u);
     EXPECT_EQ(clicks.events[0].id, 301);
     EXPECT_EQ(clicks.events[0].object, button);
@@ -42,23 +42,30 @@ TEST_F(ButtonTest, ReleaseOutsideOrPressOutsideIsNoClick)
     press();
     moveTo(panel, wxPoint(400, 300));
     release();
-    settle(100);
     EXPECT_EQ(clicks.count(), 0u);
 
     moveTo(panel, wxPoint(400, 300));
     press();
     moveToCentre(button);
     release();
-    settle(100);
     EXPECT_EQ(clicks.count(), 0u);
 }
 
-TEST_F(ButtonTest, DoubleClickIsOneClick)
+// The toolkit delivers a quick second click as a double click: it is a click of its own, so that
+// two quick clicks on a button press it twice.
+TEST_F(ButtonTest, TwoQuickClicksAreTwoClicks)
 {
-    moveToCentre(button);
-    sim.MouseDblClick();
-    settle(150);
-    EXPECT_EQ(clicks.count(), 1u);
+    const wxSize size = button->GetClientSize();
+    velloro::test::doubleClick(button, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return clicks.count() >= 2; }, 5000, "both clicks are reported"));
+    velloro::test::drain();
+    EXPECT_EQ(clicks.count(), 2u);
+    // A toggle button flips twice: back where it was.
+    button->setToggleMode(true);
+    clicks.clear();
+    velloro::test::doubleClick(button, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return clicks.count() >= 2; }, 5000, "both toggles are reported"));
+    EXPECT_FALSE(button->isToggled());
 }
 
 TEST_F(ButtonTest, EnterAndSpaceClickTheFocusedButtonModifiedKeysDoNot)
@@ -67,11 +74,10 @@ TEST_F(ButtonTest, EnterAndSpaceClickTheFocusedButtonModifiedKeysDoNot)
     key(WXK_RETURN);
     key(WXK_SPACE);
     key(WXK_NUMPAD_ENTER);
-    ASSERT_TRUE(velloro::test::runLoopUntil([&] { return clicks.count() >= 3; }, 2000));
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return clicks.count() >= 3; }, 5000, "three keys click three times"));
     key(WXK_RETURN, wxMOD_CONTROL);
     key(WXK_SPACE, wxMOD_SHIFT);
     key(WXK_RETURN, wxMOD_ALT);
-    settle(100);
     EXPECT_EQ(clicks.count(), 3u);
 }
 
@@ -80,13 +86,10 @@ TEST_F(ButtonTest, ToggleModeFlipsOnEachClick)
     button->setToggleMode(true);
     button->setToggleToolTips("off", "on");
     clickCentre(button);
-    settle();
     EXPECT_TRUE(button->isToggled());
     ASSERT_NE(button->GetToolTip(), nullptr);
     EXPECT_EQ(button->GetToolTip()->GetTip(), "on");
-    settle(700);  // past the double-click time: a second press within it is a double click
     clickCentre(button);
-    settle();
     EXPECT_FALSE(button->isToggled());
     EXPECT_EQ(clicks.count(), 2u);
 }
@@ -100,17 +103,11 @@ TEST_F(ButtonTest, GroupedButtonsKeepOneToggled)
     const std::vector<LvButton*> group{a, b};
     a->setGroup(group);
     b->setGroup(group);
-    settle();
     clickCentre(a);
-    settle();
     EXPECT_TRUE(a->isToggled());
-    settle(700);
     clickCentre(a);  // already toggled: ignored
-    settle();
     EXPECT_EQ(clicks.count(), 1u);
-    settle(700);
     clickCentre(b);
-    settle();
     EXPECT_TRUE(b->isToggled());
     EXPECT_FALSE(a->isToggled());
     ASSERT_EQ(clicks.count(), 2u);

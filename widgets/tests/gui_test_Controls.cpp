@@ -27,7 +27,8 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 wxBitmap* square(const wxColour& colour, int size = 24)
@@ -37,16 +38,19 @@ wxBitmap* square(const wxColour& colour, int size = 24)
     return new wxBitmap(image);
 }
 
-wxColour pixelAt(wxWindow* window, const wxPoint& local)
+// Waits until the window shows the colour at the point (read back from the screen once it has
+// repainted); the colour last seen when it does not.
+wxColour waitForPixel(wxWindow* window, const wxPoint& local, const wxColour& expected)
 {
-    // What the window shows: grab it from the screen after it has painted.
     window->Refresh();
-    window->Update();
-    velloro::test::runLoopFor(50);
-    wxClientDC dc(window);
-    wxColour colour;
-    dc.GetPixel(local.x, local.y, &colour);
-    return colour;
+    wxColour seen;
+    waitUntil([&] {
+        wxClientDC dc(window);
+        dc.GetPixel(local.x, local.y, &seen);
+        return seen == expected;
+    }, 5000, "the window shows " + expected.GetAsString(wxC2S_HTML_SYNTAX).utf8_string() + " at " +
+                 std::to_string(local.x) + "," + std::to_string(local.y));
+    return seen;
 }
 
 // Resizes the top-level window through the X server, as a user's drag of its edge does, and waits
@@ -56,12 +60,13 @@ void resizeByX(wxWindow* frame, int width, int height)
     const std::string xid = std::to_string(GDK_WINDOW_XID(gtk_widget_get_window(frame->GetHandle())));
     const std::string command = "xdotool windowsize " + xid + " " + std::to_string(width) + " " + std::to_string(height);
     ASSERT_EQ(std::system(command.c_str()), 0);
-    ASSERT_TRUE(runLoopUntil([&] { return frame->GetClientSize() == wxSize(width, height); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return frame->GetClientSize() == wxSize(width, height); }, 10000,
+                          "the window takes the size the X server gave it"));
 }
 
-// Where the windows are, taken turn after turn of the event loop until nothing has moved or
-// changed size for `calmTurns` turns in a row; the number of turns that took (or -1 when the
-// layout never came to rest within `maxTurns`).
+// Where the windows are, taken after each turn of the event loop (a frame drawn, and everything pending
+// served) until nothing has moved or changed size for `calmTurns` turns in a row; the number of
+// turns that took (or -1 when the layout never came to rest within `maxTurns`).
 int turnsUntilAtRest(const std::vector<wxWindow*>& windows, int calmTurns, int maxTurns)
 {
     auto rects = [&] {
@@ -73,7 +78,10 @@ int turnsUntilAtRest(const std::vector<wxWindow*>& windows, int calmTurns, int m
     std::vector<wxRect> last = rects();
     int calm = 0;
     for (int turn = 1; turn <= maxTurns; ++turn) {
-        velloro::test::runLoopFor(40);
+        // A turn: the toolkit draws a frame (it sizes windows in its frames) and what that caused is served.
+        if (!windows.empty())
+            velloro::test::waitForLayout(windows.front(), 5000);
+        drain();
         const std::vector<wxRect> now = rects();
         calm = now == last ? calm + 1 : 0;
         last = now;
@@ -91,7 +99,7 @@ TEST_F(ControlTest, LabelKeepsItsFullTextShortenedOrWrapped)
     const wxString text = "A long caption that does not fit into a narrow label at all";
     auto* shortened = new LvLabel(panel, text, wxSize(-1, 24), true);
     shortened->SetSize(120, -1);
-    settle();
+    drain();
     EXPECT_TRUE(shortened->GetLabelText().EndsWith("..."));
     EXPECT_EQ(shortened->getFullText(), text);
     ASSERT_NE(shortened->GetToolTip(), nullptr);
@@ -140,7 +148,7 @@ TEST_F(ControlTest, WrappingLabelAndButtonTakeTheHeightOfTheirLines)
     label->GetTextExtent(text, &oneLine, &lineHeight);
     for (const int width : {oneLine + 40, oneLine / 2, oneLine / 3 + 10, oneLine + 40}) {
         column->SetSize(width, 300);
-        settle(150);
+        ASSERT_GT(turnsUntilAtRest({label, button, below}, 2, 50), 0) << width;
         const int lines = static_cast<int>(label->GetLabelText().Freq('\n')) + 1;
         EXPECT_EQ(lines > 1, width < oneLine) << width;
         EXPECT_EQ(label->getFullText(), text);
@@ -264,6 +272,7 @@ TEST_F(ControlTest, LayoutOfWrappingLabelsComesToRestAfterEveryResize)
             };
             for (wxWindow* w : watched)
                 w->Bind(wxEVT_SIZE, onSize);
+            // A stretch of time with nobody at the window: what is watched is that nothing happens.
             velloro::test::runLoopFor(300);
             for (wxWindow* w : watched)
                 w->Unbind(wxEVT_SIZE, onSize);
@@ -281,7 +290,7 @@ TEST_F(ControlTest, LabelAutoHeightAsksForTheLinesItNeeds)
     dc.SetFont(label->GetFont());
     const wxSize text = dc.GetTextExtent(label->getFullText());
     label->SetSize(text.x / 2 - 1, -1);
-    settle();
+    drain();
     EXPECT_EQ(label->GetMinSize().y, 3 * text.y);
 }
 
@@ -292,7 +301,7 @@ TEST_F(ControlTest, BitmapButtonClicksOnlyForAPressThatBeganOnIt)
     clicks.listen(panel, wxEVT_COMMAND_BUTTON_CLICKED);
     EXPECT_EQ(button->GetSize(), wxSize(24, 24));
     clickCentre(button);
-    EXPECT_TRUE(runLoopUntil([&] { return clicks.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return clicks.count() == 1; }, 5000, "the click is reported"));
     EXPECT_EQ(clicks.events[0].id, 501);
 
     // Pressed outside, released on it; pressed on it, out and back: no click.
@@ -305,13 +314,10 @@ TEST_F(ControlTest, BitmapButtonClicksOnlyForAPressThatBeganOnIt)
     moveTo(panel, wxPoint(300, 300));
     moveToCentre(button);
     release();
-    settle(100);
     EXPECT_EQ(clicks.count(), 1u);
 
     button->setActive(false);
-    settle(600);
     clickCentre(button);
-    settle(100);
     EXPECT_EQ(clicks.count(), 1u);
 }
 
@@ -319,18 +325,17 @@ TEST_F(ControlTest, BitmapButtonShowsHoverAndBadge)
 {
     auto* button = new BitmapButton(panel, 502, wxPoint(50, 50), wxDefaultSize, square(*wxBLUE, 40),
                                     square(*wxRED, 40));
-    settle();
     moveTo(panel, wxPoint(300, 300));
-    EXPECT_EQ(pixelAt(button, wxPoint(5, 5)), *wxBLUE);
+    EXPECT_EQ(waitForPixel(button, wxPoint(5, 5), *wxBLUE), *wxBLUE);
     moveToCentre(button);
     EXPECT_TRUE(button->isHovered());
-    EXPECT_EQ(pixelAt(button, wxPoint(5, 5)), *wxRED);
+    EXPECT_EQ(waitForPixel(button, wxPoint(5, 5), *wxRED), *wxRED);
     moveTo(panel, wxPoint(300, 300));
     button->setHighlighted(true);
-    EXPECT_EQ(pixelAt(button, wxPoint(5, 5)), *wxRED);
+    EXPECT_EQ(waitForPixel(button, wxPoint(5, 5), *wxRED), *wxRED);
     button->setHighlighted(false);
     button->setLabel("12");
-    EXPECT_EQ(pixelAt(button, wxPoint(20, 38)), wxColour(255, 114, 1));  // the badge on the bottom edge
+    EXPECT_EQ(waitForPixel(button, wxPoint(20, 38), wxColour(255, 114, 1)), wxColour(255, 114, 1));  // the badge on the bottom edge
 }
 
 TEST_F(ControlTest, BitmapButtonToggleAndAutoRepeat)
@@ -340,36 +345,29 @@ TEST_F(ControlTest, BitmapButtonToggleAndAutoRepeat)
     Recorder clicks;
     clicks.listen(panel, wxEVT_COMMAND_BUTTON_CLICKED);
     clickCentre(toggle);
-    settle();
     EXPECT_TRUE(toggle->isHighlighted());
-    settle(600);
     clickCentre(toggle);
-    settle();
     EXPECT_FALSE(toggle->isHighlighted());
 
-    // A normal click on an auto-repeat button is one click.
-    settle(600);
+    // A normal click on an auto-repeat button is one click: none follows after the repeat's delay.
     clicks.clear();
     clickCentre(repeat);
-    settle(600);
+    ASSERT_TRUE(waitUntil([&] { return clicks.count() >= 1; }, 5000, "the click is reported"));
+    velloro::test::runLoopFor(BitmapButton::REPEAT_DELAY_MS + 4 * BitmapButton::REPEAT_PERIOD_MS);
     EXPECT_EQ(clicks.count(), 1u);
     // A quick second press (a double click for the toolkit) is a press: held, it repeats.
-    settle(600);
     clicks.clear();
-    moveToCentre(repeat);
-    sim.MouseClick();
-    press();
-    settle(1000);
+    clickCentre(repeat);
+    quickPress();
+    EXPECT_TRUE(waitUntil([&] { return clicks.count() >= 7; }, 5000, "the held second press repeats"));
     release();
-    settle(100);
-    EXPECT_GE(clicks.count(), 7u);
-    // Held, it repeats after the first pause.
+    // Held, it repeats after the first pause, at its pace: a second's hold is what is measured.
     clicks.clear();
     moveToCentre(repeat);
     press();
-    settle(1000);
+    velloro::test::runLoopFor(1000);
     release();
-    settle(100);
+    drain();
     EXPECT_GE(clicks.count(), 6u);
     EXPECT_LE(clicks.count(), 20u);
 }
@@ -381,35 +379,29 @@ TEST_F(ControlTest, CheckBoxTogglesFromBoxAndLabel)
     check->SetSize(300, 30);
     Recorder events;
     events.listen(panel, wxEVT_COMMAND_CHECKBOX_CLICKED);
-    settle();
     clickCentre(check->getBox());
-    ASSERT_TRUE(runLoopUntil([&] { return events.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return events.count() == 1; }, 5000, "the box reports its tick"));
     EXPECT_TRUE(check->getValue());
     EXPECT_EQ(events.events[0].intValue, 1);
     EXPECT_EQ(events.events[0].id, 510);
-    settle(600);
     clickCentre(check->getLabelCtrl());
-    ASSERT_TRUE(runLoopUntil([&] { return events.count() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return events.count() == 2; }, 5000, "the label's click reports the box"));
     EXPECT_FALSE(check->getValue());
     EXPECT_EQ(events.events[1].intValue, 0);
 
     check->setValue(true);  // silent
     check->setValue(true);
-    settle();
+    drain();
     EXPECT_EQ(events.count(), 2u);
     EXPECT_TRUE(check->getValue());
 
     // The control's own area only toggles when clickable.
-    settle(600);
     clickAt(check, wxPoint(check->GetSize().x - 2, 1));
-    settle(100);
     EXPECT_EQ(events.count(), 2u);
     check->setClickable(true);
     check->setClickable(true);
-    settle(600);
     clickAt(check, wxPoint(check->GetSize().x - 2, 1));
-    settle(100);
-    EXPECT_EQ(events.count(), 3u);
+    EXPECT_TRUE(waitUntil([&] { return events.count() == 3; }, 5000, "a clickable control's own area ticks"));
 }
 
 TEST_F(ControlTest, CheckBoxKeyboardAndHighlight)
@@ -419,10 +411,9 @@ TEST_F(ControlTest, CheckBoxKeyboardAndHighlight)
     check->setHighlightBackgroundColour(*wxRED);
     Recorder events;
     events.listen(panel, wxEVT_COMMAND_CHECKBOX_CLICKED);
-    settle();
     ASSERT_TRUE(focus(check->getBox()));
     key(WXK_SPACE);
-    ASSERT_TRUE(runLoopUntil([&] { return events.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return events.count() == 1; }, 5000, "Space ticks the box"));
     EXPECT_TRUE(check->getValue());
     moveToCentre(check->getLabelCtrl());
     moveTo(check, wxPoint(1, 1));
@@ -436,10 +427,10 @@ TEST_F(ControlTest, CheckBoxLabelRewrapsWhenWidened)
 {
     auto* check = new LvCheckBox(panel, 512, "Show the waveform under the transcript editor");
     check->SetSize(120, 60);
-    settle();
+    drain();
     EXPECT_TRUE(check->getLabelCtrl()->GetLabelText().Contains("\n"));
     check->SetSize(600, 30);
-    settle();
+    drain();
     EXPECT_FALSE(check->getLabelCtrl()->GetLabelText().Contains("\n"));
 }
 
@@ -452,31 +443,27 @@ TEST_F(ControlTest, SliderPressSnapsAndNotifies)
         slider->addSnapPoint(p);
     Recorder changes;
     changes.listen(panel, EVT_SLIDER_CHANGED);
-    settle();
     struct Case {
         int x, value;
     };
     // x = 8 + the track position of the value (trunc(value * 57 / 200)).
     for (const Case& c : {Case{8 + 4, 0}, Case{8 + 26, 100}, Case{8 + 32, 100}, Case{8 + 33, 115}, Case{8 + 57, 200}}) {
-        settle(600);
         changes.clear();
         clickAt(slider, wxPoint(c.x, 8));
-        ASSERT_TRUE(runLoopUntil([&] { return changes.count() >= 1; }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return changes.count() >= 1; }, 5000, "the slider reports its press"));
         EXPECT_EQ(slider->getValue(), c.value) << c.x;
         EXPECT_EQ(changes.events.back().extraLong, c.value);
         EXPECT_EQ(changes.events.back().string, "Value changed by User");
     }
     // A press that does not change the value still notifies once.
-    settle(600);
     changes.clear();
     clickAt(slider, wxPoint(8 + 57, 8));
-    settle(100);
     EXPECT_EQ(changes.count(), 1u);
     // A quick second press (a double click for the toolkit) is a press too.
-    settle(600);
     changes.clear();
-    sim.MouseDblClick();
-    settle(600);
+    velloro::test::doubleClick(slider, wxPoint(8 + 57, 8));
+    EXPECT_TRUE(waitUntil([&] { return changes.count() >= 2; }, 5000, "both presses are reported"));
+    drain();
     EXPECT_EQ(changes.count(), 2u);
 }
 
@@ -486,7 +473,6 @@ TEST_F(ControlTest, SliderDragFollowsThePointerOutsideAndStopsOnRelease)
     slider->setRange(0, 200);
     Recorder changes;
     changes.listen(panel, EVT_SLIDER_CHANGED);
-    settle();
     moveTo(slider, wxPoint(8, 8));
     press();
     moveTo(slider, wxPoint(108, 60));  // below the slider
@@ -496,7 +482,6 @@ TEST_F(ControlTest, SliderDragFollowsThePointerOutsideAndStopsOnRelease)
     release();
     const size_t count = changes.count();
     moveTo(slider, wxPoint(50, 8));
-    settle();
     EXPECT_EQ(slider->getValue(), 200);
     EXPECT_EQ(changes.count(), count);
 }
@@ -552,16 +537,15 @@ TEST_F(ControlTest, SpinnerStepsWithWrapAround)
     spinner->SetSize(14, 40);
     Recorder enters;
     enters.listen(panel, wxEVT_COMMAND_TEXT_ENTER);
-    settle();
+    drain();
     EXPECT_EQ(spinner->getUpButton()->GetPosition().y, 0);
     EXPECT_EQ(spinner->getDownButton()->GetPosition().y, 40 - 12);
     clickCentre(spinner->getUpButton());
-    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return enters.count() == 1; }, 5000, "the up arrow steps the number"));
     EXPECT_EQ(number->getValue(), 0);
     EXPECT_EQ(enters.events[0].id, 530);
-    settle(600);
     clickCentre(spinner->getDownButton());
-    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return enters.count() == 2; }, 5000, "the down arrow steps the number"));
     EXPECT_EQ(number->getValue(), 59);
 
     number->getTextField()->ChangeValue("75");  // typed, not yet clamped
@@ -572,13 +556,13 @@ TEST_F(ControlTest, SpinnerStepsWithWrapAround)
     EXPECT_EQ(number->getValue(), 1);
 
     spinner->setRange(4, 4);
-    settle();
+    drain();
     enters.clear();
     spinner->step(1);
     EXPECT_EQ(number->getValue(), 4);
-    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return enters.count() == 1; }, 5000, "the step is reported"));
     spinner->step(1);
-    settle();
+    drain();
     EXPECT_EQ(enters.count(), 1u);  // the second step shows the same value: nothing to report
 
     auto* other = new LvNumberCtrl(panel, 531, 3, 40, 24);
@@ -587,8 +571,8 @@ TEST_F(ControlTest, SpinnerStepsWithWrapAround)
     enters.clear();
     spinner->step(1);
     EXPECT_EQ(other->getValue(), 4);
-    ASSERT_TRUE(runLoopUntil([&] { return enters.count() == 1; }, 2000));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return enters.count() == 1; }, 5000, "the step of the other field is reported"));
+    drain();
     ASSERT_EQ(enters.count(), 1u);
     EXPECT_EQ(enters.events[0].id, 531);
 }

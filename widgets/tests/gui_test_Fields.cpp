@@ -6,7 +6,8 @@
 #include "testsupport/TestSupport.h"
 
 using namespace widgettest;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 class FieldTest : public WidgetTest {
@@ -20,7 +21,7 @@ protected:
         elsewhere->SetPosition(wxPoint(20, 80));
         updates.listen(panel, wxEVT_COMMAND_TEXT_UPDATED);
         enters.listen(panel, wxEVT_COMMAND_TEXT_ENTER);
-        settle();
+        drain();
     }
     size_t entersFrom(int id) const
     {
@@ -48,18 +49,16 @@ TEST_F(FieldTest, AnEditIsReportedOnceWhenTheFocusLeaves)
 {
     ASSERT_TRUE(focus(field->getTextField()));
     text("a");
-    ASSERT_TRUE(runLoopUntil([&] { return updates.count() >= 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return updates.count() >= 1; }, 5000, "the typed key is reported"));
     EXPECT_EQ(updates.events[0].id, 401);
     EXPECT_EQ(field->getValue(), "a");
     EXPECT_EQ(entersFrom(401), 0u);
 
     clickCentre(elsewhere);
-    ASSERT_TRUE(runLoopUntil([&] { return entersFrom(401) == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return entersFrom(401) == 1; }, 5000, "leaving the field reports the edit"));
     // Back into the field and out again without typing: nothing more.
     clickCentre(field);
-    settle(100);
     clickCentre(elsewhere);
-    settle(150);
     EXPECT_EQ(entersFrom(401), 1u);
 }
 
@@ -82,26 +81,23 @@ TEST_F(FieldTest, AButtonClickEndsThePendingEditFirst)
         e.Skip();
     });
     panel->Bind(wxEVT_COMMAND_BUTTON_CLICKED, [&](wxCommandEvent&) { seenAtClick.push_back(stored + "|" + storedNumber); });
-    settle();
+    drain();
 
     ASSERT_TRUE(focus(field->getTextField()));
-    settle(200);  // the select-all of the focus first
     text("42");
-    ASSERT_TRUE(runLoopUntil([&] { return field->getValue() == "42"; }, 2000)) << field->getValue() << "/" << number->getTextField()->GetValue();
+    ASSERT_EQ(field->getValue(), "42") << number->getTextField()->GetValue();
     clickCentre(button);
-    ASSERT_TRUE(runLoopUntil([&] { return seenAtClick.size() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return seenAtClick.size() == 1; }, 5000, "the button reports its click"));
     EXPECT_EQ(seenAtClick[0], "42|");
     EXPECT_EQ(entersFrom(401), 1u);
     EXPECT_TRUE(field->getTextField()->HasFocus());
 
     // A number below its range (allowed while typing) is clamped before the click too.
     ASSERT_TRUE(focus(number->getTextField()));
-    settle(200);
     number->getTextField()->SelectAll();
     text("5");
-    settle(100);
     clickCentre(button);
-    ASSERT_TRUE(runLoopUntil([&] { return seenAtClick.size() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return seenAtClick.size() == 2; }, 5000, "the button reports its second click"));
     EXPECT_EQ(seenAtClick[1], "42|10");
 }
 
@@ -110,7 +106,7 @@ TEST_F(FieldTest, NotifyOnLeaveReportsEvenWithoutAnEdit)
     field->setNotifyOnLeave(true);
     ASSERT_TRUE(focus(field->getTextField()));
     clickCentre(elsewhere);
-    EXPECT_TRUE(runLoopUntil([&] { return entersFrom(401) == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return entersFrom(401) == 1; }, 5000, "leaving the field reports it"));
 }
 
 TEST_F(FieldTest, EnterEndsTheEditAndReturnsTheFocus)
@@ -119,9 +115,10 @@ TEST_F(FieldTest, EnterEndsTheEditAndReturnsTheFocus)
     ASSERT_TRUE(focus(field->getTextField()));
     text("x");
     key(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([&] { return entersFrom(401) == 1; }, 2000));
-    EXPECT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == elsewhere->getTextField(); }, 2000));
-    settle(100);
+    EXPECT_TRUE(waitUntil([&] { return entersFrom(401) == 1; }, 5000, "Enter reports the edit"));
+    EXPECT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == elsewhere->getTextField(); }, 5000,
+                          "Enter gives the focus back"));
+    drain();
     EXPECT_EQ(entersFrom(401), 1u);  // the leave after Enter reports nothing more
     LvTextCtrl::setReturnFocusProvider(nullptr);
 }
@@ -132,7 +129,7 @@ TEST_F(FieldTest, ProgramChangesCountAsEditsAtTheNextLeave)
     EXPECT_EQ(updates.count(), 1u);
     ASSERT_TRUE(focus(field->getTextField()));
     clickCentre(elsewhere);
-    EXPECT_TRUE(runLoopUntil([&] { return entersFrom(401) == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return entersFrom(401) == 1; }, 5000, "leaving the field reports the change"));
 }
 
 TEST_F(FieldTest, CharacterFiltersRefuseWhitespaceAndPunctuation)
@@ -140,13 +137,11 @@ TEST_F(FieldTest, CharacterFiltersRefuseWhitespaceAndPunctuation)
     field->setAllowSpaces(false);
     field->setAllowPunctuation(false);
     ASSERT_TRUE(focus(field->getTextField()));
-    settle();  // past the select-all that follows the focus
     text("a b");
     key(WXK_RETURN);
     key('1', wxMOD_SHIFT);  // "!" on this layout
     key('.');
     text("c");
-    settle(100);
     EXPECT_EQ(field->getValue(), "abc");
     EXPECT_EQ(wxWindow::FindFocus(), field->getTextField());
     EXPECT_EQ(entersFrom(401), 0u);  // Enter was refused too
@@ -198,28 +193,45 @@ TEST_F(FieldTest, AltWithKeypadDigitsTypesTheCharacter)
 TEST_F(FieldTest, TheHintIsNeverTheValue)
 {
     field->setHint("Search");
-    settle(100);
+    drain();
     EXPECT_EQ(field->getValue(), "");
     EXPECT_TRUE(field->isEmpty());
     ASSERT_TRUE(focus(field->getTextField()));
     text("Search");
     EXPECT_EQ(field->getValue(), "Search");
     clickCentre(elsewhere);
-    settle(100);
     clickCentre(field);
-    settle(100);
     EXPECT_EQ(field->getValue(), "Search");  // the user's text equal to the hint survives the focus
 }
 
+// The select-all that follows a click into the field is done once the program has served the click's
+// release, before any key the user types next; and a press held on the field does not select. (Four
+// fields, each pressed once: a second press on a field soon after its first is a double click.)
 TEST_F(FieldTest, ClickSelectsAllAfterTheRelease)
 {
+    auto* third = new LvTextCtrl(panel, 405, "third one", 200, 24);
+    third->SetPosition(wxPoint(20, 200));
+    auto* fourth = new LvTextCtrl(panel, 406, "the fourth", 200, 24);
+    fourth->SetPosition(wxPoint(20, 260));
     field->setValue("select me");
-    clickCentre(field);
-    EXPECT_TRUE(runLoopUntil([&] {
+    elsewhere->setValue("and me too");
+    drain();
+    for (LvTextCtrl* target : {field, elsewhere, third, fourth}) {
+        SCOPED_TRACE(target->getValue().utf8_string());
+        const long length = target->getTextField()->GetLastPosition();
+        moveToCentre(target);
+        press();
         long from = 0, to = 0;
-        field->getTextField()->GetSelection(&from, &to);
-        return from == 0 && to == 9;
-    }, 2000));
+        target->getTextField()->GetSelection(&from, &to);
+        EXPECT_EQ(from, to) << "selected while the button is held";
+        release();
+        target->getTextField()->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, length);
+    }
+    // A key typed right after the click replaces the whole text.
+    text("x");
+    EXPECT_EQ(fourth->getValue(), "x");
 }
 
 TEST_F(FieldTest, ADisabledFieldIsGreyReadOnlyAndSilent)
@@ -233,7 +245,7 @@ TEST_F(FieldTest, ADisabledFieldIsGreyReadOnlyAndSilent)
     EXPECT_FALSE(field->getTextField()->IsEditable());
     field->setValue("changed");
     field->SetFocus();
-    settle();
+    drain();
     EXPECT_EQ(updates.count(), 0u);
     EXPECT_NE(wxWindow::FindFocus(), field->getTextField());
     field->Enable(true);
@@ -246,7 +258,7 @@ TEST_F(FieldTest, NumberFieldCorrectsWhileTypingAndClampsOnLeave)
     auto* number = new LvNumberCtrl(panel, 403, 5, 60, 24);
     number->SetPosition(wxPoint(300, 20));
     number->setRange(1, 30);
-    settle();
+    drain();
     EXPECT_EQ(number->getTextField()->GetValue(), "05");
     ASSERT_TRUE(focus(number->getTextField()));
     number->getTextField()->SelectAll();
@@ -256,7 +268,7 @@ TEST_F(FieldTest, NumberFieldCorrectsWhileTypingAndClampsOnLeave)
     text("0");
     EXPECT_EQ(number->getTextField()->GetValue(), "0");
     clickCentre(elsewhere);
-    EXPECT_TRUE(runLoopUntil([&] { return number->getTextField()->GetValue() == "01"; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return number->getTextField()->GetValue() == "01"; }, 5000, "leaving clamps the number"));
     EXPECT_EQ(entersFrom(403), 1u);
     number->setValue(7);
     number->setFormat("%d");

@@ -223,12 +223,17 @@ TEST_F(GalleryTest, EveryControlInItsStates)
     panel->Layout();
     wrapHolder->Layout();
     scroll->relayout();
-    settle(100);
+    velloro::test::drain();
     auto* tip = new LvAutoToolTip(tipHolder);
     tip->showFor("Zoom 120 %", 60000);
     ASSERT_TRUE(focus(focused));
     moveToCentre(hovered);
-    settle(300);
+    // The looks are on the screen once the last ones asked for (the hover, the tip) are painted.
+    velloro::test::waitUntil([&] {
+        return screenPixel(hovered, wxPoint(89, 24)) == ORANGE_COLOUR &&
+               screenPixel(tip, wxPoint(0, 0)) == wxColour(252, 166, 45) &&
+               screenPixel(focused, wxPoint(0, 0)) == *wxWHITE;
+    }, 10000, "the hovered and focused buttons and the tip are painted");
 
     // What the looks rest on.
     EXPECT_EQ(screenPixel(normal, wxPoint(3, 3)), DARK_GREY_COLOUR);

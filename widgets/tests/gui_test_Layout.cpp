@@ -10,7 +10,8 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 class SplitterTest : public WidgetTest {
@@ -19,7 +20,7 @@ protected:
     {
         WidgetTest::SetUp();
         frame->SetSize(1000, 600);
-        settle();
+        waitUntil([this] { return panel->GetSize().x >= 900; }, 10000, "the frame takes its test size");
     }
     // Two panes side by side (or one above the other), both of fixed size in a box sizer.
     void build(int orientation, int first, int second)
@@ -36,14 +37,16 @@ protected:
         sizer->Add(b, 0, wxEXPAND);
         panel->SetSizer(sizer);
         panel->Layout();
-        settle();
+        drain();
     }
     int extent(wxWindow* w) const { return vertical() ? w->GetSize().x : w->GetSize().y; }
     bool vertical() const { return sizer->GetOrientation() == wxHORIZONTAL; }
     // Presses on the border and moves the pointer by `distance` along the axis in even steps.
     void drag(int distance, bool doRelease = true)
     {
-        const wxPoint start = b->GetScreenPosition();
+        // Where the second pane is on the screen once the toolkit has placed it (after a drag before,
+        // it moves in the toolkit's next frame).
+        const wxPoint start = velloro::test::settledScreenRect(b).GetPosition();
         const wxPoint gap = vertical() ? wxPoint(start.x, start.y + 40) : wxPoint(start.x + 40, start.y);
         moveTo(gap);
         press();
@@ -89,12 +92,10 @@ TEST_F(SplitterTest, PreviewDragAppliesOnReleaseWithACollapsibleSecondSide)
     EXPECT_EQ(extent(b), 200);
     EXPECT_EQ(pressesSeen, 0);  // the press that started the drag reached no window
 
-    settle(600);
     drag(200);  // below the second side's minimum, towards it: it collapses
     EXPECT_EQ(extent(a), 900);
     EXPECT_EQ(extent(b), 0);
 
-    settle(600);
     drag(-2);  // reopens at its minimum
     EXPECT_EQ(extent(a), 750);
     EXPECT_EQ(extent(b), 150);
@@ -114,7 +115,6 @@ TEST_F(SplitterTest, MinimumsStopTheBorder)
     EXPECT_EQ(extent(a), 750);
     EXPECT_EQ(extent(b), 150);
 
-    settle(600);
     splitter.setFirstMinimum(700, false);
     drag(-100);
     EXPECT_EQ(extent(a), 700);
@@ -144,7 +144,6 @@ TEST_F(SplitterTest, LiveDragResizesWhileMovingAndRestoreOnReleaseUndoes)
     for (int dy = -12; dy <= 12; ++dy)
         EXPECT_FALSE(splitter.isPointerOnGap(border + wxPoint(0, dy))) << dy;
 
-    settle(600);
     splitter.setRestoreOnRelease(true);
     splitter.setDragLimits(10);
     drag(40);
@@ -164,7 +163,7 @@ TEST_F(SplitterTest, NoGapUnderADialogNorWhenDisabled)
     EXPECT_TRUE(splitter.isPointerAtEdge(a, false, gap));
     auto* dialog = new wxFrame(frame, wxID_ANY, "dialog", gap - wxPoint(50, 20), wxSize(100, 60));
     dialog->Show();
-    settle(100);
+    waitUntil([&] { return velloro::test::isMapped(dialog); }, 10000, "the dialog is on the screen");
     DialogRegistry::add(dialog);
     EXPECT_FALSE(splitter.isPointerOnGap(gap));
     DialogRegistry::remove(dialog);
@@ -175,7 +174,6 @@ TEST_F(SplitterTest, NoGapUnderADialogNorWhenDisabled)
     drag(60);
     EXPECT_EQ(extent(a), 600);
     splitter.setEnabled(true);
-    settle(600);
     drag(60);
     EXPECT_EQ(extent(a), 660);
 }
@@ -210,7 +208,7 @@ TEST_F(SplitterTest, WindowTooSmallGivesBackImposedMinimums)
     splitter.setFirstMinimum(100, false);
     splitter.setSecondMinimum(100, false);
     panel->SetSize(700, 500);  // 200 short: the second side gives back first
-    settle();
+    drain();
     EXPECT_EQ(b->GetMinSize().x, 100);
     EXPECT_EQ(a->GetMinSize().x, 600);
 }
@@ -227,10 +225,10 @@ TEST_F(PopupTest, ToolTipShowsCentredAndHidesItself)
     EXPECT_EQ(tip->GetPosition(), wxPoint((panel->GetSize().x - s.x) / 2, (panel->GetSize().y - s.y) / 2));
     tip->showFor("Zoom 150 %", 300);  // replaces the text and restarts the time
     EXPECT_EQ(tip->getText(), "Zoom 150 %");
-    EXPECT_TRUE(runLoopUntil([&] { return !tip->IsShown(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !tip->IsShown(); }, 5000, "the tooltip hides itself"));
 
     tip->show("Click me");
-    settle();
+    drain();
     clickCentre(tip);
     EXPECT_FALSE(tip->IsShown());
 }
@@ -247,13 +245,13 @@ TEST_F(PopupTest, DroppedFilesArriveOneEventEachInOrder)
     files.Add("/tmp/c.rtf");
     EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     EXPECT_EQ(drops.count(), 0u);  // queued, not handled inside the drop
-    settle();
+    drain();
     ASSERT_EQ(drops.count(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(drops.events[i].id, 167);
         EXPECT_EQ(drops.events[i].string, files[i]);
     }
     EXPECT_TRUE(target->OnDropFiles(0, 0, wxArrayString()));
-    settle();
+    drain();
     EXPECT_EQ(drops.count(), 3u);
 }

@@ -10,7 +10,7 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
 
 namespace {
 class NavigationTest : public WidgetTest {
@@ -28,9 +28,13 @@ protected:
         box = new wxPanel(panel, wxID_ANY, wxPoint(200, 10), wxSize(150, 100));
         inBox = new LvButton(box, wxID_ANY, wxPoint(5, 5), wxSize(80, 25), "in box");
         b = new LvButton(panel, wxID_ANY, wxPoint(10, 170), wxSize(80, 25), "B");
-        settle();
+        drain();
     }
-    bool focusIs(wxWindow* w) { return runLoopUntil([w] { return wxWindow::FindFocus() == w; }, 2000); }
+    bool focusIs(wxWindow* w)
+    {
+        return velloro::test::waitUntil([w] { return wxWindow::FindFocus() == w; }, 5000,
+                                        "the focus comes to \"" + w->GetLabel().utf8_string() + "\"");
+    }
 
     LvButton *a, *hidden, *disabled, *inBox, *b;
     LvTextCtrl* field;
@@ -77,7 +81,6 @@ TEST_F(NavigationTest, ArrowKeysMoveOnlyFromButtonsAndCheckBoxes)
     key(WXK_RIGHT);  // in a text field the arrows move the caret
     key(WXK_DOWN);
     key(WXK_UP);
-    settle(100);
     EXPECT_EQ(wxWindow::FindFocus(), field->getTextField());
     ASSERT_TRUE(focus(b));
     key(WXK_LEFT);
@@ -152,16 +155,16 @@ TEST_F(NavigationTest, FocusGroupReportsEnterMoveAndLeave)
         group.addWindow(a);
         group.addWindow(field);
         ASSERT_TRUE(focus(b));
-        settle();
+        drain();
         EXPECT_EQ(enter.count() + move.count() + leave.count(), 0u);
         ASSERT_TRUE(focus(a));
-        settle();
+        drain();
         ASSERT_TRUE(focus(field->getTextField()));
-        settle();
+        drain();
         ASSERT_TRUE(focus(a));
-        settle();
+        drain();
         ASSERT_TRUE(focus(b));
-        settle();
+        drain();
         EXPECT_EQ(enter.count(), 1u);
         EXPECT_EQ(move.count(), 2u);
         ASSERT_EQ(leave.count(), 1u);
@@ -183,13 +186,13 @@ TEST_F(NavigationTest, TabIntoAScrollPanelScrollsTheFocusedRowIntoView)
         nav.addNavigable(row);
     }
     scroll->relayout();
-    settle();
+    drain();
     EXPECT_TRUE(scroll->getScrollBar()->IsShown());
     ASSERT_TRUE(focus(rows[3]));
     for (int i = 0; i < 6; ++i)
         key(WXK_TAB);
     ASSERT_TRUE(focusIs(rows[9]));
-    settle(100);
+    drain();
     // The row is inside the viewport.
     const wxRect view(scroll->getViewport()->GetScreenPosition(), scroll->getViewport()->GetSize());
     const wxRect row(rows[9]->GetScreenPosition(), rows[9]->GetSize());

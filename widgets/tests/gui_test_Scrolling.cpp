@@ -2,13 +2,16 @@
 // following the bar, relayout and the window-tree walker.
 #include <wx/sizer.h>
 
+#include <string>
+
 #include "widgets/LvButton.h"
 #include "widgets/ScrollPanel.h"
 #include "widgets/WindowTree.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 using namespace widgettest;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 // A target with fixed sizes, standing beside its bar.
@@ -34,7 +37,7 @@ protected:
         bar->setBarSize(16, 16);
         bar->SetSize(wxSize(16, track));
         updates.listen(bar, wxEVT_COMMAND_SCROLLBAR_UPDATED);
-        settle(100);
+        drain();
     }
     ScrollPanel* makePanel(int rows, int rowHeight, bool barAllowed = true)
     {
@@ -46,10 +49,18 @@ protected:
             sp->getContentPanel()->GetSizer()->Add(row, 0);
         }
         sp->relayout();
-        settle(100);
+        drain();
         return sp;
     }
     int lastPosition() const { return updates.events.back().intValue; }
+    // Waits until the bar has painted its thumb where it is expected.
+    bool thumbPainted(const wxRect& expected)
+    {
+        bar->Refresh();
+        return waitUntil([&] { return bar->getThumbRect() == expected; }, 5000,
+                         "the thumb is painted at " + std::to_string(expected.y) + ", " +
+                             std::to_string(expected.height) + " high");
+    }
 
     FixedTarget* target = nullptr;
     ScrollBar* bar = nullptr;
@@ -60,20 +71,20 @@ protected:
 TEST_F(ScrollTest, PaintedThumbFollowsThePosition)
 {
     makeBar(500, 2000, 400);
-    EXPECT_EQ(bar->getThumbRect(), wxRect(0, 0, 16, 100));
+    EXPECT_TRUE(thumbPainted(wxRect(0, 0, 16, 100)));
     bar->scrollTo(750, SCROLL_TO_TOP);
-    settle();
+    drain();
     EXPECT_EQ(bar->getPosition(), 750);
-    EXPECT_EQ(bar->getThumbRect(), wxRect(0, 150, 16, 100));
+    EXPECT_TRUE(thumbPainted(wxRect(0, 150, 16, 100)));
     ASSERT_EQ(updates.count(), 1u);
     EXPECT_EQ(lastPosition(), 750);
     EXPECT_EQ(updates.events[0].id, 7777);
     bar->scrollTo(99999, SCROLL_TO_TOP);  // clamped to the largest position
-    settle();
+    drain();
     EXPECT_EQ(bar->getPosition(), 1500);
-    EXPECT_EQ(bar->getThumbRect().y, 300);
+    EXPECT_TRUE(thumbPainted(wxRect(0, 300, 16, 100)));
     bar->scrollTo(1500, SCROLL_TO_TOP);  // no change: no event
-    settle();
+    drain();
     EXPECT_EQ(updates.count(), 2u);
 }
 
@@ -94,7 +105,7 @@ TEST_F(ScrollTest, PressOnTheTrackCentresTheViewThere)
 {
     makeBar(100, 10000, 400);
     clickAt(bar, wxPoint(8, 200));
-    EXPECT_TRUE(runLoopUntil([&] { return bar->getPosition() == 4950; }, 2000)) << bar->getPosition();
+    EXPECT_EQ(bar->getPosition(), 4950);
     EXPECT_EQ(bar->positionAt(200), 5000);
 }
 
@@ -105,10 +116,9 @@ TEST_F(ScrollTest, DraggingTheThumbMovesThePositionEvenOutsideTheBar)
     press();
     moveTo(bar, wxPoint(8, 100));
     moveTo(bar, wxPoint(60, 200));  // off the bar, still dragging
-    EXPECT_TRUE(runLoopUntil([&] { return bar->getPosition() == 750; }, 2000)) << bar->getPosition();
+    EXPECT_EQ(bar->getPosition(), 750);
     release();
     moveTo(bar, wxPoint(8, 300));
-    settle();
     EXPECT_EQ(bar->getPosition(), 750);
 }
 
@@ -118,23 +128,18 @@ TEST_F(ScrollTest, WheelNotchesScrollTowardsTheStart)
     bar->scrollTo(600, SCROLL_TO_TOP);
     moveToCentre(target);
     wheel(false);  // towards the user: further into the content
-    settle(100);
     const int down = bar->getPosition();
     EXPECT_GT(down, 600);
     wheel(true);
-    settle(100);
     EXPECT_EQ(bar->getPosition(), 600);
     // With Ctrl the wheel is left to the window.
-    sim.KeyDown(WXK_CONTROL);
-    settle();
+    velloro::test::keyDown(WXK_CONTROL);
     wheel(true, wxMOD_CONTROL);
-    sim.KeyUp(WXK_CONTROL);
-    settle(100);
+    velloro::test::keyUp(WXK_CONTROL);
     EXPECT_EQ(bar->getPosition(), 600);
     // Away from the target nothing scrolls.
     moveTo(panel, wxPoint(600, 400));
     wheel(true);
-    settle(100);
     EXPECT_EQ(bar->getPosition(), 600);
 }
 
@@ -168,7 +173,8 @@ TEST_F(ScrollTest, PanelMovesItsContentWithTheBar)
     ScrollBar* spBar = sp->getScrollBar();
     EXPECT_TRUE(spBar->IsShown());
     sp->scrollTo(450, SCROLL_TO_TOP);
-    EXPECT_TRUE(runLoopUntil([&] { return sp->getContentPanel()->GetPosition().y == -450; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return sp->getContentPanel()->GetPosition().y == -450; }, 5000,
+                          "the content moves with the bar"));
     const int viewWidth = sp->getViewport()->GetSize().x;
     // One pixel wider than the view, reaching past its bottom edge, rows at their full heights.
     EXPECT_EQ(sp->getContentPanel()->GetSize().x, viewWidth + 1);
@@ -186,7 +192,6 @@ TEST_F(ScrollTest, PanelMovesItsContentWithTheBar)
     // Wheel over the panel's own bar scrolls it (the bar lies inside its target).
     moveToCentre(spBar);
     wheel(true);
-    settle(100);
     EXPECT_LT(spBar->getPosition(), 900);
 }
 
@@ -210,11 +215,12 @@ TEST_F(ScrollTest, ABarSwitchedOffStaysHiddenWhileTheContentScrolls)
     EXPECT_EQ(sp->getViewport()->GetSize().x, 200);
     sp->SetSize(200, 250);
     sp->relayout();
-    settle(50);
+    drain();
     EXPECT_FALSE(spBar->IsShown());
     EXPECT_EQ(sp->getViewport()->GetSize().x, 200);
     sp->scrollTo(450, SCROLL_TO_TOP);
-    EXPECT_TRUE(runLoopUntil([&] { return sp->getContentPanel()->GetPosition().y == -450; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return sp->getContentPanel()->GetPosition().y == -450; }, 5000,
+                          "the content moves with the hidden bar"));
     // Switched on again, the bar shows for the tall content.
     sp->setShowScrollBar(true);
     sp->relayout();
@@ -232,7 +238,7 @@ TEST_F(ScrollTest, ScrollToFocusBringsTheFocusedRowIntoView)
     for (wxWindow* w : std::vector<wxWindow*>{top, row, bottom})
         sp->getContentPanel()->GetSizer()->Add(w, 0);
     sp->relayout();
-    settle();
+    drain();
     ASSERT_TRUE(focus(row));
     sp->scrollToFocus(true);
     EXPECT_EQ(sp->getScrollBar()->getPosition(), 1030 - 150);

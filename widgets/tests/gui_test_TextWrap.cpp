@@ -64,4 +64,39 @@ TEST(TextWrapTest, LabelsChangedInOneRoundShareOneRelayoutAndAllGetTheirNewHeigh
     destroyAndWait(frame);
 }
 
+// A label in a hidden panel (a side bar's page built while the bar is hidden) lays out the windows up
+// to the hidden one only: the window above it gives it no room. Shown, the label has the height of its
+// new text.
+TEST(TextWrapTest, ALabelInAHiddenPanelLeavesTheWindowAboveItAlone)
+{
+    auto* frame = new CountingFrame;
+    auto* hidden = new wxPanel(frame);
+    hidden->SetMinSize(wxSize(200, -1));
+    auto* label = new LvLabel(hidden, "short");
+    label->setWrapToWidth(true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(label, 0, wxEXPAND);
+    hidden->SetSizer(sizer);
+    auto* frameSizer = new wxBoxSizer(wxHORIZONTAL);
+    frameSizer->Add(hidden, 0, wxEXPAND);
+    frame->SetSizer(frameSizer);
+    frame->Show();
+    ASSERT_TRUE(waitUntil([frame] { return isMapped(frame); }, 10000, "the frame shows"));
+    drain();
+    const int oneLine = label->GetSize().y;
+    hidden->Hide();
+    drain();
+
+    frame->layouts = 0;
+    label->SetLabel("a text long enough to be wrapped onto several lines in a narrow column of a page, "
+                    "as the translated texts of an option page are in several of the languages");
+    drain();
+    EXPECT_EQ(frame->layouts, 0) << "a label in a hidden panel laid the whole window out";
+    hidden->Show();
+    frame->Layout();
+    drain();
+    EXPECT_GT(label->GetSize().y, 2 * oneLine) << "the label kept the height of its old text";
+    destroyAndWait(frame);
+}
+
 }  // namespace

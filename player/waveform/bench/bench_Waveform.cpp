@@ -25,6 +25,7 @@
 #include "player/waveform/GstWaveform.h"
 #include "player/waveform/Waveform.h"
 #include "player/waveform/WaveformPanel.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -439,12 +440,11 @@ struct PanelWindow {
         wave->SetSize(1000, 83);
         frame->Show();
         velloro::test::runLoopUntil([this] { return frame->IsShownOnScreen(); }, 3000);
-        velloro::test::runLoopFor(100);
+        velloro::test::drain();
     }
     ~PanelWindow()
     {
-        frame->Destroy();
-        velloro::test::runLoopFor(50);
+        velloro::test::destroyAndWait(frame);
     }
     wxFrame* frame;
     Waveform* wave;
@@ -596,7 +596,7 @@ void BM_BareFrameWhileDecoding(benchmark::State& state)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxPoint(0, 0), wxSize(1000, 83));
     frame->Show();
     velloro::test::runLoopUntil([frame] { return frame->IsShownOnScreen(); }, 3000);
-    velloro::test::runLoopFor(100);
+    velloro::test::drain();
     GuiFigures figures;
     for (auto _ : state) {
         DoneHandler handler;
@@ -693,7 +693,7 @@ void BM_PaintBarePanel(benchmark::State& state)
     panel->Bind(wxEVT_PAINT, [panel](wxPaintEvent&) { wxPaintDC dc(panel); });
     frame->Show();
     velloro::test::runLoopUntil([frame] { return frame->IsShownOnScreen(); }, 3000);
-    velloro::test::runLoopFor(100);
+    velloro::test::drain();
     for (auto _ : state) {
         panel->Refresh(false);
         panel->Update();

@@ -10,6 +10,7 @@
 #include "player/PlayerEvents.h"
 #include "player/waveform/WaveformPanel.h"
 #include "player/waveform/tests/support_Recordings.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/ParTimeManager.h"
 #include "transcript/SpeakerRegistry.h"
@@ -25,7 +26,6 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
-#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <functional>
@@ -35,9 +35,9 @@
 #include <X11/Xlib.h>  // last: its macros clash with the test framework
 #include <X11/Xutil.h>
 
+using velloro::test::drain;
 using velloro::test::mediaFile;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -74,15 +74,13 @@ protected:
                 wave->zoomOut();
         });
         frame->Show();
-        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 3000);
+        ASSERT_TRUE(waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the test window is shown"));
         frame->Layout();
-        runLoopFor(100);
+        drain();
     }
     void TearDown() override
     {
-        sim.MouseUp();
-        frame->Destroy();
-        runLoopFor(30);
+        velloro::test::destroyAndWait(frame);
         prefs = nullptr;
         stores.reset();
         activeBackendType = lv::player::Player::TYPE_VLC;
@@ -93,23 +91,12 @@ protected:
     {
         wave->setLength(lengthMs);
         wave->load(wxString::FromUTF8(file));
-        return runLoopUntil([this] { return wave->progress() == 1000; }, 20000);
+        return waitUntil([this] { return wave->progress() == 1000; }, 20000, "the waveform of " + file + " loaded");
     }
-    void moveTo(int x, int y)
-    {
-        sim.MouseMove(wave->ClientToScreen(wxPoint(x, y)));
-        runLoopFor(50);
-    }
-    void press()
-    {
-        sim.MouseDown();
-        runLoopFor(50);
-    }
-    void release()
-    {
-        sim.MouseUp();
-        runLoopFor(80);
-    }
+    // Real pointer input through the test driver: each returns once the program has served it.
+    void moveTo(int x, int y) { velloro::test::moveTo(wave, wxPoint(x, y)); }
+    static void press() { velloro::test::press(); }
+    static void release() { velloro::test::release(); }
     // Gives the panel another height, as the window's sizer does when the window is resized.
     void setHeight(int h)
     {
@@ -117,17 +104,21 @@ protected:
         wave->SetMaxSize(wxSize(-1, h));
         frame->SetSize(wxSize(640, h + 80));
         host->Layout();
-        runLoopUntil([this, h] { return wave->GetClientSize().y == h; }, 2000);
-        runLoopFor(50);
+        waitUntil([this, h] { return wave->GetClientSize().y == h; }, 10000, "the panel takes its new height");
+        drain();
     }
     // The panel as it is on the screen.
     wxImage shot()
     {
         wave->Refresh();
         wave->Update();
-        runLoopFor(50);
+        drain();
         return velloro::test::captureClientArea(wave);
     }
+    // While decoding runs the panel repaints what changed at most every kRepaintMs, from a timer of its
+    // own: two of its periods pass before the screen is compared with a whole repaint, so that the
+    // repaint due when the reports stopped has been done.
+    static void waitOutTheRepaintPeriod() { velloro::test::runLoopFor(2 * Waveform::kRepaintMs + 150); }
 
     // A recording damaged in the middle: drawn at its own time, with the note instead of "not loaded".
     void damagedRecordingIsDrawnWithANote();
@@ -142,7 +133,6 @@ protected:
     wxPanel* host = nullptr;
     Waveform* wave = nullptr;
     std::vector<Seek> seeks;
-    wxUIActionSimulator sim;
 };
 
 int largestMagnitude(const std::vector<int>& v)
@@ -181,9 +171,10 @@ TEST_F(PanelTest, LoadsARecordingAndShowsItsColumns)
         }
     } ticks;
     ticks.panel = wave;
-    runLoopFor(200);
+    drain();
+    // What is tested is that nothing happens over a while.
     wxEvtHandler::AddFilter(&ticks);
-    runLoopFor(2500);
+    velloro::test::runLoopFor(2500);
     wxEvtHandler::RemoveFilter(&ticks);
     EXPECT_EQ(0, ticks.timers);
     EXPECT_EQ(0, ticks.paints);
@@ -206,7 +197,7 @@ TEST_F(PanelTest, AReadyReportOfAnEarlierFileChangesNothing)
     wave->load(wxString::FromUTF8(mediaFile("speech.wav")));
     wxTheApp->ProcessPendingEvents();
     EXPECT_LT(wave->progress(), 1000) << "the earlier file's report marked the new one complete";
-    ASSERT_TRUE(runLoopUntil([this] { return wave->progress() == 1000; }, 20000));
+    ASSERT_TRUE(waitUntil([this] { return wave->progress() == 1000; }, 20000, "the second file loaded"));
     EXPECT_EQ(wxString(), wave->statusText());
     EXPECT_GT(wave->samples().size(), 1000u);
 }
@@ -244,7 +235,7 @@ TEST_F(PanelTest, ClickSeeksAndDragSelectsWithinTheRecording)
     // Playback reaching the end of the selection goes back to its start, paused; before its start, back too.
     seeks.clear();
     wave->setPosition(7200);
-    runLoopFor(50);
+    drain();
     ASSERT_EQ(2u, seeks.size());
     EXPECT_EQ(3000, seeks[0].ms);
     EXPECT_EQ(wxString(), seeks[0].text);
@@ -252,21 +243,20 @@ TEST_F(PanelTest, ClickSeeksAndDragSelectsWithinTheRecording)
     EXPECT_EQ(wxString("Pause"), seeks[1].text);
     seeks.clear();
     wave->setPosition(1000);
-    runLoopFor(50);
+    drain();
     ASSERT_EQ(1u, seeks.size());
     EXPECT_EQ(3000, seeks[0].ms);
     seeks.clear();
     wave->setPosition(5000);  // inside: nothing
-    runLoopFor(50);
+    drain();
     EXPECT_TRUE(seeks.empty());
 
     // A plain press clears the selection; one with Ctrl keeps it.
     moveTo(300, y);
-    sim.KeyDown(WXK_CONTROL);
+    velloro::test::keyDown(WXK_CONTROL);
     press();
     release();
-    sim.KeyUp(WXK_CONTROL);
-    runLoopFor(50);
+    velloro::test::keyUp(WXK_CONTROL);
     EXPECT_EQ(std::make_pair(3000, 7000), wave->getSelection());
     press();
     release();
@@ -286,7 +276,7 @@ TEST_F(PanelTest, AltWheelAsksForZoomAndZoomStaysInItsSteps)
         event.m_wheelDelta = 120;
         event.SetAltDown(alt);
         wave->GetEventHandler()->ProcessEvent(event);
-        runLoopFor(40);
+        drain();
     };
     wheel(true, false);
     EXPECT_EQ(4.0, wave->getZoom()) << "the wheel alone does not zoom";
@@ -353,10 +343,9 @@ TEST_F(PanelTest, GalleryWithSpeakersAndASelection)
     moveTo(140, y);
     release();
     moveTo(200, y + 12);
-    runLoopFor(150);
     wave->Refresh();
     wave->Update();
-    runLoopFor(100);
+    drain();
 
     const wxSize size = wave->GetClientSize();
     wxBitmap shot(size);
@@ -505,7 +494,7 @@ void PanelTest::theViewIsDecodedFirst()
         ASSERT_GT(view.first, 200000);
         // When the first sound arrives, it is the view's, and the beginning is not decoded yet.
         bool inView = false, atStart = false;
-        ASSERT_TRUE(runLoopUntil(
+        ASSERT_TRUE(waitUntil(
             [&] {
                 if (!soundBetween(wave->samples(), 0, length))
                     return false;
@@ -513,11 +502,11 @@ void PanelTest::theViewIsDecodedFirst()
                 atStart = soundBetween(wave->samples(), 0, 60000);
                 return true;
             },
-            20000));
+            20000, "the first sound arrives"));
         EXPECT_TRUE(inView);
         EXPECT_FALSE(atStart) << "decoding began at the beginning";
         // Then the rest.
-        ASSERT_TRUE(runLoopUntil([this] { return wave->progress() == 1000; }, 30000));
+        ASSERT_TRUE(waitUntil([this] { return wave->progress() == 1000; }, 30000, "the whole recording decoded"));
         EXPECT_EQ(wxString(), wave->statusText());
         EXPECT_NEAR(length * 64.0 / 1000, static_cast<double>(wave->samples().size() / 2), 64);
         for (int t = 0; t + 12600 <= length; t += 12600)
@@ -559,7 +548,7 @@ wxImage sameAsTheWholePicture(wxWindow* window)
     const wxImage onScreen = fromServer(window);
     window->Refresh();
     window->Update();
-    runLoopFor(100);
+    drain();
     const wxImage whole = fromServer(window);
     EXPECT_EQ(whole.GetSize(), onScreen.GetSize());
     if (whole.GetSize() != onScreen.GetSize())
@@ -588,10 +577,10 @@ TEST_F(PanelTest, WhatStandsOnTheScreenWhileDecodingIsTheWholePicture)
     wave->setLength(12600 * 24);
     wave->setPosition(0);
     wave->load(wxString::FromUTF8(file));
-    ASSERT_TRUE(runLoopUntil([this] { return wave->progress() >= 600; }, 20000));
+    ASSERT_TRUE(waitUntil([this] { return wave->progress() >= 600; }, 20000, "six tenths decoded"));
     ASSERT_LT(wave->progress(), 1000) << "decoded before the picture could be caught half drawn";
     wave->source()->stop();  // no more reports: the picture stays as it is
-    runLoopFor(2 * Waveform::kRepaintMs + 150);
+    waitOutTheRepaintPeriod();
     const wxImage whole = sameAsTheWholePicture(wave);
     // The half-decoded picture and its progress text are there to compare.
     const int h = whole.GetHeight();
@@ -608,7 +597,7 @@ TEST_F(PanelTest, WhatStandsOnTheScreenWhenDecodingEndsIsTheWholePicture)
     wave->doZoom(0.25);
     wave->setPosition(0);
     ASSERT_TRUE(loadAndWait(file, 12600 * 24));
-    runLoopFor(150);
+    drain();
     const wxImage whole = sameAsTheWholePicture(wave);
     EXPECT_TRUE(wave->statusText().empty()) << wave->statusText();
     EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, whole.GetHeight() - Waveform::BAND_HEIGHT), 200);
@@ -647,13 +636,13 @@ TEST_F(PanelTest, ColumnsKeptBetweenPaintsShowWhatAPaintFromNothingShows)
         wave->setLength(12600 * 24);
         wave->setPosition(0);
         wave->load(wxString::FromUTF8(file));
-        ASSERT_TRUE(runLoopUntil([this] { return wave->progress() >= 300; }, 20000));  // (and drawn)
+        ASSERT_TRUE(waitUntil([this] { return wave->progress() >= 300; }, 20000, "three tenths decoded"));  // (and drawn)
         c.change();
-        runLoopFor(50);
+        drain();
         EXPECT_EQ(c.zoom, wave->getZoom());
         if (wave->progress() < 1000)
             wave->source()->stop();  // no more reports: the picture stays as it is
-        runLoopFor(2 * Waveform::kRepaintMs + 150);
+        waitOutTheRepaintPeriod();
         wave->forgetDrawnColumns();
         const wxImage whole = sameAsTheWholePicture(wave);
         EXPECT_GT(countColour(whole, WAVEFORM_LINE_COLOUR, Waveform::BAND_HEIGHT, whole.GetHeight() - Waveform::BAND_HEIGHT), 200);
@@ -666,15 +655,15 @@ TEST_F(PanelTest, TheProgressTextLooksAsTheToolkitDrawsIt)
     // be the toolkit's own drawing of the same text, pixel for pixel, at the same place.
     const std::string file = waveform_test::fiveMinutes();
     ASSERT_FALSE(file.empty());
-    sim.MouseMove(wxPoint(900, 700));  // (the pointer's time label stays out of the way)
+    velloro::test::moveTo(wxPoint(900, 700));  // (the pointer's time label stays out of the way)
     wave->doZoom(0.25);
     wave->setLength(12600 * 24);
     wave->setPosition(0);
     wave->load(wxString::FromUTF8(file));
-    ASSERT_TRUE(runLoopUntil([this] { return wave->progress() >= 300; }, 20000));
+    ASSERT_TRUE(waitUntil([this] { return wave->progress() >= 300; }, 20000, "three tenths decoded"));
     if (wave->progress() < 1000)
         wave->source()->stop();
-    runLoopFor(2 * Waveform::kRepaintMs + 150);
+    waitOutTheRepaintPeriod();
     const wxString text = wave->statusText();
     ASSERT_TRUE(text.StartsWith("Waveform is loading")) << text;
 
@@ -696,10 +685,10 @@ TEST_F(PanelTest, TheProgressTextLooksAsTheToolkitDrawsIt)
         dc.DrawText(text, box.x, box.y);
     });
     other->Show();
-    runLoopUntil([other] { return other->IsShownOnScreen(); }, 3000);
+    ASSERT_TRUE(waitUntil([other] { return velloro::test::isMapped(other); }, 10000, "the reference window is shown"));
     reference->Refresh();
     reference->Update();
-    runLoopFor(100);
+    drain();
     ASSERT_FALSE(box.IsEmpty());
     const wxImage mine = velloro::test::windowPixels(wave);
     const wxImage theirs = velloro::test::windowPixels(reference);

@@ -194,14 +194,20 @@ TEST_P(Sources, ANewStartDropsTheEarlierRecording)
     ASSERT_FALSE(speech.empty());
     ASSERT_FALSE(silence.empty());
     // A restart while the first file's reports are still queued, as a new file opened at once.
-    // The first file's reports pile up in the queue meanwhile (the loop does not run).
+    // The first file's reports pile up in the queue meanwhile: the loop does not run while this thread
+    // waits for the first pairs the decoder writes to the store.
     ASSERT_EQ(0, source->start(speech, 0, -1, 64));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Waveform::store().size() < 2 * 64 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::yield();
+    ASSERT_GE(Waveform::store().size(), 2u * 64) << "the first recording's decoder wrote no second of pairs";
     const int64_t began = lv::player::steadyNowNs();
     ASSERT_EQ(0, source->start(silence, 0, -1, 64));
-    ASSERT_TRUE(runLoopUntil([&] { return handler.finishedCount > 0; }, 20000));
+    // The source has ended the second start once it tells how (it counts no completion after that): a
+    // completion of the first start would have reached the handler before.
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return source->result() != Waveform::RESULT_RUNNING; }, 20000,
+                                         "the second start finishes"));
     const int64_t done = lv::player::steadyNowNs();
-    velloro::test::runLoopFor(300);
     EXPECT_EQ(1, handler.finishedCount);
     EXPECT_LT(done - began, int64_t(15000) * 1000000);
     const std::vector<int> pairs = source->getSamples();

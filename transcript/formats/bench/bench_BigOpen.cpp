@@ -16,7 +16,6 @@
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,11 +25,13 @@
 #include "core/CommonUtil.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextCtrls.h"
 #include "transcript/TextPanel.h"
 #include "transcript/bench/BenchSupport.h"
+#include "transcript/bench/RealKeys.h"
 #include "transcript/formats/TranscriptHandlers.h"
 
 namespace {
@@ -103,11 +104,9 @@ void BM_BigOpenUntilKey(benchmark::State& state)
     sizer->Add(editor, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Show();
-    frame->Raise();
-    editor->SetFocus();
-    if (!velloro::test::runLoopUntil([editor] { return wxWindow::FindFocus() == editor; }, 5000))
+    if (!velloro::test::focus(editor, 10000))
         state.SkipWithError("the panel does not take the keyboard");
-    velloro::test::runLoopFor(50);
+    velloro::test::drain();
 
     using Clock = std::chrono::steady_clock;
     double laidOut = -1;
@@ -122,8 +121,10 @@ void BM_BigOpenUntilKey(benchmark::State& state)
             break;
         }
         const long before = editor->GetLastPosition();
-        wxUIActionSimulator().Char('k');
-        if (!velloro::test::runLoopUntil([&] { return editor->GetLastPosition() != before; }, 600000)) {
+        // Through the X server's test extension: the toolkit's key simulator waits a fixed time per key,
+        // which would be measured with the key.
+        if (!benchsupport::sendRealKey('k') ||
+            !velloro::test::waitUntil([&] { return editor->GetLastPosition() != before; }, 600000, "the key reaches the editor")) {
             state.SkipWithError("the key never arrived");
             break;
         }
@@ -133,8 +134,8 @@ void BM_BigOpenUntilKey(benchmark::State& state)
         // Until the rest is laid out (the window answers keys meanwhile); -1: not within two minutes.
         if (velloro::test::runLoopUntil([panel] { return !panel || !panel->isLayoutPending(); }, 120000))
             laidOut = std::chrono::duration<double>(Clock::now() - start).count();
-        // What stays once the load's passing copies are gone (a moment for the idle work that follows).
-        velloro::test::runLoopFor(200);
+        // What stays once the load's passing copies are gone (once the idle work that follows is done).
+        velloro::test::drain();
         residentLaidOut = residentMb();
         heapLaidOut = heapMb();
         state.ResumeTiming();
@@ -148,7 +149,8 @@ void BM_BigOpenUntilKey(benchmark::State& state)
     state.counters["paragraphs"] = static_cast<double>(editor->GetBuffer().GetChildCount());
     state.SetLabel(toolkit ? "toolkit's own control" : "transcript panel");
     frame->Destroy();
-    velloro::test::runLoopFor(50);
+    velloro::test::waitUntil([frame] { return !wxTheApp->IsScheduledForDestruction(frame); }, 10000,
+                             "the window is deleted");
     sharedCommandProcessor = nullptr;
     wxRichTextBuffer::CleanUpHandlers();
 }

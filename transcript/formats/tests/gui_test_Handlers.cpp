@@ -6,6 +6,7 @@
 #include "core/Stores.h"
 #include "core/UserMessages.h"
 #include "transcript/formats/HandlerSupport.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/formats/PlainTextHandler.h"
@@ -20,8 +21,8 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
         sizer->Add(comment, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Show();
-        runLoopUntil([this] { return frame->IsShownOnScreen(); }, 5000);
+        ASSERT_TRUE(waitUntil([this] { return velloro::test::isMapped(frame); }, 10000, "the editors' window is on the screen"));
 
         installTranscriptHandlers();
     }
@@ -62,8 +63,10 @@ protected:
         wxRichTextBuffer::CleanUpHandlers();
         transcriptCtrl = nullptr;
         commentCtrl = nullptr;
-        frame->Destroy();
-        runLoopFor(50);
+        wxFrame* closing = frame;
+        closing->Destroy();
+        waitUntil([closing] { return !wxTheApp->IsScheduledForDestruction(closing); }, 10000,
+                  "the editors' window is deleted");
         sharedCommandProcessor = nullptr;
         delete processor;
         prefs = nullptr;
@@ -100,7 +103,7 @@ TEST_F(EditorFiles, TranscriptAndCommentTravelTogether)
         comment->clearContent();
         ASSERT_TRUE(text->IsEmpty());
         ASSERT_TRUE(text->LoadFile(path, wxRICHTEXT_TYPE_ANY)) << name;
-        runLoopFor(100);  // the editors lay out and paint what was loaded
+        drain();  // the editors lay out and paint what was loaded
         EXPECT_EQ(text->GetValue(), textBefore) << name;
         EXPECT_EQ(comment->GetValue(), "recorded on Monday") << name;
         EXPECT_FALSE(comment->CanUndo());
@@ -138,7 +141,8 @@ TEST_F(EditorFiles, PageWidthQuestionComesAfterTheEditorHasLoaded)
 
     ASSERT_TRUE(text->LoadFile(wxString::FromUTF8(dir.file("fixed.rtf")), wxRICHTEXT_TYPE_ANY));
     EXPECT_EQ(asked, 0);  // not in the middle of the editor's load
-    ASSERT_TRUE(runLoopUntil([&] { return asked == 1; }, 5000));
+    drain();
+    ASSERT_EQ(asked, 1);
     EXPECT_EQ(textWhenAsked, "fixed text");
     EXPECT_EQ(prefs->getString(STATIC_PAGE_WIDTH), "1");
     wxRichTextAttr style;
@@ -149,7 +153,7 @@ TEST_F(EditorFiles, PageWidthQuestionComesAfterTheEditorHasLoaded)
     prefs->setString(STATIC_PAGE_WIDTH, "0");
     ASSERT_TRUE(text->LoadFile(wxString::FromUTF8(dir.file("fixed.rtf")), wxRICHTEXT_TYPE_ANY));
     ASSERT_TRUE(text->LoadFile(wxString::FromUTF8(dir.file("other.rtf")), wxRICHTEXT_TYPE_ANY));
-    runLoopFor(300);
+    drain();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(prefs->getString(STATIC_PAGE_WIDTH), "0");
     EXPECT_EQ(text->GetValue(), "other");

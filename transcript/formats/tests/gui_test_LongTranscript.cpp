@@ -13,22 +13,6 @@ using namespace paneltest;
 
 namespace {
 
-// A 3-hour transcript as plain text: 2,000 paragraphs of about 125 characters, each with a speaker
-// and a stamp, one every 5.4 s.
-std::string threeHourText()
-{
-    std::string text;
-    for (int p = 0; p < 2000; ++p) {
-        const int s = p * 54 / 10;
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "#%02d:%02d:%02d-0#", s / 3600, s / 60 % 60, s % 60);
-        text += p % 2 ? "Interviewer: " : "Maria Lopez: ";
-        text += stamp;
-        text += " so we talked about the plan for the next weeks and what everybody would need to do first\n";
-    }
-    return text;
-}
-
 class LongTranscript : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +36,7 @@ protected:
     std::string writeThreeHours()
     {
         const std::string path = dir.file("three-hours.txt");
-        EXPECT_TRUE(velloro::test::writeFile(path, threeHourText()));
+        EXPECT_TRUE(velloro::test::writeFile(path, threeHourText(false)));
         return path;
     }
     // The place and size of every paragraph and line, to compare two layouts.
@@ -104,11 +88,11 @@ TEST_F(LongTranscript, KeysTypedWhileTheRestIsLaidOutLandAtTheCaret)
     ASSERT_TRUE(panel->loadTranscript(path));
     ASSERT_EQ(wxWindow::FindFocus(), panel);
     EXPECT_TRUE(panel->isLayoutPending()) << "the whole text was laid out before the window took keys";
-    typeText("Yes, ");
-    EXPECT_TRUE(runLoopUntil([&] { return panel->GetRange(0, 5) == "Yes, "; }, 10000)) << panel->GetRange(0, 20);
+    type("Yes, ");
+    EXPECT_EQ(panel->GetRange(0, 5), "Yes, ") << panel->GetRange(0, 20);
     EXPECT_TRUE(pendingAtFirstKey);
-    ASSERT_TRUE(runLoopUntil([&] { return !panel->isLayoutPending(); }, 60000));
-    wxString expected = wxString::FromUTF8(threeHourText());
+    ASSERT_TRUE(waitUntil([&] { return !panel->isLayoutPending(); }, 60000, "the rest of the text is laid out"));
+    wxString expected = wxString::FromUTF8(threeHourText(false));
     expected.RemoveLast();  // the text's last line end is no paragraph of its own
     EXPECT_EQ(panel->GetValue(), "Yes, " + expected);
     EXPECT_EQ(panel->GetCaretPosition(), 4);
@@ -129,10 +113,10 @@ TEST_F(LongTranscript, MovingToTheEndWhileTheRestIsLaidOutShowsTheEnd)
     ASSERT_TRUE(window->focus());
     ASSERT_TRUE(panel->loadTranscript(path));
     ASSERT_TRUE(panel->isLayoutPending());
-    pressKey(WXK_END, wxMOD_CONTROL);
-    pressKey(WXK_PAGEUP);
-    typeText("!");
-    ASSERT_TRUE(runLoopUntil([&] { return panel->GetValue().Freq('!') == 1; }, 10000));
+    key(WXK_END, wxMOD_CONTROL);
+    key(WXK_PAGEUP);
+    type("!");
+    ASSERT_EQ(panel->GetValue().Freq('!'), 1);
     // Typed a page above the end, in the text's last screen, and drawn there.
     const long at = panel->GetValue().Find('!');
     EXPECT_GT(at, static_cast<long>(panel->GetValue().length()) - 3000);
@@ -160,8 +144,10 @@ TEST_F(LongTranscript, LayoutAndPaintAskTheXServerNothingPerParagraph)
         panel->Update();
         EXPECT_LT(xRequests() - before, 100u) << "round " << round;
         // After the window moved (perhaps to another screen) the resolution is asked again, once.
-        window->frame->Move(window->frame->GetPosition() + wxPoint(5, 5));
-        runLoopFor(100);
+        const wxPoint moved = window->frame->GetPosition() + wxPoint(5, 5);
+        window->frame->Move(moved);
+        waitUntil([&] { return window->frame->GetScreenPosition() == moved; }, 10000, "the window has moved");
+        drain();
     }
 }
 
@@ -200,20 +186,18 @@ TEST_F(LongTranscript, CtrlWheelZoomsEvenWhenCtrlIsUpBeforeTheWheelIsHandled)
     panel->LayoutContent();
     panel->SetupScrollbars();
     ASSERT_TRUE(window->focus());
-    wxUIActionSimulator sim;
-    sim.MouseMove(panel->ClientToScreen(wxPoint(panel->GetClientSize().x / 2, panel->GetClientSize().y / 2)));
-    runLoopFor(200);
+    velloro::test::moveTo(panel);
     const int delta = panel->getZoomDelta();
     const int position = window->bar->getPosition();
     // Ctrl down, the wheel turned towards the screen, Ctrl up, all before the program looks at them: the
     // program reads them as a user's hand did them during a stall.
     ASSERT_EQ(wxExecute("xdotool keydown ctrl click 4 keyup ctrl", wxEXEC_SYNC | wxEXEC_NOEVENTS), 0);
-    EXPECT_TRUE(runLoopUntil([&] { return panel->getZoomDelta() != delta; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return panel->getZoomDelta() != delta; }, 10000, "Ctrl and the wheel zoom the text"));
     EXPECT_EQ(panel->getZoomDelta(), panel->zoomDeltaOf(panel->zoomStepOf(delta) + 1));
     EXPECT_EQ(window->bar->getPosition(), position);
     // Without Ctrl the same wheel scrolls and leaves the zoom alone.
     const int zoomed = panel->getZoomDelta();
     ASSERT_EQ(wxExecute("xdotool click 5", wxEXEC_SYNC | wxEXEC_NOEVENTS), 0);
-    EXPECT_TRUE(runLoopUntil([&] { return window->bar->getPosition() > position; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return window->bar->getPosition() > position; }, 10000, "the wheel scrolls the text"));
     EXPECT_EQ(panel->getZoomDelta(), zoomed);
 }

@@ -73,12 +73,12 @@ TEST_F(PanelFiles, ATranscriptWrittenInThePanelComesBackInANewPanel)
         SpeakerRegistry::instance().addSpeaker("Tom")->setColour(30, 30, 200);
         panel->clearContent();
         ASSERT_TRUE(window->focus());
-        typeText("Maria: We came in March");
+        type("Maria: We came in March");
         panel->setMediaTime(4200);
-        pressKey(WXK_RETURN);
-        typeText("and it was cold");
+        key(WXK_RETURN);
+        type("and it was cold");
         panel->setMediaTime(9100);
-        pressKey(WXK_RETURN);
+        key(WXK_RETURN);
         const wxString written = panel->GetValue();
         ASSERT_EQ(written, "Maria: We came in March #00:00:04-2#\n\nTom and it was cold #00:00:09-1#\n\nMaria ");
         const std::string path = dir.file(std::string("interview.") + extension);
@@ -148,8 +148,8 @@ TEST_F(PanelFiles, ATemplateDeclaredByAFileIsOfferedAndChecked)
         stores->prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
         const std::string path = writeFile("declared.rtf", rtfWithSize(24, c.info));
         DialogAnswer answer(c.answer);
-        ASSERT_TRUE(panel->loadTranscript(path)) << c.info;
-        runLoopFor(50);
+        ASSERT_TRUE(panel->loadTranscript(path)) << c.info;  // a box is answered before the load returns
+        drain();
         EXPECT_EQ(answer.shown(), c.boxes) << c.info;
         EXPECT_EQ(stores->prefs.getString(TIMESTAMP_FORMAT), c.templateAfter) << c.info;
     }
@@ -179,8 +179,8 @@ TEST_F(PanelFiles, ATemplateFoundInTheStampsOfAnOpenedFileIsOfferedAndTheEstimat
         stores->prefs.setString(TIMESTAMP_FORMAT, "#HH:MM:SS-m#");
         const std::string path = writeFile("stamps.txt", c.text);
         DialogAnswer answer(c.answer);
-        ASSERT_TRUE(panel->loadTranscript(path)) << c.says;
-        runLoopFor(50);
+        ASSERT_TRUE(panel->loadTranscript(path)) << c.says;  // a box is answered before the load returns
+        drain();
         EXPECT_EQ(answer.shown(), c.boxes) << c.says;
         EXPECT_TRUE(answer.text().Contains(c.says)) << answer.text();
         EXPECT_EQ(stores->prefs.getString(TIMESTAMP_FORMAT), c.templateAfter) << c.says;
@@ -197,7 +197,7 @@ TEST_F(PanelFiles, AFileThatCannotBeLoadedChangesNothingAfterTheLoad)
     DialogAnswer answer(MessageDlg::ID_OK);
     EXPECT_FALSE(panel->loadTranscript(dir.file("missing.rtf")));
     EXPECT_FALSE(panel->loadTranscript(writeFile("unknown.abc", "12:34 12:34")));
-    runLoopFor(50);
+    drain();
     EXPECT_EQ(answer.shown(), 0);
     EXPECT_EQ(speakerNames(), std::vector<std::string>{"Kept"});
     EXPECT_TRUE(TextPanel::isKnownExtension("rtf"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 class LvDialog;
@@ -17,9 +18,11 @@ namespace dialogtest {
 void resetStores();
 // True once the window is mapped on the X server (focus and input can reach it).
 bool isMapped(wxWindow* window);
-// Waits (running the event loop) until the window is mapped.
-bool waitMapped(wxWindow* window, int timeoutMs = 5000);
-// Real mouse and keyboard input (XTest), then a short turn of the event loop.
+// Waits (running the event loop) until the window is mapped, failing the test after the bound, and
+// serves what showing it started.
+bool waitMapped(wxWindow* window, int timeoutMs = 10000);
+// Real mouse and keyboard input through the test driver (testsupport/Driver.h): each returns once the
+// program has served the input and what it caused.
 void moveMouseTo(const wxPoint& screen);
 void clickAt(const wxPoint& screen);
 void clickWindow(wxWindow* window);
@@ -27,7 +30,16 @@ void pressKey(int keyCode, int modifiers = 0);
 void typeText(const wxString& text);
 // Shows the dialog modally; the script runs inside its loop once it is mapped. A watchdog ends a
 // dialog still open after timeoutMs, and the result is then -999.
-int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs = 8000);
+int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs = 20000);
+// What the X server shows of a window's drawing area, pixel by pixel of the screen: at a scale factor of
+// 2 twice the window's size each way. An invalid image when it cannot be read.
+wxImage devicePixels(wxWindow* window);
+// Pixels in the mask colour or a blend of it with a grey (the fringe an anti-aliased or scaled edge
+// leaves on a masked picture): none may show on the screen.
+int maskColouredPixels(const wxImage& image);
+// True when the test runs at a scale factor of 2 (GDK_SCALE=2): the checks made only there fail when
+// the toolkit does not scale then.
+bool runsAtScaleTwo();
 // Writes what the X server shows of the top-level window to folder/name.png (the folder is made when
 // missing); false when nothing could be captured or written.
 bool saveShot(wxWindow* window, const wxString& folder, const wxString& name);

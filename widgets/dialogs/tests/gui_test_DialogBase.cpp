@@ -5,9 +5,9 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include "DialogTestSupport.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/dialogs/LvDialog.h"
@@ -15,8 +15,8 @@
 #include "widgets/dialogs/ModalWindowStack.h"
 
 using namespace dialogtest;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -71,8 +71,7 @@ TEST_F(DialogBaseTest, EscapeCancelsTabMovesFocusAndEnterClicksTheFocusedButton)
     LvButton* cancel = nullptr;
     LvDialog* d = makeDialog(frame, &ok, &cancel);
     EXPECT_EQ(showModalWith(d, [&] {
-                  ok->SetFocus();
-                  runLoopFor(50);
+                  velloro::test::focus(ok);
                   pressKey(WXK_ESCAPE);
               }),
               wxID_CANCEL);
@@ -80,8 +79,7 @@ TEST_F(DialogBaseTest, EscapeCancelsTabMovesFocusAndEnterClicksTheFocusedButton)
     bool tabbed = false;
     bool tabbedBack = false;
     EXPECT_EQ(showModalWith(d, [&] {
-                  ok->SetFocus();
-                  runLoopFor(50);
+                  velloro::test::focus(ok);
                   pressKey(WXK_TAB);
                   tabbed = wxWindow::FindFocus() == cancel;
                   pressKey(WXK_TAB, wxMOD_SHIFT);
@@ -100,7 +98,7 @@ TEST_F(DialogBaseTest, CloseRequestCancelsAndTheDialogSurvives)
     LvDialog* d = makeDialog(frame);
     wxWeakRef<LvDialog> alive(d);
     EXPECT_EQ(showModalWith(d, [&] { d->Close(); }), wxID_CANCEL);
-    runLoopFor(50);
+    drain();
     ASSERT_TRUE(alive);
     EXPECT_FALSE(d->IsShown());
     d->Destroy();
@@ -119,7 +117,7 @@ TEST_F(DialogBaseTest, NestedModalDialogsReturnInsideOut)
             EXPECT_EQ(topModalWindow(), inner);
             // Ending the outer dialog first cannot make its showModal return before the inner one.
             outer->accept();
-            runLoopFor(100);
+            drain();
             inner->cancel();
         });
         innerReturnedFirst = outer->isModalRunning();
@@ -136,21 +134,21 @@ TEST_F(DialogBaseTest, ModalDialogConfinesInputAndAClickOnTheMainWindowIsSwallow
     int mainClicks = 0;
     auto* mainButton = new LvButton(frame, 401, wxPoint(10, 10), wxSize(80, 24), "Main");
     frame->Bind(wxEVT_COMMAND_BUTTON_CLICKED, [&](wxCommandEvent&) { ++mainClicks; }, 401);
-    runLoopFor(100);
-    clickWindow(mainButton);
-    runLoopUntil([&] { return mainClicks == 1; }, 2000);
-    ASSERT_EQ(mainClicks, 1);
+    // The frame stretches its only child over its client area: the button is clicked near its corner,
+    // where the dialog does not cover it.
+    const wxPoint visible(20, 12);
+    velloro::test::click(mainButton, visible);
+    ASSERT_TRUE(waitUntil([&] { return mainClicks == 1; }, 5000, "the main window's button is clicked"));
 
     LvButton* ok = nullptr;
     LvDialog* d = makeDialog(frame, &ok);
     d->moveOnDisplay(frame->GetScreenPosition() + wxPoint(300, 200));
     EXPECT_EQ(showModalWith(d, [&] {
-                  clickWindow(mainButton);
-                  runLoopFor(100);
+                  velloro::test::click(mainButton, visible);
                   clickWindow(ok);
               }),
               wxID_OK);
-    runLoopFor(100);
+    drain();
     EXPECT_EQ(mainClicks, 1);
     d->Destroy();
 }
@@ -198,10 +196,11 @@ TEST_F(DialogBaseTest, DelayedShowIsCancelledByAnExplicitHide)
     LvDialog* d = makeDialog(frame);
     d->showDelayed(300, true);
     d->Show(false);
-    runLoopFor(500);
+    // Past the time the delayed show was due: what is tested is that nothing comes then.
+    velloro::test::runLoopFor(500);
     EXPECT_FALSE(d->IsShown());
     d->showDelayed(100, true);
-    EXPECT_TRUE(runLoopUntil([&] { return d->IsShown(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return d->IsShown(); }, 5000, "the delayed show comes"));
     d->Show(false);
     d->Destroy();
 }
@@ -212,7 +211,6 @@ TEST_F(DialogBaseTest, ClickOutsideCancelsButNotOnAFriendOrInside)
     auto* other = new LvButton(frame, 403, wxPoint(10, 60), wxSize(80, 24), "Other");
     int otherClicks = 0;
     frame->Bind(wxEVT_COMMAND_BUTTON_CLICKED, [&](wxCommandEvent&) { ++otherClicks; }, 403);
-    runLoopFor(100);
 
     LvDialog* pop = makeDialog(frame);
     pop->disableCloseOnMouseLeave();
@@ -228,7 +226,8 @@ TEST_F(DialogBaseTest, ClickOutsideCancelsButNotOnAFriendOrInside)
     clickWindow(other);  // outside: cancels, and the click still works
     EXPECT_FALSE(pop->IsShown());
     EXPECT_EQ(pop->getEndCode(), wxID_CANCEL);
-    runLoopUntil([&] { return otherClicks == 1; }, 2000);
+    EXPECT_TRUE(waitUntil([&] { return otherClicks == 1; }, 5000, "the click outside still clicks its button"));
+    drain();
     EXPECT_EQ(otherClicks, 1);
     pop->Destroy();
 }
@@ -259,10 +258,11 @@ TEST_F(DialogBaseTest, OwnerMovingHidesAPopupWithoutEndingIt)
     unrelated->Show();
     waitMapped(unrelated);
     unrelated->Move(60, 620);
-    runLoopFor(200);
+    waitUntil([&] { return unrelated->GetScreenPosition() == wxPoint(60, 620); }, 5000, "the other frame moves");
+    drain();
     EXPECT_TRUE(pop->IsShown());
     frame->Move(130, 120);
-    EXPECT_TRUE(runLoopUntil([&] { return !pop->IsShown(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !pop->IsShown(); }, 5000, "the owner's move hides the pop-up"));
     EXPECT_EQ(pop->getEndCode(), -1);
     unrelated->Destroy();
     pop->Destroy();
@@ -275,28 +275,19 @@ TEST_F(DialogBaseTest, DraggingMovesTheDialogUnlessDisabled)
     d->Show(true);
     waitMapped(d);
     const wxPoint start = d->GetPosition();
-    wxUIActionSimulator sim;
-    sim.MouseMove(start + wxPoint(5, 5));
-    runLoopFor(60);
-    sim.MouseDown();
-    runLoopFor(60);
-    sim.MouseMove(start + wxPoint(45, 25));
-    runLoopFor(60);
-    sim.MouseMove(start + wxPoint(65, 45));
-    runLoopFor(100);
-    sim.MouseUp();
-    runLoopFor(100);
-    EXPECT_EQ(d->GetPosition(), start + wxPoint(60, 40));
+    moveMouseTo(start + wxPoint(5, 5));
+    velloro::test::press();
+    moveMouseTo(start + wxPoint(45, 25));
+    moveMouseTo(start + wxPoint(65, 45));
+    velloro::test::release();
+    EXPECT_TRUE(waitUntil([&] { return d->GetPosition() == start + wxPoint(60, 40); }, 5000,
+                          "the dialog follows the drag"));
     d->disableDragging();
     const wxPoint now = d->GetPosition();
-    sim.MouseMove(now + wxPoint(5, 5));
-    runLoopFor(60);
-    sim.MouseDown();
-    runLoopFor(60);
-    sim.MouseMove(now + wxPoint(55, 55));
-    runLoopFor(100);
-    sim.MouseUp();
-    runLoopFor(100);
+    moveMouseTo(now + wxPoint(5, 5));
+    velloro::test::press();
+    moveMouseTo(now + wxPoint(55, 55));
+    velloro::test::release();
     EXPECT_EQ(d->GetPosition(), now);
     d->Show(false);
     d->Destroy();

@@ -8,11 +8,13 @@
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "DialogTestSupport.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
@@ -27,7 +29,7 @@
 #include "core/SharedConstants.h"
 
 using namespace dialogtest;
-using velloro::test::runLoopFor;
+using velloro::test::drain;
 
 namespace {
 
@@ -39,22 +41,6 @@ bool capture(wxWindow* window, const wxString& name, wxImage* shot = nullptr)
     if (shot)
         shot->LoadFile(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     return true;
-}
-
-// Pixels in the mask colour or a blend of it with a grey (the fringe an anti-aliased edge leaves on a
-// masked picture): none may show on the screen.
-int maskColouredPixels(const wxImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            const int red = r - g, blue = b - g;  // the blend keeps blue at 0.8 of red above the grey
-            if (red >= 24 && std::abs(blue * 5 - red * 4) <= 5 * 12)
-                ++count;
-        }
-    }
-    return count;
 }
 
 wxColour pixel(const wxImage& image, int x, int y)
@@ -169,7 +155,7 @@ TEST(DialogGallery, EveryDialogAndPopup)
     for (const char* c : {"Arial", "Courier New", "DejaVu Sans", "Liberation Serif", "Noto Sans", "Times New Roman"})
         choices.Add(c);
     auto* drop = new DropDownCtrl(main, 700, "DejaVu Sans", choices, wxPoint(60, 400), wxSize(200, 24));
-    runLoopFor(100);
+    drain();
     drop->showList();
     waitMapped(drop->getPopup());
     EXPECT_TRUE(capture(drop->getPopup(), "drop-down-list", &shot));
@@ -204,7 +190,7 @@ TEST(DialogGallery, EveryDialogAndPopup)
     auto* tools = new ToolPopup(main, 102, wxPoint(700, 500), wxDefaultSize);
     tools->SetBackgroundColour(wxColour(116, 116, 116));
     tools->addItem(wxBitmap(bin), 101, wxBitmap(binHover));
-    runLoopFor(100);
+    drain();
     EXPECT_TRUE(capture(frame, "tool-popup-and-drop-down-on-main-window", &shot));
     EXPECT_EQ(maskColouredPixels(shot), 0);
     // The anchor button keeps its own size; the main window's grey shows around it.
@@ -215,8 +201,9 @@ TEST(DialogGallery, EveryDialogAndPopup)
     const wxPoint inTools = tools->GetPosition() + frameOrigin + wxPoint(tools->GetSize().x / 2, tools->GetSize().y / 2);
     EXPECT_NE(pixel(shot, inTools.x, inTools.y), wxColour(98, 98, 98));
 
+    wxWeakRef<wxFrame> gone(frame);
     frame->Destroy();
-    runLoopFor(100);
+    velloro::test::waitUntil([&gone] { return !gone; }, 10000, "the gallery's main window is destroyed");
 }
 
 }  // namespace

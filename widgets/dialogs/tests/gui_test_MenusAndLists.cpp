@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
-#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "DialogTestSupport.h"
 #include "core/AppFonts.h"
 #include "core/Stores.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvTextCtrl.h"
@@ -19,8 +20,8 @@
 #include "widgets/dialogs/ToolPopup.h"
 
 using namespace dialogtest;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -42,8 +43,9 @@ protected:
     }
     void TearDown() override
     {
+        wxWeakRef<wxFrame> gone(frame);
         frame->Destroy();
-        runLoopFor(50);
+        waitUntil([&gone] { return !gone; }, 10000, "the test's main window is destroyed");
         EXPECT_TRUE(LvDialog::shownDialogs().empty());
         EXPECT_TRUE(LvMenuPopup::allMenus().empty());
     }
@@ -70,7 +72,7 @@ TEST_F(MenuTest, HoverMenusOpenOneAtATimeAndItemClicksReachTheOwner)
     EXPECT_EQ(save->getItems().size(), 4u);
 
     moveMouseTo(anchorA->GetScreenPosition() + wxPoint(40, 15));
-    ASSERT_TRUE(runLoopUntil([&] { return save->IsShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return save->IsShown(); }, 5000, "the hover opens the menu"));
     waitMapped(save);
     EXPECT_FALSE(save->getItems().back()->IsShown());
     EXPECT_EQ(save->GetSize().x, 250);
@@ -84,7 +86,7 @@ TEST_F(MenuTest, HoverMenusOpenOneAtATimeAndItemClicksReachTheOwner)
     save->popup();
     waitMapped(save);
     clickWindow(save->getItems()[1]);
-    EXPECT_TRUE(runLoopUntil([&] { return !buttonEvents.empty(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !buttonEvents.empty(); }, 5000, "the item's click reaches the owner"));
     EXPECT_FALSE(save->IsShown());
     ASSERT_EQ(buttonEvents.size(), 1u);
     EXPECT_EQ(buttonEvents[0].first, 602);
@@ -102,7 +104,7 @@ TEST_F(MenuTest, LeavingTheAnchorDownwardsKeepsTheMenuOpen)
     menu->attachToAnchor(anchorA);
     const wxPoint a = anchorA->GetScreenPosition();
     moveMouseTo(a + wxPoint(40, 15));
-    ASSERT_TRUE(runLoopUntil([&] { return menu->IsShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return menu->IsShown(); }, 5000, "the hover opens the menu"));
     waitMapped(menu);
     moveMouseTo(a + wxPoint(40, 28));
     moveMouseTo(a + wxPoint(40, 40));  // down into the menu
@@ -126,7 +128,7 @@ TEST_F(MenuTest, RecentFilesSurviveARestartNewestFirstAndAClickSendsThePath)
     }
     // A stale duplicate left in the store by an older version: it must not come back.
     prefsStore->setString("LAST_TRANSCRIPT_4", "/t/c.rtf");
-    runLoopFor(50);
+    drain();
 
     auto* menu = new LvLastFilesMenuPopup(frame, 194, "LAST_TRANSCRIPT_", true);
     menu->addItem("New", 156, "");
@@ -147,8 +149,8 @@ TEST_F(MenuTest, RecentFilesSurviveARestartNewestFirstAndAClickSendsThePath)
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[1]->GetToolTipText(), "/t/c.rtf");
     clickWindow(files[1]);
-    EXPECT_TRUE(runLoopUntil([&] { return !buttonEvents.empty(); }, 2000));
-    runLoopFor(100);
+    EXPECT_TRUE(waitUntil([&] { return !buttonEvents.empty(); }, 5000, "the item's click reaches the owner"));
+    drain();
     ASSERT_EQ(buttonEvents.size(), 1u);
     EXPECT_EQ(buttonEvents[0].first, 194);
     EXPECT_EQ(buttonEvents[0].second, "/t/c.rtf");
@@ -185,12 +187,11 @@ TEST_F(DropDownTest, TypeAheadArrowsEscapeAndAClickOnARow)
     });
     frame->Bind(EVT_DROPDOWN_CANCEL, [&](wxCommandEvent&) { ++cancels; });
     EXPECT_EQ(drop->getChoices()[0], "English");  // case-sensitive code order
-    runLoopFor(100);
 
     wxTextCtrl* field = drop->getTextCtrl()->getTextField();
-    field->SetFocus();
+    ASSERT_TRUE(velloro::test::focus(field));
+    drain();
     field->SelectAll();
-    runLoopFor(50);
     typeText("e");
     EXPECT_TRUE(drop->getPopup()->IsShown());
     EXPECT_EQ(field->GetValue(), "English");
@@ -203,17 +204,17 @@ TEST_F(DropDownTest, TypeAheadArrowsEscapeAndAClickOnARow)
     pressKey(WXK_DOWN);
     EXPECT_EQ(drop->getValue(), "de");
     pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([&] { return updates == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return updates == 1; }, 5000, "the value is taken"));
     EXPECT_EQ(drop->getValue(), "de");
     EXPECT_FALSE(drop->getPopup()->IsShown());
 
     // A fixed list: text that matches nothing falls back to the last choice.
-    field->SetFocus();
+    ASSERT_TRUE(velloro::test::focus(field));
+    drain();
     field->SelectAll();
-    runLoopFor(50);
     typeText("zz");
     pressKey(WXK_RETURN);
-    runLoopUntil([&] { return updates == 2; }, 2000);
+    EXPECT_TRUE(waitUntil([&] { return updates == 2; }, 5000, "the second value is taken"));
     EXPECT_EQ(drop->getValue(), "de");
     EXPECT_EQ(field->GetValue(), "de");
 
@@ -221,7 +222,7 @@ TEST_F(DropDownTest, TypeAheadArrowsEscapeAndAClickOnARow)
     pressKey(WXK_UP);
     EXPECT_TRUE(drop->getPopup()->IsShown());
     pressKey(WXK_ESCAPE);
-    EXPECT_TRUE(runLoopUntil([&] { return cancels == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return cancels == 1; }, 5000, "Escape cancels"));
     EXPECT_FALSE(drop->getPopup()->IsShown());
     EXPECT_EQ(updates, 2);
 
@@ -231,7 +232,7 @@ TEST_F(DropDownTest, TypeAheadArrowsEscapeAndAClickOnARow)
     EXPECT_EQ(drop->getPopup()->GetSize().y, 4 * 18);
     wxWindow* content = drop->getPopup()->getContentPanel();
     clickAt(content->GetScreenPosition() + wxPoint(20, 2 * 18 + 9));
-    EXPECT_TRUE(runLoopUntil([&] { return updates == 3; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return updates == 3; }, 5000, "the third value is taken"));
     EXPECT_EQ(drop->getValue(), "en");
     EXPECT_FALSE(drop->getPopup()->IsShown());
 
@@ -245,10 +246,9 @@ TEST_F(DropDownTest, TypeAheadArrowsEscapeAndAClickOnARow)
             arrow = dynamic_cast<LvButton*>(child);
     ASSERT_NE(arrow, nullptr);
     clickWindow(arrow);
-    runLoopFor(200);
     EXPECT_FALSE(drop->getPopup()->IsShown());
     clickWindow(arrow);
-    EXPECT_TRUE(runLoopUntil([&] { return drop->getPopup()->IsShown(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return drop->getPopup()->IsShown(); }, 5000, "the list opens"));
     clickWindow(target);
     EXPECT_FALSE(drop->getPopup()->IsShown());
     EXPECT_EQ(drop->getValue(), "en");
@@ -267,33 +267,31 @@ TEST_F(DropDownTest, KeysBeforeTheListFirstOpens)
     int cancels = 0;
     frame->Bind(wxEVT_COMMAND_TEXT_UPDATED, [&](wxCommandEvent& e) { updates += e.GetId() == 702; });
     frame->Bind(EVT_DROPDOWN_CANCEL, [&](wxCommandEvent&) { ++cancels; });
-    runLoopFor(100);
 
     clickWindow(drop->getTextCtrl());
     wxTextCtrl* field = drop->getTextCtrl()->getTextField();
-    ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == field; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field; }, 5000, "the field has the focus"));
     pressKey(WXK_ESCAPE);
-    EXPECT_TRUE(runLoopUntil([&] { return cancels == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return cancels == 1; }, 5000, "Escape cancels"));
     pressKey(WXK_RETURN);
-    EXPECT_TRUE(runLoopUntil([&] { return updates == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return updates == 1; }, 5000, "the value is taken"));
     EXPECT_EQ(drop->getValue(), "face 25");
     EXPECT_EQ(field->GetValue(), "face 25");
 
     for (wxWindow* child : drop->GetChildren())
         if (child->GetId() == DropDownCtrl::kDropButtonId)
             clickWindow(child);
-    ASSERT_TRUE(runLoopUntil([&] { return drop->getPopup() && drop->getPopup()->IsShown(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return drop->getPopup() && drop->getPopup()->IsShown(); }, 5000, "the list opens"));
     waitMapped(drop->getPopup());
-    runLoopFor(100);
     wxWindow* content = drop->getPopup()->getContentPanel();
     const wxPoint row = content->GetScreenPosition() + wxPoint(20, 24 * 18 + 9);
     const wxRect shown = drop->getPopup()->GetScreenRect();
     EXPECT_TRUE(shown.Contains(row)) << "the value's row is out of view";
     clickAt(row);
-    EXPECT_TRUE(runLoopUntil([&] { return updates == 2; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return updates == 2; }, 5000, "the second value is taken"));
     EXPECT_EQ(drop->getValue(), "face 25");
     drop->Destroy();
-    runLoopFor(50);
+    drain();
 }
 
 TEST_F(DropDownTest, SelectionValueAndNumericSort)
@@ -315,7 +313,7 @@ TEST_F(DropDownTest, SelectionValueAndNumericSort)
     drop->setValue("free text");
     EXPECT_EQ(drop->getValue(), "free text");
     drop->Destroy();
-    runLoopFor(50);
+    drain();
 }
 
 TEST_F(MenuTest, BitmapItemClicksOnlyWhenEnteredWithTheButtonUp)
@@ -328,21 +326,18 @@ TEST_F(MenuTest, BitmapItemClicksOnlyWhenEnteredWithTheButtonUp)
     EXPECT_EQ(tools->GetSize(), wxSize(20, 21));
     int clicks = 0;
     frame->Bind(wxEVT_COMMAND_BUTTON_CLICKED, [&](wxCommandEvent&) { ++clicks; }, 101);
-    runLoopFor(100);
+    drain();
     const wxPoint item = tools->GetScreenPosition() + wxPoint(12, 10);
     moveMouseTo(item + wxPoint(-60, 0));
     moveMouseTo(item);
-    wxUIActionSimulator sim;
-    sim.MouseClick();
-    EXPECT_TRUE(runLoopUntil([&] { return clicks == 1; }, 2000));
+    velloro::test::press();
+    velloro::test::release();
+    EXPECT_TRUE(waitUntil([&] { return clicks == 1; }, 5000, "the item is clicked"));
     // Pressed outside, dragged in with the button held and released: no click.
     moveMouseTo(item + wxPoint(-60, 0));
-    sim.MouseDown();
-    runLoopFor(60);
-    sim.MouseMove(item);
-    runLoopFor(100);
-    sim.MouseUp();
-    runLoopFor(200);
+    velloro::test::press();
+    moveMouseTo(item);
+    velloro::test::release();
     EXPECT_EQ(clicks, 1);
 
     auto* separator = new SeparatorItem(frame);

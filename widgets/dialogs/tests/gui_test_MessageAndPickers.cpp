@@ -4,12 +4,13 @@
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "DialogTestSupport.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
@@ -20,8 +21,8 @@
 #include "widgets/dialogs/ModalWindowStack.h"
 
 using namespace dialogtest;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::drain;
+using velloro::test::waitUntil;
 
 namespace {
 
@@ -55,13 +56,15 @@ TEST_F(PickerTest, MessageBoxesReturnTheButtonIdsAndTheirEscapeIds)
         EXPECT_EQ(showModalWith(box, [&] { pressKey(WXK_ESCAPE); }), c.escape);
         EXPECT_EQ(showModalWith(box, [&] {
                       box->focusButton(c.focused);
-                      runLoopFor(50);
+                      waitUntil([&] { return velloro::test::hasFocusIn(box->findButton(c.focused)); }, 5000,
+                                "the box's button has the focus");
                       pressKey(WXK_RETURN);
                   }),
                   c.focused);
         EXPECT_EQ(showModalWith(box, [&] {
                       box->focusButton(c.focused);
-                      runLoopFor(50);
+                      waitUntil([&] { return velloro::test::hasFocusIn(box->findButton(c.focused)); }, 5000,
+                                "the box's button has the focus");
                       pressKey(WXK_SPACE);
                   }),
                   c.focused);
@@ -117,13 +120,12 @@ TEST_F(PickerTest, NeverShowAgainStoresTheBoxStateAndSuppresses)
     bool shown = false;
     wxTheApp->CallAfter([&] { shown = !LvDialog::shownDialogs().empty(); });
     MessageDlg::showMessage(frame, "Hint", key);
-    runLoopFor(50);
+    drain();
     EXPECT_FALSE(shown);
     MessageDlg* box = MessageDlg::createYesNo(frame, "Again?");
     wxWeakRef<MessageDlg> weak(box);
     EXPECT_EQ(MessageDlg::showModalSuppressible(box, key), 248);
-    runLoopFor(50);
-    EXPECT_FALSE(weak);
+    EXPECT_TRUE(waitUntil([&] { return !weak; }, 5000, "the suppressed box is destroyed"));
 
     // Any other number: shown plainly, nothing stored.
     prefsStore->setString(key, "2");
@@ -195,7 +197,8 @@ TEST_F(PickerTest, ColourPickerReturnsTheSwatchUnderTheRelease)
         picker->Show(true);
         waitMapped(picker);
         clickAt(picker->GetScreenPosition() + c.at);
-        EXPECT_TRUE(runLoopUntil([&] { return !picker->IsShown(); }, 2000)) << c.at.x << "," << c.at.y;
+        EXPECT_TRUE(waitUntil([&] { return !picker->IsShown(); }, 5000, "the release on a swatch closes the picker"))
+            << c.at.x << "," << c.at.y;
         EXPECT_EQ(picker->getSelectedIndex(), c.expected) << c.at.x << "," << c.at.y;
         EXPECT_EQ(picker->getEndCode(), wxID_OK);
     }
@@ -240,10 +243,12 @@ TEST_F(PickerTest, JumpDialogTurnsTypedEntriesIntoSeeks)
         media.calls.clear();
         jump->Show(true);
         ASSERT_TRUE(waitMapped(jump));
-        ASSERT_TRUE(runLoopUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 5000,
+                              "the time field has the focus"));
+        drain();  // its select-all on focus
         typeText(c.typed);
         pressKey(WXK_RETURN);
-        EXPECT_TRUE(runLoopUntil([&] { return !jump->IsShown(); }, 2000)) << c.typed;
+        EXPECT_TRUE(waitUntil([&] { return !jump->IsShown(); }, 5000, "Enter closes the jump dialog")) << c.typed;
         ASSERT_EQ(media.calls.size(), 1u) << c.typed;
         EXPECT_EQ(media.calls[0], c.expected) << c.typed;
     }
@@ -251,7 +256,9 @@ TEST_F(PickerTest, JumpDialogTurnsTypedEntriesIntoSeeks)
     media.calls.clear();
     jump->Show(true);
     waitMapped(jump);
-    runLoopUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 3000);
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 5000,
+                          "the time field has the focus"));
+    drain();
     typeText("5");
     pressKey(WXK_RETURN, wxMOD_SHIFT);
     EXPECT_TRUE(jump->IsShown());
@@ -261,23 +268,58 @@ TEST_F(PickerTest, JumpDialogTurnsTypedEntriesIntoSeeks)
     jump->Destroy();
 }
 
+// At a scale factor of 2 the info icon beside the time field is drawn at twice its size, in both its
+// looks: what lies around the disc shows the dialog's grey, never the mask colour nor a blend of it.
+TEST_F(PickerTest, JumpDialogInfoIconAtScaleTwoShowsNoMaskColour)
+{
+    if (!runsAtScaleTwo())
+        GTEST_SKIP() << "checked in the run at a scale factor of 2 (GDK_SCALE=2)";
+    ASSERT_EQ(frame->GetContentScaleFactor(), 2.0);
+    auto* jump = new JumpDlg(frame, nullptr);
+    jump->moveOnDisplay(frame->GetScreenPosition() + wxPoint(40, 40));
+    jump->Show(true);
+    ASSERT_TRUE(waitMapped(jump));
+    auto* icon = dynamic_cast<LvButton*>(jump->FindWindow(JumpDlg::kInfoButtonId));
+    ASSERT_NE(icon, nullptr);
+    const wxColour grey = jump->GetBackgroundColour();
+    for (const bool hovered : {false, true}) {
+        SCOPED_TRACE(hovered ? "hovered" : "normal");
+        // The pointer goes by the X server's pixels, twice the toolkit's here.
+        const wxRect at = icon->GetScreenRect();
+        moveMouseTo(2 * (hovered ? at.GetPosition() + at.GetSize() / 2 : at.GetBottomRight() + wxPoint(60, 60)));
+        ASSERT_TRUE(waitUntil([&] { return icon->isHovered() == hovered; }, 5000, "the icon follows the pointer"));
+        icon->Refresh();
+        ASSERT_TRUE(velloro::test::waitForLayout(icon, 5000));
+        const wxImage shown = devicePixels(icon);
+        ASSERT_EQ(shown.GetSize(), 2 * icon->GetClientSize());
+        EXPECT_EQ(maskColouredPixels(shown), 0);
+        const int w = shown.GetWidth(), h = shown.GetHeight();
+        for (const wxPoint corner : {wxPoint(0, 0), wxPoint(w - 1, 0), wxPoint(0, h - 1), wxPoint(w - 1, h - 1)})
+            EXPECT_EQ(velloro::test::pixelAt(shown, corner), grey) << corner.x << "," << corner.y;
+    }
+    jump->Destroy();
+}
+
 TEST_F(PickerTest, JumpDialogFiltersPastedText)
 {
     FakeMedia media;
     auto* jump = new JumpDlg(frame, &media);
     jump->Show(true);
     waitMapped(jump);
-    runLoopUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 3000);
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == jump->getTimeField()->getTextField(); }, 5000,
+                          "the time field has the focus"));
+    drain();
     if (wxTheClipboard->Open()) {
         wxTheClipboard->SetData(new wxTextDataObject("1 : 30 abc"));
         wxTheClipboard->Flush();
         wxTheClipboard->Close();
     }
     jump->getTimeField()->getTextField()->Paste();
-    runLoopFor(100);
+    waitUntil([&] { return !jump->getTimeField()->getValue().empty(); }, 5000, "the pasted text arrives");
+    drain();
     EXPECT_EQ(jump->getTimeField()->getValue(), "1:30");
     pressKey(WXK_RETURN);
-    runLoopUntil([&] { return !media.calls.empty(); }, 2000);
+    EXPECT_TRUE(waitUntil([&] { return !media.calls.empty(); }, 5000, "Enter jumps"));
     ASSERT_EQ(media.calls.size(), 1u);
     EXPECT_EQ(media.calls[0], "seek 90000");
     jump->Destroy();

@@ -1,6 +1,8 @@
 #include "DialogTestSupport.h"
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <gtk/gtk.h>
 
@@ -9,15 +11,21 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
-#include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "core/AppFonts.h"
 #include "core/Stores.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/dialogs/LvDialog.h"
 #include "widgets/dialogs/ModalEventFilter.h"
 #include "widgets/dialogs/ModalWindowStack.h"
+
+// The X headers come last: their macros clash with names in the headers above.
+#include <gdk/gdkx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace dialogtest {
 namespace {
@@ -39,11 +47,6 @@ struct FilterInstaller {
     TestFilter filter;
 };
 FilterInstaller installer;
-
-void settle()
-{
-    velloro::test::runLoopFor(60);
-}
 
 // The current test's stores; the next test's replace them.
 std::unique_ptr<velloro::test::ScopedStores> stores;
@@ -77,53 +80,58 @@ void resetStores()
 
 bool isMapped(wxWindow* window)
 {
-    GtkWidget* widget = window ? window->GetHandle() : nullptr;
-    return widget && gtk_widget_get_mapped(widget);
+    return velloro::test::isMapped(window);
 }
 
 bool waitMapped(wxWindow* window, int timeoutMs)
 {
-    const bool ok = velloro::test::runLoopUntil([window] { return isMapped(window); }, timeoutMs);
-    settle();
-    return ok;
+    const wxString label = window ? window->GetLabel() : wxString("(none)");
+    if (!velloro::test::waitUntil([window] { return isMapped(window); }, timeoutMs,
+                                  "the window \"" + label.utf8_string() + "\" is mapped"))
+        return false;
+    velloro::test::drain();  // what showing it started (placement, focus, painting) is served
+    return true;
 }
 
 void moveMouseTo(const wxPoint& screen)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    settle();
+    velloro::test::moveTo(screen);
+    // The toolkit holds a pointer motion back while it is the last event it has (to merge it with the
+    // next one) and lets it go at its next frame. An event after it lets it go at once: a change of a
+    // property of a window of the program, which the X server reports after the motion.
+    GdkDisplay* display = gdk_display_get_default();
+    for (wxWindow* top : wxTopLevelWindows) {
+        GdkWindow* window = isMapped(top) ? gtk_widget_get_window(top->GetHandle()) : nullptr;
+        if (!window || !display || !GDK_IS_X11_DISPLAY(display))
+            continue;
+        static long stamp = 0;
+        ++stamp;
+        Display* x = GDK_DISPLAY_XDISPLAY(display);
+        XChangeProperty(x, GDK_WINDOW_XID(window), XInternAtom(x, "VELLORO_TEST_AFTER_MOTION", False), XA_INTEGER, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&stamp), 1);
+        break;
+    }
+    velloro::test::drain();
 }
 
 void clickAt(const wxPoint& screen)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    settle();
-    sim.MouseDown();
-    settle();
-    sim.MouseUp();
-    settle();
+    velloro::test::clickAt(screen);
 }
 
 void clickWindow(wxWindow* window)
 {
-    const wxRect r = window->GetScreenRect();
-    clickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    velloro::test::click(window);
 }
 
 void pressKey(int keyCode, int modifiers)
 {
-    wxUIActionSimulator sim;
-    sim.Char(keyCode, modifiers);
-    settle();
+    velloro::test::key(keyCode, modifiers);
 }
 
 void typeText(const wxString& text)
 {
-    wxUIActionSimulator sim;
-    sim.Text(text.utf8_str());
-    settle();
+    velloro::test::type(text);
 }
 
 int showModalWith(LvDialog* dialog, const std::function<void()>& script, int timeoutMs)
@@ -147,12 +155,57 @@ int showModalWith(LvDialog* dialog, const std::function<void()>& script, int tim
     return timedOut ? -999 : result;
 }
 
+wxImage devicePixels(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow)
+        return wxImage();
+    const wxSize size = window->GetClientSize();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, size.x, size.y);
+    if (!pixbuf)
+        return wxImage();
+    const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
+    wxImage image(width, height, false);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+int maskColouredPixels(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            const int red = r - g, blue = b - g;  // the blend keeps blue at 0.8 of red above the grey
+            if (red >= 24 && std::abs(blue * 5 - red * 4) <= 5 * 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool runsAtScaleTwo()
+{
+    const char* scale = std::getenv("GDK_SCALE");
+    return scale && std::string(scale) == "2";
+}
+
 bool saveShot(wxWindow* window, const wxString& folder, const wxString& name)
 {
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     window->Refresh();
-    window->Update();
-    velloro::test::runLoopFor(300);
+    velloro::test::drain();
+    if (!velloro::test::waitForLayout(window, 5000))
+        ADD_FAILURE() << "no frame of \"" << window->GetLabel().utf8_string() << "\" was drawn for its shot";
     GtkWidget* widget = window->GetHandle();
     GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
     if (!gdkWindow)
@@ -177,8 +230,9 @@ void MainFrameTest::SetUp()
 
 void MainFrameTest::TearDown()
 {
+    wxWeakRef<wxFrame> gone(frame);
     frame->Destroy();
-    velloro::test::runLoopFor(50);
+    velloro::test::waitUntil([&gone] { return !gone; }, 10000, "the main window of the test is destroyed");
     EXPECT_FALSE(hasModalWindow());
     EXPECT_TRUE(LvDialog::shownDialogs().empty());
 }
