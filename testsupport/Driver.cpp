@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/defs.h>
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -680,6 +681,13 @@ bool focus(wxWindow* window, int boundMs)
                      "the keyboard focus comes to \"" +
                                                                           window->GetLabel().utf8_string() + "\" (" +
                                                                           wxString(window->GetClassInfo()->GetClassName()).utf8_string() + ")");
+}
+
+bool selectsAll(wxTextCtrl* field)
+{
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    return from == 0 && to == field->GetLastPosition();
 }
 
 bool isMapped(wxWindow* window)

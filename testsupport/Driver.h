@@ -16,6 +16,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class wxTextCtrl;
 class wxTimer;
 class wxTopLevelWindow;
 class wxWindow;
@@ -104,5 +105,9 @@ private:
 
 // True when the window is mapped on the screen (the toolkit's "shown" is true before that).
 bool isMapped(wxWindow* window);
+
+// True when the field's selection spans its whole text (an empty field counts): what is typed next
+// replaces all of it.
+bool selectsAll(wxTextCtrl* field);
 
 }  // namespace velloro::test

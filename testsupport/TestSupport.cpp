@@ -291,17 +291,47 @@ void pressKey(int key, int modifiers)
     runLoopFor(20);
 }
 
+namespace {
+// The top-left `width` x `height` pixels of the picture.
+wxImage imageOf(GdkPixbuf* pixbuf, int width, int height)
+{
+    width = std::min(width, gdk_pixbuf_get_width(pixbuf));
+    height = std::min(height, gdk_pixbuf_get_height(pixbuf));
+    wxImage image(width, height, false);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    return image;
+}
+}  // namespace
+
 wxImage captureClientArea(wxWindow* window, const std::string& pngPath)
 {
     const wxSize size = window->GetClientSize();
-    wxBitmap shot(size);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    wxImage image;
+    GdkWindow* root = gdk_get_default_root_window();
+    if (root && gdk_window_get_scale_factor(root) == 1) {
+        // Read from the X server each time: a screen device context keeps what it read first and
+        // returns that again, so a window drawn anew after a first picture would look unchanged.
+        if (GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, origin.x, origin.y, size.x, size.y)) {
+            image = imageOf(pixbuf, size.x, size.y);
+            g_object_unref(pixbuf);
+        }
+    } else {
+        wxBitmap shot(size);
+        {
+            wxMemoryDC memory(shot);
+            wxScreenDC screen;
+            memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+        }
+        image = shot.ConvertToImage();
     }
-    const wxImage image = shot.ConvertToImage();
     if (!pngPath.empty()) {
         std::error_code ec;
         fs::create_directories(fs::path(pngPath).parent_path(), ec);
@@ -322,15 +352,7 @@ wxImage windowPixels(wxWindow* window, const wxRect& area)
         gdkWindow ? gdk_pixbuf_get_from_window(gdkWindow, part.x, part.y, part.width, part.height) : nullptr;
     if (!pixbuf)
         return wxImage();
-    wxImage image(part.width, part.height, false);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < part.height; ++y)
-        for (int x = 0; x < part.width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
+    wxImage image = imageOf(pixbuf, part.width, part.height);
     g_object_unref(pixbuf);
     return image;
 }

@@ -55,24 +55,6 @@ public:
 
 wxString tkey(int n) { return Preferences::numberedKey(AUTOTEXT_, n); }
 
-// Notes when a field has selected its text after taking the focus: it does that on a timer of its
-// own, a moment later, once the mouse button is up.
-struct SelectedOnFocus : wxEvtHandler {
-    explicit SelectedOnFocus(LvTextCtrl* field) : field_(field)
-    {
-        field_->Bind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this);
-    }
-    ~SelectedOnFocus() override { field_->Unbind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this); }
-    void onTimer(wxTimerEvent& event)
-    {
-        if (!wxGetMouseState().LeftIsDown())
-            done = true;
-        event.Skip();
-    }
-    LvTextCtrl* field_;
-    bool done = false;
-};
-
 class AutoTextPageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,9 +131,9 @@ protected:
     {
         if (wxWindow::FindFocus() == field->getTextField())
             return velloro::test::focus(field->getTextField());
-        SelectedOnFocus selected(field);
         return velloro::test::focus(field->getTextField()) &&
-               waitUntil([&] { return selected.done; }, 10000, "the field selects its text once it has the focus");
+               waitUntil([&] { return velloro::test::selectsAll(field->getTextField()); }, 10000,
+                         "the field selects its text once it has the focus");
     }
 
     std::vector<std::string> texts() const

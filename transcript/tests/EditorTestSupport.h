@@ -69,30 +69,5 @@ void showWithFormatBar(wxFrame* frame, wxSizer* editors, TextCtrls* formatBar);
 wxRichTextAttr styleAt(LvRichTextCtrl* editor, long position);
 bool isBoldAt(LvRichTextCtrl* editor, long position);
 
-// Notes when a field (the format bar's lists, the search field) has selected its text after taking the
-// focus: it does that on a timer of its own, a moment later, once the mouse button is up; what is typed
-// before would be selected and typed over.
-class SelectedOnFocus : public wxEvtHandler {
-public:
-    explicit SelectedOnFocus(LvTextCtrl* field) : field_(field)
-    {
-        field_->Bind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this);
-    }
-    ~SelectedOnFocus() override { field_->Unbind(wxEVT_TIMER, &SelectedOnFocus::onTimer, this); }
-    SelectedOnFocus(const SelectedOnFocus&) = delete;
-    SelectedOnFocus& operator=(const SelectedOnFocus&) = delete;
-    bool done() const { return done_; }
-
-private:
-    void onTimer(wxTimerEvent& event)
-    {
-        if (!wxGetMouseState().LeftIsDown())
-            done_ = true;
-        event.Skip();
-    }
-    LvTextCtrl* field_;
-    bool done_ = false;
-};
-
 // Readable wxString values in test failures.
 inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }

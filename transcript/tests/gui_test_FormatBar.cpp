@@ -45,9 +45,9 @@ protected:
     // what is typed next replaces it.
     void clickInto(LvTextCtrl* field)
     {
-        SelectedOnFocus selected(field);
         click(field);
-        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field->getTextField() && selected.done(); }, 10000,
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field->getTextField() &&
+                                           velloro::test::selectsAll(field->getTextField()); }, 10000,
                               "the click gives the field the focus and the field selects its text"));
     }
 

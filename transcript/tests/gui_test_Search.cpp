@@ -92,9 +92,9 @@ protected:
     // The search text typed into the field of the bar shown.
     void typeSearch(const wxString& text)
     {
-        SelectedOnFocus selected(bar->searchField());
         bar->showBar(true);
-        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == bar->searchField()->getTextField() && selected.done(); },
+        wxTextCtrl* field = bar->searchField()->getTextField();
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == field && velloro::test::selectsAll(field); },
                               10000, "the bar shown gives its search field the keyboard focus and the field selects its text"));
         ASSERT_TRUE(velloro::test::focus(bar->searchField()->getTextField()));
         type(text);

@@ -1,8 +1,6 @@
 // The widget gallery: one window with every control in its states, written to a PNG beside the test
 // program (widget-gallery.png) so that anyone can look at the kit at a glance. It also checks a few
 // painted pixels that the looks depend on.
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
@@ -22,6 +20,8 @@
 #include "widgets/Sizers.h"
 #include "widgets/Slider.h"
 #include "widgets/tests/WidgetTestSupport.h"
+
+#include <gdk/gdk.h>
 
 using namespace widgettest;
 
@@ -60,12 +60,16 @@ LvLabel* caption(wxWindow* parent, const wxString& text)
     return label;
 }
 
+// The pixel as the X server shows it now, read from the screen each time.
 wxColour screenPixel(wxWindow* window, const wxPoint& local)
 {
-    wxScreenDC dc;
-    wxColour c;
     const wxPoint p = window->ClientToScreen(local);
-    dc.GetPixel(p.x, p.y, &c);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), p.x, p.y, 1, 1);
+    if (!pixbuf)
+        return wxColour();
+    const guchar* rgb = gdk_pixbuf_get_pixels(pixbuf);
+    const wxColour c(rgb[0], rgb[1], rgb[2]);
+    g_object_unref(pixbuf);
     return c;
 }
 }  // namespace
@@ -224,6 +228,10 @@ TEST_F(GalleryTest, EveryControlInItsStates)
     wrapHolder->Layout();
     scroll->relayout();
     velloro::test::drain();
+    // The toolkit draws a new window on a clock of its own: the gallery is on the screen before the
+    // pointer and the focus change the looks of its buttons.
+    velloro::test::waitUntil([&] { return screenPixel(hovered, wxPoint(3, 3)) == DARK_GREY_COLOUR; }, 10000,
+                             "the gallery is on the screen");
     auto* tip = new LvAutoToolTip(tipHolder);
     tip->showFor("Zoom 120 %", 60000);
     ASSERT_TRUE(focus(focused));
@@ -251,23 +259,13 @@ TEST_F(GalleryTest, EveryControlInItsStates)
     EXPECT_GT(wrap->GetChildren().back()->GetPosition().y, wrap->GetChildren().front()->GetPosition().y);
 
     // The gallery itself.
-    const wxSize size = frame->GetClientSize();
-    wxBitmap shot(size);
-    {
-        wxMemoryDC memory(shot);
-        wxScreenDC screen;
-        const wxPoint origin = frame->GetClientAreaOrigin() + frame->GetScreenPosition();
-        memory.Blit(0, 0, size.x, size.y, &screen, frame->ClientToScreen(wxPoint(0, 0)).x,
-                    frame->ClientToScreen(wxPoint(0, 0)).y);
-        (void)origin;
-    }
     const wxString path =
         wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + "widget-gallery.png";
-    EXPECT_TRUE(shot.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    const wxImage image = velloro::test::captureClientArea(frame, path.utf8_string());
+    EXPECT_TRUE(wxFileName::FileExists(path)) << path;
 
     // No pixel in the mask colour, or in a blend of it with a grey (the fringe of an anti-aliased edge
     // on a masked picture), shows anywhere.
-    const wxImage image = shot.ConvertToImage();
     int maskColoured = 0;
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
