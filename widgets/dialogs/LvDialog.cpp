@@ -54,13 +54,21 @@ guint32 serverTimeOf(GdkWindow* window)
     return gdk_x11_get_server_time(window);
 }
 
-// Raises a top-level window and asks for the focus for it with the server's time.
+// Raises a top-level window and asks for the focus for it with the server's time. That time also becomes
+// the toolkit's time of the user's last action: without a window manager the X server sets the focus
+// itself and afterwards ignores every focus request dated before this one, and the toolkit dates its
+// own requests (a window raised, a file dialog shown) with that time - they would go nowhere until the
+// user's next key or click.
 void presentWindow(wxWindow* window)
 {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;
     if (!widget || !GTK_IS_WINDOW(widget) || !gtk_widget_get_mapped(widget))
         return;
-    gtk_window_present_with_time(GTK_WINDOW(widget), serverTimeOf(gtk_widget_get_window(widget)));
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    const guint32 now = serverTimeOf(gdkWindow);
+    if (now != GDK_CURRENT_TIME)
+        gdk_x11_window_set_user_time(gdkWindow, now);
+    gtk_window_present_with_time(GTK_WINDOW(widget), now);
 }
 
 // True when a window manager that activates windows on request (EWMH) runs: it gives the focus back to
