@@ -136,8 +136,9 @@ TEST(Program, AFirstStartIsAnsweredByKeysAlone)
 
     const unsigned long news = user.waitForWindow("^New in Velloro v7", "the news of the version come in English");
     ASSERT_NE(news, 0u);
-    const unsigned long main = windowNamed(kMainWindow);
-    EXPECT_NE(main, 0u) << "the main window is up under the news" << screen();
+    // (The box may come a moment before the main window is on the screen: it stays above it then too.)
+    const unsigned long main = user.waitForWindow(kMainWindow, "the main window is up under the news", 10000);
+    EXPECT_NE(main, 0u);
     expectAskingBox(news, main, "the news box");
     key(WXK_RETURN);
     ASSERT_TRUE(user.waitUntilGone("^New in Velloro v7", "Return closes the news box"));
