@@ -214,9 +214,10 @@ void VlcPlayer::onReport(const EngineReport& report)
             std::lock_guard<std::mutex> lock(timeMutex_);
             if (report.stampNs < lastSeekNs_)
                 break;  // measured before the last seek
+            if (playing && report.stampNs < lastTickNs_)
+                break;  // measured before the position was last set (while paused, or at another rate)
             const int reported = clampToInt(report.value);
-            const double sinceNs = static_cast<double>(report.stampNs - lastTickNs_);
-            const int expected = playing ? clampToInt(static_cast<int64_t>(lastTime_ + rate_ * sinceNs / 1e6)) : lastTime_;
+            const int expected = playing ? runningPositionLocked(report.stampNs) : lastTime_;
             if (seekPending_) {
                 // The engine may still report the place of an earlier seek for a while (a play right
                 // after a seek): only a time near the latest target belongs to it.
@@ -227,22 +228,20 @@ void VlcPlayer::onReport(const EngineReport& report)
                 seekPending_ = false;
             }
             if (playing) {
-                // While playing the position only moves forward: a time that stands still or goes back
-                // is the engine failing to report, one a little behind is its coarse reporting; the
-                // position runs on from the last good report. A lag of more than a moment is the truth.
+                // A time that stands still or goes back is no news: the engine did not measure again.
                 if (reported <= lastReported_)
                     break;
-                if (reported < expected && expected - reported <= kLagToleranceMs) {
-                    lastReported_ = reported;
-                    break;
-                }
+                lastReported_ = reported;
+                takePlayingTimeLocked(reported, report.stampNs);
+            } else {
+                lastReported_ = reported;
+                lastTime_ = reported;
+                lastTickNs_ = report.stampNs;
             }
-            lastReported_ = reported;
-            lastTime_ = reported;
-            lastTickNs_ = report.stampNs;
         }
         if (report.value > 0)
             sawTime_ = true;
+        // Every fresh time of the engine is passed on, also one the position does not follow at once.
         if (handler)
             handler->timeChanged();
         break;
@@ -253,6 +252,66 @@ void VlcPlayer::onReport(const EngineReport& report)
         break;
     default: break;
     }
+}
+
+void VlcPlayer::restartClockLocked(int time)
+{
+    lastTime_ = time;
+    lastTickNs_ = steadyNowNs();
+    recentCount_ = 0;
+    shownFloor_ = -1;
+}
+
+int VlcPlayer::runningPositionLocked(int64_t nowNs) const
+{
+    const double elapsedMs = static_cast<double>(nowNs - lastTickNs_) / 1000000.0;
+    const int running = clampToInt(static_cast<int64_t>(lastTime_ + static_cast<double>(rate_) * elapsedMs));
+    return std::max(running, shownFloor_);
+}
+
+void VlcPlayer::takePlayingTimeLocked(int reported, int64_t stampNs)
+{
+    const double elapsedMs = static_cast<double>(stampNs - lastTickNs_) / 1000000.0;
+    const int running = clampToInt(static_cast<int64_t>(lastTime_ + static_cast<double>(rate_) * elapsedMs));
+    // Far behind: the engine is elsewhere than the position shown (more than coarse reporting or a
+    // late start explain); the engine is right and the position goes there at once.
+    const bool farBehind = reported < running && running - reported > kLagToleranceMs;
+    if (farBehind) {
+        recentCount_ = 0;
+        shownFloor_ = -1;
+    }
+    // Keep the reports of the last kRecentNs, this one included.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < recentCount_; ++i) {
+        if (stampNs - recent_[i].stampNs <= kRecentNs)
+            recent_[kept++] = recent_[i];
+    }
+    if (kept == kRecentReports) {
+        std::copy(recent_ + 1, recent_ + kept, recent_);
+        --kept;
+    }
+    recent_[kept++] = TimeReport{reported, stampNs};
+    recentCount_ = kept;
+    if (farBehind || reported >= running) {
+        lastTime_ = reported;
+        lastTickNs_ = stampNs;
+        return;
+    }
+    // A little behind: the coarse reporting of an engine on time, unless every recent report lags
+    // (the first report after a play or a seek among them: the position ran on from the moment the
+    // engine was asked to start, and the engine starts a little later).
+    double best = 0;
+    for (std::size_t i = 0; i < recentCount_; ++i) {
+        const double sinceMs = static_cast<double>(stampNs - recent_[i].stampNs) / 1e6;
+        const double at = recent_[i].time + static_cast<double>(rate_) * sinceMs;
+        best = std::max(best, at);
+    }
+    if (best >= running)
+        return;
+    // The engine runs behind the position shown: follow it, standing still until it catches up.
+    shownFloor_ = std::max(shownFloor_, runningPositionLocked(steadyNowNs()));
+    lastTime_ = clampToInt(static_cast<int64_t>(best));
+    lastTickNs_ = stampNs;
 }
 
 void VlcPlayer::mediaFailed()
@@ -314,7 +373,7 @@ bool VlcPlayer::startMedia()
     }
     {
         std::lock_guard<std::mutex> lock(timeMutex_);
-        lastTickNs_ = steadyNowNs();
+        restartClockLocked(lastTime_);
     }
     const bool ok = libvlc_media_player_play(mediaPlayer_) == 0;
     if (ok) {
@@ -349,7 +408,7 @@ bool VlcPlayer::load(const char* utf8Path)
     lengthScan_->cancel();
     {
         std::lock_guard<std::mutex> lock(timeMutex_);
-        lastTime_ = 0;
+        restartClockLocked(0);
         lastSeekNs_ = 0;
     }
     if (!isReadableFile(utf8Path))
@@ -424,8 +483,7 @@ void VlcPlayer::pause()
     const int now = position();
     {
         std::lock_guard<std::mutex> lock(timeMutex_);
-        lastTime_ = now;
-        lastTickNs_ = steadyNowNs();
+        restartClockLocked(now);
         lastSeekNs_ = lastTickNs_;
     }
     libvlc_media_player_set_pause(mediaPlayer_, 1);
@@ -446,8 +504,10 @@ void VlcPlayer::play()
     if (priming_)
         endPrime(PrimeEnd::KeepPlaying);
     {
+        // The position runs on from here as soon as the engine is asked to play; its first report
+        // tells how much later it really started.
         std::lock_guard<std::mutex> lock(timeMutex_);
-        lastTickNs_ = steadyNowNs();
+        restartClockLocked(shown);
     }
     if (engineEnded())
         seek(length());  // reloads the recording and parks it just before its end
@@ -495,8 +555,7 @@ void VlcPlayer::seekTo(int ms)
         }
     }
     std::lock_guard<std::mutex> lock(timeMutex_);
-    lastTime_ = t;
-    lastTickNs_ = steadyNowNs();
+    restartClockLocked(t);
     lastSeekNs_ = lastTickNs_;
     seekPending_ = true;
     lastReported_ = -1;
@@ -510,8 +569,7 @@ int VlcPlayer::position()
     std::lock_guard<std::mutex> lock(timeMutex_);
     if (!playing)
         return lastTime_;
-    const double elapsedMs = static_cast<double>(steadyNowNs() - lastTickNs_) / 1000000.0;
-    return clampToInt(static_cast<int64_t>(lastTime_ + static_cast<double>(rate_) * elapsedMs));
+    return runningPositionLocked(steadyNowNs());
 }
 
 int VlcPlayer::length()
@@ -560,10 +618,8 @@ void VlcPlayer::setRate(int percent)
     const int now = position();
     {
         std::lock_guard<std::mutex> lock(timeMutex_);
-        if (isPlaying()) {
-            lastTime_ = now;
-            lastTickNs_ = steadyNowNs();
-        }
+        if (isPlaying())
+            restartClockLocked(now);
         rate_ = static_cast<float>(percent) / 100.0f;
     }
     if (mediaPlayer_)
@@ -609,7 +665,7 @@ void VlcPlayer::prime()
     priming_ = true;
     {
         std::lock_guard<std::mutex> lock(timeMutex_);
-        lastTickNs_ = steadyNowNs();
+        restartClockLocked(lastTime_);
     }
     if (engineEnded()) {
         seekTo(length());
@@ -634,8 +690,7 @@ void VlcPlayer::endPrime(PrimeEnd how)
         // place shown is kept, and the next play starts from it.
         {
             std::lock_guard<std::mutex> lock(timeMutex_);
-            lastTime_ = primePosition_;
-            lastTickNs_ = steadyNowNs();
+            restartClockLocked(primePosition_);
             lastSeekNs_ = lastTickNs_;
         }
         primeMoved_ = true;

@@ -1,8 +1,9 @@
 #pragma once
 // Playback through libVLC. A load starts playback at once; the first Playing report after a load (or a
 // reload at the end) is reported as STATE_LOADED, on which the media window pauses the recording.
-// The position while playing is extrapolated from the engine time of the last time report, the
-// monotonic stamp taken with it and the rate (libVLC's own time moves only every few hundred ms).
+// The position while playing is extrapolated from the engine's recent time reports, the monotonic
+// stamps taken with them and the rate (libVLC's own time moves only every few hundred ms); every fresh
+// time report reaches the handler as a time change.
 // Every seek stays 16 ms away from both ends; a recording that has ended is reloaded before it is
 // positioned, so a play after the end parks it just before its end as a freshly loaded one. The length
 // of a bare frame stream (MP3, AMR) is the count of its frames once known (player/ExactLength.h), not
@@ -13,6 +14,7 @@
 
 #include <wx/timer.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,6 +128,26 @@ private:
     static constexpr int kSeekToleranceMs = 600;
     static constexpr int64_t kSeekWaitNs = 2000000000;
     static constexpr int kLagToleranceMs = 1500;
+    // While playing, the position runs on from the best of the engine's recent reports (those of the
+    // last kRecentNs since the position was last set): the engine's coarse reporting may lag for a
+    // moment, but when all recent reports lag, the engine itself is behind (it started late after a
+    // play or a seek, or stalled) and the position follows it. It then stands still at shownFloor_
+    // until the engine catches up, so it never goes back while playing.
+    struct TimeReport {
+        int time;
+        int64_t stampNs;
+    };
+    static constexpr std::size_t kRecentReports = 16;
+    static constexpr int64_t kRecentNs = 2000000000;
+    TimeReport recent_[kRecentReports] = {};
+    std::size_t recentCount_ = 0;
+    int shownFloor_ = -1;  // -1: none
+    // Starts the position again at `time` now (a seek, play, pause or rate change); under timeMutex_.
+    void restartClockLocked(int time);
+    // The position while playing at the given moment; under timeMutex_.
+    int runningPositionLocked(int64_t nowNs) const;
+    // Takes an engine time measured while playing; under timeMutex_.
+    void takePlayingTimeLocked(int reported, int64_t stampNs);
     float rate_ = 1.0f;
     int volume_ = 100;
     bool volumePending_ = false;  // the engine has not taken volume_ yet

@@ -329,7 +329,9 @@ struct LastClick {
     int button = 0;
     void* window = nullptr;  // the toolkit's window under the pointer (GdkWindow), compared only
 };
-LastClick lastClick;
+// The clicks of the last double-click time: a widget counts its own presses (a text field takes a
+// second press on it for a double click, also when another window was clicked in between).
+std::vector<LastClick> lastClicks;
 
 GdkWindow* toolkitWindowUnderPointer()
 {
@@ -349,7 +351,7 @@ int toolkitScale()
 
 void remember(int button)
 {
-    lastClick = {Clock::now(), wxGetMousePosition(), button, toolkitWindowUnderPointer()};
+    lastClicks.push_back({Clock::now(), wxGetMousePosition(), button, toolkitWindowUnderPointer()});
 }
 
 int gtkSetting(const char* name, int fallback)
@@ -376,14 +378,22 @@ void sendButton(int button, bool down)
 // have moved, and a text field counts its own presses wherever they land).
 void spaceFromLastClick(int button)
 {
+    const auto doubleClick = std::chrono::milliseconds(gtkSetting("gtk-double-click-time", 400) + 20);
+    const Clock::time_point now = Clock::now();
+    lastClicks.erase(std::remove_if(lastClicks.begin(), lastClicks.end(),
+                                    [&](const LastClick& c) { return c.when + doubleClick <= now; }),
+                     lastClicks.end());
     const wxPoint here = wxGetMousePosition();
     const int distance = gtkSetting("gtk-double-click-distance", 5);
-    const bool near = std::abs(here.x - lastClick.where.x) <= distance && std::abs(here.y - lastClick.where.y) <= distance;
-    const bool sameWindow = lastClick.window && lastClick.window == toolkitWindowUnderPointer();
-    if (button != lastClick.button || !(near || sameWindow))
-        return;
-    const auto apart = lastClick.when + std::chrono::milliseconds(gtkSetting("gtk-double-click-time", 400) + 20);
-    if (Clock::now() < apart)
+    void* under = toolkitWindowUnderPointer();
+    Clock::time_point apart = now;
+    for (const LastClick& c : lastClicks) {
+        const bool near = std::abs(here.x - c.where.x) <= distance && std::abs(here.y - c.where.y) <= distance;
+        const bool sameWindow = c.window && c.window == under;
+        if (button == c.button && (near || sameWindow))
+            apart = std::max(apart, c.when + doubleClick);
+    }
+    if (now < apart)
         waitUntil([apart] { return Clock::now() >= apart; }, 5000, "the double-click time passes");
 }
 

@@ -26,7 +26,7 @@ wxSize measured(const wxWindow* window, const wxFont& font, const wxString& text
     // Keyed by the font's description: comparing fonts themselves measures a text on this toolkit,
     // which would cost more than the measurement the cache saves.
     static std::map<wxString, std::map<wxString, wxSize>> round;
-    static bool forgetDue = false;
+    static wxAppConsole* forgetting = nullptr;
     auto measure = [&] {
         int w = 0, h = 0;
         window->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
@@ -34,11 +34,13 @@ wxSize measured(const wxWindow* window, const wxFont& font, const wxString& text
     };
     if (!font.IsOk() || !wxTheApp)
         return measure();
-    if (!forgetDue) {
-        forgetDue = true;
-        wxTheApp->CallAfter([] {
+    // Forgotten when the loop goes idle: a bound handler, which no discarded queue of events can lose.
+    if (forgetting != wxTheApp) {
+        forgetting = wxTheApp;
+        round.clear();
+        wxTheApp->Bind(wxEVT_IDLE, [](wxIdleEvent& event) {
+            event.Skip();
             round.clear();
-            forgetDue = false;
         });
     }
     std::map<wxString, wxSize>& sizes = round[font.GetNativeFontInfoDesc()];

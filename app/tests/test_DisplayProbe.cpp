@@ -105,7 +105,23 @@ TEST(DisplayProbe, TheServerKeepsAClientFromTheProbeUntilItIsReleased)
     const std::string saved = before ? before : "";
     ::setenv("DISPLAY", server.display().c_str(), 1);
 
-    ASSERT_TRUE(canOpenDisplay());
+    // A server just started may refuse a connection for a moment on a busy machine: it is given up
+    // to 10 s to take one (a client of its own, which leaves again: the server resets after it, as it
+    // does after the probe's release below).
+    bool up = false;
+    for (int i = 0; i < 500 && !up; ++i) {
+        if (Display* d = XOpenDisplay(server.display().c_str())) {
+            XCloseDisplay(d);
+            up = true;
+        } else {
+            ::usleep(20000);
+        }
+    }
+    ASSERT_TRUE(up) << "the private X server takes no connection";
+    bool probed = false;
+    for (int i = 0; i < 500 && !(probed = canOpenDisplay()); ++i)
+        ::usleep(20000);  // the server resets after the client above left, and refuses while it does
+    ASSERT_TRUE(probed);
     // Another client comes and goes (the toolkit, later): the probe is still connected, so the server
     // does not reset and what the client left on it stays.
     ASSERT_TRUE(markRoot(server.display()));

@@ -72,9 +72,9 @@ TEST(InfoIcon, AtScaleTwoShowsNoMaskColour)
     const wxColour grey = icon->GetBackgroundColour();
     for (const bool hovered : {false, true}) {
         SCOPED_TRACE(hovered ? "hovered" : "normal");
-        // The pointer goes by the X server's pixels, twice the toolkit's here.
-        moveTo(2 * (hovered ? icon->GetScreenRect().GetPosition() + icon->GetSize() / 2
-                            : frame->GetScreenPosition() + wxPoint(300, 120)));
+        // (The driver turns the toolkit's coordinates into the X server's pixels, twice as many here.)
+        moveTo(hovered ? icon->GetScreenRect().GetPosition() + icon->GetSize() / 2
+                       : frame->GetScreenPosition() + wxPoint(300, 120));
         ASSERT_TRUE(waitUntil([&] { return icon->isHovered() == hovered; }, 5000, "the icon follows the pointer"));
         icon->Refresh();
         drain();

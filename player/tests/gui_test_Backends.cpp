@@ -128,32 +128,37 @@ TEST_P(BackendTest, LoadReportsLoadingThenLoadedAndTheLength)
     }
 }
 
+// Ogg Vorbis too: libVLC's time of an Ogg recording moves only once a second and runs a few ms behind
+// the moment it was asked to play from, which must not silence its reports.
 TEST_P(BackendTest, PlaysPausesAndReportsTheMovingPosition)
 {
     make();
-    loadAndWait(mediaFile("speech.wav"));
-    player->seek(2000);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(player->position() - 2000) <= 20; }, kWait, "at 2 s after the seek"));
-    handler.clear();
-    player->play();
-    waitPlaying();
-    EXPECT_TRUE(player->isPlaying());
-    const int64_t t0 = steadyMs();
-    ASSERT_TRUE(waitUntil([&] { return player->position() >= 3000; }, kWait, "played on to 3 s"));
-    EXPECT_GE(steadyMs() - t0, 700) << "one second of the recording should take about a second";
-    // libVLC reports its time every few hundred ms, later on a busy machine (and the back end passes on
-    // only reports that do not lag behind the position it runs on).
-    EXPECT_TRUE(velloro::test::waitUntil([&] { return handler.count("time") >= 2; }, kWait,
-                                         "positions are reported while playing"));
+    for (const char* name : {"speech.wav", "speech.ogg"}) {
+        SCOPED_TRACE(name);
+        loadAndWait(mediaFile(name));
+        player->seek(2000);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(player->position() - 2000) <= 20; }, kWait, "at 2 s after the seek"));
+        handler.clear();
+        player->play();
+        waitPlaying();
+        EXPECT_TRUE(player->isPlaying());
+        const int64_t t0 = steadyMs();
+        ASSERT_TRUE(waitUntil([&] { return player->position() >= 3000; }, kWait, "played on to 3 s"));
+        EXPECT_GE(steadyMs() - t0, 700) << "one second of the recording should take about a second";
+        // libVLC reports its time every few hundred ms (an Ogg recording's time once a second), later on
+        // a busy machine; every report is passed on, also one that lags a little behind the position.
+        EXPECT_TRUE(velloro::test::waitUntil([&] { return handler.count("time") >= 2; }, kWait,
+                                             "positions are reported while playing"));
 
-    handler.clear();
-    player->pause();
-    EXPECT_FALSE(player->isPlaying());
-    ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "the engine reports the pause"));
-    drain();
-    const int paused = player->position();
-    holdsFor([&] { return std::abs(player->position() - paused) <= 30; }, 500, "the position stands still while paused");
-    EXPECT_TRUE(handler.allOnMainThread());
+        handler.clear();
+        player->pause();
+        EXPECT_FALSE(player->isPlaying());
+        ASSERT_TRUE(waitUntil([&] { return handler.hasState(Player::STATE_PAUSED); }, kWait, "the engine reports the pause"));
+        drain();
+        const int paused = player->position();
+        holdsFor([&] { return std::abs(player->position() - paused) <= 30; }, 500, "the position stands still while paused");
+        EXPECT_TRUE(handler.allOnMainThread());
+    }
 }
 
 TEST_P(BackendTest, SeekMovesThePositionAndReportsIt)

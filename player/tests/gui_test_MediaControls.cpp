@@ -2,7 +2,6 @@
 // selection's cap, the waveform's stretch), the control bar (time labels, buttons, zoom, the media
 // window's events) and the media settings panel (sliders, hotkeys, the stored values), and a gallery
 // shot of all three.
-#include <chrono>
 #include <set>
 
 #include <wx/dcmemory.h>
@@ -150,22 +149,6 @@ protected:
     static void clickCentre(wxWindow* window) { velloro::test::click(window); }
     static void key(int keyCode) { velloro::test::key(keyCode); }
     static bool focus(wxWindow* window) { return velloro::test::focus(window); }
-    // Rests the pointer over the slider at a point and waits until the slider shows it there. The
-    // toolkit may hold the last motion of a pointer that comes to rest back (to merge it with the next
-    // one), so the pointer is moved again, as a hand on a mouse does, until the slider has it.
-    static bool hoverAt(MediaSlider* slider, const wxPoint& local)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (slider->hoverPoint() != local && std::chrono::steady_clock::now() < until) {
-            moveTo(slider, local);
-            velloro::test::runLoopUntil([&] { return slider->hoverPoint() == local; }, 200);
-        }
-        if (slider->hoverPoint() == local)
-            return true;
-        ADD_FAILURE() << "the slider never saw the pointer at " << local.x << "," << local.y << "\n"
-                      << velloro::test::describeScreen();
-        return false;
-    }
 
     // A time slider 400 px wide at the top of the test panel, tied to a fake waveform.
     MediaSlider* makeSlider()
@@ -245,7 +228,9 @@ TEST_F(MediaControlsTest, SliderShowsTheTimeUnderThePointerInABox)
         const char* text;
     };
     for (const Case& c : {Case{380, 328, "0:12:41-5"}, Case{100, 110, "0:03:21-5"}}) {
-        ASSERT_TRUE(hoverAt(slider, wxPoint(c.mouseX, 20)));
+        moveTo(slider, wxPoint(c.mouseX, 20));
+        ASSERT_TRUE(velloro::test::waitUntil([&] { return slider->hoverPoint().x == c.mouseX; }, 10000,
+                                             "the slider sees the pointer at " + std::to_string(c.mouseX)));
         EXPECT_EQ(slider->hoverBox(), wxRect(c.boxX, 15, 71, 17)) << c.mouseX;
         EXPECT_EQ(slider->hoverText(c.mouseX), c.text);
         const wxImage image = paintSlider(slider);
@@ -283,6 +268,8 @@ TEST_F(MediaControlsTest, SliderClickAndDragAskForSeeksCappedAtTheSelectionEnd)
     moveTo(slider, wxPoint(100, 8));
     press();
     moveTo(slider, wxPoint(300, 8));
+    velloro::test::waitUntil([&] { return seeks.count() > 0 && seeks.events.back().extraLong == 600000; }, 10000,
+                             "the drag reaches the middle");
     moveTo(slider, wxPoint(500, 8));
     release();
     ASSERT_GE(seeks.count(), 2u);
@@ -398,7 +385,12 @@ TEST_F(MediaControlsTest, BarLabelsShowTimesWithTheOffset)
     for (int ms : {100, 199, 250, 1000, 1099})
         bar->setPositionLabel(ms);
     EXPECT_EQ(bar->positionLabel()->getFullText(), "0:00:01-0");
-    // The position label is centred between the others.
+    // The position label is centred between the others. (The toolkit applies a label's font at its
+    // next frame: the label is measured in it from then on.)
+    ASSERT_TRUE(velloro::test::waitUntil([&] {
+        bar->positionLabel()->InvalidateBestSize();
+        return bar->positionLabel()->GetBestSize().y > bar->startLabel()->GetBestSize().y;
+    }, 5000, "the position label is measured in its larger font"));
     panel->Layout();
     const wxRect pos = bar->positionLabel()->GetRect();
     const int centre = pos.x + pos.width / 2;
@@ -605,6 +597,9 @@ TEST_F(MediaSettingsTest, ANarrowPanelMovesColumnsIntoRowsAndKeepsEverySlider)
         int width;
         int rows;
     };
+    // The panel is given each width itself: its parent's layout (which wrapped labels ask for when
+    // the loop goes idle) would give it the parent's width again.
+    panel->GetSizer()->Detach(settings);
     for (const Case& c : {Case{400, 1}, Case{200, 2}, Case{120, 3}, Case{400, 1}}) {
         settings->SetSize(c.width, 300);
         settings->Layout();
@@ -764,7 +759,9 @@ TEST_F(MediaSettingsTest, GalleryOfTheMediaControls)
     bar->setPositionLabel(150000);
     bar->setPlaying();
     MediaSlider* slider = bar->getSlider();
-    ASSERT_TRUE(hoverAt(slider, wxPoint(slider->GetClientSize().x / 2, 20)));
+    moveTo(slider, wxPoint(slider->GetClientSize().x / 2, 20));
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return slider->hoverPoint().x == slider->GetClientSize().x / 2; }, 10000,
+                                         "the slider sees the pointer"));
     // The hover box is drawn on the screen before it is read back.
     slider->Update();
     ASSERT_TRUE(velloro::test::waitForLayout(frame)) << "the frame was not drawn";

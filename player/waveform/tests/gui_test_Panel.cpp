@@ -15,6 +15,7 @@
 #include "transcript/ParTimeManager.h"
 #include "transcript/SpeakerRegistry.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -163,17 +164,28 @@ TEST_F(PanelTest, LoadsARecordingAndShowsItsColumns)
     struct Ticks : wxEventFilter {
         wxWindow* panel = nullptr;
         int timers = 0, paints = 0;
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
         int FilterEvent(wxEvent& event) override
         {
-            timers += event.GetEventType() == wxEVT_TIMER;
-            paints += event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == panel;
+            const bool timer = event.GetEventType() == wxEVT_TIMER;
+            const bool paint = event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == panel;
+            timers += timer;
+            paints += paint;
+            if (paint)
+                last = std::chrono::steady_clock::now();
             return Event_Skip;
         }
     } ticks;
     ticks.panel = wave;
     drain();
-    // What is tested is that nothing happens over a while.
     wxEvtHandler::AddFilter(&ticks);
+    // The last repaint the decoding asked for comes within a repaint period of its end: the panel is
+    // at rest once a period has passed without a paint. (The wait's own timer ticks meanwhile.)
+    const auto period = std::chrono::milliseconds(2 * Waveform::kRepaintMs + 150);
+    ASSERT_TRUE(velloro::test::waitUntil([&] { return std::chrono::steady_clock::now() - ticks.last >= period; },
+                                         10000, "the panel comes to rest after loading"));
+    ticks.timers = ticks.paints = 0;
+    // What is tested is that nothing happens over a while.
     velloro::test::runLoopFor(2500);
     wxEvtHandler::RemoveFilter(&ticks);
     EXPECT_EQ(0, ticks.timers);

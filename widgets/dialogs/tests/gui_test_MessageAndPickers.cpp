@@ -284,9 +284,9 @@ TEST_F(PickerTest, JumpDialogInfoIconAtScaleTwoShowsNoMaskColour)
     const wxColour grey = jump->GetBackgroundColour();
     for (const bool hovered : {false, true}) {
         SCOPED_TRACE(hovered ? "hovered" : "normal");
-        // The pointer goes by the X server's pixels, twice the toolkit's here.
+        // (The driver turns the toolkit's coordinates into the X server's pixels, twice as many here.)
         const wxRect at = icon->GetScreenRect();
-        moveMouseTo(2 * (hovered ? at.GetPosition() + at.GetSize() / 2 : at.GetBottomRight() + wxPoint(60, 60)));
+        moveMouseTo(hovered ? at.GetPosition() + at.GetSize() / 2 : at.GetBottomRight() + wxPoint(60, 60));
         ASSERT_TRUE(waitUntil([&] { return icon->isHovered() == hovered; }, 5000, "the icon follows the pointer"));
         icon->Refresh();
         ASSERT_TRUE(velloro::test::waitForLayout(icon, 5000));
