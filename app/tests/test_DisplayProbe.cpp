@@ -134,7 +134,12 @@ TEST(DisplayProbe, TheServerKeepsAClientFromTheProbeUntilItIsReleased)
     for (int i = 0; i < 100 && !(marked = markRoot(server.display())); ++i)
         ::usleep(20000);
     ASSERT_TRUE(marked);
-    EXPECT_FALSE(rootIsMarked(server.display())) << "the server did not reset; the test shows nothing";
+    // A look that connects before the server has seen the marking client leave keeps it from resetting
+    // until the look itself leaves: the mark is looked for again, for up to 10 s.
+    bool stillMarked = true;
+    for (int i = 0; i < 500 && (stillMarked = rootIsMarked(server.display())); ++i)
+        ::usleep(20000);
+    EXPECT_FALSE(stillMarked) << "the server did not reset; the test shows nothing";
 
     if (before)
         ::setenv("DISPLAY", saved.c_str(), 1);
