@@ -13,7 +13,6 @@
 #include "widgets/dialogs/ModalWindowStack.h"
 
 #include <wx/app.h>
-#include <wx/utils.h>
 
 void AppEventFilter::setMainWindow(MainFrame* frame)
 {
@@ -48,9 +47,7 @@ int AppEventFilter::matchKey(wxKeyEvent& key, MainFrame& frame)
     auto matches = [&key](const wxString& name) { return hotkeyStore && hotkeyMatches(hotkeyStore->getString(name), key); };
     const bool down = key.GetEventType() == wxEVT_KEY_DOWN;
     if (down && matches(HELP_KEY)) {
-        const wxString link = translationStore ? translationStore->getString("MANUAL_LINK") : wxString();
-        if (!link.empty())
-            wxLaunchDefaultBrowser(link, 0);
+        frame.openManual();
         return 1;
     }
     if (!MainFrameRules::isHotkeyCandidate(key))

@@ -1,6 +1,7 @@
 #pragma once
 // Where the keys and pedals meet the main window: registers the five system-wide hotkeys (telling the
-// user which could not be had), runs the foot-switch controller, and turns its events into actions:
+// user which could not be had; during the start that message waits until the main window is up, see
+// MessageDlg::holdMessages), runs the foot-switch controller, and turns its events into actions:
 // play while the play pedal is held, rewind and forward repeated while held, stop, and for any other
 // action the key-down of its hotkey sent through the main window's own key handling. The main window
 // owns one and hands it what to call. GUI thread only.

@@ -219,6 +219,10 @@ void LvApp::loadTranslations()
 
 MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(MainFrame*)>& windowMade)
 {
+    // A message told before the main window is up (a settings file kept aside, a system-wide key that
+    // another program holds) waits for it: a box needs a window to stand above, and the start must never
+    // wait on one the user cannot see.
+    MessageDlg::holdMessages();
     // Folders first: the logs live in the user folder.
     AppPaths& paths = AppPaths::instance();
     const wxFileName userDir = paths.userDir();
@@ -276,6 +280,7 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
 
     if (!OsInfo::isSupportedWindows()) {
         UserMessages::showMessage(nullptr, translationStore->getString("UNSUPPORTED_OS_VERSION"));
+        MessageDlg::showHeldMessages();  // no main window will come
         return nullptr;
     }
 
@@ -296,6 +301,8 @@ MainFrame* LvApp::startUp(const StartOptions& options, const std::function<void(
     // The crash guard knows its folder before any file opens: opening one asks when another instance
     // has it open, and the lock file names it.
     CrashRecovery::startCrashGuard(frame);
+    // The messages of the start so far, over the main window.
+    MessageDlg::showHeldMessages();
     openStartFiles(*frame, options);
     return frame;
 }

@@ -83,6 +83,8 @@ public:
     // Its key was released: the rewind and forward steps start small again, as after any key.
     void onGlobalHotkeyReleased(int id);
     void runAction(MainFrameRules::Action action);
+    // The help key: the manual in the browser, or, without a browser, a message with its address.
+    void openManual();
     bool onGlobalEvent(wxEvent& event) override;
 
     // ---- opening ----

@@ -1,11 +1,13 @@
 // The main window's actions: hotkeys, the key catcher, buttons and the player's reports.
 #include "app/MainFrame.h"
+#include "app/SupportMail.h"
 
 #include "core/CommonUtil.h"
 #include "core/GuiUtil.h"
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "core/UserMessages.h"
 #include "input/Hotkeys.h"
 #include "options/HidingBar.h"
 #include "player/MediaDlg.h"
@@ -24,6 +26,7 @@
 #include <wx/mousestate.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 using MainFrameRules::Action;
 
@@ -128,6 +131,25 @@ void MainFrame::runAction(Action action)
         transcript_->SetFocus();
         break;
     }
+}
+
+void MainFrame::openManual()
+{
+    const wxString link = translationStore ? translationStore->getString("MANUAL_LINK") : wxString();
+    if (link.empty())
+        return;
+    // Without a browser the user still gets the address (also when the desktop's opener finds none only
+    // after it has started).
+    const wxWeakRef<wxWindow> self(this);
+    auto notFound = [self, link] {
+        if (!self || !translationStore)
+            return;
+        wxString text = translationStore->getString("BROWSER_NOT_FOUND");
+        text.Replace("%s", link);
+        UserMessages::showMessage(self, text);
+    };
+    if (!launchWebLink(link, notFound))
+        notFound();
 }
 
 void MainFrame::playFromCaret()

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 const wxString SUPPORT_MAIL_ADDRESS = wxS("support@velloro.org");
@@ -92,10 +93,10 @@ Mail composeSupportMailFrom(const SupportFacts& facts, const Preferences& transl
 
 namespace {
 
-// Reports a mail tool that ended with a failure; deletes itself when the tool has ended.
-class MailToolProcess : public wxProcess {
+// Reports a desktop tool that ended with a failure; deletes itself when the tool has ended.
+class ToolProcess : public wxProcess {
 public:
-    explicit MailToolProcess(std::function<void()> failed) : failed_(std::move(failed)) {}
+    explicit ToolProcess(std::function<void()> failed) : failed_(std::move(failed)) {}
     void OnTerminate(int, int status) override
     {
         if (status != 0 && failed_)
@@ -107,11 +108,12 @@ private:
     std::function<void()> failed_;
 };
 
-wxString findMailTool()
+// The first of the tools found on PATH as an executable file; empty when none is.
+wxString findTool(std::initializer_list<const char*> names)
 {
     wxPathList path;
     path.AddEnvList("PATH");
-    for (const char* name : {"xdg-email", "xdg-open"}) {
+    for (const char* name : names) {
         const wxString tool = path.FindAbsoluteValidPath(name);
         if (!tool.empty() && wxFileName::IsFileExecutable(tool))
             return tool;
@@ -119,22 +121,38 @@ wxString findMailTool()
     return wxString();
 }
 
-}  // namespace
-
-bool launchMailLink(const wxString& link, std::function<void()> failedLater)
+// Starts the tool with the link as its one argument, without a shell and without waiting.
+bool startTool(const wxString& tool, const wxString& link, std::function<void()> failedLater)
 {
-    const wxString tool = findMailTool();
-    if (tool.empty() || !link.StartsWith("mailto:"))
-        return false;
     const wxScopedCharBuffer toolPath = tool.utf8_str();
     const wxScopedCharBuffer linkText = link.utf8_str();
     const char* const argv[] = {toolPath.data(), linkText.data(), nullptr};
-    auto* process = new MailToolProcess(std::move(failedLater));
+    auto* process = new ToolProcess(std::move(failedLater));
     if (wxExecute(argv, wxEXEC_ASYNC, process) == 0) {
         delete process;
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool launchMailLink(const wxString& link, std::function<void()> failedLater)
+{
+    const wxString tool = findTool({"xdg-email", "xdg-open"});
+    if (tool.empty() || !link.StartsWith("mailto:"))
+        return false;
+    return startTool(tool, link, std::move(failedLater));
+}
+
+bool launchWebLink(const wxString& link, std::function<void()> failedLater)
+{
+    if (!link.StartsWith("https://"))
+        return false;
+    const wxString tool = findTool({"xdg-open"});
+    if (tool.empty())
+        return wxLaunchDefaultBrowser(link);  // the toolkit's own search (false when it found none)
+    return startTool(tool, link, std::move(failedLater));
 }
 
 bool openMail(const Mail& mail, const std::function<bool(const wxString&)>& launcher)

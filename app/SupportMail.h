@@ -52,6 +52,12 @@ Mail composeSupportMailFrom(const SupportFacts& facts, const Preferences& transl
 // tool ends later with a failure (no mail program configured), failedLater runs on the GUI thread.
 bool launchMailLink(const wxString& link, std::function<void()> failedLater = {});
 
+// Hands an https link to the desktop's web browser (xdg-open, found on PATH and started without a shell;
+// without it the toolkit's own search for a browser) without waiting for it. False when no browser could
+// be started; when xdg-open ends later with a failure (no browser installed), failedLater runs on the GUI
+// thread. Any other link is refused (false).
+bool launchWebLink(const wxString& link, std::function<void()> failedLater = {});
+
 // Hands the link to the launcher (launchMailLink when none is given); false when no program took it,
 // so that the caller can say that no mail program was found.
 bool openMail(const Mail& mail, const std::function<bool(const wxString&)>& launcher = {});

@@ -12,6 +12,10 @@
 #include <Poco/PatternFormatter.h>
 #include <Poco/SplitterChannel.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,8 +52,19 @@ void setupLogging(const wxString& logFolder)
     splitter->addChannel(file);
 }
 
+wxString previousLogPath(const wxString& path)
+{
+    wxFileName name(path);
+    name.SetName(name.GetName() + ".1");
+    return name.GetFullPath();
+}
+
 bool setupToolkitLog(const wxString& path)
 {
+    // Renamed, not copied: the permissions stay, and a log still open in a running instance goes on
+    // into the kept file.
+    const wxString previous = previousLogPath(path);
+    const int kept = ::rename(path.utf8_string().c_str(), previous.utf8_string().c_str()) == 0 ? 0 : errno;
     createPrivateFile(path, true);
     std::FILE* f = std::fopen(path.utf8_string().c_str(), "wb");
     if (!f) {
@@ -57,6 +72,8 @@ bool setupToolkitLog(const wxString& path)
         return false;
     }
     delete wxLog::SetActiveTarget(new CrLfFileLog(f));
+    if (kept != 0 && kept != ENOENT)
+        wxLogMessage("The log of the previous run could not be kept as %s: %s", previous, std::strerror(kept));
     return true;
 }
 

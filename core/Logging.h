@@ -2,8 +2,9 @@
 // The program's two logs, both in the user folder:
 //  - the logging library's root logger: console and "lvstats.log" (weekly rotation, numbered and
 //    compressed archives, every message flushed), lines "%L%Y-%m-%d %H:%M:%S [%q] %t", level information;
-//  - the toolkit's own log (wxLogMessage, wxLogError...): "log.txt", emptied at each start, CR LF line
-//    ends, one line per message (local time, ": ", message), written at once; no log message boxes.
+//  - the toolkit's own log (wxLogMessage, wxLogError...): "log.txt", begun afresh at each start (the
+//    previous run's is kept beside it as "log.1.txt", so that a crashed run leaves its evidence), CR LF
+//    line ends, one line per message (local time, ": ", message), written at once; no log message boxes.
 #include <wx/log.h>
 #include <wx/string.h>
 
@@ -14,9 +15,13 @@ namespace Logging {
 // Builds the logging library's chain with its file channel in the given folder.
 void setupLogging(const wxString& logFolder);
 
-// Makes "log.txt" (given path) the toolkit's active log target. False when the file cannot be
+// Makes "log.txt" (given path) the toolkit's active log target, after moving the log of the run
+// before to "log.1.txt" beside it (replacing the one before that). False when the file cannot be
 // opened; the toolkit then logs to the standard error stream.
 bool setupToolkitLog(const wxString& path);
+
+// The path the previous run's log is kept under: "log.txt" -> "log.1.txt".
+wxString previousLogPath(const wxString& path);
 
 // Creates an empty file with owner-only permissions if it does not exist yet.
 void createPrivateFile(const wxString& path, bool truncate);

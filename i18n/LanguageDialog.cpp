@@ -39,6 +39,8 @@ struct LanguageButton {
 
 LanguageDlg::LanguageDlg() : LvDialog(nullptr, wxDefaultPosition, wxSize(440, 462))
 {
+    // No title bar shows it; the window list of the desktop and its window manager do.
+    SetTitle(wxString::FromUTF8("Please choose your language / Bitte wählen Sie ihre Sprache"));
     disableCloseOnClickOutside();
     disableCloseOnMouseLeave();
     setFrameLineVisible(false);

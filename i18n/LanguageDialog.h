@@ -3,7 +3,9 @@
 // no task-bar entry) with a fixed bilingual prompt, the program's logo and one button per language
 // under the language's own name. It uses no translation key, as it is shown before any translation
 // is loaded. Only a language button ends it; Escape, a close request, clicks outside and the pointer
-// moving away change nothing.
+// moving away change nothing. Shown before the main window exists, it stands above every window and
+// takes the keyboard focus when it appears (as every dialog that asks, see LvDialog): the first
+// language's button has it, Tab moves on, Return chooses.
 #include <map>
 
 #include "widgets/dialogs/LvDialog.h"

@@ -21,6 +21,17 @@ struct ProgramText {
 };
 
 const ProgramText kProgramTexts[] = {
+    {"BROWSER_NOT_FOUND", "Sorry, no web browser was found! You find the page at:\n%s",
+     "Leider wurde kein Webbrowser gefunden! Sie finden die Seite unter:\n%s",
+     "¡Lo sentimos, no se encontró ningún navegador web! Encontrará la página en:\n%s",
+     "Spiacenti, non è stato trovato alcun browser web! La pagina si trova all'indirizzo:\n%s",
+     "Lamentamos, não foi encontrado nenhum navegador web! Encontra a página em:\n%s",
+     "متأسفانه هیچ مرورگر وبی پیدا نشد! این صفحه را در این نشانی می‌یابید:\n%s",
+     "Désolé, aucun navigateur web n'a été trouvé ! Vous trouverez la page à l'adresse :\n%s",
+     "Helaas is er geen webbrowser gevonden! U vindt de pagina op:\n%s",
+     "Niestety nie znaleziono przeglądarki internetowej! Strona znajduje się pod adresem:\n%s",
+     "དྲ་ངོས་ལྟ་ཆས་གང་ཡང་མ་རྙེད། ཤོག་ངོས་འདི་གཤམ་གྱི་ཁ་བྱང་ནང་ཡོད།\n%s",
+     "К сожалению, веб-браузер не найден! Страница находится по адресу:\n%s"},
     {"ERROR_TRANSCRIPT_TOO_LARGE", "The transcript could not be opened: the file is larger than 64 MB.",
      "Das Transkript konnte nicht geöffnet werden: Die Datei ist größer als 64 MB.",
      "No se pudo abrir la transcripción: el archivo ocupa más de 64 MB.",

@@ -279,9 +279,12 @@ void KeyPicker::onFieldFocus(wxFocusEvent& event)
     event.Skip();
     // The keyboard focus arriving from another window of this one (Tab from the field before) makes the
     // field listen, as a click does. A click listens already by now; the focus coming back with the
-    // window (after a message box, or from another program) does not make it listen.
+    // window (after a message box, or from another program) does not make it listen: it comes from no
+    // window, from another top-level window, or from the field itself, where it was when the window
+    // lost it.
     wxWindow* from = event.GetWindow();
-    if (capturing_ || !enabled_ || !from || wxGetTopLevelParent(from) != wxGetTopLevelParent(this))
+    if (capturing_ || !enabled_ || !from || wxGetTopLevelParent(from) != wxGetTopLevelParent(this) ||
+        GuiUtil::isAncestorOf(this, from))
         return;
     startCapture();
 }

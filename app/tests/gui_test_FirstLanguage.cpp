@@ -6,52 +6,42 @@
 #include "widgets/dialogs/tests/ModalFilterTestSupport.h"
 #include "core/Stores.h"
 #include "i18n/LanguageDialog.h"
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
 #include "widgets/dialogs/LvDialog.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 
 #include <cstdlib>
 
 using velloro::test::destroyAndWait;
 using velloro::test::TempDir;
 using velloro::test::readFile;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
 
 namespace {
 
-bool mapped(wxWindow* w)
-{
-    return w && w->GetHandle() && gtk_widget_get_mapped(w->GetHandle());
-}
-
-// Clicks the language button with this id once the language dialog is open and mapped.
-class Chooser : public wxTimer {
+// Clicks the language button with this id once the language dialog is on the screen.
+class Chooser {
 public:
-    explicit Chooser(int buttonId) : buttonId(buttonId) { Start(50); }
-    void Notify() override
+    explicit Chooser(int buttonId)
+        : answer_([](wxTopLevelWindow* w) { return dynamic_cast<LanguageDlg*>(w) != nullptr; },
+                  [buttonId](wxTopLevelWindow* dialog) {
+                      wxWindow* button = wxWindow::FindWindowById(buttonId, dialog);
+                      if (!button) {
+                          ADD_FAILURE() << "the dialog has no button " << buttonId;
+                          return;
+                      }
+                      velloro::test::click(button);
+                  })
     {
-        LanguageDlg* dialog = nullptr;
-        for (LvDialog* d : LvDialog::shownDialogs())
-            if (auto* l = dynamic_cast<LanguageDlg*>(d))
-                dialog = l;
-        if (!dialog || !mapped(dialog) || ++ticks < 3)
-            return;
-        Stop();
-        wxWindow* button = wxWindow::FindWindowById(buttonId, dialog);
-        const wxRect r = button->GetScreenRect();
-        wxUIActionSimulator sim;
-        sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-        sim.MouseClick();
     }
-    int buttonId;
-    int ticks = 0;
+    bool done() const { return answer_.done(); }
+
+private:
+    velloro::test::OnWindowShown answer_;
 };
 
 TEST(FirstLanguageTest, FreshStartAsksOnceAndStoresTheChoice)
@@ -68,6 +58,7 @@ TEST(FirstLanguageTest, FreshStartAsksOnceAndStoresTheChoice)
     Chooser chooser(217);  // "Français"
     MainFrame* frame = LvApp::startUp(StartOptions());
     ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(chooser.done()) << "the dialog came and was answered";
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(prefsStore->getString("LANGUAGE"), "fr");
     EXPECT_TRUE(destroyAndWait(frame));

@@ -705,6 +705,9 @@ TEST_F(MainWindowTest, KeyFieldsTakeTheSystemWideKeysAndListenAfterTab)
     ASSERT_EQ(boxTexts.size(), 1u);
     EXPECT_TRUE(boxTexts[0].StartsWith("The shortcut F3 is already in use for Rewind.")) << boxTexts[0];
     EXPECT_EQ(hotkeyStore->getString(REWIND_HOTKEY), rewindKey);
+    // The keyboard comes back to the window and its field, which does not listen for that.
+    EXPECT_TRUE(waitUntil([&] { return frame->IsActive() && velloro::test::hasFocusIn(playPause); }, 5000,
+                          "the keyboard comes back to the play/pause key's field after the box"));
     EXPECT_FALSE(playPause->isCapturing());
 
     // Tab from a listening field: the next one listens (orange).

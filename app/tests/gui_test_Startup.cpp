@@ -144,10 +144,11 @@ TEST_F(StartupTest, LogsInTheUserFolder)
     EXPECT_TRUE(std::regex_search(stats, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\[I\\] Velloro 7\\.0\\.10 started")))
         << stats;
 
-    // log.txt is emptied at each start.
+    // log.txt is begun afresh at each start; the previous run's stays beside it.
     startAndQuit();
     const std::string again = readFile(user("log.txt"));
     EXPECT_EQ(again.find("Lv started"), again.rfind("Lv started"));
+    EXPECT_EQ(readFile(user("log.1.txt")).rfind(toolkit, 0), 0u) << "the first run's log was not kept";
 }
 
 // An undecodable "prefs.pref" is kept aside as ".bad" and is not overwritten by defaults at exit.
@@ -211,7 +212,7 @@ TEST_F(StartupTest, ProxyPasswordIsNeverStored)
     sessionProxyCredentials() = ProxyParts();
     const std::string prefs = readFile(user("prefs.pref"));
     EXPECT_NE(prefs.find("PROXY=proxy.example:3128\r\n"), std::string::npos) << prefs;
-    for (const char* file : {"prefs.pref", "log.txt", "lvstats.log"}) {
+    for (const char* file : {"prefs.pref", "log.txt", "log.1.txt", "lvstats.log"}) {
         const std::string bytes = readFile(user(file));
         EXPECT_EQ(bytes.find("s3cret"), std::string::npos) << file;
         EXPECT_EQ(bytes.find("0ldSecret"), std::string::npos) << file;

@@ -1,7 +1,9 @@
-// The desktop's mail handler as the support mail reaches it: the tool found on PATH gets the link as
-// its one argument, and a tool that is missing or ends with a failure is reported.
+// The desktop's mail handler as the support mail reaches it, and its browser as the manual reaches it:
+// the tool found on PATH gets the link as its one argument, and a tool that is missing or ends with a
+// failure (no mail program, no browser) is reported.
 #include "app/SupportMail.h"
 
+#include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,29 +11,41 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using velloro::test::TempDir;
 using velloro::test::readFile;
-using velloro::test::runLoopFor;
-using velloro::test::runLoopUntil;
+using velloro::test::waitUntil;
 using velloro::test::writeFile;
 
 namespace {
 
-TEST(MailLauncherTest, HandsTheLinkToTheDesktopsMailTool)
+// The processes this thread started that have not been waited for yet.
+std::string unwaitedChildren()
+{
+    return readFile("/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/children");
+}
+
+TEST(MailLauncherTest, HandsTheLinkToTheDesktopsMailToolOrBrowser)
 {
     const struct {
         const char* tool;  // the one tool on PATH, or none
         int exitStatus;
         const char* link;
+        bool web;  // launchWebLink, else launchMailLink
         bool started;
         bool failedLater;
     } cases[] = {
-        {"xdg-email", 0, "mailto:support@velloro.org?subject=a%20b&body=c%26d", true, false},
-        {"xdg-open", 0, "mailto:support@velloro.org?body=x", true, false},
-        {"xdg-email", 3, "mailto:support@velloro.org", true, true},  // no mail program configured
-        {nullptr, 0, "mailto:support@velloro.org", false, false},
-        {"xdg-open", 0, "https://example.org/", false, false},  // only mail links
+        {"xdg-email", 0, "mailto:support@velloro.org?subject=a%20b&body=c%26d", false, true, false},
+        {"xdg-open", 0, "mailto:support@velloro.org?body=x", false, true, false},
+        {"xdg-email", 3, "mailto:support@velloro.org", false, true, true},  // no mail program configured
+        {nullptr, 0, "mailto:support@velloro.org", false, false, false},
+        {"xdg-open", 0, "https://example.org/", false, false, false},  // only mail links
+        {"xdg-open", 0, "https://www.velloro.org/downloads/velloro-7-manual-en.pdf", true, true, false},
+        {"xdg-open", 3, "https://www.velloro.org/downloads/velloro-7-manual-en.pdf", true, true, true},  // no browser
+        {"xdg-open", 0, "mailto:support@velloro.org", true, false, false},  // only https links
+        {"xdg-open", 0, "file:///etc/passwd", true, false, false},
     };
     const char* oldPath = std::getenv("PATH");
     const std::string savedPath = oldPath ? oldPath : "";
@@ -46,19 +60,19 @@ TEST(MailLauncherTest, HandsTheLinkToTheDesktopsMailTool)
         }
         ::setenv("PATH", bin.path().c_str(), 1);
         bool failed = false;
-        const bool started = launchMailLink(c.link, [&] { failed = true; });
+        const std::string before = unwaitedChildren();
+        const auto failure = [&] { failed = true; };
+        const bool started = c.web ? launchWebLink(c.link, failure) : launchMailLink(c.link, failure);
         ::setenv("PATH", savedPath.c_str(), 1);
         EXPECT_EQ(started, c.started) << c.link;
         if (!started)
             continue;
-        EXPECT_TRUE(runLoopUntil([&] { return !readFile(bin.file("got")).empty(); }, 5000)) << c.link;
+        waitUntil([&] { return !readFile(bin.file("got")).empty(); }, 10000, "the tool gets the link " + std::string(c.link));
         EXPECT_EQ(readFile(bin.file("got")), std::string(c.link) + "|1");
-        if (c.failedLater)
-            EXPECT_TRUE(runLoopUntil([&] { return failed; }, 5000)) << c.link;
-        else {
-            runLoopFor(300);  // the tool's end has been seen
-            EXPECT_FALSE(failed) << c.link;
-        }
+        // The program has seen the tool end (and waited for it) once it is no child of ours any more.
+        waitUntil([&] { return unwaitedChildren() == before; }, 10000, "the program sees the tool end");
+        velloro::test::drain();
+        EXPECT_EQ(failed, c.failedLater) << c.link;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace {
 
 TEST(NewsHintTest, DueOnlyForANewMajorOrMinorVersion)
@@ -64,6 +66,24 @@ TEST(NewsHintTest, RowsAndLinksByLanguage)
         for (const wxString& t : targets)
             EXPECT_TRUE(t.StartsWith("https://")) << t;
         EXPECT_EQ(rows.back().text, rows.back().target);
+    }
+}
+
+// The box calls the program by its name in every language, never by an old short name; the texts that
+// speak of the program name it.
+TEST(NewsHintTest, EveryTextCallsTheProgramVelloro)
+{
+    const std::regex shortName("(^|[^[:alnum:]])lv([^[:alnum:]]|$)", std::regex::icase);
+    for (const char* code : {"en", "de", "es", "it", "pt", "fa", "fr", "nl", "pl", "bo", "ru"}) {
+        Preferences translations;
+        mergeTranslations(code, translations);
+        for (const NewsHintRow& row : newsHintRows(translations, code)) {
+            const std::string text = row.text.utf8_string();
+            EXPECT_FALSE(std::regex_search(text, shortName)) << code << ": " << text;
+        }
+        for (const char* key : {"NEWS_HINT_HEADLINE", "NEWS_HINT_70_4", "NEWS_HINT_70_10", "NEWS_HINT_70_14"})
+            EXPECT_TRUE(translations.getString(key).Contains("Velloro")) << code << " " << key << ": "
+                                                                         << translations.getString(key);
     }
 }
 

@@ -85,3 +85,34 @@ TEST(AssertHandler, AnAssertionFailsTheRunningTest)
     EXPECT_NONFATAL_FAILURE(wxString::FromAscii("\xE9"), "Assertion failed");
     EXPECT_NONFATAL_FAILURE(wxString::FromUTF8("\xF4\x90\x80\x80").utf8_string(), "Assertion failed");
 }
+
+// A crashed run's log is the evidence of the crash: the next start keeps it beside its own as log.1.txt
+// (the one before that goes), owner-only as it was; a first start has none to keep.
+TEST(ToolkitLog, TheLogOfThePreviousRunIsKeptBesideTheNewOne)
+{
+    TempDir dir;
+    const std::string log = dir.file("log.txt");
+    const std::string kept = dir.file("log.1.txt");
+    EXPECT_EQ(Logging::previousLogPath(wxString::FromUTF8(log)), wxString::FromUTF8(kept));
+
+    const auto startRun = [&](const char* line) {
+        ASSERT_TRUE(Logging::setupToolkitLog(wxString::FromUTF8(log)));
+        wxLogMessage("%s", line);
+    };
+    startRun("first run");
+    EXPECT_NE(readFile(log).find("first run\r\n"), std::string::npos);
+    struct stat st {};
+    EXPECT_NE(::stat(kept.c_str(), &st), 0) << "a first start has no previous log";
+
+    startRun("second run, killed");
+    startRun("third run");
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    const std::string now = readFile(log);
+    const std::string before = readFile(kept);
+    EXPECT_NE(now.find("third run\r\n"), std::string::npos) << now;
+    EXPECT_EQ(now.find("second run"), std::string::npos) << now;
+    EXPECT_NE(before.find("second run, killed\r\n"), std::string::npos) << before;
+    EXPECT_EQ(before.find("first run"), std::string::npos) << before;
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}

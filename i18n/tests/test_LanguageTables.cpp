@@ -161,7 +161,7 @@ const KeySet kProgramKeys = {"ERROR_NO_MEDIA_MEMORANDUM", "ERROR_SETTINGS_KEPT_A
                              "FILE_CHANGED_ON_DISK", "ERROR_SAVE_FAILED", "RESTORE_FILE_CHANGED", "FILE_OPEN_ELSEWHERE",
                              "ERROR_NOT_A_FILE", "ERROR_FILE_TOO_LARGE", "ERROR_TRANSCRIPT_UNREADABLE",
                              "ERROR_SETTINGS_UNREADABLE", "ERROR_HOTKEYS_DAMAGED", "HOTKEY_ALT_KEYPAD",
-                             "ERROR_TRANSCRIPT_TOO_LARGE"};
+                             "ERROR_TRANSCRIPT_TOO_LARGE", "BROWSER_NOT_FOUND"};
 
 // The reference keys: the English table without the program's own messages.
 KeySet englishKeys()

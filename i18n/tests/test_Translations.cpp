@@ -8,7 +8,7 @@ TEST(TranslationsTest, EnglishTable)
 {
     StringMap en = fillEnglishTexts();
     // The reference keys and the program's own messages.
-    EXPECT_EQ(en.size(), 275u);
+    EXPECT_EQ(en.size(), 276u);
     EXPECT_EQ(en["REPLACE_LABEL"], "Replace ");
     EXPECT_TRUE(en["ERROR_GLOBAL_HOTKEY_REGISTERED"].EndsWith("\n\n"));
     EXPECT_EQ(en["CASE_SENSE_LABEL"], wxString(L"A \u2260 a"));

@@ -8,6 +8,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "widgets/DialogRegistry.h"
@@ -17,6 +18,9 @@
 #include "widgets/dialogs/DropDownCtrl.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 #include "widgets/dialogs/PopupCtrl.h"
+
+// The X headers come last: their macros (None, Status, ...) clash with names in the headers above.
+#include <gdk/gdkx.h>
 
 namespace {
 const wxColour kDialogBackground(234, 230, 233);
@@ -32,9 +36,54 @@ const wxEventType* allGlobalTypes(size_t& count)
 {
     static const wxEventType types[] = {wxEVT_NAVIGATION_KEY, wxEVT_KEY_DOWN, wxEVT_CLOSE_WINDOW,
                                         wxEVT_MOTION,         wxEVT_LEFT_UP,  wxEVT_MOVE,
-                                        wxEVT_SIZE,           wxEVT_COMMAND_SCROLLBAR_UPDATED};
+                                        wxEVT_SIZE,           wxEVT_COMMAND_SCROLLBAR_UPDATED,
+                                        wxEVT_ACTIVATE};
     count = sizeof(types) / sizeof(types[0]);
     return types;
+}
+
+// The X server's time now (a property change on the window, and its notification). A window manager
+// that keeps windows from taking the focus without a user's action compares the times of focus
+// requests with the user's last action: a request made with the toolkit's last known event time (none
+// before the user's first key or click) loses, one with the server's time does not.
+guint32 serverTimeOf(GdkWindow* window)
+{
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return GDK_CURRENT_TIME;
+    gdk_window_set_events(window, static_cast<GdkEventMask>(gdk_window_get_events(window) | GDK_PROPERTY_CHANGE_MASK));
+    return gdk_x11_get_server_time(window);
+}
+
+// Raises a top-level window and asks for the focus for it with the server's time. That time also becomes
+// the toolkit's time of the user's last action: without a window manager the X server sets the focus
+// itself and afterwards ignores every focus request dated before this one, and the toolkit dates its
+// own requests (a window raised, a file dialog shown) with that time - they would go nowhere until the
+// user's next key or click.
+void presentWindow(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_WINDOW(widget) || !gtk_widget_get_mapped(widget))
+        return;
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    const guint32 now = serverTimeOf(gdkWindow);
+    if (now != GDK_CURRENT_TIME)
+        gdk_x11_window_set_user_time(gdkWindow, now);
+    gtk_window_present_with_time(GTK_WINDOW(widget), now);
+}
+
+// True when a window manager that activates windows on request (EWMH) runs: it gives the focus back to
+// the window a closed dialog belonged to by itself.
+bool windowManagerActivates(GtkWidget* widget)
+{
+    GdkScreen* screen = widget ? gtk_widget_get_screen(widget) : gdk_screen_get_default();
+    return screen && GDK_IS_X11_SCREEN(screen) &&
+           gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"));
+}
+
+gboolean presentWhenMapped(GtkWidget*, GdkEvent*, gpointer dialog)
+{
+    static_cast<LvDialog*>(dialog)->placeAndPresentToAsk();
+    return FALSE;
 }
 }  // namespace
 
@@ -67,6 +116,8 @@ LvDialog::~LvDialog()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     DialogRegistry::remove(this);
     GlobalEventCatcher::disconnectAll(this);
+    if (presentOnMapConnected_ && GetHandle())
+        g_signal_handlers_disconnect_by_func(GetHandle(), reinterpret_cast<gpointer>(presentWhenMapped), this);
     delayedShowTimer_.Stop();
     if (HasCapture())
         ReleaseMouse();
@@ -109,8 +160,12 @@ bool LvDialog::Show(bool show)
         delayedShowTimer_.Stop();
     onShow(show);
     const bool result = wxFrame::Show(show);
-    if (show)
-        raiseDialog();
+    if (show) {
+        if (asking_)
+            presentToAsk();  // once it is mapped, if it is not yet
+        else
+            raiseDialog();
+    }
     return result;
 }
 
@@ -129,7 +184,10 @@ int LvDialog::showModal()
     modalLoop_ = loop;
     exitRequested_ = false;
     loopRunning_ = false;
+    const bool beginsAsking = !asking_;
     try {
+        if (beginsAsking)
+            beginAsking();
         Show(true);
         if (!exitRequested_) {
             loopRunning_ = true;
@@ -141,6 +199,8 @@ int LvDialog::showModal()
             modalSlot_ = previousSlot;
             if (modalLoop_ == loop)
                 loopRunning_ = false;  // the loop object stays held; the destructor deletes it
+            if (beginsAsking)
+                endAsking();
         }
         throw;
     }
@@ -150,6 +210,8 @@ int LvDialog::showModal()
         delete loop;
         return -1;
     }
+    if (beginsAsking)
+        endAsking();
     modalSlot_ = previousSlot;
     if (modalLoop_ == loop) {
         delete loop;
@@ -168,7 +230,13 @@ void LvDialog::endModal()
         else
             exitRequested_ = true;  // ended before its loop started: showModal() will not run it
     }
+    // Answered, a dialog that asks hands the keyboard back to the window it belongs to where no window
+    // manager does (else the user's next keys would go nowhere). A window manager does it by itself; a
+    // request of ours would come after it and could take the focus from the next box already shown.
+    wxWindow* owner = asking_ && IsShown() && IsActive() && !windowManagerActivates(GetHandle()) ? askOwner_.get() : nullptr;
     Show(false);
+    if (owner && owner->IsShown() && !owner->IsBeingDeleted())
+        presentWindow(owner);
 }
 
 void LvDialog::accept()
@@ -268,6 +336,133 @@ void LvDialog::raiseDialog()
     } else if (GtkWidget* widget = GetHandle()) {
         if (GdkWindow* window = gtk_widget_get_window(widget))
             gdk_window_raise(window);
+    }
+}
+
+wxWindow* LvDialog::mainWindow()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (top->GetId() == kMainWindowId && top->IsShown() && !top->IsBeingDeleted())
+            return top;
+    return nullptr;
+}
+
+void LvDialog::beginAsking()
+{
+    GtkWidget* widget = GetHandle();
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return;
+    GtkWindow* window = GTK_WINDOW(widget);
+    asking_ = true;
+    // The window it belongs to: its parent's, while that is shown; else the main window.
+    wxWindow* owner = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
+    if (!owner || owner == this || !owner->IsShown() || owner->IsBeingDeleted())
+        owner = mainWindow();
+    if (owner == this)
+        owner = nullptr;
+    askOwner_ = owner;
+    GtkWidget* ownerWidget = owner ? owner->GetHandle() : nullptr;
+    gtk_window_set_transient_for(window, ownerWidget && GTK_IS_WINDOW(ownerWidget) ? GTK_WINDOW(ownerWidget) : nullptr);
+    // Without a window to stand above, it stands above every window.
+    keptAboveToAsk_ = !askOwner_ && !HasFlag(wxSTAY_ON_TOP);
+    if (keptAboveToAsk_)
+        gtk_window_set_keep_above(window, TRUE);
+    // A dialog, not a tool window: window managers give a tool window no focus when it appears.
+    typeBeforeAsking_ = static_cast<int>(gtk_window_get_type_hint(window));
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_accept_focus(window, TRUE);
+    gtk_window_set_focus_on_map(window, TRUE);
+    if (!presentOnMapConnected_) {
+        g_signal_connect(widget, "map-event", G_CALLBACK(presentWhenMapped), this);
+        presentOnMapConnected_ = true;
+    }
+    // Its time of the user's last action is now: a window manager focuses a window that appears with
+    // no such time (or a time older than the user's last action elsewhere) not at all.
+    gtk_widget_realize(widget);
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow))
+        gdk_x11_window_set_user_time(gdkWindow, serverTimeOf(gdkWindow));
+    connectGlobal(this, wxEVT_ACTIVATE, false);
+}
+
+void LvDialog::endAsking()
+{
+    asking_ = false;
+    askOwner_ = nullptr;
+    disconnectGlobal(this, wxEVT_ACTIVATE);
+    GtkWidget* widget = GetHandle();
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return;
+    GtkWindow* window = GTK_WINDOW(widget);
+    if (keptAboveToAsk_)
+        gtk_window_set_keep_above(window, FALSE);
+    keptAboveToAsk_ = false;
+    // It floats on its parent again as it was made to (a dialog without a parent on nothing).
+    wxWindow* parentTop = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
+    GtkWidget* parentWidget = parentTop && HasFlag(wxFRAME_FLOAT_ON_PARENT) ? parentTop->GetHandle() : nullptr;
+    gtk_window_set_transient_for(window, parentWidget && GTK_IS_WINDOW(parentWidget) ? GTK_WINDOW(parentWidget) : nullptr);
+    // The type is the window's again for its next showing (a pop-up shown without asking).
+    if (typeBeforeAsking_ >= 0 && !IsShown())
+        gtk_window_set_type_hint(window, static_cast<GdkWindowTypeHint>(typeBeforeAsking_));
+    typeBeforeAsking_ = -1;
+}
+
+void LvDialog::placeAndPresentToAsk()
+{
+    GtkWidget* widget = GetHandle();
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!asking_ || !window)
+        return;
+    // A window manager may place a dialog by rules of its own (openbox puts one that names its place
+    // at the screen's corner): it stands where the program put it, over the window it belongs to.
+    // (The frame's corner: a window with a title bar stands with its frame where it was placed.)
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(window, &frame);
+    if (wxPoint(frame.x, frame.y) != lastPosition_)
+        gdk_window_move(window, lastPosition_.x, lastPosition_.y);
+    presentToAsk();
+}
+
+void LvDialog::presentToAsk()
+{
+    GtkWidget* widget = GetHandle();
+    if (!asking_ || !IsShown() || !widget || !gtk_widget_get_mapped(widget))
+        return;
+    // Raises it and asks for the focus: from the window manager with the server's time, or, without
+    // one, from the X server directly.
+    presentWindow(this);
+}
+
+void LvDialog::addDragHandle(wxWindow* handle)
+{
+    if (!handle)
+        return;
+    handle->Bind(wxEVT_LEFT_DOWN, &LvDialog::onHandleMouse, this);
+    handle->Bind(wxEVT_MOTION, &LvDialog::onHandleMouse, this);
+    handle->Bind(wxEVT_LEFT_UP, &LvDialog::onHandleMouse, this);
+}
+
+void LvDialog::onHandleMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    auto* handle = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!draggable_ || !handle)
+        return;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        // The drag goes on as one begun on the background: the dialog takes the pointer until the
+        // release (movements that reach the handle before that count as well).
+        dragging_ = true;
+        dragAnchor_ = ScreenToClient(handle->ClientToScreen(event.GetPosition()));
+        if (!HasCapture())
+            CaptureMouse();
+    } else if (type == wxEVT_MOTION) {
+        if (dragging_ && event.LeftIsDown())
+            moveOnDisplay(wxGetMousePosition() - dragAnchor_);
+    } else if (type == wxEVT_LEFT_UP) {
+        dragging_ = false;
+        if (HasCapture())
+            ReleaseMouse();
     }
 }
 
@@ -477,7 +672,22 @@ bool LvDialog::onGlobalEvent(wxEvent& event)
         }
     }
 
-    // 4. The owning frame is closing: cancel, and let it close.
+    // 4. The window it belongs to became active while it asks (the window manager focused that one
+    // after it, or the user clicked it): it comes forward with the focus again.
+    if (type == wxEVT_ACTIVATE) {
+        const bool active = static_cast<wxActivateEvent&>(event).GetActive();
+        if (asking_ && active && object && object != this && topModalWindow() == this &&
+            (object == askOwner_.get() || object == mainWindow())) {
+            wxWeakRef<LvDialog> self(this);
+            CallAfter([self] {
+                if (self)
+                    self->presentToAsk();
+            });
+        }
+        return true;
+    }
+
+    // 5. The owning frame is closing: cancel, and let it close.
     if (type == wxEVT_CLOSE_WINDOW) {
         auto* frame = wxDynamicCast(object, wxFrame);
         if (frame && frame != this && DialogUtil::isAncestorOf(frame, this)) {
@@ -486,7 +696,7 @@ bool LvDialog::onGlobalEvent(wxEvent& event)
         }
     }
 
-    // 5. Keys pressed in this dialog.
+    // 6. Keys pressed in this dialog.
     if (type == wxEVT_KEY_DOWN) {
         auto* k = wxDynamicCast(object, wxWindow);
         if (k && DialogUtil::findAncestor<wxFrame>(k) == this) {
@@ -508,11 +718,11 @@ bool LvDialog::onGlobalEvent(wxEvent& event)
     if (type != wxEVT_MOTION && type != wxEVT_LEFT_UP)
         return true;
 
-    // 6. Pointer and dialog rectangle, at the time the event is handled.
+    // 7. Pointer and dialog rectangle, at the time the event is handled.
     const wxPoint p = wxGetMousePosition();
     const wxRect r = GetRect();
 
-    // 7. The pointer moving away.
+    // 8. The pointer moving away.
     if (type == wxEVT_MOTION && closeOnMouseLeave_) {
         const double dx = r.x + r.width / 2 - p.x;
         const double dy = r.y + r.height / 2 - p.y;
@@ -528,7 +738,7 @@ bool LvDialog::onGlobalEvent(wxEvent& event)
         }
     }
 
-    // 8. A click outside.
+    // 9. A click outside.
     if (type == wxEVT_LEFT_UP && closeOnClickOutside_) {
         if (hitTestRegion_.Contains(p.x - r.x, p.y - r.y) != wxOutRegion)
             return true;

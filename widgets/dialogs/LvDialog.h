@@ -7,6 +7,15 @@
 // Pop-ups (menus, pickers, lists): constructed once by their owner, shown and hidden any number of
 // times with Show() / endModal() / cancel().
 //
+// A dialog shown with showModal() asks something, and the user must see it and answer it with the keys
+// alone: it is shown as a dialog of the window it belongs to (the top-level window of its parent, else
+// the program's main window once that is shown; without either it stays above every window), stands
+// above that window, and takes the keyboard focus when it appears, whatever the window manager (one that
+// refuses the focus to a window that appears without a user's action gets a request with the X server's
+// time; without a window manager the focus is set directly). When the window it belongs to becomes
+// active while it waits for the answer (the window manager focused that window after it, or the user
+// clicked it), the dialog comes forward with the focus again.
+//
 // Auto-close rules (the dialog is a global event catcher while it is shown):
 //  - Tab / Shift+Tab (and the arrow keys on buttons) move the focus in the dialog's ring;
 //  - Escape in the dialog cancels it (except in a drop-down's field while its list is open);
@@ -62,6 +71,20 @@ public:
     virtual void onClose(wxCloseEvent& event);
     bool onGlobalEvent(wxEvent& event) override;
 
+    // The program's main window: the shown top-level window with kMainWindowId, or none.
+    static constexpr int kMainWindowId = 99;
+    static wxWindow* mainWindow();
+    // The window this dialog belongs to while it asks (showModal), or none.
+    wxWindow* askOwner() const { return askOwner_.get(); }
+    // Brings a dialog that asks to the front with the keyboard focus (nothing for any other dialog).
+    void presentToAsk();
+    // When it appears: puts it back where it was placed if the window manager put it elsewhere, and
+    // presents it.
+    void placeAndPresentToAsk();
+
+    // A child window (a text row) by which the dialog is dragged as by its own background.
+    void addDragHandle(wxWindow* handle);
+
     // A pop-up that must leave the keyboard focus where it is (the list of a drop-down, whose field
     // keeps the focus while it is open) is raised without being given the focus.
     void setTakesFocus(bool takesFocus);
@@ -107,6 +130,9 @@ protected:
 
 private:
     void onMouse(wxMouseEvent& event);
+    void onHandleMouse(wxMouseEvent& event);
+    void beginAsking();
+    void endAsking();
     void onTimer(wxTimerEvent& event);
     void onCloseEvent(wxCloseEvent& event) { onClose(event); }
     void onPaintEvent(wxPaintEvent& event) { onPaint(event); }
@@ -142,4 +168,10 @@ private:
     wxPoint dragAnchor_{0, 0};
     bool frameLineVisible_ = true;
     bool takesFocus_ = true;
+    // While showModal() runs: the window the dialog belongs to, and the type it had before.
+    bool asking_ = false;
+    wxWeakRef<wxWindow> askOwner_;
+    int typeBeforeAsking_ = -1;
+    bool keptAboveToAsk_ = false;
+    bool presentOnMapConnected_ = false;
 };

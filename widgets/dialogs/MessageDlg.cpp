@@ -1,7 +1,11 @@
 #include "widgets/dialogs/MessageDlg.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include <wx/display.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include "core/UserMessages.h"
@@ -9,12 +13,47 @@
 #include "widgets/LvButton.h"
 #include "widgets/LvCheckBox.h"
 #include "widgets/LvLabel.h"
+#include "widgets/ScrollPanel.h"
 #include "widgets/dialogs/DecimalText.h"
 #include "widgets/dialogs/DialogStores.h"
 
 namespace {
 const wxColour kBoxBackground(116, 116, 116);
-constexpr int kMainFrameId = 99;
+constexpr int kMainFrameId = LvDialog::kMainWindowId;
+
+struct HeldMessage {
+    wxString text;
+    wxString suppressKey;
+};
+bool holding = false;
+std::vector<HeldMessage>& heldMessages()
+{
+    static std::vector<HeldMessage> held;
+    return held;
+}
+
+// The work area (the screen less the desktop's panels) of the display the window is on, or of the
+// display under the pointer.
+wxRect workAreaNear(const wxWindow* window)
+{
+    int display = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    if (display == wxNOT_FOUND)
+        display = wxDisplay::GetFromPoint(wxGetMousePosition());
+    if (display == wxNOT_FOUND)
+        display = 0;
+    return wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+}
+
+// Moves a window and every window in a sizer's rows under a new parent.
+void reparentRows(wxSizer* sizer, wxWindow* parent)
+{
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        if (wxWindow* window = item->GetWindow())
+            window->Reparent(parent);
+        else if (wxSizer* inner = item->GetSizer())
+            reparentRows(inner, parent);
+    }
+}
 }  // namespace
 
 MessageDlg::MessageDlg(wxWindow* parent, const wxString& text)
@@ -28,6 +67,8 @@ MessageDlg::MessageDlg(wxWindow* parent, const wxString& text)
 
     buttonRow_ = new wxBoxSizer(wxHORIZONTAL);
     contentSizer_ = new wxBoxSizer(wxVERTICAL);
+    rows_ = new wxBoxSizer(wxVERTICAL);
+    contentSizer_->Add(rows_, 0, wxEXPAND);
     contentSizer_->Add(buttonRowGap_, buttonRowGap_);
     contentSizer_->Add(buttonRow_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border_);
     if (!text.empty())
@@ -45,25 +86,27 @@ MessageDlg::~MessageDlg() = default;
 LvLabel* MessageDlg::addText(const wxString& text, int spaceAbove, bool bulleted)
 {
     SetTitle(GetTitle() + text);
+    wxWindow* parent = rowsParent();
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(border_, border_);
     if (bulleted) {
         row->Add(bulletIndent_, bulletIndent_);
-        auto* bullet = new LvLabel(this, bulletText_);
+        auto* bullet = new LvLabel(parent, bulletText_);
         bullet->SetFont(textFont_);
+        addDragHandle(bullet);
         row->Add(bullet, 0, wxEXPAND | wxRIGHT, bulletGap_);
     }
-    auto* label = new LvLabel(this, text);
+    auto* label = new LvLabel(parent, text);
     label->SetId(kTextLabelId);
     label->SetFont(textFont_);
+    addDragHandle(label);
     row->Add(label, 0, wxEXPAND, 0);
 
-    const size_t at = contentSizer_->GetItemCount() - 2;
     if (spaceAbove > 0)
-        contentSizer_->Insert(at, spaceAbove, spaceAbove);
+        rows_->Add(spaceAbove, spaceAbove);
     else if (bulleted)
-        contentSizer_->Insert(at, bulletRowGap_, bulletRowGap_);
-    contentSizer_->Insert(contentSizer_->GetItemCount() - 2, row, 0, wxEXPAND | wxRIGHT, border_);
+        rows_->Add(bulletRowGap_, bulletRowGap_);
+    rows_->Add(row, 0, wxEXPAND | wxRIGHT, border_);
     contentSizer_->Layout();
     if (!firstTextLabel_)
         firstTextLabel_ = label;
@@ -79,8 +122,10 @@ LvLabel* MessageDlg::addTextWithFont(const wxString& text, const wxFont& font, i
 
 void MessageDlg::addControl(wxWindow* window, int spaceAbove)
 {
-    contentSizer_->Insert(contentSizer_->GetItemCount() - 2, spaceAbove, spaceAbove);
-    contentSizer_->Insert(contentSizer_->GetItemCount() - 2, window, 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
+    if (window->GetParent() != rowsParent())
+        window->Reparent(rowsParent());
+    rows_->Add(spaceAbove, spaceAbove);
+    rows_->Add(window, 0, wxEXPAND | wxLEFT | wxRIGHT, 15);
     if (auto* navable = dynamic_cast<KeyNavable*>(window))
         getFocusRing()->append(*navable->getFocusRing());
     else
@@ -111,7 +156,7 @@ void MessageDlg::fitLayout()
     if (m > wrap)
         wrap = m;
 
-    for (wxSizerItem* item : contentSizer_->GetChildren()) {
+    for (wxSizerItem* item : rows_->GetChildren()) {
         wxSizer* row = item->GetSizer();
         if (!row)
             continue;
@@ -126,12 +171,46 @@ void MessageDlg::fitLayout()
             label->Layout();
         }
     }
+    if (body_)
+        body_->getContentPanel()->Layout();
+    fitToWorkArea();
     setDialogSize(GetBestSize());
     SetMinSize(GetBestSize());
     buttonRow_->Layout();
     Layout();
+    if (body_)
+        body_->relayout();
     Refresh();
     centreOn(GetParent());
+}
+
+wxWindow* MessageDlg::rowsParent() const
+{
+    return body_ ? static_cast<wxWindow*>(body_->getContentPanel()) : const_cast<MessageDlg*>(this);
+}
+
+void MessageDlg::fitToWorkArea()
+{
+    const wxRect area = workAreaNear(GetParent() ? GetParent() : this);
+    // The buttons, the gap above them and the border below them always show; the rows get the rest.
+    const int buttonsHeight = buttonRowGap_ + buttonRow_->GetMinSize().y + border_;
+    const int rowsLimit = std::max(area.height - 2 * border_ - buttonsHeight, 3 * border_);
+    const wxSize rows = rows_->GetMinSize();
+    if (!body_) {
+        if (rows.y <= rowsLimit)
+            return;
+        // The rows move into a scrolling area of their own, in their place above the buttons.
+        body_ = new ScrollPanel(this);
+        body_->SetBackgroundColour(GetBackgroundColour());
+        wxPanel* content = body_->getContentPanel();
+        contentSizer_->Detach(rows_);
+        reparentRows(rows_, content);
+        content->GetSizer()->Add(rows_, 0, wxEXPAND);
+        contentSizer_->Insert(0, body_, 0, wxEXPAND);
+        addDragHandle(content);
+        addDragHandle(body_->getViewport());
+    }
+    body_->SetMinSize(wxSize(rows.x + 24, std::min(rows.y, rowsLimit)));
 }
 
 LvButton* MessageDlg::findButton(int id)
@@ -270,9 +349,34 @@ int MessageDlg::runWithRule(MessageDlg* box, const wxString& key)
 
 void MessageDlg::showMessage(wxWindow* parent, const wxString& text, const wxString& suppressKey)
 {
+    if (holding) {
+        wxLogMessage("Shown once the main window is up: %s", text);
+        heldMessages().push_back({text, suppressKey});
+        return;
+    }
     if (!suppressKey.empty() && readDecimalInteger(DialogStores::pref(suppressKey)) == 1)
         return;
     runWithRule(createOk(parent, text), suppressKey);
+}
+
+void MessageDlg::holdMessages()
+{
+    holding = true;
+}
+
+bool MessageDlg::holdsMessages()
+{
+    return holding;
+}
+
+void MessageDlg::showHeldMessages()
+{
+    holding = false;
+    // Taken out first: a message told while one of these is shown is shown at once.
+    std::vector<HeldMessage> held;
+    held.swap(heldMessages());
+    for (const HeldMessage& message : held)
+        showMessage(LvDialog::mainWindow(), message.text, message.suppressKey);
 }
 
 void MessageDlg::showMessageOnMainFrame(const wxString& text, const wxString& suppressKey)

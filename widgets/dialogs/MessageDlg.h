@@ -4,11 +4,17 @@
 // button chosen, or the box's Escape id for Escape and a close request.
 //
 // Long texts are wrapped to a block about 32/3 as wide as high; short texts stay on one line; the
-// button row never gets narrower than its buttons need.
+// button row never gets narrower than its buttons need. A box taller than the work area of its screen
+// scrolls its rows above the buttons, which always show. The box is dragged by its background and its
+// text rows.
+//
+// A message told while the start builds the main window (held) waits until the window is up: the
+// start shows the held messages over it (see holdMessages).
 #include "widgets/dialogs/LvDialog.h"
 
 class LvButton;
 class LvLabel;
+class ScrollPanel;
 class wxBoxSizer;
 
 class MessageDlg : public LvDialog {
@@ -24,7 +30,8 @@ public:
 
     LvLabel* addText(const wxString& text, int spaceAbove, bool bulleted);
     LvLabel* addTextWithFont(const wxString& text, const wxFont& font, int spaceAbove, bool bulleted);
-    // The window must have been created with the box as parent.
+    // The window must have been created with the box as parent (it moves with the rows into the
+    // scrolling area of a box too tall for the screen).
     void addControl(wxWindow* window, int spaceAbove);
     void addButton(const wxString& label, int id);
     // Wraps the text rows and sizes and centres the box; call after the last row or button.
@@ -43,6 +50,14 @@ public:
     static MessageDlg* createYesNo(wxWindow* parent, const wxString& text);
     static MessageDlg* createYesNoCancel(wxWindow* parent, const wxString& text);
     static MessageDlg* createOkOnMainFrame(const wxString& text);
+
+    // From holdMessages() until showHeldMessages(), showMessage() (and so every message of the code
+    // below, through core/UserMessages) keeps its text instead of showing a box; showHeldMessages()
+    // then shows them one after the other in the order they came, over the main window (or over nothing
+    // without one), and ends the holding. Questions are never held: they are shown when asked.
+    static void holdMessages();
+    static void showHeldMessages();
+    static bool holdsMessages();
     static MessageDlg* createYesNoOnMainFrame(const wxString& text);
 
     // An OK box, shown modally and destroyed, under the never-show-again rule of the preference key:
@@ -61,6 +76,10 @@ private:
     void onButton(wxCommandEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void onKeyUp(wxKeyEvent& event);
+    // Where rows go: the box itself, or the scrolling area's content once there is one.
+    wxWindow* rowsParent() const;
+    // Wraps the rows into a scrolling area when the box is taller than the work area of its screen.
+    void fitToWorkArea();
     // Shows the box under the rule; destroys it; returns the end code.
     static int runWithRule(MessageDlg* box, const wxString& suppressKey);
 
@@ -74,6 +93,8 @@ private:
     wxString bulletText_;
     bool stretchButtons_ = true;
     wxBoxSizer* contentSizer_ = nullptr;
+    wxBoxSizer* rows_ = nullptr;  // the text rows and controls, above the buttons
+    ScrollPanel* body_ = nullptr;
     LvLabel* firstTextLabel_ = nullptr;
     wxBoxSizer* buttonRow_ = nullptr;
     int escapeId_ = ID_OK;

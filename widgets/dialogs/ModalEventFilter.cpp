@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "core/GlobalEventCatcher.h"
+#include "widgets/dialogs/LvDialog.h"
 #include "widgets/dialogs/ModalWindowStack.h"
 
 namespace {
@@ -38,16 +39,22 @@ wxWindow* focusWithin(wxWindow* top)
     return found ? found : top;
 }
 
-// Brings the modal window forward with the focus, and hands it the key: through the filter again,
-// now as a key pressed inside it.
+// Brings the modal window forward with the focus, and hands it the key (its press and its release):
+// through the filter again, now as a key pressed inside it. The key answers the window also when the
+// window manager keeps the focus where it was.
 void handKeyToModalWindow(const wxKeyEvent& key)
 {
     wxWindow* modal = topModalWindow();
     if (!modal || !modal->IsShown())
         return;
     wxWindow* target = focusWithin(modal);
-    modal->Raise();
-    target->SetFocus();
+    if (key.GetEventType() == wxEVT_KEY_DOWN) {
+        if (auto* dialog = dynamic_cast<LvDialog*>(modal); dialog && dialog->isModalRunning())
+            dialog->presentToAsk();
+        else
+            modal->Raise();
+        target->SetFocus();
+    }
     wxKeyEvent copy(key);
     copy.SetEventObject(target);
     copy.SetId(target->GetId());
@@ -83,7 +90,7 @@ int ModalEventFilter::filter(wxEvent& event, wxWindow* mainWindow, bool& matchHo
         if (confine) {
             wxWindow* window = wxDynamicCast(object, wxWindow);
             if (isOutsideModalWindow(mainWindow, window)) {
-                if (type == wxEVT_KEY_DOWN)
+                if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP)
                     handKeyToModalWindow(static_cast<wxKeyEvent&>(event));
                 return 1;
             }

@@ -153,6 +153,44 @@ TEST_F(DialogBaseTest, ModalDialogConfinesInputAndAClickOnTheMainWindowIsSwallow
     d->Destroy();
 }
 
+TEST_F(DialogBaseTest, AnAnsweredBoxLeavesTheKeyboardWhereTheProgramCanMoveIt)
+{
+    // Without a window manager a box that asks takes the keyboard itself and, answered, gives it back to
+    // its window; the program's own later moves of the keyboard between its windows (a raise, as when a
+    // file dialog or the media window comes up) must still work afterwards.
+    auto* mainButton = new LvButton(frame, 401, wxPoint(10, 10), wxSize(80, 24), "Main");
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other", frame->GetScreenPosition() + wxPoint(400, 50), wxSize(250, 150));
+    auto* otherButton = new LvButton(other, 402, wxPoint(10, 10), wxSize(80, 24), "Other");
+    wxWeakRef<wxFrame> otherAlive(other);
+    other->Show();
+    ASSERT_TRUE(waitMapped(other));
+    ASSERT_TRUE(velloro::test::focus(mainButton));
+
+    LvDialog* d = makeDialog(frame);
+    bool boxHadTheKeyboard = false;
+    EXPECT_EQ(showModalWith(d, [&] {
+                  boxHadTheKeyboard = waitUntil([&] { return d->IsActive(); }, 5000, "the box takes the keyboard when it appears");
+                  pressKey(WXK_ESCAPE);
+              }),
+              wxID_CANCEL);
+    EXPECT_TRUE(boxHadTheKeyboard);
+    EXPECT_TRUE(waitUntil([&] { return frame->IsActive(); }, 5000, "the answered box gives the keyboard back to its window"));
+
+    const struct {
+        wxFrame* window;
+        wxWindow* control;
+    } moves[] = {{other, otherButton}, {frame, mainButton}, {other, otherButton}};
+    for (const auto& move : moves) {
+        move.window->Raise();
+        move.control->SetFocus();
+        EXPECT_TRUE(waitUntil([&] { return move.window->IsActive() && velloro::test::hasFocusIn(move.control); }, 5000,
+                              "the program's raise gives \"" + move.window->GetTitle().utf8_string() + "\" the keyboard"));
+    }
+    d->Destroy();
+    other->Destroy();
+    waitUntil([&] { return !otherAlive; }, 10000, "the second window is destroyed");
+}
+
 TEST_F(DialogBaseTest, ShownListFindAtAndDestroyWhileShown)
 {
     LvDialog* a = makeDialog(frame);
