@@ -81,12 +81,19 @@ private:
             // list of an open dialog, where a "/" opens the location field.
             send(static_cast<unsigned char>(text_[0]));
             typed_ = 1;
+            ticksSinceFirst_ = 0;
             return;
         }
         GtkEntry* entry = field(dialog);
+        const std::string shows = entry ? gtk_entry_get_text(entry) : "";
+        // A first key that came while the dialog was still taking the keyboard is lost: when no field
+        // shows it after a hundred ticks, it is typed again.
+        if (typed_ == 1 && (shows.empty() || shows[0] != text_[0]) && ++ticksSinceFirst_ >= 100) {
+            typed_ = 0;
+            return;
+        }
         if (!entry)
             return;
-        const std::string shows = gtk_entry_get_text(entry);
         if (typed_ < text_.size()) {
             // The field shows what was typed so far (and perhaps a completion after it, selected, which
             // the next key replaces).
@@ -115,4 +122,5 @@ private:
     size_t typed_ = 0;
     int returns_ = 0;
     int ticksSinceReturn_ = 0;
+    int ticksSinceFirst_ = 0;
 };

@@ -205,7 +205,8 @@ TEST_P(Lengths, TwoHourMp3sShowTheirOwnLength)
     ASSERT_TRUE(waitUntil([&] { return std::abs(player->length() - expected) <= kToleranceMs; }, kWait,
                           "the length of the second recording"));
     // Both counts have ended (the first stopped or finished) and what they handed over has been served.
-    ASSERT_TRUE(waitUntil([&] { return lengthScans() >= scans + 2; }, kWait, "both counts ended"));
+    // (Counting a 2-hour recording takes a few seconds of a core: a loaded machine may need ten times that.)
+    ASSERT_TRUE(waitUntil([&] { return lengthScans() >= scans + 2; }, 60000, "both counts ended"));
     velloro::test::drain();
     EXPECT_LE(std::abs(player->length() - expected), kToleranceMs) << player->length();
 }
