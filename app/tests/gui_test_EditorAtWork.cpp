@@ -6,6 +6,7 @@
 // reads and writes fields of its window's caret when the program is idle and on every scroll, as if it
 // were the caret class it makes itself; every access must land in what the program owns.
 #include "app/AppEventFilter.h"
+#include "app/tests/MainWindowTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -67,13 +68,7 @@ protected:
         }
         if (started)
             LvApp::shutDown();
-        SpeakerRegistry& speakers = SpeakerRegistry::instance();
-        speakers.setNotify(false);
-        speakers.removeAllSpeakers();
-        speakers.setNotify(true);
-        wxEvtHandler::RemoveFilter(&filter);
-        UserMessages::reset();
-        ::unsetenv("XDG_DATA_HOME");
+        mainwindowtest::forgetTheProgramsState(filter);
     }
 
     // The paragraph (counted from 0) that holds the caret, which stands after the position it names.

@@ -80,6 +80,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/tests/MainWindowTestSupport.h"
+
 // Last: it brings the X headers, whose macros clash with names in the headers above.
 #include "app/tests/FileDialogTestSupport.h"
 
@@ -173,14 +175,8 @@ protected:
         if (started)
             LvApp::shutDown();
         // The speakers a test opened with a transcript do not stay for the next one.
-        SpeakerRegistry& speakers = SpeakerRegistry::instance();
-        speakers.setNotify(false);
-        speakers.removeAllSpeakers();
-        speakers.setNotify(true);
-        wxEvtHandler::RemoveFilter(&filter);
-        UserMessages::reset();
         MailOpener::reset();
-        ::unsetenv("XDG_DATA_HOME");
+        mainwindowtest::forgetTheProgramsState(filter);
     }
 
     // The options of a command line (without the program name), as the program reads them.

@@ -39,6 +39,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/tests/MainWindowTestSupport.h"
+
 // Last: it brings the X headers, whose macros clash with names in the headers above.
 #include "app/tests/FileDialogTestSupport.h"
 
@@ -131,13 +133,7 @@ protected:
             stop();
         CrashGuard::instance().removeOwnLock();
         CrashGuard::instance().setFolder(wxString());
-        SpeakerRegistry& speakers = SpeakerRegistry::instance();
-        speakers.setNotify(false);
-        speakers.removeAllSpeakers();
-        speakers.setNotify(true);
-        wxEvtHandler::RemoveFilter(&filter);
-        UserMessages::reset();
-        ::unsetenv("XDG_DATA_HOME");
+        mainwindowtest::forgetTheProgramsState(filter);
     }
 
     // An instance that runs (it holds its companion lock) and has the file open.

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
+#include "app/tests/MainWindowTestSupport.h"
 
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -57,13 +58,7 @@ protected:
             destroyAndWait(frame);
             LvApp::shutDown();
         }
-        SpeakerRegistry& speakers = SpeakerRegistry::instance();
-        speakers.setNotify(false);
-        speakers.removeAllSpeakers();
-        speakers.setNotify(true);
-        wxEvtHandler::RemoveFilter(&filter);
-        UserMessages::reset();
-        ::unsetenv("XDG_DATA_HOME");
+        mainwindowtest::forgetTheProgramsState(filter);
     }
 
     void start(const StartOptions& options = StartOptions())

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
+#include "app/tests/MainWindowTestSupport.h"
 #include "core/SharedConstants.h"
 #include "core/UserMessages.h"
 #include "player/Player.h"
@@ -64,9 +65,7 @@ protected:
             drv::destroyAndWait(frame);
             LvApp::shutDown();
         }
-        wxEvtHandler::RemoveFilter(&filter);
-        UserMessages::reset();
-        ::unsetenv("XDG_DATA_HOME");
+        mainwindowtest::forgetTheProgramsState(filter);
     }
 
     // Starts the program with the transcript, as `velloro -T file` does; returns once the window shows.
