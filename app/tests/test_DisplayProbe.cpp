@@ -37,11 +37,15 @@ public:
             ::_exit(127);
         }
         ::close(fds[1]);
-        char number[32] = {};
-        const ssize_t n = pid_ > 0 ? ::read(fds[0], number, sizeof number - 1) : -1;
+        // The server writes its number and then a line end, perhaps in two writes: the pipe stays open
+        // until the line end has come (a server whose second write finds the pipe closed gives up).
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         ::close(fds[0]);
-        if (n > 0)
-            display_ = ":" + std::to_string(std::atoi(number));
+        if (!number.empty() && c == '\n')
+            display_ = ":" + std::to_string(std::atoi(number.c_str()));
     }
     ~PlainXServer()
     {
@@ -105,23 +109,7 @@ TEST(DisplayProbe, TheServerKeepsAClientFromTheProbeUntilItIsReleased)
     const std::string saved = before ? before : "";
     ::setenv("DISPLAY", server.display().c_str(), 1);
 
-    // A server just started may refuse a connection for a moment on a busy machine: it is given up
-    // to 10 s to take one (a client of its own, which leaves again: the server resets after it, as it
-    // does after the probe's release below).
-    bool up = false;
-    for (int i = 0; i < 500 && !up; ++i) {
-        if (Display* d = XOpenDisplay(server.display().c_str())) {
-            XCloseDisplay(d);
-            up = true;
-        } else {
-            ::usleep(20000);
-        }
-    }
-    ASSERT_TRUE(up) << "the private X server takes no connection";
-    bool probed = false;
-    for (int i = 0; i < 500 && !(probed = canOpenDisplay()); ++i)
-        ::usleep(20000);  // the server resets after the client above left, and refuses while it does
-    ASSERT_TRUE(probed);
+    ASSERT_TRUE(canOpenDisplay());
     // Another client comes and goes (the toolkit, later): the probe is still connected, so the server
     // does not reset and what the client left on it stays.
     ASSERT_TRUE(markRoot(server.display()));
