@@ -47,6 +47,10 @@ wxBitmap closeImage(const wxColour& background)
     return bitmap;
 }
 
+// The time a page that comes in slices is given per turn: input that waits is served within a frame.
+constexpr long kSliceMs = 15;
+constexpr long kWholePage = 1000000;
+
 constexpr size_t index(OptionPageSlot slot)
 {
     return static_cast<size_t>(slot);
@@ -102,8 +106,6 @@ HidingBar::~HidingBar()
         if (editor)
             editor->Unbind(wxEVT_SET_FOCUS, &HidingBar::onEditorFocus, this);
     stepTimer_.Stop();
-    if (paintWatched_)
-        paintWatched_->Unbind(wxEVT_PAINT, &HidingBar::onWatchedPaint, this);
 }
 
 OptionPanel* HidingBar::fromFactory(OptionPageSlot slot)
@@ -111,7 +113,7 @@ OptionPanel* HidingBar::fromFactory(OptionPageSlot slot)
     auto it = factories().find(slot);
     if (it == factories().end() || !it->second)
         return nullptr;
-    const OptionPageContext context{contentPanel, mediaWindow_, mainWindow_, this, footSwitchSeparator_};
+    const OptionPageContext context{contentPanel, mediaWindow_, mainWindow_, this, footSwitchSeparator_, true};
     return it->second(context);
 }
 
@@ -145,6 +147,7 @@ void HidingBar::buildStep(std::size_t step)
         break;
     case OptionPageSlot::Hotkeys:
         page = fromFactory(OptionPageSlot::Hotkeys);
+        unfinished_ = dynamic_cast<SlicedPage*>(page);
         break;
     case OptionPageSlot::Info: {
         auto* info = new InfoOptPanel(content, dynamic_cast<HotkeyResetter*>(built(OptionPageSlot::Hotkeys)));
@@ -172,6 +175,23 @@ void HidingBar::buildStep(std::size_t step)
         attachTextPanel(entry, slot);
 }
 
+void HidingBar::buildPiece(bool whole)
+{
+    if (!unfinished_)
+        buildStep(nextStep_);
+    if (unfinished_) {
+        // The first slice comes in the same turn as the page; the one that completes it, on its own.
+        if (!unfinished_->buildSlice(whole ? kWholePage : kSliceMs)) {
+            if (!whole)
+                return;
+            while (!unfinished_->buildSlice(kWholePage)) {
+            }
+        }
+        unfinished_ = nullptr;
+    }
+    ++nextStep_;
+}
+
 void HidingBar::buildPages()
 {
     if (building_)
@@ -180,7 +200,7 @@ void HidingBar::buildPages()
     stepTimer_.Stop();
     const bool finish = !pagesBuilt();
     while (!pagesBuilt())
-        buildStep(nextStep_++);
+        buildPiece(true);
     if (finish)
         finishPages();
     building_ = false;
@@ -193,26 +213,9 @@ void HidingBar::finishPages()
         addChildNavigable(p);
 }
 
-void HidingBar::buildPagesAfterFirstPaintOf(wxWindow* window)
-{
-    if (pagesBuilt() || paintWatched_ || !window)
-        return;
-    paintWatched_ = window;
-    window->Bind(wxEVT_PAINT, &HidingBar::onWatchedPaint, this);
-}
-
-void HidingBar::onWatchedPaint(wxPaintEvent& event)
-{
-    event.Skip();
-    if (paintWatched_)
-        paintWatched_->Unbind(wxEVT_PAINT, &HidingBar::onWatchedPaint, this);
-    paintWatched_ = nullptr;
-    scheduleNextStep();
-}
-
 void HidingBar::scheduleNextStep()
 {
-    // A timer rather than a queued call: the input that waits is handled between two pages.
+    // A timer rather than a queued call: the input that waits is handled between two pieces.
     if (!pagesBuilt() && !stepTimer_.IsRunning())
         stepTimer_.StartOnce(1);
 }
@@ -222,10 +225,10 @@ void HidingBar::onStepTimer(wxTimerEvent&)
     if (pagesBuilt() || building_)
         return;
     const std::function<bool()>& gate = gates_[index(kBuildOrder[nextStep_])];
-    if (gate && !gate())
+    if (!unfinished_ && gate && !gate())
         return;  // resumePageBuilding() comes back
     building_ = true;
-    buildStep(nextStep_++);
+    buildPiece(false);
     if (pagesBuilt())
         finishPages();
     building_ = false;
@@ -239,13 +242,12 @@ void HidingBar::setStepGate(OptionPageSlot slot, std::function<bool()> ready)
 
 void HidingBar::resumePageBuilding()
 {
-    if (!paintWatched_)
-        scheduleNextStep();
+    scheduleNextStep();
 }
 
 OptionPanel* HidingBar::page(OptionPageSlot slot)
 {
-    if (!built(slot))
+    if (!built(slot) || (unfinished_ && kBuildOrder[nextStep_] == slot))
         buildPages();
     return built(slot);
 }
@@ -253,8 +255,9 @@ OptionPanel* HidingBar::page(OptionPageSlot slot)
 std::vector<OptionPanel*> HidingBar::pagesInOrder() const
 {
     std::vector<OptionPanel*> list;
+    const OptionPanel* underWay = unfinished_ ? built(kBuildOrder[nextStep_]) : nullptr;
     for (OptionPanel* p : pages_)
-        if (p)
+        if (p && p != underWay)
             list.push_back(p);
     return list;
 }

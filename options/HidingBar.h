@@ -6,8 +6,9 @@
 // registered for their place with registerPage() before the bar is built. GUI thread only.
 //
 // The main window's bar builds its pages late, so that the window shows without waiting for them: one
-// page per turn of the main loop once the window has painted itself, and every page left at once as
-// soon as anything needs them (the bar shown or focused, a page asked for). What the bar is handed
+// page per turn of the main loop once the window's start is done (a long page, the hotkey page, a few
+// rows per turn), and every page left at once as soon as anything needs them (the bar shown or
+// focused, a page asked for). What the bar is handed
 // before (editors, the foot switch) reaches each page when it is built. What the format settings do for
 // the whole window (the fixed-width hotkey, the basic style of empty editors) works from the start.
 #include <array>
@@ -49,8 +50,20 @@ struct OptionPageContext {
     wxWindow* mainWindow;
     HidingBar* bar;
     OptionSeparator* footSwitchSeparator;  // the rule above the foot-switch page (hidden until a device)
+    bool inSlices;  // the page may build its rows later, in slices (a SlicedPage), rather than at once
 };
 using OptionPageFactory = std::function<OptionPanel*(const OptionPageContext&)>;
+
+// A page built over several turns of the main loop: made nearly empty, then given slices of time by
+// the bar until it is complete. It is not used before then (the bar completes it at once when needed).
+class SlicedPage {
+public:
+    // Builds more of the page, for about the given time and at least one row; true once complete.
+    virtual bool buildSlice(long budgetMs) = 0;
+
+protected:
+    ~SlicedPage() = default;
+};
 
 // The foot-switch page: shown with its rule while a device is connected.
 class FootSwitchHost {
@@ -71,15 +84,13 @@ public:
               wxWindow* mainWindow, PageBuild build = PageBuild::Now);
     ~HidingBar() override;
 
-    // Builds the pages left one per turn of the main loop, starting after the first paint of the window
-    // (one that outlives the bar, such as its parent).
-    void buildPagesAfterFirstPaintOf(wxWindow* window);
     // Builds every page not built yet, at once.
     void buildPages();
     bool pagesBuilt() const { return nextStep_ >= stepCount(); }
     // Whether the page of the next step may be built now; one that says no is asked again when
     // resumePageBuilding() is called (the media page waits for the playback engines' first start).
     void setStepGate(OptionPageSlot slot, std::function<bool()> ready);
+    // Goes on building the pages left, one piece per turn of the main loop.
     void resumePageBuilding();
 
     // Registers the page of a slot (the hotkey and foot-switch pages); used by bars built afterwards.
@@ -124,12 +135,14 @@ private:
     };
 
     static std::size_t stepCount();
-    // Builds the page of one step and hands it what the bar was given for it.
+    // Builds the page of one step and hands it what the bar was given for it; a page that comes in
+    // slices is left in unfinished_.
     void buildStep(std::size_t step);
+    // One turn's work: the next page, or the next slice of the page under way; all of it when whole.
+    void buildPiece(bool whole);
     void finishPages();
     void scheduleNextStep();
     void onStepTimer(wxTimerEvent& event);
-    void onWatchedPaint(wxPaintEvent& event);
     void attachTextPanel(const TextPanelEntry& entry, OptionPageSlot slot);
     OptionPanel* built(OptionPageSlot slot) const { return pages_[static_cast<size_t>(slot)]; }
     void layoutBar();
@@ -145,7 +158,8 @@ private:
     std::size_t nextStep_ = 0;
     bool building_ = false;
     wxTimer stepTimer_;
-    wxWindow* paintWatched_ = nullptr;
+    // The page of the step under way while it still builds in slices.
+    SlicedPage* unfinished_ = nullptr;
     std::array<std::function<bool()>, static_cast<size_t>(OptionPageSlot::Count)> gates_{};
     std::vector<TextPanelEntry> textPanels_;
     // The registered editors while they live, and the one that had the focus last.

@@ -1,5 +1,7 @@
 #include "options/HotkeyOptPanel.h"
 
+#include <chrono>
+
 #include <wx/log.h>
 #include <wx/sizer.h>
 
@@ -65,7 +67,7 @@ const std::vector<std::pair<wxString, std::vector<wxString>>>& HotkeyOptPanel::c
     return table;
 }
 
-HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, ScrollPanel* sideBar)
+HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, ScrollPanel* sideBar, bool inSlices)
     : OptionPanel(parent, wxID_ANY, wxString()), mainWindow_(mainWindow), sideBar_(sideBar)
 {
     setTitle(tr("HOTKEY_PANEL_TITLE"));
@@ -73,27 +75,80 @@ HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, Scrol
     grid_ = new wxFlexGridSizer(2, 1, 1);
     grid_->AddGrowableCol(0);
     for (const auto& category : categories()) {
-        addTitleRow(tr(category.first));
-        for (const wxString& key : category.second) {
-            auto* label = new LvLabel(this, hotkeyStore ? hotkeyStore->getLabel(key) : wxString(), wxDefaultSize, false);
-            label->setWrapToWidth(true);
-            const wxString tip = tooltipKey(key);
-            if (!tip.empty())
-                label->SetToolTip(tr(tip));
-            const int id = globalHotkeyId(key);
-            addPickerRow(key, id < 0 ? wxID_ANY : id, label);
-        }
+        pendingRows_.push_back({PendingRow::Title, category.first, 0});
+        for (const wxString& key : category.second)
+            pendingRows_.push_back({PendingRow::Action, key, 0});
     }
-    addTitleRow(tr("AUTOTEXT_PANEL_TITLE"));
-    for (int n = 0; n < 10; ++n) {
+    pendingRows_.push_back({PendingRow::AutotextTitle, wxString(), 0});
+    for (int n = 0; n < 10; ++n)
+        pendingRows_.push_back({PendingRow::Autotext, wxString(), n});
+    // Observed from the start: a system-wide hotkey changed while the rows come is registered again,
+    // and the predefined texts' rows show what is stored when they are made and after.
+    if (prefsStore)
+        for (int n = 0; n < 10; ++n)
+            prefsStore->addObserver(this, Preferences::numberedKey(AUTOTEXT_, n), false);
+    if (hotkeyStore)
+        for (int id : globalHotkeyIds())
+            hotkeyStore->addObserver(this, globalHotkeyKey(id), false);
+    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SHOW_MORE_ID);
+    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SET_DEFAULT_ID);
+    if (!inSlices)
+        while (!buildSlice(-1)) {
+        }
+}
+
+bool HotkeyOptPanel::buildSlice(long budgetMs)
+{
+    if (complete_)
+        return true;
+    if (nextRow_ >= pendingRows_.size()) {
+        complete();
+        return true;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    do
+        buildRow(pendingRows_[nextRow_++]);
+    while (nextRow_ < pendingRows_.size() &&
+           (budgetMs < 0 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(budgetMs)));
+    return false;
+}
+
+void HotkeyOptPanel::buildRow(const PendingRow& row)
+{
+    switch (row.kind) {
+    case PendingRow::Title:
+        addTitleRow(tr(row.key));
+        break;
+    case PendingRow::Action: {
+        auto* label = new LvLabel(this, hotkeyStore ? hotkeyStore->getLabel(row.key) : wxString(), wxDefaultSize, false);
+        label->setWrapToWidth(true);
+        const wxString tip = tooltipKey(row.key);
+        if (!tip.empty())
+            label->SetToolTip(tr(tip));
+        const int id = globalHotkeyId(row.key);
+        addPickerRow(row.key, id < 0 ? wxID_ANY : id, label);
+        break;
+    }
+    case PendingRow::AutotextTitle:
+        addTitleRow(tr("AUTOTEXT_PANEL_TITLE"));
+        break;
+    case PendingRow::Autotext: {
         // The stored text follows the number and is shortened to the room ("..."): the label never
         // asks for more than its number.
-        const wxString number = fillNumber(tr("AUTOTEXT_LABEL"), n + 1);
+        const wxString number = fillNumber(tr("AUTOTEXT_LABEL"), row.n + 1);
         auto* label = new LvLabel(this, number, wxDefaultSize, true);
         label->SetMinSize(wxSize(label->GetTextExtent(number + ": ...").x, -1));
         autotextLabels_.push_back(label);
-        addPickerRow(Preferences::numberedKey(AUTOTEXTKEY_, n), wxID_ANY, label);
+        addPickerRow(Preferences::numberedKey(AUTOTEXTKEY_, row.n), wxID_ANY, label);
+        break;
     }
+    }
+}
+
+void HotkeyOptPanel::complete()
+{
+    complete_ = true;
+    pendingRows_.clear();
     showMoreButton_ = new LvButton(this, SHOW_MORE_ID, wxDefaultPosition, wxDefaultSize, tr("HOTKEY_BUTTON_SHOW_MORE"));
     defaultButton_ = new LvButton(this, SET_DEFAULT_ID, wxDefaultPosition, wxDefaultSize, tr("HOTKEY_BUTTON_SET_DEFAULT"));
     showMoreButton_->setWrapLabel(true);
@@ -110,14 +165,6 @@ HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, Scrol
 
     setExpanded(false);
     refreshAutotextLabels();
-    if (prefsStore)
-        for (int n = 0; n < 10; ++n)
-            prefsStore->addObserver(this, Preferences::numberedKey(AUTOTEXT_, n), false);
-    if (hotkeyStore)
-        for (int id : globalHotkeyIds())
-            hotkeyStore->addObserver(this, globalHotkeyKey(id), false);
-    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SHOW_MORE_ID);
-    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SET_DEFAULT_ID);
     Fit();
 }
 

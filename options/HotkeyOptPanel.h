@@ -4,8 +4,11 @@
 // only the first five playback rows; "show more..." opens the rest. "set to default" gives every
 // action its shipped hotkey, asking first when speakers hold some of those combinations. The page also
 // keeps the five system-wide hotkeys registered: it registers one again whenever its hotkey changes.
+// Built in slices, it is made empty and gets its rows from buildSlice(), a few per call, and its
+// buttons and layout in the call after the last row: the same page, in the same order, as at once.
 // GUI thread only.
 #include "core/Preferences.h"
+#include "options/HidingBar.h"
 #include "options/OptionPanel.h"
 #include "options/OptionServices.h"
 
@@ -18,14 +21,17 @@ class LvLabel;
 class ScrollPanel;
 class wxFlexGridSizer;
 
-class HotkeyOptPanel : public OptionPanel, public PreferenceObserver, public HotkeyResetter {
+class HotkeyOptPanel : public OptionPanel, public PreferenceObserver, public HotkeyResetter, public SlicedPage {
 public:
     enum Ids { SHOW_MORE_ID = 238, SET_DEFAULT_ID = 239 };
 
     // mainWindow receives the system-wide hotkeys (none: they are not registered); sideBar is scrolled
-    // to the page when it opens or closes (may be none).
-    HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, ScrollPanel* sideBar);
+    // to the page when it opens or closes (may be none). inSlices: the rows come from buildSlice().
+    HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, ScrollPanel* sideBar, bool inSlices = false);
     ~HotkeyOptPanel() override;
+
+    bool buildSlice(long budgetMs) override;
+    bool isComplete() const { return complete_; }
 
     void resetToDefaults();
     void resetHotkeysToDefaults() override { resetToDefaults(); }
@@ -42,6 +48,16 @@ public:
     static const std::vector<std::pair<wxString, std::vector<wxString>>>& categories();
 
 private:
+    // A row still to build: a category's title, an action, the predefined texts' title or text n.
+    struct PendingRow {
+        enum Kind { Title, Action, AutotextTitle, Autotext } kind;
+        wxString key;
+        int n;
+    };
+
+    void buildRow(const PendingRow& row);
+    // The buttons, the column and the collapsed state, after the last row.
+    void complete();
     void addTitleRow(const wxString& text);
     void addPickerRow(const wxString& actionKey, int id, LvLabel* label);
     void refreshAutotextLabels();
@@ -55,4 +71,7 @@ private:
     LvButton* defaultButton_ = nullptr;
     std::map<wxString, KeyPicker*> pickers_;
     std::vector<LvLabel*> autotextLabels_;
+    std::vector<PendingRow> pendingRows_;
+    size_t nextRow_ = 0;
+    bool complete_ = false;
 };

@@ -7,7 +7,7 @@
 void registerInputPages()
 {
     HidingBar::registerPage(OptionPageSlot::Hotkeys, [](const OptionPageContext& c) -> OptionPanel* {
-        return new HotkeyOptPanel(c.parent, c.mainWindow, c.bar);
+        return new HotkeyOptPanel(c.parent, c.mainWindow, c.bar, c.inSlices);
     });
     HidingBar::registerPage(OptionPageSlot::FootSwitch, [](const OptionPageContext& c) -> OptionPanel* {
         return new FootSwitchOptPanel(c.parent, c.footSwitchSeparator);

@@ -1,7 +1,9 @@
 // The hotkey page and the foot-switch page in the side bar: capturing hotkeys with real keys, the
 // questions and refusals, the collapsed and expanded page, the pedal rows of a connected device, and
 // the gallery shots of both pages.
+#include <algorithm>
 #include <map>
+#include <typeinfo>
 
 #include <gtk/gtk.h>
 
@@ -153,6 +155,115 @@ TEST_F(InputPagesTest, HotkeyPageRowsAndReset)
     EXPECT_EQ(value(SAVE_KEY), "CTRL+83");
     EXPECT_EQ(value(KEY_REDO2), "ALT+SHIFT+8");
     EXPECT_EQ(value("SPEAKER_KEY_1"), "");
+}
+
+namespace {
+// What a page shows, control by control in creation order: kind, text, tooltip, shown, place and size;
+// then its keyboard ring as positions in that order, and its own size.
+std::vector<std::string> pageShape(wxWindow* page, KeyNavable* navable)
+{
+    std::vector<std::string> shape;
+    std::vector<wxWindow*> children;
+    for (wxWindow* child : page->GetChildren()) {
+        children.push_back(child);
+        const wxRect r = child->GetRect();
+        wxString text = child->GetLabel();
+        if (auto* label = dynamic_cast<LvLabel*>(child))
+            text = label->getFullText();
+        else if (auto* picker = dynamic_cast<KeyPicker*>(child))
+            text = picker->hotkeyKey() + "=" + picker->textCtrl()->GetValue();
+        const wxString kind = dynamic_cast<KeyPicker*>(child) ? "KeyPicker"
+                              : dynamic_cast<LvLabel*>(child) ? "LvLabel"
+                              : dynamic_cast<LvButton*>(child) ? "LvButton"
+                                                              : typeid(*child).name();
+        shape.push_back(wxString::Format("%s '%s' tip '%s' %s %d,%d %dx%d", kind, text,
+                                         child->GetToolTipText(), child->IsShown() ? "shown" : "hidden", r.x, r.y,
+                                         r.width, r.height)
+                            .utf8_string());
+    }
+    std::string ring = "ring:";
+    for (wxWindow* w : navable->getFocusRing()->entries()) {
+        const auto at = std::find(children.begin(), children.end(), w);
+        ring += " " + (at == children.end() ? std::string("?") : std::to_string(at - children.begin()));
+    }
+    shape.push_back(ring);
+    shape.push_back(wxString::Format("page %dx%d", page->GetSize().x, page->GetSize().y).utf8_string());
+    return shape;
+}
+
+// The main window's bar builds the hotkey page a few rows per turn of the loop; null before it starts.
+HotkeyOptPanel* hotkeyPageUnderWay(HidingBar* bar)
+{
+    for (wxWindow* child : bar->getContentPanel()->GetChildren())
+        if (auto* page = dynamic_cast<HotkeyOptPanel*>(child))
+            return page->isComplete() ? nullptr : page;
+    return nullptr;
+}
+}  // namespace
+
+// Built a few rows per turn of the loop, with the stored texts and hotkeys changed while its rows come,
+// the hotkey page is the page built at once from the changed state: the same rows in the same order,
+// texts, tooltips, places, keyboard ring and size.
+TEST_F(InputPagesTest, TheHotkeyPageBuiltInSlicesIsThePageBuiltAtOnce)
+{
+    makeLateBar();
+    bar->resumePageBuilding();
+    ASSERT_TRUE(waitUntil([&] { return hotkeyPageUnderWay(bar) != nullptr; }, 20000, "the hotkey page comes in slices"));
+    stores->prefs->setString(Preferences::numberedKey(AUTOTEXT_, 0), "First words");
+    stores->prefs->setString(Preferences::numberedKey(AUTOTEXT_, 9), "Last words");
+    stores->hotkeys->setString(SAVE_KEY, "CTRL+ALT+83");
+    stores->hotkeys->setString(PLAYPAUSE_HOTKEY, "CTRL+ALT+80");
+    ASSERT_TRUE(waitUntil([&] { return bar->pagesBuilt(); }, 30000, "the side bar's pages are built"));
+    bar->Show();
+    drain();
+    auto* sliced = dynamic_cast<HotkeyOptPanel*>(bar->page(OptionPageSlot::Hotkeys));
+    ASSERT_NE(sliced, nullptr);
+    EXPECT_TRUE(sliced->isComplete());
+    EXPECT_EQ(sliced->autotextLabel(0)->getFullText(), "Text 1: First words");
+    const std::vector<std::string> slicedShape = pageShape(sliced, sliced);
+
+    makeLateBar();
+    bar->buildPages();
+    bar->Show();
+    drain();
+    auto* atOnce = dynamic_cast<HotkeyOptPanel*>(bar->page(OptionPageSlot::Hotkeys));
+    ASSERT_NE(atOnce, nullptr);
+    const std::vector<std::string> atOnceShape = pageShape(atOnce, atOnce);
+    size_t actions = 10;
+    for (const auto& category : HotkeyOptPanel::categories())
+        actions += category.second.size();
+    EXPECT_EQ(std::count_if(atOnceShape.begin(), atOnceShape.end(),
+                            [](const std::string& line) { return line.rfind("KeyPicker ", 0) == 0; }),
+              static_cast<long>(actions));
+    EXPECT_EQ(slicedShape, atOnceShape);
+}
+
+// The bar opened while the hotkey page is still coming shows it complete at once: every row with its
+// field in the keyboard ring, laid out in the bar.
+TEST_F(InputPagesTest, TheBarOpenedWhileTheHotkeyPageComesShowsItComplete)
+{
+    makeLateBar();
+    bar->resumePageBuilding();
+    ASSERT_TRUE(waitUntil([&] { return hotkeyPageUnderWay(bar) != nullptr; }, 20000, "the hotkey page comes in slices"));
+    HotkeyOptPanel* page = hotkeyPageUnderWay(bar);
+    bar->Show();
+    EXPECT_TRUE(page->isComplete());
+    EXPECT_TRUE(bar->pagesBuilt());
+    EXPECT_EQ(bar->page(OptionPageSlot::Hotkeys), page);
+    const std::vector<wxWindow*>& ring = bar->getFocusRing()->entries();
+    for (const auto& category : HotkeyOptPanel::categories())
+        for (const wxString& action : category.second) {
+            KeyPicker* picker = page->picker(action);
+            ASSERT_NE(picker, nullptr) << action;
+            EXPECT_NE(std::find(ring.begin(), ring.end(), FocusRing::ringWindow(picker)), ring.end()) << action;
+        }
+    for (int n = 0; n < 10; ++n)
+        EXPECT_NE(page->picker(Preferences::numberedKey(AUTOTEXTKEY_, n)), nullptr) << n;
+    EXPECT_NE(std::find(ring.begin(), ring.end(), FocusRing::ringWindow(page->defaultButton())), ring.end());
+    drain();
+    EXPECT_TRUE(shown(page->picker(PLAYPAUSE_HOTKEY)));
+    EXPECT_TRUE(shown(page->defaultButton()));
+    EXPECT_FALSE(page->isExpanded());
 }
 
 // "set to default" with every hotkey changed writes them as one change: one round of notifications, in
