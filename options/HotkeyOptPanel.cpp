@@ -82,16 +82,6 @@ HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, Scrol
     pendingRows_.push_back({PendingRow::AutotextTitle, wxString(), 0});
     for (int n = 0; n < 10; ++n)
         pendingRows_.push_back({PendingRow::Autotext, wxString(), n});
-    // Observed from the start: a system-wide hotkey changed while the rows come is registered again,
-    // and the predefined texts' rows show what is stored when they are made and after.
-    if (prefsStore)
-        for (int n = 0; n < 10; ++n)
-            prefsStore->addObserver(this, Preferences::numberedKey(AUTOTEXT_, n), false);
-    if (hotkeyStore)
-        for (int id : globalHotkeyIds())
-            hotkeyStore->addObserver(this, globalHotkeyKey(id), false);
-    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SHOW_MORE_ID);
-    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SET_DEFAULT_ID);
     if (!inSlices)
         while (!buildSlice(-1)) {
         }
@@ -164,7 +154,16 @@ void HotkeyOptPanel::complete()
     column->Add(defaultButton_, 0, wxEXPAND | wxLEFT, 20);
 
     setExpanded(false);
+    // The predefined texts as stored now (they may have changed while the rows came).
     refreshAutotextLabels();
+    if (prefsStore)
+        for (int n = 0; n < 10; ++n)
+            prefsStore->addObserver(this, Preferences::numberedKey(AUTOTEXT_, n), false);
+    if (hotkeyStore)
+        for (int id : globalHotkeyIds())
+            hotkeyStore->addObserver(this, globalHotkeyKey(id), false);
+    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SHOW_MORE_ID);
+    Bind(wxEVT_BUTTON, &HotkeyOptPanel::onButton, this, SET_DEFAULT_ID);
     Fit();
 }
 
