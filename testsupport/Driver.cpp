@@ -693,6 +693,18 @@ bool focus(wxWindow* window, int boundMs)
                                                                           wxString(window->GetClassInfo()->GetClassName()).utf8_string() + ")");
 }
 
+bool holdsFor(const std::function<bool()>& condition, int ms, const std::string& message)
+{
+    const Clock::time_point start = Clock::now();
+    BoundedLoop loop([&] { return !condition(); }, ms);
+    if (!loop.run())
+        return true;
+    ADD_FAILURE() << message << " (it no longer held after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() << " of "
+                  << ms << " ms)\n" << describeScreen();
+    return false;
+}
+
 bool selectsAll(wxTextCtrl* field)
 {
     long from = 0, to = 0;

@@ -106,6 +106,10 @@ private:
 // True when the window is mapped on the screen (the toolkit's "shown" is true before that).
 bool isMapped(wxWindow* window);
 
+// Runs the loop for `ms` while the condition keeps holding: true when it held throughout; else fails
+// the test with the message at once (what is tested is that nothing happens over that time).
+bool holdsFor(const std::function<bool()>& condition, int ms, const std::string& message);
+
 // True when the field's selection spans its whole text (an empty field counts): what is typed next
 // replaces all of it.
 bool selectsAll(wxTextCtrl* field);

@@ -744,3 +744,8 @@ void LvRichTextCtrl::onContentChanged(wxRichTextEvent& event)
     updateFormatControls();
     event.Skip();
 }
+
+bool LvRichTextCtrl::caretBlinks() const
+{
+    return caretPainter_ && caretPainter_->isBlinking();
+}

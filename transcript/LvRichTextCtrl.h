@@ -87,6 +87,8 @@ public:
     virtual void onMouseWheel(wxMouseEvent& event);
 
     virtual void setStaticWidthMode(bool on);
+    // True while the caret blinks (it stops some seconds after its last move, and the program rests).
+    bool caretBlinks() const;
     // Writes a text at the caret in a font and colour (wxNullFont: the style at the caret), with the
     // writer's placeholders ("%para%", "%enter%", "%new%", "%time%") and without an annotation after "<--".
     virtual void writeStyledText(wxString text, wxFont font, wxColour colour, bool spaceBefore, bool spaceAfter);

@@ -246,10 +246,8 @@ private:
             // The kill comes at its moment, whatever the start has reached: the time itself is what the
             // run is about.
             ++duringStart_;
-            while (!look())
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            while (secondsSince(started_) < killAfter)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            waitUntil(atMostEvery(50, [&] { return look() && secondsSince(started_) >= killAfter; }),
+                      static_cast<int>(std::max(limit, killAfter) * 1000) + 5000, "the kill's moment comes");
         }
         if (done) {
             expectedOffers_ += expectOffer ? 1 : 0;
@@ -446,7 +444,7 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
             return pid;
         };
         // Waits for the end of the start, answering the offer of the last work with Return (yes).
-        auto settle = [&](bool* offered) {
+        auto awaitStart = [&](bool* offered) {
             return waitUntil(atMostEvery(50, [&] {
                                  if (readFile(user + "/log.txt").find("INIT CRASHGUARD - DONE") != std::string::npos)
                                      return true;
@@ -479,7 +477,7 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         // window event and no timer is left to wake it after the close.
         if (signal == SIGTERM) {
             const pid_t resting = start(false);
-            ASSERT_TRUE(settle(&offered)) << "the program did not finish its start; boxes on the screen:\n"
+            ASSERT_TRUE(awaitStart(&offered)) << "the program did not finish its start; boxes on the screen:\n"
                                           << programtest::boxesOnScreen();
             std::this_thread::sleep_for(std::chrono::seconds(15));
             endWith(resting, signal);
@@ -487,7 +485,7 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         }
 
         const pid_t first = start(true);
-        ASSERT_TRUE(settle(&offered)) << "the program did not finish its start; boxes on the screen:\n"
+        ASSERT_TRUE(awaitStart(&offered)) << "the program did not finish its start; boxes on the screen:\n"
                                       << programtest::boxesOnScreen();
         EXPECT_FALSE(offered);
         const std::string window = awaitWindow("Velloro v");
@@ -512,7 +510,7 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         // The next start offers the work; saved, it goes to the user's file.
         const pid_t second = start(false);
         offered = false;
-        ASSERT_TRUE(settle(&offered)) << "the second start did not finish; boxes on the screen:\n"
+        ASSERT_TRUE(awaitStart(&offered)) << "the second start did not finish; boxes on the screen:\n"
                                       << programtest::boxesOnScreen();
         EXPECT_TRUE(offered) << "the work was not offered";
         const std::string again = awaitWindow("Velloro v");

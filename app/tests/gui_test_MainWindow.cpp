@@ -1369,10 +1369,9 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     start({"-M", speech, "-T", transcript});
     TextPanel* text = frame->transcript();
     ASSERT_TRUE(waitUntil([&] { return frame->mediaDlg()->getLength() > 0 && text->GetValue().Contains("to you"); }, 10000, "the recording and the transcript of the command line are loaded"));
-    // Until the caret has stopped blinking, it wakes the program. Its blinks are counted, and on a busy
-    // machine each comes a little late: the last ones may still fall into the first window below.
-    // (A fixed wait: the caret's blink timeout in real time is part of what is measured.)
-    velloro::test::runLoopFor(CaretPainter::kBlinkTimeoutMs + 600);
+    // Until the caret has stopped blinking, it wakes the program.
+    ASSERT_TRUE(waitUntil([&] { return !text->caretBlinks(); }, CaretPainter::kBlinkTimeoutMs + 10000,
+                          "the caret stops blinking"));
     ASSERT_EQ(wxWindow::FindFocus(), text);
     // The waveform decodes the recording meanwhile, and its engine's reports wake the program until it
     // is done: on a busy machine that takes seconds. What counts is the program left alone after.

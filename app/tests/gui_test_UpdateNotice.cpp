@@ -255,11 +255,9 @@ TEST_F(UpdateNoticeTest, StopWhileTheServerHangsReturnsAndShowsNothing)
     stopUpdateCheck();
     server.release();  // the server now answers, to nobody
     // Nothing tells when a stopped check would have handed on the answer it was no longer waiting for:
-    // the window of half a second is what is tested here (the only fixed wait of this file).
-    velloro::test::runLoopFor(500);
-    EXPECT_EQ(shown.count(), 0);
-    EXPECT_EQ(shownMessageBox(), nullptr);
-    EXPECT_EQ(answersLogged(), 0);
+    // that nothing shows for half a second is what is tested here.
+    velloro::test::holdsFor([&] { return shown.count() == 0 && !shownMessageBox() && answersLogged() == 0; }, 500,
+                            "a stopped check hands on no answer");
 }
 
 }  // namespace

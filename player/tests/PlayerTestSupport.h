@@ -77,9 +77,5 @@ private:
 // Milliseconds of the steady clock.
 int64_t steadyMs();
 
-// For what must not happen over a time (a paused recording that moves on, an end that starts playback
-// again): runs the event loop for `ms` and fails the running test with the message at the first moment
-// the condition no longer holds. True when it held all along.
-bool holdsFor(const std::function<bool()>& condition, int ms, const std::string& message);
 
 }  // namespace velloro::test

@@ -244,13 +244,5 @@ int64_t steadyMs()
         .count();
 }
 
-bool holdsFor(const std::function<bool()>& condition, int ms, const std::string& message)
-{
-    const int64_t start = steadyMs();
-    if (!runLoopUntil([&] { return !condition(); }, ms))
-        return true;
-    ADD_FAILURE() << message << " (it no longer held after " << steadyMs() - start << " of " << ms << " ms)";
-    return false;
-}
 
 }  // namespace velloro::test

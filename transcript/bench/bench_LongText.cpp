@@ -44,11 +44,10 @@ struct LongTextSetup : benchsupport::SideBySide {
     LongTextSetup() : SideBySide("long texts")
     {
         threeHours = writeText(dir.file("three-hours.txt"), 2000 * 115);
-        settle();
+        velloro::test::drain();
     }
 
     // Serves what is queued (events, queued calls, idle handlers) until the program is idle.
-    static void settle() { velloro::test::drain(); }
 
     // Handles what is already queued, without waiting for anything.
     static void drain()
@@ -101,7 +100,7 @@ void openUntilKey(benchmark::State& state, const std::string& path)
             state.SkipWithError("the editor does not take the keyboard");
             break;
         }
-        setup->settle();
+        velloro::test::drain();
         state.ResumeTiming();
         const bool loaded = toolkit ? setup->plain->LoadFile(path, wxRICHTEXT_TYPE_TEXT)
                                     : setup->panel->loadTranscript(path);
@@ -155,7 +154,7 @@ wxRichTextCtrl* atEnd(bool toolkit)
     }
     setup->panel->finishLayout();
     setup->focus(editor);
-    setup->settle();
+    velloro::test::drain();
     editor->SetCaretPosition(editor->GetLastPosition() - 1);
     editor->ShowPosition(editor->GetLastPosition());
     editor->Update();

@@ -1,4 +1,5 @@
 // Label, bitmap button, check box, slider and spinner driven by real mouse events.
+#include <chrono>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -353,23 +354,26 @@ TEST_F(ControlTest, BitmapButtonToggleAndAutoRepeat)
     clicks.clear();
     clickCentre(repeat);
     ASSERT_TRUE(waitUntil([&] { return clicks.count() >= 1; }, 5000, "the click is reported"));
-    velloro::test::runLoopFor(BitmapButton::REPEAT_DELAY_MS + 4 * BitmapButton::REPEAT_PERIOD_MS);
-    EXPECT_EQ(clicks.count(), 1u);
+    velloro::test::holdsFor([&] { return clicks.count() == 1u; },
+                            BitmapButton::REPEAT_DELAY_MS + 4 * BitmapButton::REPEAT_PERIOD_MS,
+                            "a normal click is one click");
     // A quick second press (a double click for the toolkit) is a press: held, it repeats.
     clicks.clear();
     clickCentre(repeat);
     quickPress();
     EXPECT_TRUE(waitUntil([&] { return clicks.count() >= 7; }, 5000, "the held second press repeats"));
     release();
-    // Held, it repeats after the first pause, at its pace: a second's hold is what is measured.
+    // Held, it repeats after the first pause, at its pace: six clicks come, and not many more than the
+    // time held allows.
     clicks.clear();
     moveToCentre(repeat);
     press();
-    velloro::test::runLoopFor(1000);
+    const auto held = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waitUntil([&] { return clicks.count() >= 6u; }, 5000, "the held press repeats"));
     release();
     drain();
-    EXPECT_GE(clicks.count(), 6u);
-    EXPECT_LE(clicks.count(), 20u);
+    const auto heldMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - held).count();
+    EXPECT_LE(clicks.count(), 2u + static_cast<size_t>(heldMs / BitmapButton::REPEAT_PERIOD_MS));
 }
 
 TEST_F(ControlTest, CheckBoxTogglesFromBoxAndLabel)

@@ -192,8 +192,9 @@ TEST_F(PanelTest, LoadsARecordingAndShowsItsColumns)
     } ticks;
     ticks.panel = wave;
     wxEvtHandler::AddFilter(&ticks);
-    // What is tested is that nothing happens over a while.
-    velloro::test::runLoopFor(2500);
+    // What is tested is that nothing happens over a while: the loop is left to itself (no timer of the
+    // test's own runs meanwhile), and what it dispatched is counted.
+    velloro::test::mainLoopWakeupsDuring(2500);
     wxEvtHandler::RemoveFilter(&ticks);
     EXPECT_EQ(0, ticks.timers);
     EXPECT_EQ(0, ticks.paints);

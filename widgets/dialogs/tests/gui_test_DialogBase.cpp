@@ -235,8 +235,7 @@ TEST_F(DialogBaseTest, DelayedShowIsCancelledByAnExplicitHide)
     d->showDelayed(300, true);
     d->Show(false);
     // Past the time the delayed show was due: what is tested is that nothing comes then.
-    velloro::test::runLoopFor(500);
-    EXPECT_FALSE(d->IsShown());
+    velloro::test::holdsFor([&] { return !d->IsShown(); }, 500, "a delayed show cancelled by a hide stays away");
     d->showDelayed(100, true);
     EXPECT_TRUE(waitUntil([&] { return d->IsShown(); }, 5000, "the delayed show comes"));
     d->Show(false);
