@@ -28,6 +28,21 @@ public:
     FileDialogTyping(const FileDialogTyping&) = delete;
     FileDialogTyping& operator=(const FileDialogTyping&) = delete;
 
+    // Where the typing stands, for the report of a dialog that stayed.
+    std::string state() const
+    {
+        std::string out = "typed " + std::to_string(typed_) + " of \"" + text_ + "\", Return " + std::to_string(returns_) +
+                          " times, asked for the keyboard " + std::to_string(presented_) + " times";
+        if (GtkWindow* dialog = shownDialog()) {
+            out += gtk_window_is_active(dialog) ? "; the dialog has the keyboard" : "; the dialog has no keyboard";
+            GtkWidget* focused = gtk_window_get_focus(dialog);
+            out += std::string("; its focus: ") + (focused ? G_OBJECT_TYPE_NAME(focused) : "none");
+            if (GtkEntry* entry = field(dialog))
+                out += std::string(" showing \"") + gtk_entry_get_text(entry) + "\"";
+        }
+        return out;
+    }
+
 private:
     // The file dialog on the screen, or null.
     static GtkWindow* shownDialog()
@@ -73,7 +88,12 @@ private:
             return;
         }
         if (!gtk_window_is_active(dialog)) {
-            gtk_window_present(dialog);
+            // Asked with the X server's present time, as a click on the window would: a request with the
+            // time of the last input is ignored when a box took the focus since with a later time.
+            GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(dialog));
+            gdk_window_set_events(window, static_cast<GdkEventMask>(gdk_window_get_events(window) | GDK_PROPERTY_CHANGE_MASK));
+            gtk_window_present_with_time(dialog, gdk_x11_get_server_time(window));
+            ++presented_;
             return;
         }
         if (typed_ == 0) {
@@ -123,4 +143,5 @@ private:
     int returns_ = 0;
     int ticksSinceReturn_ = 0;
     int ticksSinceFirst_ = 0;
+    int presented_ = 0;
 };

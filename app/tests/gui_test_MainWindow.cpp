@@ -142,7 +142,7 @@ protected:
                     if (auto* label = dynamic_cast<LvLabel*>(dialog->FindWindow(MessageDlg::kTextLabelId)))
                         text = label->getFullText();
                 ADD_FAILURE() << "a dialog nobody answered stood on the screen for 30 s: \"" << (title ? title : "")
-                              << "\" " << text;
+                              << "\" " << text << (fileDialog && GTK_IS_FILE_CHOOSER_DIALOG(window) ? "; " + fileDialog->state() : "");
                 if (GTK_IS_DIALOG(window))
                     gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
                 else if (dialog && dialog->IsModal())
