@@ -32,7 +32,8 @@ public:
     std::string state() const
     {
         std::string out = "typed " + std::to_string(typed_) + " of \"" + text_ + "\", Return " + std::to_string(returns_) +
-                          " times, asked for the keyboard " + std::to_string(presented_) + " times";
+                          " times, asked for the keyboard " + std::to_string(presented_) + " times, typed anew " +
+                          std::to_string(retyped_) + " times";
         if (GtkWindow* dialog = shownDialog()) {
             out += gtk_window_is_active(dialog) ? "; the dialog has the keyboard" : "; the dialog has no keyboard";
             GtkWidget* focused = gtk_window_get_focus(dialog);
@@ -64,18 +65,23 @@ private:
 
     // Presses and releases the key of a character (or a key symbol), sent to the X server only: the
     // dialog's loop serves it.
-    static void send(KeySym symbol)
+    static void send(KeySym symbol, bool control = false)
     {
         Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
         const KeyCode code = XKeysymToKeycode(display, symbol);
         const bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
         const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+        const KeyCode controlCode = XKeysymToKeycode(display, XK_Control_L);
+        if (control)
+            XTestFakeKeyEvent(display, controlCode, True, CurrentTime);
         if (shift)
             XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         if (shift)
             XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+        if (control)
+            XTestFakeKeyEvent(display, controlCode, False, CurrentTime);
         XFlush(display);
     }
 
@@ -117,8 +123,18 @@ private:
         if (typed_ < text_.size()) {
             // The field shows what was typed so far (and perhaps a completion after it, selected, which
             // the next key replaces).
-            if (shows.compare(0, typed_, text_, 0, typed_) != 0)
+            if (shows.compare(0, typed_, text_, 0, typed_) != 0) {
+                // A completion the dialog found late can change what was typed meanwhile: as a user
+                // would, the whole field is selected and typed anew.
+                if (++ticksAstray_ >= 25) {
+                    send(XK_a, true);
+                    typed_ = 0;
+                    ticksAstray_ = 0;
+                    ++retyped_;
+                }
                 return;
+            }
+            ticksAstray_ = 0;
             send(static_cast<unsigned char>(text_[typed_]));
             ++typed_;
             return;
@@ -144,4 +160,6 @@ private:
     int ticksSinceReturn_ = 0;
     int ticksSinceFirst_ = 0;
     int presented_ = 0;
+    int ticksAstray_ = 0;
+    int retyped_ = 0;
 };
