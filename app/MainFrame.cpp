@@ -35,9 +35,11 @@
 #include "widgets/LvLabel.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
+#include "widgets/dialogs/DialogStores.h"
 #include "widgets/dialogs/FontDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/LvMenuPopup.h"
+#include "widgets/dialogs/RecentFilesList.h"
 
 #include <wx/clipbrd.h>
 #include <wx/cmdproc.h>
@@ -54,7 +56,9 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 wxDEFINE_EVENT(EVT_AUTOSAVE_DUE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TIME_ANALYSIS_DUE, wxCommandEvent);
@@ -197,7 +201,6 @@ MainFrame::MainFrame(const wxPoint& position, const wxSize& size)
     // One undo history for the transcript and the comment field: made before either editor.
     commandProcessor_ = new wxCommandProcessor(150);
     sharedCommandProcessor = commandProcessor_;
-    CallAfter([this] { setWindowIcons(); });  // after the first show: the window maps without waiting for them
     viewMode_ = 0;
 
     wxLogVerbose("CREATE PANELS");
@@ -637,8 +640,9 @@ void MainFrame::layoutRightColumn()
 }
 
 // The three menus and the search bar are windows of their own: made after the window's first paint,
-// they do not hold up its start. A pointer on a menu's anchor before then, a menu key or a file opened
-// makes the menus at once; the search key or button makes the bar.
+// they do not hold up its start. A pointer on a menu's anchor before then or a menu key makes the menus
+// at once (a file opened meanwhile goes into the stored recent list they show); the search key or
+// button makes the bar.
 void MainFrame::createMenusWhenDue()
 {
     for (int id : {OPEN_TRANSCRIPT_BUTTON, OPEN_MEDIA_BUTTON, SAVE_BUTTON})
@@ -650,10 +654,10 @@ void MainFrame::onFirstPaint(wxPaintEvent& event)
 {
     event.Skip();
     editorAreaPanel_->Unbind(wxEVT_PAINT, &MainFrame::onFirstPaint, this);
-    // The menus, the search bar, then the work waiting for the first paint (the engines' set-up last
-    // but one: their libraries load on a thread meanwhile), each a piece of its own, so that none holds
-    // up a user who types or clicks at once; then the side bar's pages, one per turn (the media page
-    // waits for the engines).
+    // The menus, the search bar, then the work waiting for the first paint (the engines' set-up: their
+    // libraries load on a thread meanwhile), then the window's icons (the window maps and paints without
+    // waiting for them), each a piece of its own, so that none holds up a user who types or clicks at
+    // once; then the side bar's pages, one per turn (the media page waits for the engines).
     CallAfter([this] {
         firstPainted_ = true;
         std::deque<std::function<void()>> pieces;
@@ -664,6 +668,7 @@ void MainFrame::onFirstPaint(wxPaintEvent& event)
         });
         for (std::function<void()>& work : std::exchange(afterFirstPaint_, {}))
             pieces.push_back(std::move(work));
+        addWindowIconPieces(pieces);
         new StartPieces(this, std::move(pieces), [this] { sideBar_->resumePageBuilding(); });
     });
 }
@@ -712,18 +717,31 @@ LvLastFilesMenuPopup* MainFrame::recentMedia()
     return recentMedia_;
 }
 
+void MainFrame::addRecentFile(bool media, const wxString& path)
+{
+    if (LvLastFilesMenuPopup* menu = media ? recentMedia_ : recentTranscripts_) {
+        menu->addFile(path);
+        return;
+    }
+    RecentFilesList list(media ? LAST_MEDIA_ : LAST_TRANSCRIPT_, 4);
+    list.load([](const wxString& key) { return DialogStores::pref(key); });
+    list.add(path);
+    list.save([](const wxString& key, const wxString& value) { DialogStores::setPref(key, value); },
+              [](const wxString& key) { DialogStores::removePref(key); });
+}
+
 void MainFrame::createMenus()
 {
     if (saveMenu_)
         return;
     for (int id : {OPEN_TRANSCRIPT_BUTTON, OPEN_MEDIA_BUTTON, SAVE_BUTTON})
         button(id)->Unbind(wxEVT_ENTER_WINDOW, &MainFrame::onMenuAnchorEnter, this);
-    recentTranscripts_ = new LvLastFilesMenuPopup(editorAreaPanel_, RECENT_TRANSCRIPTS, "LAST_TRANSCRIPT_", true);
+    recentTranscripts_ = new LvLastFilesMenuPopup(editorAreaPanel_, RECENT_TRANSCRIPTS, LAST_TRANSCRIPT_, true);
     recentTranscripts_->addItem(translate("TOOLTIP_NEW"), NEW_ITEM, wxString());
     recentTranscripts_->addItem(translate("TOOLTIP_TRANS_LOAD"), OPEN_TRANSCRIPT_BUTTON, wxString());
     recentTranscripts_->loadFromPreferences();
     recentTranscripts_->attachToAnchor(button(OPEN_TRANSCRIPT_BUTTON));
-    recentMedia_ = new LvLastFilesMenuPopup(editorAreaPanel_, RECENT_MEDIA, "LAST_MEDIA_", true);
+    recentMedia_ = new LvLastFilesMenuPopup(editorAreaPanel_, RECENT_MEDIA, LAST_MEDIA_, true);
     recentMedia_->addItem(translate("TOOLTIP_MEDIA_LOAD"), OPEN_MEDIA_BUTTON, wxString());
     recentMedia_->loadFromPreferences();
     recentMedia_->attachToAnchor(button(OPEN_MEDIA_BUTTON));
@@ -830,16 +848,22 @@ void MainFrame::observePreferences()
             hotkeyStore->addObserver(this, *key, true);
 }
 
-void MainFrame::setWindowIcons()
+void MainFrame::addWindowIconPieces(std::deque<std::function<void()>>& pieces)
 {
-    // The logo drawn at each size with its own transparency, as the installed icon files are.
-    wxIconBundle icons;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        wxIcon icon;
-        icon.CopyFromBitmap(wxBitmap(Images::programIcon(size)));
-        icons.AddIcon(icon);
+    // The logo drawn at each size with its own transparency, as the installed icon files are: a few
+    // sizes per piece (the largest alone: it is most of the drawing), handed to the window in a piece
+    // of its own.
+    auto icons = std::make_shared<wxIconBundle>();
+    for (const std::vector<int>& sizes : std::vector<std::vector<int>>{{16, 32, 48, 64, 128}, {256}}) {
+        pieces.push_back([icons, sizes] {
+            for (int size : sizes) {
+                wxIcon icon;
+                icon.CopyFromBitmap(wxBitmap(Images::programIcon(size)));
+                icons->AddIcon(icon);
+            }
+        });
     }
-    SetIcons(icons);
+    pieces.push_back([this, icons] { SetIcons(*icons); });
 }
 
 // ---- layout and view modes ----

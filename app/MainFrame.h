@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -183,6 +184,9 @@ public:
     TextCtrls* formatBar() const { return formatBar_; }
     LvLastFilesMenuPopup* recentTranscripts();
     LvLastFilesMenuPopup* recentMedia();
+    // Puts a file first in the recent transcripts or recordings: in the menu when it is made, else in
+    // the stored list that the menu shows once it is made (opening a file does not wait for the menus).
+    void addRecentFile(bool media, const wxString& path);
     int lastShownPosition() const { return lastShownPosition_; }
     bool isPageView() const;
 
@@ -219,7 +223,8 @@ private:
     void installPageBand();
     int pageBand() const;
     void observePreferences();
-    void setWindowIcons();
+    // Adds the pieces that draw the window's icons and give them to the window.
+    void addWindowIconPieces(std::deque<std::function<void()>>& pieces);
     void setPageView(bool on);
     void playFromCaret();
     LvRichTextCtrl* focusedEditor() const;

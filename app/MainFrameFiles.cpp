@@ -105,7 +105,7 @@ bool MainFrame::openTranscript(const wxString& path, bool withMedia)
     if (!readTranscript(path))
         return false;
     storeLastPath(path);
-    recentTranscripts()->addFile(path);
+    addRecentFile(false, path);
     if (withMedia)
         loadAssociatedMedia();
     transcript_->GetBuffer().Modify(false);
@@ -169,7 +169,7 @@ bool MainFrame::openRecording(const wxString& path, int startMs)
         return false;
     }
     storeLastPath(path);
-    recentMedia()->addFile(path);
+    addRecentFile(true, path);
     return true;
 }
 
@@ -308,7 +308,7 @@ bool MainFrame::saveTranscript(const wxString& path, wxWindow* focusWindow)
         wxLogInfo("MainFrame::saveTranscript: Transcript exported to %s", path);
         return true;
     }
-    recentTranscripts()->addFile(path);
+    addRecentFile(false, path);
     transcriptPath_ = path;
     if (!media_->getMediaPath().empty())
         MediaAssoc::instance().set(path, media_->getMediaPath(), media_->getPosition());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
@@ -21,11 +22,24 @@ namespace {
 // lays a text out anew for every measure; within a round a text in a font is measured once. The
 // sizes are forgotten once the events waiting are handled, so that a change of the screen's font
 // settings is measured anew.
+struct Round {
+    // Keyed by the font's description: comparing fonts themselves measures a text on this toolkit,
+    // which would cost more than the measurement the cache saves. Making the description costs about
+    // half a measurement, so each font object's description is made once per round: it is found by the
+    // font's shared data, and the font is held meanwhile, so that its data is neither reused for
+    // another font nor changed in place (a change to a shared font gives it data of its own).
+    std::map<const wxObjectRefData*, std::pair<wxFont, wxString>> descriptions;
+    std::map<wxString, std::map<wxString, wxSize>> sizes;
+    void clear()
+    {
+        descriptions.clear();
+        sizes.clear();
+    }
+};
+
 wxSize measured(const wxWindow* window, const wxFont& font, const wxString& text)
 {
-    // Keyed by the font's description: comparing fonts themselves measures a text on this toolkit,
-    // which would cost more than the measurement the cache saves.
-    static std::map<wxString, std::map<wxString, wxSize>> round;
+    static Round& round = *new Round;  // its fonts are never let go after the toolkit has gone
     static wxAppConsole* forgetting = nullptr;
     auto measure = [&] {
         int w = 0, h = 0;
@@ -43,7 +57,10 @@ wxSize measured(const wxWindow* window, const wxFont& font, const wxString& text
             round.clear();
         });
     }
-    std::map<wxString, wxSize>& sizes = round[font.GetNativeFontInfoDesc()];
+    auto description = round.descriptions.find(font.GetRefData());
+    if (description == round.descriptions.end())
+        description = round.descriptions.emplace(font.GetRefData(), std::make_pair(font, font.GetNativeFontInfoDesc())).first;
+    std::map<wxString, wxSize>& sizes = round.sizes[description->second.second];
     const auto known = sizes.find(text);
     if (known != sizes.end())
         return known->second;

@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
+#include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "player/MediaDlg.h"
 #include "player/PlayerEvents.h"
@@ -88,13 +89,15 @@ std::string threeHourTranscript(const std::string& dir)
     return path;
 }
 
-// A private user folder with English chosen, so that no first-start question comes.
+// A private user folder with English chosen and this version's news already seen, so that no
+// first-start question comes and no box stands over the main window (a session that ended while the
+// news box was up, as the benchmarks end theirs, would otherwise show it at every start).
 std::string userFolder()
 {
     static velloro::test::TempDir* data = new velloro::test::TempDir();
     const std::string velloro = data->path() + "/velloro";
     ::mkdir(velloro.c_str(), 0700);
-    std::ofstream(velloro + "/prefs.pref") << "LANGUAGE=en\r\n";
+    std::ofstream(velloro + "/prefs.pref") << "LANGUAGE=en\r\nNEWS_HINT_VERSION=" << APP_VERSION.utf8_string() << "\r\n";
     return data->path();
 }
 
@@ -296,7 +299,8 @@ void BM_StartupAsFelt(benchmark::State& state)
 
 // Opening large files from the command line, as felt: argument 0 the 60-minute recording with -M (its
 // waveform decodes meanwhile; watched for 12 s), 1 a 3-hour transcript with -T (watched for 8 s): the
-// longest stall after the mapping and after the first answer.
+// longest stall after the mapping and after the first answer. With the recording, a bare toolkit frame
+// takes turns with the program in the same run, as the reference for the longest stall.
 void BM_OpenLargeFilesAsFelt(benchmark::State& state)
 {
     const bool media = state.range(0) == 0;
@@ -305,8 +309,16 @@ void BM_OpenLargeFilesAsFelt(benchmark::State& state)
         state.SkipWithError("the 60-minute recording could not be made");
         return;
     }
-    std::vector<double> firstAnswer, stall, stallAfterFirst;
+    std::vector<double> firstAnswer, stall, stallAfterFirst, bareStall;
     for (auto _ : state) {
+        if (media) {
+            const velloro::test::Responsiveness bare = watchStart({std::string(VELLORO_BARE_FRAME)}, "bare frame", 3000);
+            if (bare.mappedMs < 0) {
+                state.SkipWithError("the bare frame was not shown");
+                return;
+            }
+            bareStall.push_back(bare.longestStallMs);
+        }
         const velloro::test::Responsiveness r =
             watchStart({programPath(), media ? "-M" : "-T", file}, "Velloro v", media ? 12000 : 8000);
         if (r.mappedMs < 0) {
@@ -321,6 +333,8 @@ void BM_OpenLargeFilesAsFelt(benchmark::State& state)
     addSpread(state, "first_answer_ms", firstAnswer);
     addSpread(state, "stall_ms", stall);
     addSpread(state, "stall_after_first_answer_ms", stallAfterFirst);
+    if (media)
+        addSpread(state, "bare_stall_ms", bareStall);
     state.SetLabel(std::string(media ? "-M 60-minute MP3, " : "-T 3-hour transcript, ") + loadAverage());
 }
 

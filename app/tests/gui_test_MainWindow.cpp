@@ -2106,6 +2106,38 @@ TEST_F(MainWindowTest, TheIconsComeWithTheWindowAndTheJumpKeyOpensItsDialog)
     EXPECT_TRUE(waitUntil(jumpShown, 5000, "Ctrl+J opens the jump dialog"));
 }
 
+// The files of the command line open before the menus are made (they come after the first paint): each
+// goes first in its stored recent list at once, and the menus show it first, once, when they are made.
+TEST_F(MainWindowTest, FilesOpenedBeforeTheMenusComeFirstInTheirRecentLists)
+{
+    const std::string speech = mediaFile("speech.mp3");
+    if (speech.empty())
+        GTEST_SKIP() << "no reference recordings";
+    const std::string transcript = docs + "/interview.txt";
+    writeFile(transcript, "I: #00:00:01-0# Good morning.\n");
+    frame = LvApp::startUp(commandLine({"-M", speech, "-T", transcript}), [this](MainFrame* made) { filter.setMainWindow(made); });
+    started = true;
+    ASSERT_TRUE(frame);
+    struct RecentList {
+        wxString prefix;
+        std::string file;
+        std::function<LvLastFilesMenuPopup*()> menu;
+    };
+    const RecentList lists[] = {
+        {LAST_MEDIA_, speech, [&] { return frame->recentMedia(); }},
+        {LAST_TRANSCRIPT_, transcript, [&] { return frame->recentTranscripts(); }},
+    };
+    for (const RecentList& list : lists)
+        EXPECT_EQ(prefsStore->getString(list.prefix + "1"), wxString::FromUTF8(list.file)) << list.prefix;
+    ASSERT_TRUE(waitUntil([&] { return isMapped(frame); }, 10000, "the main window shows"));
+    for (const RecentList& list : lists) {
+        const std::vector<wxString>& files = list.menu()->getFiles();
+        ASSERT_FALSE(files.empty()) << list.prefix;
+        EXPECT_EQ(files.front(), wxString::FromUTF8(list.file)) << list.prefix;
+        EXPECT_EQ(std::count(files.begin(), files.end(), files.front()), 1) << list.prefix;
+    }
+}
+
 // A write-protected document is never replaced by a save (the folder alone would allow the rename):
 // the user is told, naming the file, and offered Save as; declining keeps the work unsaved.
 TEST_F(MainWindowTest, WriteProtectedDocumentIsRefusedAndSaveAsIsOffered)

@@ -3,6 +3,7 @@
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvLabel.h"
+#include "widgets/TextWrap.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -96,6 +97,25 @@ TEST(TextWrapTest, ALabelInAHiddenPanelLeavesTheWindowAboveItAlone)
     frame->Layout();
     drain();
     EXPECT_GT(label->GetSize().y, 2 * oneLine) << "the label kept the height of its old text";
+    destroyAndWait(frame);
+}
+
+// Sizes measured in one round are kept by font: a font changed in place within the round (its size or
+// face set anew) is measured anew, not given the sizes of the font it was.
+TEST(TextWrapTest, AFontChangedWithinARoundIsMeasuredAnew)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "font test", wxPoint(30, 30), wxSize(400, 200));
+    const wxString text = "Measured in two sizes";
+    wxFont font(wxFontInfo(10).Family(wxFONTFAMILY_SWISS));
+    const wxSize small = TextWrap::textSize(frame, font, text);
+    font.SetPointSize(20);
+    const wxSize large = TextWrap::textSize(frame, font, text);
+    EXPECT_GT(large.x, small.x * 3 / 2);
+    EXPECT_GT(large.y, small.y);
+    wxFont twin(wxFontInfo(20).Family(wxFONTFAMILY_SWISS));  // another font object of the same kind
+    EXPECT_EQ(TextWrap::textSize(frame, twin, text), large);
+    font.SetPointSize(10);
+    EXPECT_EQ(TextWrap::textSize(frame, font, text), small);
     destroyAndWait(frame);
 }
 
