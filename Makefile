@@ -5,6 +5,8 @@ export CCACHE_SLOPPINESS = pch_defines,time_macros,include_file_mtime,include_fi
 export CCACHE_DIR ?= $(HOME)/.cache/velloro-ccache
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= true
+# The toolkit's precompiled header is large: its hash is kept rather than computed for every source.
+export CCACHE_INODECACHE ?= true
 
 .PHONY: deps test-deps configure build run test bench clean
 

@@ -60,14 +60,15 @@ void ExactLength::run()
         const std::string path = path_;
         const uint64_t generation = generation_;
         pending_ = false;
+        scanning_ = true;
         stopScan_.store(false);
         lock.unlock();
         ByteWindow bytes(path);
         const int64_t length = frameStreamLengthMs(bytes, &stopScan_);
         if (length > 0 && length <= INT_MAX && !stopScan_.load())
             handOff_.post(static_cast<int>(length), generation);
-        scans_.fetch_add(1);
         lock.lock();
+        scanning_ = false;
     }
 }
 

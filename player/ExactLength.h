@@ -35,8 +35,12 @@ public:
     void cancel();
     void shutdown();
 
-    // Scans finished so far, whatever they found (tests).
-    unsigned long scans() const { return scans_.load(); }
+    // No request waits and no scan runs: whatever a scan found has been handed to the GUI thread (tests).
+    bool idle()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !pending_ && !scanning_;
+    }
 
 private:
     void run();
@@ -49,7 +53,7 @@ private:
     bool pending_ = false;
     bool quit_ = false;
     std::atomic<bool> stopScan_{false};
-    std::atomic<unsigned long> scans_{0};
+    bool scanning_ = false;
     std::thread thread_;
 };
 

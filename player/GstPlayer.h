@@ -64,7 +64,7 @@ public:
     // ends created afterwards.
     static void setAudioSinkDescription(const std::string& description);
     // Counts of frame streams finished so far, whatever they found (tests).
-    unsigned long lengthScans() const { return lengthScan_->scans(); }
+    bool lengthCountIdle() const { return lengthScan_->idle(); }
     // The pipeline (playbin), for tests that look at the audio output.
     GstElement* pipeline() const { return playbin_; }
 

@@ -272,7 +272,10 @@ int VlcPlayer::runningPositionLocked(int64_t nowNs) const
 void VlcPlayer::takePlayingTimeLocked(int reported, int64_t stampNs)
 {
     const double elapsedMs = static_cast<double>(stampNs - lastTickNs_) / 1000000.0;
-    const int running = clampToInt(static_cast<int64_t>(lastTime_ + static_cast<double>(rate_) * elapsedMs));
+    // Unrounded: a report taken because it equals the rounded-down position would put the position a
+    // fraction of a millisecond back, and the millisecond shown with it.
+    const double runningExact = lastTime_ + static_cast<double>(rate_) * elapsedMs;
+    const int running = clampToInt(static_cast<int64_t>(runningExact));
     // Far behind: the engine is elsewhere than the position shown (more than coarse reporting or a
     // late start explain); the engine is right and the position goes there at once.
     const bool farBehind = reported < running && running - reported > kLagToleranceMs;
@@ -292,7 +295,7 @@ void VlcPlayer::takePlayingTimeLocked(int reported, int64_t stampNs)
     }
     recent_[kept++] = TimeReport{reported, stampNs};
     recentCount_ = kept;
-    if (farBehind || reported >= running) {
+    if (farBehind || reported >= runningExact) {
         lastTime_ = reported;
         lastTickNs_ = stampNs;
         return;
@@ -306,7 +309,7 @@ void VlcPlayer::takePlayingTimeLocked(int reported, int64_t stampNs)
         const double at = recent_[i].time + static_cast<double>(rate_) * sinceMs;
         best = std::max(best, at);
     }
-    if (best >= running)
+    if (best >= runningExact)
         return;
     // The engine runs behind the position shown: follow it, standing still until it catches up.
     shownFloor_ = std::max(shownFloor_, runningPositionLocked(steadyNowNs()));

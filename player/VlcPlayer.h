@@ -66,7 +66,7 @@ public:
     bool isPriming() const { return priming_; }
 
     // Counts of frame streams finished so far, whatever they found (tests).
-    unsigned long lengthScans() const { return lengthScan_->scans(); }
+    bool lengthCountIdle() const { return lengthScan_->idle(); }
     // True when the engine was created (libVLC and its plug-ins are usable).
     bool engineReady() const { return mediaPlayer_ != nullptr; }
     // The engine's media player, for tests that capture the decoded sound.

@@ -16,7 +16,6 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -270,25 +269,6 @@ int mainLoopWakeupsDuring(int ms)
     g_main_context_set_poll_func(nullptr, originalPoll);
     (void)end;
     return std::max(0, polls - 1);  // the end of the measurement wakes the loop once
-}
-
-void pressKey(int key, int modifiers)
-{
-    wxWindow* focused = wxWindow::FindFocus();
-    if (!focused)
-        return;
-    bool released = false;
-    auto onUp = [&](wxKeyEvent& e) {
-        if (e.GetKeyCode() == key)
-            released = true;
-        e.Skip();
-    };
-    focused->Bind(wxEVT_KEY_UP, onUp);
-    wxUIActionSimulator sim;
-    sim.Char(key, modifiers);
-    runLoopUntil([&] { return released; }, 5000);
-    focused->Unbind(wxEVT_KEY_UP, onUp);
-    runLoopFor(20);
 }
 
 namespace {

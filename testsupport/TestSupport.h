@@ -90,10 +90,6 @@ bool pointerIsOver(wxWindow* window);
 // wakes 0 times.
 int mainLoopWakeupsDuring(int ms);
 
-// Presses and releases a key (wxUIActionSimulator codes and modifiers) in the focused window and waits
-// until that window has seen the release, so that everything the key does has happened on return.
-void pressKey(int key, int modifiers = 0);
-
 // What the window's client area shows on the screen, as an image; saved as PNG when a path is given
 // (its folder is made). Needs a display; the window must be shown and on top.
 wxImage captureClientArea(wxWindow* window, const std::string& pngPath = std::string());

@@ -39,6 +39,12 @@ bool isAbove(unsigned long upper, unsigned long lower);
 // with its name (a message box's name is its text). Empty when there is none.
 std::string boxesOnScreen();
 
+// The X server's present time (ms), read through a property change on a window of our own.
+unsigned long serverTime();
+// The time of the last key or click the program read on its top-level window, as the toolkit records it
+// on the window (or on the window it names for that); 0 when none is recorded or the window is gone.
+unsigned long lastUserTime(unsigned long window);
+
 // The words of the text copy of the newest autosave that the lock file of the process names in the
 // folder; empty while there is none.
 std::string autosavedText(const std::string& autosaveFolder, pid_t pid);

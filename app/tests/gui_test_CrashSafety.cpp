@@ -493,10 +493,17 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
         // (Setting the scene: the window is given the keyboard by the tool.)
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window).c_str()), 0);
         velloro::test::key(WXK_END, wxMOD_CONTROL);
-        velloro::test::type(" alpha beta gamma");
-        // The other program shows nothing of its typing until the signal: it is given time to take the
-        // keys (its answers to the X server come in order; no backup is due for an hour).
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        velloro::test::type(" alpha beta gamm");
+        // The other program shows nothing of its typing until the signal (no backup is due for an hour).
+        // It has read every key once the time of its last user action passes a time of the X server
+        // taken after the other keys and before the last one.
+        const unsigned long before = programtest::serverTime();
+        ASSERT_NE(before, 0u);
+        ASSERT_TRUE(waitUntil([&] { return programtest::serverTime() > before; }, 5000, "the server's clock moves on"));
+        velloro::test::type("a");
+        const unsigned long xid = std::stoul(window);
+        ASSERT_TRUE(waitUntil(atMostEvery(20, [&] { return programtest::lastUserTime(xid) > before; }), 30000,
+                              "the program reads the last key typed"));
         endWith(first, signal);
 
         const std::string lock = autosave + "/" + std::to_string(first) + ".lock";

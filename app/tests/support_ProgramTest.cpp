@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -274,6 +275,56 @@ std::string autosavedText(const std::string& autosaveFolder, pid_t pid)
         return {};
     copy.replace(copy.size() - 4, 4, ".txt");
     return velloro::test::readFile(copy);
+}
+
+unsigned long serverTime()
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return 0;
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window window = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                        CopyFromParent, CWEventMask, &attributes);
+    const Atom atom = XInternAtom(dpy, "VELLORO_TEST_TIME", False);
+    XChangeProperty(dpy, window, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(dpy, window, PropertyChangeMask, &event);
+    const unsigned long time = event.xproperty.time;
+    XDestroyWindow(dpy, window);
+    XCloseDisplay(dpy);
+    return time;
+}
+
+unsigned long lastUserTime(unsigned long window)
+{
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return 0;
+    auto cardinal = [dpy](Window w, const char* name, Atom type) -> unsigned long {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        unsigned long value = 0;
+        if (XGetWindowProperty(dpy, w, XInternAtom(dpy, name, False), 0, 1, False, type, &actual, &format, &count,
+                               &after, &data) == Success && data && count == 1 && format == 32)
+            value = *reinterpret_cast<unsigned long*>(data);
+        if (data)
+            XFree(data);
+        return value;
+    };
+    // A window gone meanwhile reads as none (an X error would end the test program).
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // The toolkit names a window of its own for the time, and may keep it there or on the window itself.
+    const unsigned long holder = cardinal(window, "_NET_WM_USER_TIME_WINDOW", XA_WINDOW);
+    unsigned long time = cardinal(window, "_NET_WM_USER_TIME", XA_CARDINAL);
+    if (holder)
+        time = std::max(time, cardinal(holder, "_NET_WM_USER_TIME", XA_CARDINAL));
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(dpy);
+    return time;
 }
 
 KeyHolder::KeyHolder(const char* keysymName)

@@ -103,11 +103,12 @@ protected:
         player.reset();
     }
 
-    unsigned long lengthScans() const
+    // No length count waits or runs.
+    bool lengthCountIdle() const
     {
         if (auto* vlc = dynamic_cast<VlcPlayer*>(player.get()))
-            return vlc->lengthScans();
-        return static_cast<GstPlayer*>(player.get())->lengthScans();
+            return vlc->lengthCountIdle();
+        return static_cast<GstPlayer*>(player.get())->lengthCountIdle();
     }
 
     std::string file(const Recording& r) { return *r.command ? made(r.name, r.command) : velloro::test::mediaFile(r.name); }
@@ -199,14 +200,14 @@ TEST_P(Lengths, TwoHourMp3sShowTheirOwnLength)
     const std::string shortOne = velloro::test::mediaFile("speech.mp3");
     ASSERT_FALSE(shortOne.empty());
     const int expected = ffprobeLength(shortOne);
-    const unsigned long scans = lengthScans();
     ASSERT_TRUE(player->load(longOne.c_str()));
     ASSERT_TRUE(load(shortOne));
     ASSERT_TRUE(waitUntil([&] { return std::abs(player->length() - expected) <= kToleranceMs; }, kWait,
                           "the length of the second recording"));
-    // Both counts have ended (the first stopped or finished) and what they handed over has been served.
-    // (Counting a 2-hour recording takes a few seconds of a core: a loaded machine may need ten times that.)
-    ASSERT_TRUE(waitUntil([&] { return lengthScans() >= scans + 2; }, 60000, "both counts ended"));
+    // The counts have ended (the first stopped, finished, or never begun when the second came first) and
+    // what they handed over has been served. (Counting a 2-hour recording takes a few seconds of a core:
+    // a loaded machine may need ten times that.)
+    ASSERT_TRUE(waitUntil([&] { return lengthCountIdle(); }, 60000, "the length counts ended"));
     velloro::test::drain();
     EXPECT_LE(std::abs(player->length() - expected), kToleranceMs) << player->length();
 }

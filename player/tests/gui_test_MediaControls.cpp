@@ -512,10 +512,6 @@ TEST_F(MediaControlsTest, BarFollowsARecordingThatPlays)
     EXPECT_NEAR(slider->getMax(), 12600, 300);
     // libVLC played until the media window paused it on the loaded state; its pause comes first.
     ASSERT_TRUE(velloro::test::waitUntil([&] { return main.pauses > 0; }, 20000, "the engine reports the pause"));
-    // libVLC ignores a play that comes within moments of its pause report (the recording stays at its
-    // start, not playing; 3 fresh runs in 6): a fault of the back end, not of the bar. Until the back end
-    // mends it, the play waits a little here.
-    velloro::test::runLoopFor(300);
 
     media->play();
     ASSERT_TRUE(velloro::test::waitUntil([&] { return slider->getValue() >= 1500; }, 20000, "the slider follows to 1.5 s"))
