@@ -146,7 +146,7 @@ bool TextPanel::loadTranscript(const wxString& path)
         wxLogMessage("TEXTPANEL => LOAD REFUSED: %s is larger than %llu MB", path, largestTranscriptBytes / (1024 * 1024));
         MessageDlg::showMessage(this,
                                 translated("ERROR_TRANSCRIPT_TOO_LARGE",
-                                           "The transcript could not be opened: the file is larger than 16 MB."),
+                                           "The transcript could not be opened: the file is larger than 8 MB."),
                                 wxString());
         return false;
     }
