@@ -53,8 +53,9 @@ DiskState diskState(const wxString& path);
 enum class OpenCheck { Ok, Missing, NotAFile, Unreadable, TooLarge };
 // maxBytes 0: any size.
 OpenCheck checkOpenable(const wxString& path, std::uint64_t maxBytes = 0);
-// The largest transcript the program opens (the readers and the open check both use it).
-constexpr std::size_t kMaxTranscriptBytes = 64u * 1024u * 1024u;
+// The largest transcript the program opens (the readers and the open check both use it). The editor
+// lays a longer plain text out in slices that each take longer than a user can wait between two keys.
+constexpr std::size_t kMaxTranscriptBytes = 8u * 1024u * 1024u;
 
 enum class ReadResult { Ok, Missing, TooLarge, Failed };
 // Reads a whole file as bytes, refusing files larger than maxBytes. Only a regular file is read (Failed

@@ -12,6 +12,10 @@ namespace lv::player {
 
 namespace {
 
+// The most a playing pipeline's report may stand before the position shown and still be taken for the
+// decoder's own unevenness rather than a move.
+constexpr int kJitterMs = 100;
+
 std::mutex g_sinkMutex;
 std::string g_audioSinkDescription;
 
@@ -467,8 +471,14 @@ int GstPlayer::position()
     if (!prerolled_ || seekTarget_ >= 0 || atEnd_)
         return lastPosition_;
     gint64 pos = 0;
-    if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &pos))
-        lastPosition_ = nsToMs(pos);
+    if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &pos)) {
+        const int now = nsToMs(pos);
+        // While it plays, a decoder that lands a few ms after a seek's target may report a time or two
+        // before where it landed: the position shown stays until the sound passes it.
+        const bool jitter = intent_ == Intent::Play && now < lastPosition_ && lastPosition_ - now <= kJitterMs;
+        if (!jitter)
+            lastPosition_ = now;
+    }
     return lastPosition_;
 }
 

@@ -147,8 +147,18 @@ void LvRichTextCtrl::SliceCost::record(size_t count, double ms)
 {
     if (count == 0)
         return;
-    if (lastCount != 0 && count != lastCount) {
-        // Two slices of different sizes tell the part of any slice from the part of a paragraph.
+    // A slice many times longer than its estimate was held up by something else (the machine, the
+    // toolkit's first use of a font): it teaches nothing, unless the next one says the same.
+    const double expected = fixedMs + paragraphMs * double(count);
+    if (lastCount != 0 && ms > 4 * expected + 20 && lastMs >= 0) {
+        lastMs = -1;  // the next slice is compared with none
+        return;
+    }
+    // Two slices of clearly different sizes tell the part of any slice from the part of a paragraph;
+    // of nearly the same size, their difference is the machine's noise, which could make a paragraph
+    // look free and the next slice huge.
+    const size_t smaller = std::min(count, lastCount), larger = std::max(count, lastCount);
+    if (lastCount != 0 && lastMs >= 0 && 2 * larger >= 3 * smaller) {
         const double perParagraph = (ms - lastMs) / (double(count) - double(lastCount));
         if (perParagraph > 0) {
             paragraphMs = perParagraph;
@@ -165,7 +175,16 @@ size_t LvRichTextCtrl::SliceCost::nextCount(double targetMs) const
 {
     const double aim = std::clamp(2 * fixedMs, targetMs, kLongestSliceMs);
     const double room = aim - fixedMs;
-    return static_cast<size_t>(std::clamp(room / paragraphMs, 1.0, kMostPerSlice));
+    const size_t count = static_cast<size_t>(std::clamp(room / paragraphMs, 1.0, kMostPerSlice));
+    if (lastCount == 0)
+        return count;
+    // Slices of one paragraph each cannot tell the part of any slice from the paragraph's: one of two
+    // tells it.
+    if (count == 1 && lastCount == 1)
+        return 2;
+    // A slice at most doubles the last one: an estimate that is off costs one slice twice as long as
+    // the last, whose time then sets it right.
+    return std::min(count, 2 * lastCount + 1);
 }
 
 bool LvRichTextCtrl::timedSlice(const std::function<bool(size_t)>& slice)

@@ -143,10 +143,10 @@ bool TextPanel::loadTranscript(const wxString& path)
     const wxULongLong size = wxFileName::GetSize(path);
     if (size != wxInvalidSize && size.GetValue() > largestTranscriptBytes) {
         refusedTooLarge_ = true;
-        wxLogMessage("TEXTPANEL => LOAD REFUSED: %s is larger than 64 MB", path);
+        wxLogMessage("TEXTPANEL => LOAD REFUSED: %s is larger than %llu MB", path, largestTranscriptBytes / (1024 * 1024));
         MessageDlg::showMessage(this,
                                 translated("ERROR_TRANSCRIPT_TOO_LARGE",
-                                           "The transcript could not be opened: the file is larger than 64 MB."),
+                                           "The transcript could not be opened: the file is larger than 8 MB."),
                                 wxString());
         return false;
     }

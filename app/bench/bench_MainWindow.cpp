@@ -8,12 +8,19 @@
 //    20 ms (as a window manager does) and each answer's delay is a stall of the GUI thread; the start
 //    beside a bare toolkit frame in the same run, the time until the window answers steadily (no answer
 //    later than 50 ms from then on) and the longest stall after the mapping; -M with the 60-minute
-//    recording (until its waveform is complete) and -T with a 3-hour transcript;
+//    recording (until its waveform is complete), -T with a 3-hour transcript, and -T with the largest
+//    plain text the program accepts (until it is laid out);
+//  - typing as felt: real keys sent through the X server to the program's window, at the end of the
+//    3-hour transcript, 30 s at 10 keys a second with Enter among them; the longest stall (pings every
+//    20 ms) and each Enter's way to the screen (from the key to the window's first drawing after it),
+//    beside the toolkit's own rich-text control with the same text in a bare frame, in the same run;
+//    (VELLORO_BENCH_STALLS set: each stall over 50 ms on the error stream, with the key before it);
 //  - resident memory of the program with a 60-minute recording and a 3-hour transcript open, and its
 //    CPU use and wake-ups while it sits idle (paused) with all that open.
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
+#include "core/SafeFile.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "player/MediaDlg.h"
@@ -35,18 +42,23 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <X11/Xlib.h>  // last: its macros clash with names in the headers above
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using lv::player::Player;
 
@@ -113,10 +125,16 @@ struct FreshFolders {
         config = root.path() + "/config";
         for (const std::string& dir : {data, cache, config, data + "/velloro"})
             ::mkdir(dir.c_str(), 0700);
-        std::ofstream(data + "/velloro/prefs.pref") << "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n";
+        std::ofstream(data + "/velloro/prefs.pref") << "LANGUAGE=en\r\nNEWS_HINT_VERSION=" << APP_VERSION.utf8_string() << "\r\n";
     }
 };
 FreshFolders* freshFolders = nullptr;  // set while a start should see fresh folders
+
+// Every start sees the folders given while this lives.
+struct FoldersInUse {
+    explicit FoldersInUse(FreshFolders& folders) { freshFolders = &folders; }
+    ~FoldersInUse() { freshFolders = nullptr; }
+};
 
 // Starts a process and returns its id, with a private user folder and silent playback.
 pid_t launch(const std::vector<std::string>& args)
@@ -421,6 +439,435 @@ void BM_MemoryAndIdleCpu(benchmark::State& state)
     }
 }
 
+// A program's window as a window manager and a keyboard see it, on a connection of its own: pinged
+// (_NET_WM_PING) every 20 ms, each answer's delay a stall of the program's GUI thread; real keys through
+// the X server's test extension to the window that has the keyboard; and the window's drawings (the
+// damage extension), which tell when what a key changed reached the screen.
+class WatchedWindow {
+public:
+    WatchedWindow()
+    {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_)
+            return;
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+        protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+        ping_ = XInternAtom(display_, "_NET_WM_PING", False);
+        int damageError = 0;
+        hasDamage_ = XDamageQueryExtension(display_, &damageEvent_, &damageError);
+    }
+    ~WatchedWindow()
+    {
+        if (pid_ > 0)
+            stop(pid_);
+        if (display_) {
+            if (damage_)
+                XDamageDestroy(display_, damage_);
+            XCloseDisplay(display_);
+        }
+    }
+    WatchedWindow(const WatchedWindow&) = delete;
+    WatchedWindow& operator=(const WatchedWindow&) = delete;
+
+    // Starts the process and waits for the mapping of its window whose title holds the text; false
+    // when none came within the bound.
+    bool start(const std::vector<std::string>& args, const char* title, double boundMs)
+    {
+        if (!display_)
+            return false;
+        const double started = nowMs();
+        pid_ = launch(args);
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        while (!window_ && nowMs() - started < boundMs) {
+            if (!XPending(display_) && ::poll(&fd, 1, 50) <= 0)
+                continue;
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == MapNotify)
+                window_ = windowWithTitle(event.xmap.window, title);
+        }
+        nextPing_ = nowMs();
+        return window_ != 0;
+    }
+
+    // Pings and reads the answers and drawings until the time given.
+    void serveUntil(double until)
+    {
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        for (double now = nowMs(); now < until; now = nowMs()) {
+            if (now >= nextPing_)
+                sendPing(now);
+            const int timeout = std::max(0, static_cast<int>(std::min(nextPing_, until) - nowMs()));
+            if (XPending(display_) || ::poll(&fd, 1, timeout) > 0)
+                readEvents();
+        }
+    }
+
+    // Serves until the process used at most 2 % of a core over a whole second; false at the bound.
+    bool untilQuiet(double boundMs)
+    {
+        const double bound = nowMs() + boundMs;
+        const long perSecond = ::sysconf(_SC_CLK_TCK);
+        while (nowMs() < bound) {
+            const long before = cpuTicks(pid_);
+            serveUntil(nowMs() + 1000);
+            if ((cpuTicks(pid_) - before) * 50 <= perSecond)
+                return true;
+        }
+        return false;
+    }
+
+    // Ends the process with the signal (SIGTERM: as at logout, the program keeps its settings).
+    void end(int signal)
+    {
+        if (pid_ > 0)
+            stop(pid_, signal);
+        pid_ = -1;
+    }
+
+    // Gives the window the keyboard (as a click on it would); true once the program served that.
+    bool focus()
+    {
+        XRaiseWindow(display_, window_);
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XFlush(display_);
+        return answersWithin(10000);
+    }
+
+    // Presses and releases the key of the symbol, with Control held when asked.
+    void key(KeySym symbol, bool control = false)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        const KeyCode controlCode = XKeysymToKeycode(display_, XK_Control_L);
+        if (control)
+            XTestFakeKeyEvent(display_, controlCode, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (control)
+            XTestFakeKeyEvent(display_, controlCode, False, CurrentTime);
+        XFlush(display_);
+        lastKey_ = symbol;
+        lastKeyAt_ = nowMs();
+        ++keys_;
+    }
+
+    // Serves until every ping sent so far is answered; false at the bound.
+    bool answersWithin(double boundMs)
+    {
+        sendPing(nowMs());
+        const double bound = nowMs() + boundMs;
+        while (!waiting_.empty() && nowMs() < bound)
+            serveUntil(std::min(bound, nowMs() + 5));
+        return waiting_.empty();
+    }
+
+    // From now on the stalls counted are those of pings sent from now on.
+    void countStallsFromNow()
+    {
+        countFrom_ = nowMs();
+        longest_ = 0;
+    }
+    // The longest wait for an answer to a ping counted, those still unanswered until now included.
+    double longestStallMs() const
+    {
+        double longest = longest_;
+        const double now = nowMs();
+        for (const auto& [number, sent] : waiting_) {
+            (void)number;
+            if (sent >= countFrom_)
+                longest = std::max(longest, now - sent);
+        }
+        return longest;
+    }
+    // When the first ping was answered, -1 before.
+    double firstAnswerAt() const { return firstAnswer_; }
+
+    // Watches the window's drawings; false when the X server cannot report them.
+    bool watchDrawings()
+    {
+        if (!hasDamage_)
+            return false;
+        if (!damage_)
+            damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+        XFlush(display_);
+        return true;
+    }
+    // The time of the first drawing after `since` larger than the caret (which blinks by itself): a
+    // drawing of the text; -1 while none came.
+    void expectDrawingAfter(double since)
+    {
+        drawingSince_ = since;
+        drawnAt_ = -1;
+    }
+    double drawnAt() const { return drawnAt_; }
+
+private:
+    bool nameHolds(Window window, const char* title)
+    {
+        char* name = nullptr;
+        bool holds = false;
+        if (XFetchName(display_, window, &name) && name) {
+            holds = std::strstr(name, title) != nullptr;
+            XFree(name);
+        }
+        return holds;
+    }
+
+    // The window itself, or (under a window manager, whose frame is what the root sees mapped) its
+    // child that holds the title.
+    Window windowWithTitle(Window window, const char* title)
+    {
+        if (nameHolds(window, title))
+            return window;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i)
+                if (nameHolds(children[i], title))
+                    found = children[i];
+            if (children)
+                XFree(children);
+        }
+        return found;
+    }
+
+    void sendPing(double now)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = protocols_;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping_);
+        event.xclient.data.l[1] = pingNumber_;
+        event.xclient.data.l[2] = static_cast<long>(window_);
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XFlush(display_);
+        waiting_[pingNumber_++] = now;
+        nextPing_ = now + 20;
+    }
+
+    void readEvents()
+    {
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            const double now = nowMs();
+            if (hasDamage_ && event.type == damageEvent_ + XDamageNotify) {
+                const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                if (drawingSince_ >= 0 && drawnAt_ < 0 && drawn.area.width > 8 && drawn.area.height > 4)
+                    drawnAt_ = now;
+                continue;
+            }
+            if (event.type != ClientMessage || event.xclient.message_type != protocols_
+                || static_cast<Atom>(event.xclient.data.l[0]) != ping_)
+                continue;
+            const auto sent = waiting_.find(event.xclient.data.l[1]);
+            if (sent == waiting_.end())
+                continue;
+            if (firstAnswer_ < 0)
+                firstAnswer_ = now;
+            if (sent->second >= countFrom_)
+                longest_ = std::max(longest_, now - sent->second);
+            // The answers that waited come together: the first of them tells the stall.
+            if (now - sent->second > 50 && now - lastToldAt_ > 1 && std::getenv("VELLORO_BENCH_STALLS")) {
+                std::fprintf(stderr, "stall %.0f ms, %.0f ms after the first answer, %.0f ms after key %ld (%s)\n",
+                             now - sent->second, sent->second - firstAnswer_, sent->second - lastKeyAt_, keys_,
+                             lastKey_ ? XKeysymToString(lastKey_) : "none");
+                lastToldAt_ = now;
+            }
+            waiting_.erase(sent);
+        }
+    }
+
+    Display* display_ = nullptr;
+    Atom protocols_ = 0, ping_ = 0;
+    bool hasDamage_ = false;
+    int damageEvent_ = 0;
+    Damage damage_ = 0;
+    pid_t pid_ = -1;
+    Window window_ = 0;
+    std::map<long, double> waiting_;  // ping number -> when it was sent
+    long pingNumber_ = 1;
+    double nextPing_ = 0;
+    double firstAnswer_ = -1;
+    double countFrom_ = 0;
+    double longest_ = 0;
+    double drawingSince_ = -1;
+    double drawnAt_ = -1;
+    KeySym lastKey_ = 0;  // for the report of a stall (VELLORO_BENCH_STALLS set)
+    double lastKeyAt_ = 0;
+    long keys_ = 0;
+    double lastToldAt_ = 0;
+};
+
+// Folders of a benchmark's own, as a session before left them: a first start made the caches (the
+// media framework's plug-in registry, the fonts') and ended as at logout, and the news of the version
+// was seen, so that no box stands in the way. (On a first start the framework's scan starts a process;
+// until then every page the program writes costs a fault, which a first start alone pays.)
+struct WarmFolders {
+    FreshFolders folders;
+    const FoldersInUse inUse{folders};
+    bool warm = false;
+    WarmFolders()
+    {
+        WatchedWindow window;
+        warm = window.start({programPath()}, "Velloro v", 30000) && window.untilQuiet(120000);
+        window.end(SIGTERM);
+    }
+};
+
+// What a typist felt in one run: the longest stall, and each Enter's time from the key to the screen.
+struct TypingFelt {
+    double longestStallMs = -1;
+    std::vector<double> enterMs;
+};
+
+// A typist's line: words, then Enter.
+const char kTypistLine[] = "we will see what comes next\r";
+
+// Starts the process on the transcript, waits until it has laid the text out and rests, puts the caret
+// at the end (Ctrl+End) and types for 30 s at 10 keys a second. An empty text when it went well, else
+// what failed.
+std::string typeAtEnd(const std::vector<std::string>& args, const char* title, TypingFelt& felt)
+{
+    WatchedWindow window;
+    if (!window.start(args, title, 30000))
+        return "no window was shown";
+    if (!window.untilQuiet(120000))
+        return "the program never came to rest after the start";
+    if (!window.focus())
+        return "the window never answered after it got the keyboard";
+    window.key(XK_End, true);
+    if (!window.untilQuiet(60000))
+        return "the program never came to rest after Ctrl+End";
+    if (!window.watchDrawings())
+        return "the X server cannot report drawings (no damage extension)";
+    window.countStallsFromNow();
+    const double start = nowMs();
+    double due = start, enterSent = -1;
+    for (size_t next = 0; due < start + 30000; due += 100) {
+        window.serveUntil(due);
+        if (enterSent >= 0 && window.drawnAt() >= 0) {
+            felt.enterMs.push_back(window.drawnAt() - enterSent);
+            enterSent = -1;
+        }
+        const char c = kTypistLine[next++ % (sizeof kTypistLine - 1)];
+        if (c == '\r' && enterSent < 0) {
+            window.expectDrawingAfter(nowMs());
+            enterSent = nowMs();
+        }
+        window.key(c == '\r' ? KeySym(XK_Return) : KeySym(c));
+    }
+    if (!window.answersWithin(30000))
+        return "the window stopped answering";
+    if (enterSent >= 0 && window.drawnAt() >= 0)
+        felt.enterMs.push_back(window.drawnAt() - enterSent);
+    felt.longestStallMs = window.longestStallMs();
+    return std::string();
+}
+
+// Typing at the end of the 3-hour transcript opened with -T, as felt (see typeAtEnd), the program and
+// the toolkit's own rich-text control with the same text in a bare frame taking turns in the same run:
+// per run the longest stall and the median and longest Enter from key to screen; their spreads over the
+// runs, with the machine's load.
+void BM_TypingAsFelt(benchmark::State& state)
+{
+    const WarmFolders folders;
+    if (!folders.warm) {
+        state.SkipWithError("the first start never came to rest");
+        return;
+    }
+    const std::string transcript = threeHourTranscript(folders.folders.data);
+    std::vector<double> stall[2], enterMedian[2], enterLongest[2];
+    for (auto _ : state) {
+        for (int program = 0; program < 2; ++program) {
+            TypingFelt felt;
+            const std::string failed =
+                program ? typeAtEnd({programPath(), "-T", transcript}, "Velloro v", felt)
+                        : typeAtEnd({std::string(VELLORO_BARE_FRAME), transcript}, "bare frame", felt);
+            if (!failed.empty() || felt.enterMs.empty()) {
+                const std::string why = (program ? "program: " : "toolkit control: ")
+                                        + (failed.empty() ? std::string("no Enter reached the screen") : failed);
+                state.SkipWithError(why.c_str());
+                return;
+            }
+            const velloro::test::Spread enters = velloro::test::spreadOf(felt.enterMs);
+            stall[program].push_back(felt.longestStallMs);
+            enterMedian[program].push_back(enters.median);
+            enterLongest[program].push_back(enters.max);
+        }
+        state.SetIterationTime(stall[1].back() / 1000.0);
+    }
+    addSpread(state, "toolkit_stall_ms", stall[0]);
+    addSpread(state, "toolkit_enter_median_ms", enterMedian[0]);
+    addSpread(state, "toolkit_enter_max_ms", enterLongest[0]);
+    addSpread(state, "velloro_stall_ms", stall[1]);
+    addSpread(state, "velloro_enter_median_ms", enterMedian[1]);
+    addSpread(state, "velloro_enter_max_ms", enterLongest[1]);
+    state.SetLabel("-T 3-hour transcript, 30 s at 10 keys/s, " + loadAverage());
+}
+
+// A plain text of exactly the size given: the 3-hour transcript's kind of paragraphs, over and over.
+std::string plainTextOfSize(const std::string& path, size_t bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    const char* words[] = {"the", "recording", "plays", "while", "we", "type", "and", "every", "word", "counts"};
+    std::string paragraph;
+    size_t written = 0;
+    for (long p = 0; written < bytes; ++p) {
+        const long s = p * 30 % (100L * 3600);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "#%02ld:%02ld:%02ld-0# ", s / 3600, s / 60 % 60, s % 60);
+        paragraph = std::string(p % 2 ? "B: " : "I: ") + stamp;
+        for (int w = 0; w < 75; ++w)
+            paragraph += std::string(words[(p + w) % 10]) + (w == 74 ? ".\n" : " ");
+        paragraph.resize(std::min(paragraph.size(), bytes - written));
+        out << paragraph;
+        written += paragraph.size();
+    }
+    return path;
+}
+
+// Opening a large plain text with -T, as felt: argument 0 the largest the program accepts, else that
+// many MB: the longest stall after the window's first answer, watched until the program rests (its text
+// laid out) or for at most 60 s after that answer, the time to the first answer and to the rest (-1
+// when it still worked at the end of the watch).
+void BM_OpenLargestPlainTextAsFelt(benchmark::State& state)
+{
+    const WarmFolders folders;
+    if (!folders.warm) {
+        state.SkipWithError("the first start never came to rest");
+        return;
+    }
+    const size_t bytes = state.range(0) == 0 ? SafeFile::kMaxTranscriptBytes : size_t(state.range(0)) * 1024 * 1024;
+    const std::string file = plainTextOfSize(folders.folders.data + "/large.txt", bytes);
+    std::vector<double> firstAnswer, stallAfterFirst, rest;
+    for (auto _ : state) {
+        WatchedWindow window;
+        const double start = nowMs();
+        if (!window.start({programPath(), "-T", file}, "Velloro v", 300000)) {
+            state.SkipWithError("no window was shown");
+            return;
+        }
+        while (window.firstAnswerAt() < 0 && nowMs() - start < 300000)
+            window.serveUntil(nowMs() + 5);
+        window.countStallsFromNow();
+        const bool rested = window.untilQuiet(60000);
+        firstAnswer.push_back(window.firstAnswerAt() - start);
+        stallAfterFirst.push_back(window.longestStallMs());
+        rest.push_back(rested ? nowMs() - start : -1);
+        state.SetIterationTime(stallAfterFirst.back() / 1000.0);
+    }
+    addSpread(state, "first_answer_ms", firstAnswer);
+    addSpread(state, "stall_after_first_answer_ms", stallAfterFirst);
+    addSpread(state, "at_rest_ms", rest);
+    state.counters["MB"] = bytes / (1024.0 * 1024.0);
+    state.SetLabel(std::string(state.range(0) == 0 ? "-T largest plain text accepted, " : "-T plain text, ") + loadAverage());
+}
+
 // Position reports while the recording plays with every panel of the main window open: a report and a
 // tick of the media window go through every receiver bound on the frame (slider, editors, labels, title).
 void BM_PositionReportGuiTime(benchmark::State& state)
@@ -466,6 +913,8 @@ BENCHMARK(BM_StartToMainWindowShown)->Arg(0)->Arg(1)->UseManualTime()->Unit(benc
 BENCHMARK(BM_StartupRatioToBareFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartupAsFelt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_OpenLargeFilesAsFelt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenLargestPlainTextAsFelt)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TypingAsFelt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PositionReportGuiTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryAndIdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -138,7 +138,7 @@ BENCHMARK(BM_OpenPlainTextUntilKey)
     ->ArgNames({"toolkit", "MB"})
     ->Args({0, 1})
     ->Args({1, 1})
-    ->Args({0, 16})
+    ->Args({0, 7})  // below the program's limit: a larger file is refused
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

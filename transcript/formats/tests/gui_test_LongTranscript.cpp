@@ -21,7 +21,7 @@ protected:
         registerTranscriptFormats();
         stores = std::make_unique<PanelStores>();
         stores->translations.setString("ERROR_TRANSCRIPT_TOO_LARGE",
-                                       "The transcript could not be opened: the file is larger than 64 MB.");
+                                       "The transcript could not be opened: the file is larger than 8 MB.");
         window = std::make_unique<PanelWindow>();
         panel = window->panel;
     }
@@ -164,7 +164,7 @@ TEST_F(LongTranscript, AFileBeyondTheLimitIsRefusedAtOnceWithTheMessage)
     DialogAnswer answer(MessageDlg::ID_OK);
     EXPECT_FALSE(panel->loadTranscript(big));
     EXPECT_EQ(answer.shown(), 1);
-    EXPECT_EQ(answer.text(), "The transcript could not be opened: the file is larger than 64 MB.");
+    EXPECT_EQ(answer.text(), "The transcript could not be opened: the file is larger than 8 MB.");
     EXPECT_TRUE(panel->refusedAsTooLarge());
     EXPECT_EQ(panel->GetValue(), "Kept as it was");
 
