@@ -77,8 +77,9 @@ function(velloro_library)
       target_link_libraries(${VL_NAME}_tests PRIVATE ${lib} ${support} ${VL_TEST_DEPS} velloro_testsupport GTest::gtest GTest::gmock velloro_test_main)
       target_compile_options(${VL_NAME}_tests PRIVATE ${VELLORO_WARNINGS})
       target_precompile_headers(${VL_NAME}_tests REUSE_FROM velloro_pch)
-      gtest_discover_tests(${VL_NAME}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                           PROPERTIES LABELS unit TIMEOUT 120)
+      # One run of the whole program: starting it costs more than most of its cases.
+      add_test(NAME ${VL_NAME}_tests COMMAND ${VL_NAME}_tests)
+      set_tests_properties(${VL_NAME}_tests PROPERTIES LABELS unit TIMEOUT 600 COST 400)
     endif()
     if(gui)
       add_executable(${VL_NAME}_gui_tests ${gui})

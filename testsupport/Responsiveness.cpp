@@ -57,6 +57,20 @@ struct ResponsivenessWatch::Impl {
     double started = 0;
 };
 
+void sendWmPing(Display* display, unsigned long window, long number)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "_NET_WM_PING", False));
+    event.xclient.data.l[1] = number;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 ResponsivenessWatch::ResponsivenessWatch(const std::string& title, int periodMs, double steadyBoundMs)
     : impl_(new Impl{title, periodMs, steadyBoundMs})
 {
@@ -112,16 +126,7 @@ bool ResponsivenessWatch::run(double watchMs, double mapBoundMs, Responsiveness&
     while (nowMs() < end) {
         const double now = nowMs();
         if (now >= nextPing) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = target;
-            event.xclient.message_type = protocols;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(ping);
-            event.xclient.data.l[1] = next;
-            event.xclient.data.l[2] = static_cast<long>(target);
-            XSendEvent(display, target, False, NoEventMask, &event);
-            XFlush(display);
+            sendWmPing(display, target, next);
             waiting[next++] = now;
             ++result.pings;
             nextPing = now + impl_->periodMs;

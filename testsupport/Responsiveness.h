@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+
 namespace velloro::test {
+
+// Pings the window (_NET_WM_PING) with the number, which comes back in the answer to the root window.
+void sendWmPing(_XDisplay* display, unsigned long window, long number);
 
 struct Responsiveness {
     double mappedMs = -1;        // from the start of the watch to the mapping of the window; -1: never

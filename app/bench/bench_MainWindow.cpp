@@ -635,16 +635,7 @@ private:
 
     void sendPing(double now)
     {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = protocols_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(ping_);
-        event.xclient.data.l[1] = pingNumber_;
-        event.xclient.data.l[2] = static_cast<long>(window_);
-        XSendEvent(display_, window_, False, NoEventMask, &event);
-        XFlush(display_);
+        velloro::test::sendWmPing(display_, window_, pingNumber_);
         waiting_[pingNumber_++] = now;
         nextPing_ = now + 20;
     }
