@@ -172,8 +172,9 @@ TEST(Program, AfterAKillTheRestoreQuestionIsAnsweredByReturnAlone)
     const char* const question = "not terminated correctly";
     const unsigned long box = user.waitForWindow(question, "the restore question comes");
     ASSERT_NE(box, 0u);
-    const unsigned long main = windowNamed(kMainWindow);
-    EXPECT_NE(main, 0u) << "the main window is up under the question" << screen();
+    // (The question may come a moment before the main window is on the screen: it stays above it then too.)
+    const unsigned long main = user.waitForWindow(kMainWindow, "the main window is up under the question", 10000);
+    EXPECT_NE(main, 0u) << screen();
     expectAskingBox(box, main, "the restore question");
     key(WXK_RETURN);
     ASSERT_TRUE(user.waitUntilGone(question, "Return answers the restore question"));
@@ -240,7 +241,8 @@ TEST(Program, AfterAKillTheQuestionAboutAFileChangedSinceIsAnsweredByReturnAlone
     const char* const question = "not terminated correctly";
     const unsigned long box = user.waitForWindow(question, "the restore question comes");
     ASSERT_NE(box, 0u);
-    expectAskingBox(box, windowNamed(kMainWindow), "the restore question");
+    expectAskingBox(box, user.waitForWindow(kMainWindow, "the main window is up under the question", 10000),
+                    "the restore question");
     key(WXK_RETURN);
     const char* const changed = "was changed after the work to be restored";
     const unsigned long ask = user.waitForWindow(changed, "the question about the changed file comes");
