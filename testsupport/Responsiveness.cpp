@@ -29,9 +29,9 @@ bool nameHolds(Display* display, Window window, const std::string& title)
     return holds;
 }
 
-// The window itself, or (under a window manager, whose frame is what the root sees mapped) the child
-// of it that holds the title.
-Window windowWithTitle(Display* display, Window window, const std::string& title)
+}  // namespace
+
+unsigned long windowWithTitle(Display* display, unsigned long window, const std::string& title)
 {
     if (nameHolds(display, window, title))
         return window;
@@ -47,7 +47,6 @@ Window windowWithTitle(Display* display, Window window, const std::string& title
     }
     return found;
 }
-}  // namespace
 
 struct ResponsivenessWatch::Impl {
     std::string title;

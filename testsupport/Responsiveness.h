@@ -9,6 +9,9 @@ struct _XDisplay;
 
 namespace velloro::test {
 
+// The window itself, or (under a window manager, whose frame is what the root sees mapped) the child of
+// it whose title holds `title`; 0 when neither does.
+unsigned long windowWithTitle(_XDisplay* display, unsigned long window, const std::string& title);
 // Pings the window (_NET_WM_PING) with the number, which comes back in the answer to the root window.
 void sendWmPing(_XDisplay* display, unsigned long window, long number);
 

@@ -485,7 +485,7 @@ public:
             XEvent event;
             XNextEvent(display_, &event);
             if (event.type == MapNotify)
-                window_ = windowWithTitle(event.xmap.window, title);
+                window_ = velloro::test::windowWithTitle(display_, event.xmap.window, title);
         }
         nextPing_ = nowMs();
         return window_ != 0;
@@ -603,36 +603,6 @@ public:
     double drawnAt() const { return drawnAt_; }
 
 private:
-    bool nameHolds(Window window, const char* title)
-    {
-        char* name = nullptr;
-        bool holds = false;
-        if (XFetchName(display_, window, &name) && name) {
-            holds = std::strstr(name, title) != nullptr;
-            XFree(name);
-        }
-        return holds;
-    }
-
-    // The window itself, or (under a window manager, whose frame is what the root sees mapped) its
-    // child that holds the title.
-    Window windowWithTitle(Window window, const char* title)
-    {
-        if (nameHolds(window, title))
-            return window;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i)
-                if (nameHolds(children[i], title))
-                    found = children[i];
-            if (children)
-                XFree(children);
-        }
-        return found;
-    }
-
     void sendPing(double now)
     {
         velloro::test::sendWmPing(display_, window_, pingNumber_);
