@@ -237,6 +237,8 @@ protected:
     void expectStatisticsRowsWhole(const std::string& where)
     {
         StatisticPanel* statistics = frame->statisticPanel();
+        // (A window manager may map the window anew while it applies the stored size or state.)
+        ASSERT_TRUE(waitUntil([&] { return statistics->IsShownOnScreen(); }, 10000, where + ": the statistics are on the screen"));
         std::vector<LvLabel*> rows;
         collect(statistics->getEtaLabel()->GetParent(), rows);
         ASSERT_EQ(rows.size(), 5u) << where << ": the heading, two figures and two captions";
