@@ -35,11 +35,9 @@
 #include "widgets/LvLabel.h"
 #include "widgets/LvTextCtrl.h"
 #include "widgets/ScrollBar.h"
-#include "widgets/dialogs/DialogStores.h"
 #include "widgets/dialogs/FontDlg.h"
 #include "widgets/dialogs/LvLastFilesMenuPopup.h"
 #include "widgets/dialogs/LvMenuPopup.h"
-#include "widgets/dialogs/RecentFilesList.h"
 
 #include <wx/clipbrd.h>
 #include <wx/cmdproc.h>
@@ -723,11 +721,7 @@ void MainFrame::addRecentFile(bool media, const wxString& path)
         menu->addFile(path);
         return;
     }
-    RecentFilesList list(media ? LAST_MEDIA_ : LAST_TRANSCRIPT_, 4);
-    list.load([](const wxString& key) { return DialogStores::pref(key); });
-    list.add(path);
-    list.save([](const wxString& key, const wxString& value) { DialogStores::setPref(key, value); },
-              [](const wxString& key) { DialogStores::removePref(key); });
+    LvLastFilesMenuPopup::addToPreferences(media ? LAST_MEDIA_ : LAST_TRANSCRIPT_, path);
 }
 
 void MainFrame::createMenus()

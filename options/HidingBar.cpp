@@ -49,7 +49,6 @@ wxBitmap closeImage(const wxColour& background)
 
 // The time a page that comes in slices is given per turn: input that waits is served within a frame.
 constexpr long kSliceMs = 15;
-constexpr long kWholePage = 1000000;
 
 constexpr size_t index(OptionPageSlot slot)
 {
@@ -181,10 +180,10 @@ void HidingBar::buildPiece(bool whole)
         buildStep(nextStep_);
     if (unfinished_) {
         // The first slice comes in the same turn as the page; the one that completes it, on its own.
-        if (!unfinished_->buildSlice(whole ? kWholePage : kSliceMs)) {
+        if (!unfinished_->buildSlice(whole ? SlicedPage::kWhole : kSliceMs)) {
             if (!whole)
                 return;
-            while (!unfinished_->buildSlice(kWholePage)) {
+            while (!unfinished_->buildSlice(SlicedPage::kWhole)) {
             }
         }
         unfinished_ = nullptr;

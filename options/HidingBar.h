@@ -58,7 +58,10 @@ using OptionPageFactory = std::function<OptionPanel*(const OptionPageContext&)>;
 // the bar until it is complete. It is not used before then (the bar completes it at once when needed).
 class SlicedPage {
 public:
-    // Builds more of the page, for about the given time and at least one row; true once complete.
+    // A budget for all that is left.
+    static constexpr long kWhole = -1;
+    // Builds more of the page, for about the given time (or kWhole) and at least one row; true once
+    // complete.
     virtual bool buildSlice(long budgetMs) = 0;
 
 protected:

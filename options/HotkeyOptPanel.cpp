@@ -83,7 +83,7 @@ HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, Scrol
     for (int n = 0; n < 10; ++n)
         pendingRows_.push_back({PendingRow::Autotext, wxString(), n});
     if (!inSlices)
-        while (!buildSlice(-1)) {
+        while (!buildSlice(kWhole)) {
         }
 }
 
@@ -99,7 +99,7 @@ bool HotkeyOptPanel::buildSlice(long budgetMs)
     do
         buildRow(pendingRows_[nextRow_++]);
     while (nextRow_ < pendingRows_.size() &&
-           (budgetMs < 0 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(budgetMs)));
+           (budgetMs == kWhole || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(budgetMs)));
     return false;
 }
 

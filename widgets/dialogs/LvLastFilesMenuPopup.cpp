@@ -5,9 +5,22 @@
 #include "widgets/dialogs/DialogStores.h"
 #include "widgets/dialogs/DialogUtil.h"
 
+namespace {
+void loadStored(RecentFilesList& list)
+{
+    list.load([](const wxString& key) { return DialogStores::pref(key); });
+}
+
+void store(const RecentFilesList& list)
+{
+    list.save([](const wxString& key, const wxString& value) { DialogStores::setPref(key, value); },
+              [](const wxString& key) { DialogStores::removePref(key); });
+}
+}  // namespace
+
 LvLastFilesMenuPopup::LvLastFilesMenuPopup(wxWindow* parent, int windowId, const wxString& keyPrefix,
                                            bool hasClearButton)
-    : LvMenuPopup(parent), list_(keyPrefix, 4), hasClearButton_(hasClearButton)
+    : LvMenuPopup(parent), list_(keyPrefix, kLimit), hasClearButton_(hasClearButton)
 {
     SetId(windowId);
     Bind(wxEVT_COMMAND_BUTTON_CLICKED, &LvLastFilesMenuPopup::onFileClicked, this, kFileItemId);
@@ -20,7 +33,7 @@ LvLastFilesMenuPopup::~LvLastFilesMenuPopup() = default;
 void LvLastFilesMenuPopup::loadFromPreferences()
 {
     removeListItems();
-    list_.load([](const wxString& key) { return DialogStores::pref(key); });
+    loadStored(list_);
     if (!list_.empty()) {
         addListHeader();
         for (const wxString& path : list_.files())
@@ -69,8 +82,15 @@ void LvLastFilesMenuPopup::clear()
 
 void LvLastFilesMenuPopup::saveToPreferences()
 {
-    list_.save([](const wxString& key, const wxString& value) { DialogStores::setPref(key, value); },
-               [](const wxString& key) { DialogStores::removePref(key); });
+    store(list_);
+}
+
+void LvLastFilesMenuPopup::addToPreferences(const wxString& keyPrefix, const wxString& path)
+{
+    RecentFilesList list(keyPrefix, kLimit);
+    loadStored(list);
+    list.add(path);
+    store(list);
 }
 
 void LvLastFilesMenuPopup::addListHeader()

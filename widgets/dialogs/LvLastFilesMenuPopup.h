@@ -5,7 +5,8 @@
 // window id and the full path as the event's string. The optional clear button empties the list.
 //
 // Owners: construct, add their own items, loadFromPreferences(), attachToAnchor(); then addFile()
-// after opening or saving a file of the kind.
+// after opening or saving a file of the kind. Before the menu is made, addToPreferences() puts a file
+// first in the stored list that it then shows.
 #include "widgets/dialogs/LvMenuPopup.h"
 #include "widgets/dialogs/RecentFilesList.h"
 
@@ -17,8 +18,14 @@ public:
     static constexpr int kClearSeparatorId = 151;
     static constexpr int kListSeparatorId = 152;
 
+    // The most files a list keeps.
+    static constexpr int kLimit = 4;
+
     LvLastFilesMenuPopup(wxWindow* parent, int windowId, const wxString& keyPrefix, bool hasClearButton);
     ~LvLastFilesMenuPopup() override;
+
+    // Puts the path first in the stored list of the prefix, without a menu.
+    static void addToPreferences(const wxString& keyPrefix, const wxString& path);
 
     void loadFromPreferences();
     void addFile(const wxString& path);
