@@ -161,6 +161,12 @@ void MainFrame::restoreLastWork(const CrashRecord& record)
         box->Destroy();
         wxLogMessage("\tRESTORE: %s changed since the last save there; bound: %d", lastProject, int(bound));
     }
+    // Nor, without asking, to a file another running instance has open, as every other way in asks:
+    // the two instances' saves would replace each other's work.
+    if (bound && !confirmOpenElsewhere(lastProject)) {
+        bound = false;
+        wxLogMessage("\tRESTORE: %s is open in another running instance; not bound", lastProject);
+    }
     if (opened) {
         transcriptPath_ = bound ? lastProject : wxString();
         diskState_ = bound ? SafeFile::diskState(lastProject) : SafeFile::DiskState();

@@ -40,6 +40,7 @@
 #include <unistd.h>
 
 #include "app/tests/MainWindowTestSupport.h"
+#include "app/tests/ProgramTestSupport.h"
 
 // Last: it brings the X headers, whose macros clash with names in the headers above.
 #include "app/tests/FileDialogTestSupport.h"
@@ -393,6 +394,85 @@ TEST(Program, ATranscriptOfTheCommandLineIsGuardedFromTheStart)
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_EQ(readFile(file), "OTHER\n");
+}
+
+// After a crash the restore puts the work back into the user's file only after asking, when another
+// running instance has that file open (as every other way in asks): Yes binds the work to the file, No
+// keeps the work, typed on, without binding it to the file. The real program, killed and started again.
+TEST(Program, ARestoreIntoAFileAnotherInstanceHasOpenAsksFirst)
+{
+    if (std::system("command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    const struct {
+        const char* answer;  // the key that answers the warning
+        bool bound;          // the work is bound to the file afterwards
+    } cases[] = {{"Return", true}, {"Escape", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TempDir data;
+        const std::string user = data.path() + "/velloro";
+        const std::string autosave = user + "/autosave";
+        const std::string file = data.path() + "/t.txt";
+        ASSERT_EQ(::mkdir(user.c_str(), 0700), 0);
+        ASSERT_TRUE(writeFile(user + "/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\nAUTOSAVE=1\r\nAUTOSAVE_TIME=0.05\r\n"));
+        ASSERT_TRUE(writeFile(file, "Original.\n"));
+        const auto every100ms = [](std::function<bool()> condition) { return programtest::atMostEvery(100, std::move(condition)); };
+        const auto screen = [] { return "\nboxes on the screen:\n" + programtest::boxesOnScreen(); };
+        const char* const mainWindow = " Velloro v";
+        const auto words = [&](pid_t pid, const std::string& wanted) {
+            std::string text;
+            return waitUntil(every100ms([&] { return (text = programtest::autosavedText(autosave, pid)).find(wanted) != std::string::npos; }),
+                             20000, "the words \"" + wanted + "\" land in the transcript; its copy holds \"" + text + "\"" + screen());
+        };
+
+        // The work of a run that is killed.
+        pid_t pid = programtest::startProgram(data.path(), {"-T", file});
+        unsigned long main = 0;
+        ASSERT_TRUE(waitUntil(every100ms([&] { return (main = programtest::windowNamed(mainWindow)) != 0; }), 30000,
+                              "the main window comes" + screen()));
+        // (Setting the scene: the window is given the keyboard by the tool.)
+        std::system(("xdotool windowfocus --sync " + std::to_string(main) + " 2>/dev/null").c_str());
+        key(WXK_END, wxMOD_CONTROL);
+        type(" EDITED");
+        ASSERT_TRUE(words(pid, "Original. EDITED"));
+        programtest::endProgram(pid, true);
+
+        // Another instance opens the file meanwhile; the next start restores the work.
+        CrashGuard other(::getpid() + 1000000);
+        ASSERT_TRUE(other.init(wxString::FromUTF8(autosave)));
+        ASSERT_TRUE(other.setValues({{"LAST_PROJECT", file}}));
+        pid = programtest::startProgram(data.path());
+        const char* const restore = "not terminated correctly";
+        ASSERT_TRUE(waitUntil(every100ms([&] { return programtest::windowNamed(restore) != 0; }), 30000,
+                              "the restore question comes" + screen()));
+        // (The question may come a moment before the main window is on the screen.)
+        ASSERT_TRUE(waitUntil(every100ms([&] { return programtest::windowNamed(mainWindow) != 0; }), 10000,
+                              "the main window is up under the restore question" + screen()));
+        ASSERT_TRUE(waitUntil(every100ms([&] { return programtest::focusIsIn(programtest::windowNamed(restore)); }), 10000,
+                              "the restore question has the keyboard" + screen()));
+        key(WXK_RETURN);
+        const std::string elsewhere = "^The file " + file + " is open in another running Velloro";
+        unsigned long box = 0;
+        EXPECT_TRUE(waitUntil(every100ms([&] { return (box = programtest::windowNamed(elsewhere)) != 0; }), 30000,
+                              "the restore warns that another instance has the file open" + screen()));
+        if (box != 0) {
+            ASSERT_TRUE(waitUntil(every100ms([&] { return programtest::focusIsIn(box); }), 10000,
+                                  "the warning has the keyboard" + screen()));
+            key(c.answer[0] == 'R' ? WXK_RETURN : WXK_ESCAPE);
+            EXPECT_TRUE(waitUntil(every100ms([&] { return programtest::windowNamed(elsewhere) == 0; }), 10000,
+                                  "the warning closes" + screen()));
+        }
+        ASSERT_TRUE(waitUntil(every100ms([&] { return (main = programtest::windowNamed(mainWindow)) != 0 &&
+                                                      programtest::focusIsIn(main); }),
+                              10000, "the main window has the keyboard again" + screen()));
+        key(WXK_END, wxMOD_CONTROL);
+        type(" more");
+        EXPECT_TRUE(words(pid, "Original. EDITED more"));
+        const std::string lock = readFile(autosave + "/" + std::to_string(pid) + ".lock");
+        EXPECT_EQ(lock.find("LAST_PROJECT=" + file + "\r\n") != std::string::npos, c.bound) << lock;
+        programtest::endProgram(pid, false);
+        EXPECT_EQ(readFile(file), "Original.\n");
+    }
 }
 
 }  // namespace
