@@ -64,21 +64,6 @@ std::string text(const wxRect& r)
     return wxString::Format("(%d,%d %dx%d)", r.x, r.y, r.width, r.height).utf8_string();
 }
 
-// Screen positions come from the X server at each reading, and a window manager may move the window
-// while they are read (it maximizes it, or places it at a stored size): `read` is done again until the
-// window's client area stood at the same place before and after it, so that what it read fits together.
-template <class Read>
-auto readInPlace(wxWindow* window, Read read)
-{
-    wxWindow* top = wxGetTopLevelParent(window);
-    for (;;) {
-        const wxPoint before = top->ClientToScreen(wxPoint(0, 0));
-        auto value = read();
-        if (top->ClientToScreen(wxPoint(0, 0)) == before)
-            return value;
-    }
-}
-
 // Where a window lies on the screen, and the part of it that shows there: its rectangle cut by the
 // client area of every window around it, up to the top-level window.
 struct Placement {
@@ -87,7 +72,7 @@ struct Placement {
 
 Placement placementOf(wxWindow* window)
 {
-    return readInPlace(window, [window] {
+    return velloro::test::readInPlace(window, [window] {
         Placement placement{window->GetScreenRect(), window->GetScreenRect()};
         for (wxWindow* p = window->GetParent(); p; p = p->GetParent()) {
             placement.shown.Intersect(wxRect(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize()));
@@ -96,12 +81,6 @@ Placement placementOf(wxWindow* window)
         }
         return placement;
     });
-}
-
-// A window's place in its top-level window's client area.
-wxPoint clientPosition(wxWindow* top, wxWindow* window)
-{
-    return readInPlace(window, [&] { return top->ScreenToClient(window->GetScreenPosition()); });
 }
 
 // The window shows on the screen from its top to its bottom, and across (a scrolling list's rows are one
@@ -287,7 +266,7 @@ protected:
         const wxImage shot = velloro::test::windowPixels(frame);
         ASSERT_TRUE(shot.IsOk());
         LvLabel* last = statistics->getEtaLabel();
-        const wxRect r(clientPosition(frame, last), last->GetSize());
+        const wxRect r(velloro::test::positionIn(frame, last), last->GetSize());
         for (const wxPoint& corner : {r.GetBottomLeft(), r.GetBottomRight()})
             EXPECT_EQ(velloro::test::pixelAt(shot, corner), *wxWHITE) << where << ": the last caption's corner " << corner.x
                                                                        << "," << corner.y;
@@ -465,8 +444,8 @@ TEST_F(StartLayout, ADropDownsTextKeepsItsRoomFromTheArrowInPersian)
         wxWindow* field = drop->getTextCtrl();
         const wxImage shot = velloro::test::windowPixels(frame);
         ASSERT_TRUE(shot.IsOk());
-        const wxRect fieldRect(clientPosition(frame, field), field->GetSize());
-        const int arrowLeft = clientPosition(frame, arrow).x;
+        const wxRect fieldRect(velloro::test::positionIn(frame, field), field->GetSize());
+        const int arrowLeft = velloro::test::positionIn(frame, arrow).x;
         const auto [first, last] = inkColumns(shot, fieldRect);
         ASSERT_GE(first, 0) << "the drop-down shows \"" << drop->getValue() << "\"";
         // The room between the text and the edge it stands at: the field's left edge in English, the
@@ -503,7 +482,7 @@ TEST_F(StartLayout, AtScaleTwoNoLineUnderACheckBoxLabelAndNoMarkBeforeAnAutotext
     ASSERT_TRUE(shot.image.IsOk());
     ASSERT_EQ(shot.scale, 2);
     auto device = [&](wxWindow* w) {
-        const wxPoint p = clientPosition(frame, w);
+        const wxPoint p = velloro::test::positionIn(frame, w);
         return wxRect(p.x * 2, p.y * 2, w->GetSize().x * 2, w->GetSize().y * 2);
     };
 
