@@ -337,6 +337,11 @@ wxImage windowPixels(wxWindow* window, const wxRect& area)
     return image;
 }
 
+wxPoint positionIn(wxWindow* within, wxWindow* window)
+{
+    return readInPlace(window, [&] { return within->ScreenToClient(window->GetScreenPosition()); });
+}
+
 wxImage devicePixels(wxWindow* window)
 {
     GtkWidget* widget = window ? window->GetHandle() : nullptr;

@@ -6,6 +6,7 @@
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/window.h>
 
 class wxWindow;
 #include "core/Stores.h"
@@ -107,6 +108,24 @@ bool runsAtScaleTwo();
 // windows on top do not matter: the whole client area, or a part of it (client coordinates; keep it
 // small where it is read again and again while the loop waits). An invalid image when it cannot be read.
 wxImage windowPixels(wxWindow* window, const wxRect& area = wxRect());
+// Screen positions come from the X server at each reading, and a window manager may move a window
+// between two readings (while it maximizes it or gives it a stored size): `read` is done again until
+// the client area of `window`'s top-level window stood at one place before and after it, so that the
+// positions it read fit together.
+template <class Read>
+auto readInPlace(wxWindow* window, Read read)
+{
+    wxWindow* top = wxGetTopLevelParent(window);
+    for (;;) {
+        const wxPoint before = top->ClientToScreen(wxPoint(0, 0));
+        auto value = read();
+        if (top->ClientToScreen(wxPoint(0, 0)) == before)
+            return value;
+    }
+}
+// Where a window lies in the client area of `within`, one of its ancestors (to find it in
+// windowPixels(within)).
+wxPoint positionIn(wxWindow* within, wxWindow* window);
 // The pixel's colour of an image as a wxColour (tests compare them with the program's colours).
 wxColour pixelAt(const wxImage& image, const wxPoint& point);
 

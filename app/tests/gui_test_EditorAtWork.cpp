@@ -23,6 +23,8 @@
 #include <wx/app.h>
 #include <wx/richtext/richtextbuffer.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -39,6 +41,20 @@ namespace {
 constexpr int kBoundMs = 240000;
 
 constexpr int kParagraphs = 60;
+
+// Under valgrind a step takes minutes: each one is reported as it is reached, with the time since the
+// test began, so that a run that ends at ctest's limit shows where it stood and how fast it went.
+class Steps {
+public:
+    void reached(const char* what) const
+    {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
+        std::fprintf(stderr, "[EditorAtWork %7.1f s] %s\n", seconds, what);
+    }
+
+private:
+    std::chrono::steady_clock::time_point begin_ = std::chrono::steady_clock::now();
+};
 
 // A transcript of kParagraphs short paragraphs, "Line 1 has a few words" and so on, as RTF.
 std::string linesRtf()
@@ -93,6 +109,7 @@ protected:
     AppEventFilter filter;
     MainFrame* frame = nullptr;
     bool started = false;
+    Steps steps;
 };
 
 }  // namespace
@@ -106,17 +123,20 @@ TEST_F(EditorAtWork, ClicksArrowsScrollingTypingSavingAndClosing)
     frame = LvApp::startUp(options, [this](MainFrame* made) { filter.setMainWindow(made); });
     started = true;
     ASSERT_NE(frame, nullptr);
+    steps.reached("the program is started");
     TextPanel* text = frame->transcript();
     ASSERT_TRUE(drv::waitUntil([&] { return frame->IsShownOnScreen(); }, kBoundMs, "the main window shows"));
     ASSERT_TRUE(drv::waitUntil([&] { return text->GetBuffer().GetChildCount() >= size_t(kParagraphs); }, kBoundMs,
                                "the transcript is in the editor"));
     ASSERT_TRUE(drv::focus(text, kBoundMs));
+    steps.reached("the transcript shows and has the keyboard");
 
     // Clicks at the ends of lines 5, 3 and 1.
     for (int paragraph : {4, 2, 0}) {
         drv::click(text, endOfParagraph(paragraph));
         EXPECT_EQ(caretParagraph(), paragraph) << "the click at the end of line " << paragraph + 1;
     }
+    steps.reached("clicked at the ends of three lines");
     // Down and up by lines, to the end of the text (the view scrolls) and back to the start.
     for (int i = 0; i < 5; ++i)
         drv::key(WXK_DOWN);
@@ -132,6 +152,7 @@ TEST_F(EditorAtWork, ClicksArrowsScrollingTypingSavingAndClosing)
     EXPECT_EQ(text->GetCaretPosition(), -1);
     EXPECT_EQ(text->GetViewStart().y, 0);
 
+    steps.reached("moved by lines and pages, to the end and back");
     // Words typed at the end of line 2 and at the very end.
     drv::click(text, endOfParagraph(1));
     EXPECT_EQ(caretParagraph(), 1);
@@ -142,15 +163,18 @@ TEST_F(EditorAtWork, ClicksArrowsScrollingTypingSavingAndClosing)
     EXPECT_NE(typed.Find("Line 2 has a few words and more\n"), wxNOT_FOUND) << typed;
     EXPECT_TRUE(typed.EndsWith("Line 60 has a few words The end")) << typed;
 
+    steps.reached("typed");
     // Saved with the keys, then the window closed as the user closes it.
     drv::key('S', wxMOD_CONTROL);
     ASSERT_TRUE(drv::waitUntil([&] { return !text->GetBuffer().IsModified(); }, kBoundMs, "the transcript is saved"));
     const std::string saved = readFile(path);
     EXPECT_NE(saved.find("and more"), std::string::npos) << saved;
     EXPECT_NE(saved.find("The end"), std::string::npos) << saved;
+    steps.reached("saved");
     EXPECT_TRUE(frame->Close());
     ASSERT_TRUE(drv::waitUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }, kBoundMs,
                                "the main window is gone"));
+    steps.reached("closed");
     frame = nullptr;
     LvApp::shutDown();
     started = false;

@@ -1102,7 +1102,7 @@ TEST_F(MainWindowTest, Gallery)
         return wxImage(path);
     };
     auto pixelAt = [&](const wxImage& image, wxWindow* window, wxPoint offset) {
-        const wxPoint p = frame->ScreenToClient(window->GetScreenPosition()) + offset;
+        const wxPoint p = velloro::test::positionIn(frame, window) + offset;
         return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
     };
     const wxImage light = capture("main-window");
@@ -1532,7 +1532,7 @@ TEST_F(MainWindowTest, TranscriptWithSearchAndFormatBars)
     // What the main window's own window shows (written as PNG); points relative to its client area.
     wxWindow* const shown = frame;
     auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
-        return velloro::test::pixelAt(image, shown->ScreenToClient(w->GetScreenPosition()) + offset);
+        return velloro::test::pixelAt(image, velloro::test::positionIn(shown, w) + offset);
     };
     // A busy machine may paint late: the window is read again until the search bar shows painted.
     auto shot = [&](const char* name) {
@@ -1603,7 +1603,7 @@ std::vector<wxRect> partsOf(MainFrame* frame)
     for (wxWindow* w : {static_cast<wxWindow*>(frame->transcript()), static_cast<wxWindow*>(frame->comment()),
                         static_cast<wxWindow*>(frame->statisticPanel()), static_cast<wxWindow*>(frame->autotextPage()),
                         frame->comment()->GetParent(), static_cast<wxWindow*>(frame->mediaSliderPanel())})
-        parts.push_back(wxRect(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize()));
+        parts.push_back(wxRect(velloro::test::positionIn(frame, w), w->GetSize()));
     return parts;
 }
 
@@ -1949,7 +1949,7 @@ TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
     // What the window holds once the badges are painted (a busy machine paints late).
     wxImage shot;
     BitmapButton* save = frame->button(MainFrame::SAVE_BUTTON);
-    const wxPoint saveCorner = frame->ScreenToClient(save->GetScreenPosition()) + wxPoint(save->GetSize().x / 2, save->GetSize().y - 1);
+    const wxPoint saveCorner = velloro::test::positionIn(frame, save) + wxPoint(save->GetSize().x / 2, save->GetSize().y - 1);
     frame->Refresh();
     frame->Update();
     waitUntil(atMostEvery(100, [&] {
@@ -1965,7 +1965,7 @@ TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
         BitmapButton* button = frame->button(id);
         EXPECT_EQ(button->getLabel(), letter);
         // The badge: the orange pixels of the button, a whole rectangle inside the button.
-        const wxRect r(frame->ScreenToClient(button->GetScreenPosition()), button->GetSize());
+        const wxRect r(velloro::test::positionIn(frame, button), button->GetSize());
         wxRect badge;
         for (int y = r.GetTop(); y <= r.GetBottom(); ++y)
             for (int x = r.GetLeft(); x <= r.GetRight(); ++x)
@@ -2049,7 +2049,7 @@ TEST_F(MainWindowTest, TheSearchKeyBeforeTheBarIsMadeOpensItInItsPlace)
 
     // The bar as the user sees it: its grey ground where it lies, the transcript's white below it.
     auto at = [&](const wxImage& image, wxWindow* w, wxPoint offset) {
-        return velloro::test::pixelAt(image, frame->ScreenToClient(w->GetScreenPosition()) + offset);
+        return velloro::test::pixelAt(image, velloro::test::positionIn(frame, w) + offset);
     };
     const wxImage image = galleryShot("search-bar-first-key.png", [&](const wxImage& shot) {
         return at(shot, search, wxPoint(10, search->GetSize().y / 2)) == wxColour(116, 116, 116);

@@ -64,27 +64,33 @@ std::string text(const wxRect& r)
     return wxString::Format("(%d,%d %dx%d)", r.x, r.y, r.width, r.height).utf8_string();
 }
 
-// The part of a window that shows on the screen: its rectangle cut by the client area of every window
-// around it, up to the top-level window.
-wxRect shownPart(wxWindow* window)
+// Where a window lies on the screen, and the part of it that shows there: its rectangle cut by the
+// client area of every window around it, up to the top-level window.
+struct Placement {
+    wxRect rect, shown;
+};
+
+Placement placementOf(wxWindow* window)
 {
-    wxRect r = window->GetScreenRect();
-    for (wxWindow* p = window->GetParent(); p; p = p->GetParent()) {
-        r.Intersect(wxRect(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize()));
-        if (p->IsTopLevel())
-            break;
-    }
-    return r;
+    return velloro::test::readInPlace(window, [window] {
+        Placement placement{window->GetScreenRect(), window->GetScreenRect()};
+        for (wxWindow* p = window->GetParent(); p; p = p->GetParent()) {
+            placement.shown.Intersect(wxRect(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize()));
+            if (p->IsTopLevel())
+                break;
+        }
+        return placement;
+    });
 }
 
 // The window shows on the screen from its top to its bottom, and across (a scrolling list's rows are one
 // pixel wider than the list's view: that pixel may be cut).
 bool shownWhole(wxWindow* window)
 {
-    const wxRect r = window->GetScreenRect();
-    const wxRect shown = shownPart(window);
-    return window->IsShownOnScreen() && shown.GetTop() == r.GetTop() && shown.GetBottom() == r.GetBottom() &&
-           shown.GetLeft() == r.GetLeft() && shown.width >= r.width - 1;
+    const Placement p = placementOf(window);
+    return window->IsShownOnScreen() && p.shown.GetTop() == p.rect.GetTop() &&
+           p.shown.GetBottom() == p.rect.GetBottom() && p.shown.GetLeft() == p.rect.GetLeft() &&
+           p.shown.width >= p.rect.width - 1;
 }
 
 // Every window below `root` of the class, in the order of the tree.
@@ -242,11 +248,17 @@ protected:
         std::vector<LvLabel*> rows;
         collect(statistics->getEtaLabel()->GetParent(), rows);
         ASSERT_EQ(rows.size(), 5u) << where << ": the heading, two figures and two captions";
-        for (LvLabel* row : rows) {
-            EXPECT_TRUE(shownWhole(row)) << where << ": \"" << row->getFullText() << "\" at " << text(row->GetScreenRect())
-                                         << ", of it shows " << text(shownPart(row)) << "; statistics at "
-                                         << text(statistics->GetScreenRect()) << ", their rows need "
-                                         << statistics->rowsHeight();
+        // A window manager that maximizes or resizes the window lays it out again meanwhile: the rows
+        // are read once the layout has come to rest with all of them whole, or at the bound.
+        if (!waitUntil([&] { return std::all_of(rows.begin(), rows.end(), [](LvLabel* row) { return shownWhole(row); }); },
+                       10000, where + ": the statistics' rows show whole")) {
+            for (LvLabel* row : rows) {
+                const Placement p = placementOf(row);
+                EXPECT_TRUE(shownWhole(row)) << where << ": \"" << row->getFullText() << "\" at " << text(p.rect)
+                                             << ", of it shows " << text(p.shown) << "; statistics at "
+                                             << text(placementOf(statistics).rect) << ", their rows need "
+                                             << statistics->rowsHeight();
+            }
         }
         // What the X server holds once the toolkit has drawn the window as it is laid out now (a window
         // manager's frame or size makes it draw again after it is mapped).
@@ -254,7 +266,7 @@ protected:
         const wxImage shot = velloro::test::windowPixels(frame);
         ASSERT_TRUE(shot.IsOk());
         LvLabel* last = statistics->getEtaLabel();
-        const wxRect r(frame->ScreenToClient(last->GetScreenPosition()), last->GetSize());
+        const wxRect r(velloro::test::positionIn(frame, last), last->GetSize());
         for (const wxPoint& corner : {r.GetBottomLeft(), r.GetBottomRight()})
             EXPECT_EQ(velloro::test::pixelAt(shot, corner), *wxWHITE) << where << ": the last caption's corner " << corner.x
                                                                        << "," << corner.y;
@@ -432,8 +444,8 @@ TEST_F(StartLayout, ADropDownsTextKeepsItsRoomFromTheArrowInPersian)
         wxWindow* field = drop->getTextCtrl();
         const wxImage shot = velloro::test::windowPixels(frame);
         ASSERT_TRUE(shot.IsOk());
-        const wxRect fieldRect(frame->ScreenToClient(field->GetScreenPosition()), field->GetSize());
-        const int arrowLeft = frame->ScreenToClient(arrow->GetScreenPosition()).x;
+        const wxRect fieldRect(velloro::test::positionIn(frame, field), field->GetSize());
+        const int arrowLeft = velloro::test::positionIn(frame, arrow).x;
         const auto [first, last] = inkColumns(shot, fieldRect);
         ASSERT_GE(first, 0) << "the drop-down shows \"" << drop->getValue() << "\"";
         // The room between the text and the edge it stands at: the field's left edge in English, the
@@ -470,7 +482,7 @@ TEST_F(StartLayout, AtScaleTwoNoLineUnderACheckBoxLabelAndNoMarkBeforeAnAutotext
     ASSERT_TRUE(shot.image.IsOk());
     ASSERT_EQ(shot.scale, 2);
     auto device = [&](wxWindow* w) {
-        const wxPoint p = frame->ScreenToClient(w->GetScreenPosition());
+        const wxPoint p = velloro::test::positionIn(frame, w);
         return wxRect(p.x * 2, p.y * 2, w->GetSize().x * 2, w->GetSize().y * 2);
     };
 

@@ -508,7 +508,7 @@ TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
 
     // Rows are striped white and light grey inside their fields.
     auto fieldColour = [&](AutoTextCtrl* row) {
-        const wxPoint p = frame->ScreenToClient(row->getTextField()->GetScreenPosition()) + wxPoint(row->getTextField()->GetSize().x - 6, 3);
+        const wxPoint p = velloro::test::positionIn(frame, row->getTextField()) + wxPoint(row->getTextField()->GetSize().x - 6, 3);
         return velloro::test::pixelAt(image, p);
     };
     EXPECT_EQ(fieldColour(page->entryRows()[0]), ROW_EVEN_COLOUR);

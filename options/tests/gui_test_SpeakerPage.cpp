@@ -364,7 +364,7 @@ TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
         image.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
         return image;
     };
-    auto at = [&](wxWindow* w, wxPoint offset) { return chooser->ScreenToClient(w->GetScreenPosition()) + offset; };
+    auto at = [&](wxWindow* w, wxPoint offset) { return velloro::test::positionIn(chooser, w) + offset; };
     const wxImage plain = shot("font-chooser.png");
     EXPECT_EQ(velloro::test::pixelAt(plain, at(chooser->getPanel(), wxPoint(1, 1))), PANEL_COLOUR);
     EXPECT_EQ(velloro::test::pixelAt(plain, wxPoint(2, plain.GetHeight() - 3)), wxColour(255, 255, 255));

@@ -184,9 +184,9 @@ TEST_F(StatisticPanelTest, GalleryShot)
         velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/statistic-panel.png");
     ASSERT_TRUE(image.IsOk());
     // The figures stand on white, the title on the column's dark grey.
-    const wxPoint white = frame->ScreenToClient(panel->getEtaLabel()->GetScreenPosition()) + wxPoint(-3, -3);
+    const wxPoint white = velloro::test::positionIn(frame, panel->getEtaLabel()) + wxPoint(-3, -3);
     EXPECT_EQ(velloro::test::pixelAt(image, white), *wxWHITE);
-    const wxPoint dark = frame->ScreenToClient(panel->GetScreenPosition()) + wxPoint(panel->GetSize().x / 2, 2);
+    const wxPoint dark = velloro::test::positionIn(frame, panel) + wxPoint(panel->GetSize().x / 2, 2);
     EXPECT_EQ(velloro::test::pixelAt(image, dark), DARK_GREY_COLOUR);
 }
 
