@@ -48,6 +48,9 @@ AutoTextCtrl::AutoTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     sizer->Add(1, 1);
     sizer->Add(textField, 1, wxEXPAND);
     SetSizer(sizer);
+    // The list keeps the size a row has when it is added as the row's least: its fields' height, not
+    // the toolkit's size for a window made without one.
+    SetSize(wxSize(GetSize().x, sizer->GetMinSize().y));
 
     addNavigable(mnemonicField->getTextField());
     addNavigable(textField->getTextField());

@@ -20,7 +20,8 @@ class AutoTextCtrl : public wxPanel, public KeyNavable {
 public:
     static constexpr int kTextFieldId = 121;
     static constexpr int kMnemonicFieldId = 155;
-    static constexpr int kFieldHeight = 29;
+    // A row's height: its fields', room for a line of the control font, descenders included.
+    static constexpr int kFieldHeight = 20;
     static constexpr int kMnemonicWidth = 58;
 
     AutoTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,

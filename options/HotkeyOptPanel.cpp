@@ -24,6 +24,9 @@ using OptionUtil::tr;
 namespace {
 const wxSize kPickerSize(-1, 25);
 constexpr int kRowBorder = 5;
+// The room between an action's name and its field: a name that fills its column (wrapped, or standing at
+// the field's side in a right-to-left language) never touches the field.
+constexpr int kNameRoom = 4;
 // Grid cells always shown: the first five playback rows (cells 2 to 11, after the title row).
 constexpr size_t kFirstKeptCell = 2;
 constexpr size_t kLastKeptCell = 11;
@@ -72,7 +75,7 @@ HotkeyOptPanel::HotkeyOptPanel(wxWindow* parent, wxEvtHandler* mainWindow, Scrol
 {
     setTitle(tr("HOTKEY_PANEL_TITLE"));
     setHint(tr("OPTION_INFO_HOTKEYS"));
-    grid_ = new wxFlexGridSizer(2, 1, 1);
+    grid_ = new wxFlexGridSizer(2, 1, kNameRoom);
     grid_->AddGrowableCol(0);
     for (const auto& category : categories()) {
         pendingRows_.push_back({PendingRow::Title, category.first, 0});

@@ -22,6 +22,7 @@
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/TextPanel.h"
+#include "widgets/BitmapButton.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvCheckBox.h"
 #include "widgets/LvTextCtrl.h"
@@ -118,7 +119,8 @@ TEST_F(SideBarWiringTest, ATranscriptOpenedAtTheStartListsItsFourSpeakersToo)
 }
 
 // Alt+P opens the bar and the typing goes on in the transcript; Alt+P with the bar open takes the
-// keyboard into it; its close button gives the keyboard back and the typing lands in the transcript.
+// keyboard into it; closing the bar, by its close button or by the tool bar's preferences button, gives
+// the keyboard back and the typing lands in the transcript.
 TEST_F(SideBarWiringTest, ThePreferencesKeyAndTheCloseButtonLeaveTheTypistsWordsInTheEditor)
 {
     start();
@@ -127,21 +129,33 @@ TEST_F(SideBarWiringTest, ThePreferencesKeyAndTheCloseButtonLeaveTheTypistsWords
     ASSERT_FALSE(bar->IsShown());
     ASSERT_TRUE(focus(transcript));
     const wxString turnTaking = prefsStore->getString(SPEAKERCHANGE);
-    key('P', wxMOD_ALT);
-    ASSERT_TRUE(waitUntil([&] { return isMapped(bar); }, 10000, "Alt+P opens the side bar"));
-    EXPECT_TRUE(hasFocusIn(transcript));
-    type("one two");
-    EXPECT_TRUE(transcript->GetValue().EndsWith("one two")) << transcript->GetValue();
-    EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), turnTaking);
+    struct Closer {
+        const char* name;
+        wxWindow* button;
+    };
+    const Closer closers[] = {{"the bar's close button", bar->closeButton()},
+                              {"the preferences button", frame->button(MainFrame::PREFERENCES_BUTTON)}};
+    wxString typed;
+    for (const Closer& c : closers) {
+        SCOPED_TRACE(c.name);
+        key('P', wxMOD_ALT);
+        ASSERT_TRUE(waitUntil([&] { return isMapped(bar); }, 10000, "Alt+P opens the side bar"));
+        EXPECT_TRUE(hasFocusIn(transcript));
+        type(" one two");
+        typed += " one two";
+        EXPECT_TRUE(transcript->GetValue().EndsWith(typed)) << transcript->GetValue();
+        EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), turnTaking);
 
-    key('P', wxMOD_ALT);
-    EXPECT_TRUE(hasFocusIn(bar->speakerPage()->speakerChangeBox()));
-    click(bar->closeButton());
-    EXPECT_FALSE(bar->IsShown());
-    EXPECT_TRUE(hasFocusIn(transcript));
-    type(" three four");
-    EXPECT_TRUE(transcript->GetValue().EndsWith("one two three four")) << transcript->GetValue();
-    EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), turnTaking);
+        key('P', wxMOD_ALT);
+        EXPECT_TRUE(hasFocusIn(bar->speakerPage()->speakerChangeBox()));
+        click(c.button);
+        EXPECT_FALSE(bar->IsShown());
+        EXPECT_TRUE(hasFocusIn(transcript));
+        type(" three four");
+        typed += " three four";
+        EXPECT_TRUE(transcript->GetValue().EndsWith(typed)) << transcript->GetValue();
+        EXPECT_EQ(prefsStore->getString(SPEAKERCHANGE), turnTaking);
+    }
 }
 
 // The start's work after the window shows (the menus, the search bar, the side bar's pages) runs in

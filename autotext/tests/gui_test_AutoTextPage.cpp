@@ -1,6 +1,7 @@
 // The autotext list under a real event loop: rows and the placeholder driven by real keys, the
 // refusal of a taken mnemonic, removing an entry, imports that check the whole file and ask before
 // replacing, exports through a temporary file, the shipped presets, and the page's gallery shot.
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -513,6 +514,49 @@ TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
     };
     EXPECT_EQ(fieldColour(page->entryRows()[0]), ROW_EVEN_COLOUR);
     EXPECT_EQ(fieldColour(page->entryRows()[1]), ROW_ODD_COLOUR);
+}
+
+// Every cell shows its letters whole: the foot of a "g" reaches below the foot of an "x" by the
+// font's descent, in the mnemonic as in the text (a field lower than its line cut the descenders off).
+TEST_F(AutoTextPageTest, TheCellsShowTheirLettersWhole)
+{
+    setEntries({{"xxxx", "xx"}, {"gggg", "gg"}});
+    showPage();
+    drain();
+    frame->Update();
+    const wxImage image = velloro::test::captureClientArea(frame);
+    ASSERT_TRUE(image.IsOk());
+    const std::vector<AutoTextCtrl*>& rows = page->entryRows();
+    ASSERT_GE(rows.size(), 2u);
+    // The lowest line of ink in a cell (its text, left of its last column), counted from the top of its row.
+    auto foot = [&](AutoTextCtrl* row, LvTextCtrl* cell) {
+        const wxPoint at = velloro::test::positionIn(frame, cell);
+        const wxSize size = cell->GetSize();
+        const wxColour ground = cell->GetBackgroundColour();
+        int lowest = -1;
+        for (int y = at.y; y < at.y + size.y; ++y)
+            for (int x = at.x; x < at.x + size.x / 2; ++x) {
+                const wxColour c = velloro::test::pixelAt(image, wxPoint(x, y));
+                if (std::abs(c.Red() - ground.Red()) + std::abs(c.Green() - ground.Green()) +
+                        std::abs(c.Blue() - ground.Blue()) > 150) {
+                    lowest = y - velloro::test::positionIn(frame, row).y;
+                    break;
+                }
+            }
+        return lowest;
+    };
+    for (const bool mnemonic : {true, false}) {
+        SCOPED_TRACE(mnemonic ? "the mnemonic" : "the text");
+        LvTextCtrl* xs = mnemonic ? rows[0]->getMnemonicField() : rows[0]->getTextField();
+        LvTextCtrl* gs = mnemonic ? rows[1]->getMnemonicField() : rows[1]->getTextField();
+        int descent = 0;
+        gs->getTextField()->GetTextExtent("g", nullptr, nullptr, &descent);
+        const int x = foot(rows[0], xs);
+        const int g = foot(rows[1], gs);
+        ASSERT_GE(x, 0) << "no ink of the x";
+        EXPECT_GE(g - x, descent - 1) << "the g's foot at " << g << " px, the x's at " << x << " px in a row of "
+                                      << rows[1]->GetSize().y << " px; the font's descent " << descent << " px";
+    }
 }
 
 }  // namespace

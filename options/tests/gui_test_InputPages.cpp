@@ -2,6 +2,8 @@
 // questions and refusals, the collapsed and expanded page, the pedal rows of a connected device, and
 // the gallery shots of both pages.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <typeinfo>
 
@@ -14,6 +16,7 @@
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
+#include "i18n/Translations.h"
 #include "input/FootSwitch.h"
 #include "input/Hotkeys.h"
 #include "options/FootSwitchOptPanel.h"
@@ -376,4 +379,73 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
     bar->scrollTo(hotkeyPage->GetPosition().y, 1);
     EXPECT_TRUE(grabScreen(bar).SaveFile(wxString(VELLORO_GALLERY_DIR) + "/input-page-hotkeys-expanded.png",
                                           wxBITMAP_TYPE_PNG));
+}
+
+// Every name on the hotkey page (the actions' and the text elements') keeps its room from its key
+// field, in the languages whose names are long (German) and right to left (Persian puts them at the
+// field's side): no ink of a name within four pixels of its field. (The direction is the toolkit's, set as the desktop's language
+// sets it.)
+TEST_F(InputPagesTest, ActionNamesKeepTheirRoomFromTheKeyFields)
+{
+    struct Case {
+        const char* language;
+        GtkTextDirection direction;
+    };
+    const Case cases[] = {{"en", GTK_TEXT_DIR_LTR}, {"de", GTK_TEXT_DIR_LTR}, {"fa", GTK_TEXT_DIR_RTL}};
+    struct LeftToRightAgain {
+        ~LeftToRightAgain() { gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR); }
+    } leftToRightAgain;
+    const wxColour page(116, 116, 116);
+    auto ink = [&page](const wxColour& c) {
+        return std::abs(c.Red() - page.Red()) + std::abs(c.Green() - page.Green()) + std::abs(c.Blue() - page.Blue()) > 60;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        gtk_widget_set_default_direction(c.direction);
+        mergeTranslations(c.language, *stores->translations);
+        registerHotkeyDefaults(*stores->hotkeys, *stores->translations);
+        makeLateBar();  // its pages are built with the language's names when it shows
+        bar->Show(true);
+        hotkeyPage = dynamic_cast<HotkeyOptPanel*>(bar->page(OptionPageSlot::Hotkeys));
+        ASSERT_NE(hotkeyPage, nullptr);
+        hotkeyPage->setExpanded(true);
+        std::vector<wxString> actions;
+        for (const auto& category : HotkeyOptPanel::categories())
+            actions.insert(actions.end(), category.second.begin(), category.second.end());
+        for (int n = 0; n < 10; ++n)
+            actions.push_back(Preferences::numberedKey(AUTOTEXTKEY_, n));
+        int rows = 0;
+        int least = 1000;
+        for (const wxString& action : actions) {
+            KeyPicker* picker = hotkeyPage->picker(action);
+            ASSERT_NE(picker, nullptr) << action;
+            auto* name = dynamic_cast<LvLabel*>(picker->GetPrevSibling());
+            ASSERT_NE(name, nullptr) << "the name before the field of " << action;
+            reveal(picker);
+            const wxRect nameRect(frame->ScreenToClient(name->GetScreenPosition()), name->GetSize());
+            const int fieldLeft = frame->ScreenToClient(picker->GetScreenPosition()).x;
+            const wxRect band(nameRect.x, nameRect.y, fieldLeft - nameRect.x, nameRect.height);
+            const wxImage shot = velloro::test::windowPixels(frame, band);
+            ASSERT_TRUE(shot.IsOk()) << action;
+            int last = -1;
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                for (int y = 0; y < shot.GetHeight(); ++y)
+                    if (ink(velloro::test::pixelAt(shot, wxPoint(x, y))))
+                        last = x;
+            ASSERT_GE(last, 0) << "no ink of the name \"" << name->getFullText() << "\"";
+            const int room = shot.GetWidth() - 1 - last;
+            least = std::min(least, room);
+            ++rows;
+            EXPECT_GE(room, 4) << "the name \"" << name->getFullText() << "\" comes within " << room
+                               << " px of its field";
+        }
+        std::printf("[ ROOM     ] %s: %d names, the nearest %d px from its field\n", c.language, rows, least);
+        if (c.direction == GTK_TEXT_DIR_RTL) {
+            reveal(hotkeyPage->picker(PLAYPAUSE_HOTKEY));
+            wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+            EXPECT_TRUE(grabScreen(bar).SaveFile(wxString::Format("%s/input-page-hotkeys-%s.png", VELLORO_GALLERY_DIR,
+                                                                  c.language),
+                                                 wxBITMAP_TYPE_PNG));
+        }
+    }
 }

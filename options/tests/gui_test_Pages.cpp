@@ -1,4 +1,6 @@
 // The format, language, autosave, media and information pages with real input.
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <wx/filename.h>
@@ -231,6 +233,23 @@ TEST_F(PagesTest, AutosaveIntervalWrapsAndFollowsTheStore)
     prefsStore->setBool(AUTOSAVE, true);
     EXPECT_TRUE(page->autosaveCheck()->getValue());
     EXPECT_TRUE(page->intervalField()->IsEnabled());
+}
+
+// The folder buttons follow the interval's row at the distance they keep from each other: no empty band
+// between the row and the first button.
+TEST_F(PagesTest, TheAutosavePagesButtonsFollowItsRowWithoutAnEmptyBand)
+{
+    AutosaveOptPanel* page = bar->autosavePage();
+    reveal(page->changeFolderButton());
+    int rowBottom = 0;
+    for (wxWindow* w : {static_cast<wxWindow*>(page->autosaveCheck()), static_cast<wxWindow*>(page->intervalField()),
+                        static_cast<wxWindow*>(page->intervalSpinner())})
+        rowBottom = std::max(rowBottom, w->GetRect().GetBottom());
+    const wxRect first = page->showFolderButton()->GetRect();
+    const wxRect second = page->changeFolderButton()->GetRect();
+    EXPECT_EQ(first.GetTop() - rowBottom, second.GetTop() - first.GetBottom())
+        << "the row ends at " << rowBottom << ", the first button spans " << first.GetTop() << ".." << first.GetBottom()
+        << ", the second begins at " << second.GetTop();
 }
 
 TEST_F(PagesTest, AutosaveFolderChange)

@@ -169,6 +169,9 @@ TEST_P(Lengths, EveryKindOfRecordingShowsItsOwnLength)
         {"speech.flac", "ffmpeg -y -i \"$SRC\" \"$OUT\""},
         {"speech.wav", "cp \"$SRC\" \"$OUT\""},
         {"video.mp4", ""},
+        // Video with sound as a browser records it: VP8 and Opus in WebM.
+        {"video.webm", "ffmpeg -y -f lavfi -i testsrc=size=160x120:rate=10 -i \"$SRC\" -shortest -c:v libvpx "
+                       "-deadline realtime -cpu-used 8 -b:v 50k -c:a libopus \"$OUT\""},
     };
     for (const Recording& r : recordings) {
         const std::string path = file(r);
