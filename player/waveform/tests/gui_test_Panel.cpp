@@ -512,19 +512,17 @@ void PanelTest::theViewIsDecodedFirst()
             wave->setPosition(240000);
         const auto view = wave->visibleRange();
         ASSERT_GT(view.first, 200000);
-        // When the first sound arrives, it is the view's, and the beginning is not decoded yet.
-        bool inView = false, atStart = false;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (!soundBetween(wave->samples(), 0, length))
-                    return false;
-                inView = soundBetween(wave->samples(), view.first, view.second);
-                atStart = soundBetween(wave->samples(), 0, 60000);
-                return true;
-            },
-            20000, "the first sound arrives"));
-        EXPECT_TRUE(inView);
-        EXPECT_FALSE(atStart) << "decoding began at the beginning";
+        // When the view's sound arrives, what lies before the view is not all decoded yet. (With the
+        // position set just after the load, the engine may have decoded a moment from the start before
+        // it is sent to the view: that moment may come with the view's sound.)
+        ASSERT_TRUE(waitUntil([&] { return soundBetween(wave->samples(), view.first, view.second); }, 20000,
+                              "the view's sound arrives"));
+        int silentStretches = 0;
+        for (int t = 0; t + 12600 <= view.first; t += 12600)
+            silentStretches += !soundBetween(wave->samples(), t, t + 12600);
+        EXPECT_GT(silentStretches, 0) << "all before the view was decoded before the view";
+        if (before)
+            EXPECT_FALSE(soundBetween(wave->samples(), 0, 60000)) << "decoding began at the beginning";
         // Then the rest.
         ASSERT_TRUE(waitUntil([this] { return wave->progress() == 1000; }, 30000, "the whole recording decoded"));
         EXPECT_EQ(wxString(), wave->statusText());
