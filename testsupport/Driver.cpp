@@ -42,8 +42,21 @@ Display* xDisplay()
     return GDK_DISPLAY_XDISPLAY(display);
 }
 
-// The loop of waitUntil() and drain(): a 5 ms timer and every idle round check `done`; the loop ends
-// when it holds or the deadline passes.
+// A program run under valgrind serves its events some twenty times slower: VELLORO_TEST_SLOWDOWN names
+// the factor (1 when unset), by which the driver stretches its own periods and bounds.
+int slowdown()
+{
+    static const int factor = [] {
+        const char* text = std::getenv("VELLORO_TEST_SLOWDOWN");
+        return std::max(1, std::min(text ? std::atoi(text) : 1, 100));
+    }();
+    return factor;
+}
+
+// The loop of waitUntil() and drain(): a timer every 5 ms (stretched by the slowdown) and every idle
+// round check `done` (a drain asks on idle rounds only); the loop ends when it holds or the deadline
+// passes. The loop serves a due timer before it goes idle: a shorter period than a slow program's
+// turn would keep the idle rounds (and the events the program queued for them) from ever coming.
 class BoundedLoop : public wxEvtHandler {
 public:
     // With `idleOnly`, `done` is asked on idle rounds only (the timer still ends the wait at the deadline).
@@ -61,7 +74,7 @@ public:
     {
         if (!idleOnly_ && done_())
             return true;
-        timer_.Start(5);
+        timer_.Start(5 * slowdown());
         running_ = true;
         loop_.Run();
         running_ = false;
@@ -478,18 +491,52 @@ void drain()
     if (Display* display = xDisplay())
         XSync(display, False);  // what the server made of our requests is now on the toolkit's connection
     // Two idle rounds in a row with nothing pending: the second sees what idle handlers queued in the first.
-    // A program run under valgrind serves its events some twenty times slower: VELLORO_TEST_SLOWDOWN
-    // stretches the bound by that factor.
-    static const int bound = [] {
-        const char* slowdown = std::getenv("VELLORO_TEST_SLOWDOWN");
-        const int factor = slowdown ? std::atoi(slowdown) : 1;
-        return 30000 * std::max(1, std::min(factor, 100));
-    }();
+    const int bound = 30000 * slowdown();
     int quiet = 0;
     BoundedLoop loop([&quiet] { return nothingPending() ? ++quiet >= 2 : (quiet = 0, false); }, bound, true);
-    if (!loop.run())
+    DispatchedEvents served;
+    wxEvtHandler::AddFilter(&served);
+    const bool rested = loop.run();
+    wxEvtHandler::RemoveFilter(&served);
+    if (!rested)
         ADD_FAILURE() << "the program was still busy after " << bound / 1000 << " s of serving its events\n"
-                      << describeScreen();
+                      << describeScreen() << "The events it served meanwhile:\n"
+                      << served.summary();
+}
+
+int DispatchedEvents::FilterEvent(wxEvent& event)
+{
+    static const std::map<wxEventType, const char*> names = {
+        {wxEVT_PAINT, "paint"}, {wxEVT_ERASE_BACKGROUND, "erase"}, {wxEVT_NC_PAINT, "frame paint"},
+        {wxEVT_TIMER, "timer"}, {wxEVT_IDLE, "idle"}, {wxEVT_SIZE, "size"}, {wxEVT_MOVE, "move"},
+        {wxEVT_SET_FOCUS, "focus"}, {wxEVT_KILL_FOCUS, "focus lost"}, {wxEVT_MOTION, "pointer motion"},
+        {wxEVT_ENTER_WINDOW, "pointer in"}, {wxEVT_LEAVE_WINDOW, "pointer out"}, {wxEVT_ACTIVATE, "activate"},
+        {wxEVT_UPDATE_UI, "update UI"}, {wxEVT_THREAD, "thread"}, {wxEVT_ACTIVATE_APP, "activate app"},
+        {wxEVT_SHOW, "show"}, {wxEVT_KEY_DOWN, "key down"}, {wxEVT_KEY_UP, "key up"}, {wxEVT_CHAR, "char"},
+        {wxEVT_CHAR_HOOK, "char hook"}};
+    const auto name = names.find(event.GetEventType());
+    std::string key = "type " + (name != names.end() ? std::string(name->second) : std::to_string(event.GetEventType()));
+    if (wxObject* object = event.GetEventObject()) {
+        key += std::string(" from ") + wxString(object->GetClassInfo()->GetClassName()).utf8_string();
+        if (auto* window = dynamic_cast<wxWindow*>(object))
+            key += " \"" + window->GetName().utf8_string() + "\"";
+    }
+    if (auto* tick = dynamic_cast<wxTimerEvent*>(&event))
+        key += " every " + std::to_string(tick->GetInterval()) + " ms";
+    ++counts_[key];
+    return Event_Skip;
+}
+
+std::string DispatchedEvents::summary() const
+{
+    std::vector<std::pair<int, std::string>> kinds;
+    for (const auto& [key, count] : counts_)
+        kinds.emplace_back(count, key);
+    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string text;
+    for (const auto& [count, key] : kinds)
+        text += "  " + key + ": " + std::to_string(count) + "\n";
+    return text;
 }
 
 std::string describeScreen()

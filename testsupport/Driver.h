@@ -10,9 +10,11 @@
 // Waits are bounded and explained: waitUntil() runs the event loop until its condition holds, or
 // fails the running test with its message and a list of the windows on the screen.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -37,6 +39,19 @@ void drain();
 // windows (class, title, shown, modal; a message box's title holds its text), the native dialogs, the
 // window with the keyboard focus, and the named windows the X server maps (also other programs').
 std::string describeScreen();
+
+// Counts the events the toolkit dispatches while it is installed (wxEvtHandler::AddFilter), by type and
+// by the class and name of the object they come from: what kept a program busy, or woke one that
+// should have slept.
+class DispatchedEvents : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override;
+    // One line per kind, the most frequent first.
+    std::string summary() const;
+
+private:
+    std::map<std::string, int> counts_;
+};
 
 // --- The mouse -------------------------------------------------------------------------------------
 // Moves the pointer to a point on the screen, or the centre of a window, or a point in a window's client

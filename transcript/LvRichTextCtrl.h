@@ -345,6 +345,8 @@ protected:
     void caretChanged();
     // Where the caret stood at the last change (client coordinates); empty while hidden.
     wxRect caretRect_;
+    // While the toolkit places the caret, its changes are told once, when it is done.
+    bool placingCaret_ = false;
     // What was asked to be repainted since the last paint (client coordinates).
     wxRegion waitingPaint_;
     // The parts of the window that the paint being handled covers (client coordinates).

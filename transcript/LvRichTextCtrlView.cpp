@@ -285,7 +285,16 @@ void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
 {
     if (isLayoutPending())
         layOutThrough(GetCaretPosition() + 1);
+    // The toolkit hides the caret and shows it again whenever the place it works out is not the one
+    // the caret has, and then cuts a caret that reaches into the top or bottom margin: with a place
+    // worked out a little differently from one time to the next, it shows the caret again where it
+    // stood. Told as two changes, each such placement during a paint would ask for another paint, for
+    // ever. What changed is told once, from where the caret stood to where it stands: nothing when it
+    // stayed.
+    placingCaret_ = true;
     wxRichTextCtrl::PositionCaret(container);
+    placingCaret_ = false;
+    caretChanged();
     // A moved caret shows at once and blinks from its new place.
     if (GetCaret() && GetCaret()->GetPosition() != caretAt_) {
         caretAt_ = GetCaret()->GetPosition();
@@ -306,6 +315,8 @@ void LvRichTextCtrl::PositionCaret(wxRichTextParagraphLayoutBox* container)
 
 void LvRichTextCtrl::caretChanged()
 {
+    if (placingCaret_)
+        return;
     const wxCaret* caret = GetCaret();
     const wxRect now = caret && caret->IsVisible() ? wxRect(caret->GetPosition(), caret->GetSize()) : wxRect();
     if (now == caretRect_)

@@ -1312,47 +1312,6 @@ TEST_F(MainWindowTest, OnlyACloseThatCannotBeRefusedLeavesTheWorkForTheNextStart
 
 namespace {
 
-// Counts the events the toolkit dispatches, by type and by the class and name of the object they
-// come from: what woke a program that should have slept.
-class DispatchedEvents : public wxEventFilter {
-public:
-    int FilterEvent(wxEvent& event) override
-    {
-        std::string key = "type " + typeName(event.GetEventType());
-        if (wxObject* object = event.GetEventObject()) {
-            key += std::string(" from ") + wxString(object->GetClassInfo()->GetClassName()).utf8_str().data();
-            if (auto* window = dynamic_cast<wxWindow*>(object))
-                key += std::string(" \"") + window->GetName().utf8_str().data() + "\"";
-        }
-        if (auto* tick = dynamic_cast<wxTimerEvent*>(&event))
-            key += " every " + std::to_string(tick->GetInterval()) + " ms";
-        ++counts_[key];
-        return Event_Skip;
-    }
-
-    std::string summary() const
-    {
-        std::string text;
-        for (const auto& [key, count] : counts_)
-            text += "  " + key + ": " + std::to_string(count) + "\n";
-        return text;
-    }
-
-private:
-    static std::string typeName(wxEventType type)
-    {
-        static const std::map<wxEventType, const char*> names = {
-            {wxEVT_PAINT, "paint"}, {wxEVT_ERASE_BACKGROUND, "erase"}, {wxEVT_TIMER, "timer"},
-            {wxEVT_IDLE, "idle"}, {wxEVT_SIZE, "size"}, {wxEVT_MOVE, "move"}, {wxEVT_SET_FOCUS, "focus"},
-            {wxEVT_KILL_FOCUS, "focus lost"}, {wxEVT_MOTION, "pointer motion"}, {wxEVT_ENTER_WINDOW, "pointer in"},
-            {wxEVT_LEAVE_WINDOW, "pointer out"}, {wxEVT_ACTIVATE, "activate"}, {wxEVT_UPDATE_UI, "update UI"},
-            {wxEVT_THREAD, "thread"}, {wxEVT_ACTIVATE_APP, "activate app"}, {wxEVT_SHOW, "show"}};
-        auto it = names.find(type);
-        return it != names.end() ? it->second : std::to_string(type);
-    }
-
-    std::map<std::string, int> counts_;
-};
 
 }  // namespace
 
@@ -1397,7 +1356,7 @@ TEST_F(MainWindowTest, TheProgramLeftAloneWakesNothingAndAnEditIsStillAnalysed)
     auto* vlc = dynamic_cast<lv::player::VlcPlayer*>(frame->mediaDlg()->player());
     int quietest = std::numeric_limits<int>::max();
     std::string counts;
-    DispatchedEvents dispatched;
+    velloro::test::DispatchedEvents dispatched;
     wxEvtHandler::AddFilter(&dispatched);
     stuckWatch->Stop();  // the test's own watch would wake the loop every second
     for (int window = 0; window < 5 && quietest > 0; ++window) {
