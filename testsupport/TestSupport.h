@@ -111,15 +111,15 @@ wxImage windowPixels(wxWindow* window, const wxRect& area = wxRect());
 // Screen positions come from the X server at each reading, and a window manager may move a window
 // between two readings (while it maximizes it or gives it a stored size): `read` is done again until
 // the client area of `window`'s top-level window stood at one place before and after it, so that the
-// positions it read fit together.
+// positions it read fit together (a window that never stands still gives the last reading).
 template <class Read>
 auto readInPlace(wxWindow* window, Read read)
 {
     wxWindow* top = wxGetTopLevelParent(window);
-    for (;;) {
+    for (int tries = 1;; ++tries) {
         const wxPoint before = top->ClientToScreen(wxPoint(0, 0));
         auto value = read();
-        if (top->ClientToScreen(wxPoint(0, 0)) == before)
+        if (top->ClientToScreen(wxPoint(0, 0)) == before || tries == 100)
             return value;
     }
 }
