@@ -1,4 +1,5 @@
 #include "testsupport/TestSupport.h"
+#include "testsupport/BuildPlaces.h"
 
 #include <cstdio>
 
@@ -100,9 +101,10 @@ std::string mediaDir()
     static std::once_flag once;
     static std::string dir;
     std::call_once(once, [] {
-        const std::string target = VELLORO_MEDIA_DIR;
+        const std::string target = velloro::test::buildPath("test-media");
         if (!fs::exists(fs::path(target) / "video.mp4")) {
-            const std::string cmd = std::string("bash '") + VELLORO_MAKE_MEDIA + "' '" + target + "' >/dev/null 2>&1";
+            const std::string cmd = std::string("bash '") + velloro::test::sourcePath("scripts/make-media.sh")
+                + "' '" + target + "' >/dev/null 2>&1";
             if (std::system(cmd.c_str()) != 0)
                 return;
         }
@@ -128,7 +130,8 @@ std::string longMediaFile()
     const fs::path file = fs::path(dir) / "long-60min.mp3";
     if (!fs::exists(file)) {
         std::fprintf(stderr, "making the hour-long recording in %s (once)...\n", dir.c_str());
-        const std::string cmd = std::string("bash '") + VELLORO_MAKE_MEDIA + "' '" + dir + "' --long >/dev/null 2>&1";
+        const std::string cmd = std::string("bash '") + velloro::test::sourcePath("scripts/make-media.sh") + "' '"
+            + dir + "' --long >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0 || !fs::exists(file))
             return {};
     }
@@ -407,7 +410,7 @@ void runUnderXvfbIfNoDisplay(int argc, char** argv)
     if (std::getenv("DISPLAY"))
         return;
     std::vector<char*> args;
-    std::string shell = "bash", script = VELLORO_XVFB;
+    std::string shell = "bash", script = velloro::test::sourcePath("scripts/with-xvfb.sh");
     args.push_back(shell.data());
     args.push_back(script.data());
     for (int i = 0; i < argc; ++i)

@@ -8,6 +8,7 @@
 // runs are killed while the program starts or restores. How much typing a kill cost (the time from the
 // oldest lost word to the kill) depends on the machine's speed: it is reported, not asserted.
 #include "app/CrashGuard.h"
+#include "testsupport/BuildPlaces.h"
 #include "app/tests/ProgramTestSupport.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
@@ -203,9 +204,10 @@ private:
             ::dup2(null, 1);
             ::dup2(null, 2);
             if (expectOffer)
-                ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+                ::execl(velloro::test::programPath(), velloro::test::programPath(), static_cast<char*>(nullptr));
             else
-                ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, "-T", transcript_.c_str(), static_cast<char*>(nullptr));
+                ::execl(velloro::test::programPath(), velloro::test::programPath(), "-T", transcript_.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         bool offered = false;
@@ -436,9 +438,10 @@ TEST(ProgramSignal, TermAndHangupKeepTheTypedWorkForTheNextStart)
                 ::dup2(null, 1);
                 ::dup2(null, 2);
                 if (withTranscript)
-                    ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, "-T", transcript.c_str(), static_cast<char*>(nullptr));
+                    ::execl(velloro::test::programPath(), velloro::test::programPath(), "-T", transcript.c_str(),
+                        static_cast<char*>(nullptr));
                 else
-                    ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+                    ::execl(velloro::test::programPath(), velloro::test::programPath(), static_cast<char*>(nullptr));
                 ::_exit(127);
             }
             return pid;

@@ -1,6 +1,7 @@
 // Transcripts that cannot be read as they are on disk: the main window opens what can be read and tells
 // the user, in the language chosen, what differs from the file (a save would write it over the file).
 #include "app/AppEventFilter.h"
+#include "testsupport/BuildPlaces.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
@@ -121,7 +122,8 @@ protected:
 
 TEST_F(DamagedTranscriptTest, NulBytesAndACutRtfAreOpenedAndTheUserIsTold)
 {
-    std::string rtf = readFile(std::string(FORMATS_CORPUS_DIR) + "/rtf/velloro-numbered-a4.rtf");
+    std::string rtf = readFile(velloro::test::sourcePath("transcript/formats/fuzz/corpus")
+        + "/rtf/velloro-numbered-a4.rtf");
     // Without its speaker list: the speakers of the process stay as they are for the tests after this one.
     const std::size_t list = rtf.find("#SPEAKER_LIST_START#");
     const std::size_t listEnd = rtf.find("#SPEAKER_LIST_END#");

@@ -7,6 +7,7 @@
 // control. The main window of every language and the expanded hotkey page in German and Russian go
 // to the gallery (build/gallery/app).
 #include "app/CommandLine.h"
+#include "testsupport/BuildPlaces.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 #include "core/UserMessages.h"
@@ -280,7 +281,7 @@ protected:
     // What the X server shows of the main window, into the gallery.
     void shot(const wxString& name)
     {
-        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(velloro::test::galleryDir("app"), 0700, wxPATH_MKDIR_FULL);
         frame->Refresh();
         frame->Update();
         drain();
@@ -289,7 +290,7 @@ protected:
         const wxSize size = frame->GetSize();
         GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
         ASSERT_NE(pixbuf, nullptr) << name;
-        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png";
+        const wxString path = wxString(velloro::test::galleryDir("app")) + "/" + name + ".png";
         EXPECT_TRUE(gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr)) << name;
         g_object_unref(pixbuf);
     }

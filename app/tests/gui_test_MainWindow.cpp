@@ -1,6 +1,7 @@
 // The whole transcription loop at the main window, started as the program starts (the command line,
 // the stores, the event filter) and driven with real keys and mouse clicks on a private display.
 #include "app/CommandLine.h"
+#include "testsupport/BuildPlaces.h"
 #include "app/CrashRecovery.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -208,8 +209,8 @@ protected:
     // again (a busy machine may paint late) until painted() accepts it, at most 40 times.
     wxImage galleryShot(const wxString& name, const std::function<bool(const wxImage&)>& painted)
     {
-        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
-        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name;
+        wxFileName::Mkdir(velloro::test::galleryDir("app"), 0700, wxPATH_MKDIR_FULL);
+        const wxString path = wxString(velloro::test::galleryDir("app")) + "/" + name;
         wxImage image;
         drain();
         waitUntil(atMostEvery(100, [&] {
@@ -1086,7 +1087,7 @@ TEST_F(MainWindowTest, Gallery)
     ASSERT_TRUE(waitUntil([&] { return frame->GetTitle().Contains("speech.wav"); }, 10000, "the title names the loaded recording"));
 
     auto capture = [&](const wxString& name) {
-        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(velloro::test::galleryDir("app"), 0700, wxPATH_MKDIR_FULL);
         frame->Refresh();
         frame->Update();
         drain();
@@ -1096,7 +1097,7 @@ TEST_F(MainWindowTest, Gallery)
         GdkPixbuf* pixbuf = window ? gdk_pixbuf_get_from_window(window, 0, 0, size.x, size.y) : nullptr;
         if (!pixbuf)
             return wxImage();
-        const wxString path = wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png";
+        const wxString path = wxString(velloro::test::galleryDir("app")) + "/" + name + ".png";
         gdk_pixbuf_save(pixbuf, path.utf8_str(), "png", nullptr, nullptr);
         g_object_unref(pixbuf);
         return wxImage(path);
@@ -1257,7 +1258,8 @@ TEST_F(MainWindowTest, FullDiskSaveAndAutosaveReportAndKeepTheOldFiles)
     frame->Raise();
     drain();
     velloro::test::waitForLayout(frame);
-    EXPECT_TRUE(velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autosave-failed.png").IsOk());
+    EXPECT_TRUE(velloro::test::captureClientArea(frame,
+        velloro::test::galleryDir("app") + "/autosave-failed.png").IsOk());
     EXPECT_EQ(readFile(file.utf8_string()), saved);
     EXPECT_EQ(readFile(copy), copied);
     EXPECT_EQ(readFile(ownLock()), lock);
@@ -1400,7 +1402,8 @@ TEST(Program, StartsWithMediaAtTheJumpPosition)
     if (pid == 0) {
         ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         ::setenv("VELLORO_NULL_AUDIO", "1", 1);
-        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, "-M", speech.c_str(), "-J", "5000", static_cast<char*>(nullptr));
+        ::execl(velloro::test::programPath(), velloro::test::programPath(), "-M", speech.c_str(), "-J", "5000",
+            static_cast<char*>(nullptr));
         ::_exit(127);
     }
     auto title = [] {
@@ -1916,8 +1919,8 @@ TEST_F(MainWindowTest, TheMenuKeyBadgesShowWholeWhileAltIsHeld)
         return shot.IsOk() && velloro::test::pixelAt(shot, saveCorner) == orange;
     }), 10000, "the save button's badge is painted");
     ASSERT_TRUE(shot.IsOk());
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
-    shot.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/menu-key-badges.png", wxBITMAP_TYPE_PNG);
+    wxFileName::Mkdir(velloro::test::galleryDir("app"), 0700, wxPATH_MKDIR_FULL);
+    shot.SaveFile(wxString(velloro::test::galleryDir("app")) + "/menu-key-badges.png", wxBITMAP_TYPE_PNG);
     for (const auto& [id, letter] : {std::pair<int, const char*>{MainFrame::PREFERENCES_BUTTON, "P"}, {MainFrame::SAVE_BUTTON, "S"},
                                      {MainFrame::OPEN_MEDIA_BUTTON, "M"}, {MainFrame::OPEN_TRANSCRIPT_BUTTON, "T"}}) {
         SCOPED_TRACE(letter);
@@ -2348,11 +2351,11 @@ TEST(Program, ABoxShownAtStartClosesWithReturn)
         if (pid == 0) {
             ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
             ::setenv("VELLORO_NULL_AUDIO", "1", 1);
-            std::vector<char*> argv{const_cast<char*>(VELLORO_PROGRAM)};
+            std::vector<char*> argv{const_cast<char*>(velloro::test::programPath())};
             for (const std::string& arg : c.args)
                 argv.push_back(const_cast<char*>(arg.c_str()));
             argv.push_back(nullptr);
-            ::execv(VELLORO_PROGRAM, argv.data());
+            ::execv(velloro::test::programPath(), argv.data());
             ::_exit(127);
         }
         const std::string search = std::string("xdotool search --onlyvisible --name '") + c.title + "' 2>/dev/null";
@@ -2387,7 +2390,7 @@ TEST(Program, AFirstStartIsQuietOnTheTerminal)
         const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
-        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, static_cast<char*>(nullptr));
+        ::execl(velloro::test::programPath(), velloro::test::programPath(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     const std::string log = data.path() + "/velloro/log.txt";

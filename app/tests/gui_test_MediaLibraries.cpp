@@ -3,6 +3,7 @@
 // a process of its own (app/CMakeLists.txt): a test that played a recording before would have loaded
 // them already.
 #include "app/CommandLine.h"
+#include "testsupport/BuildPlaces.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
@@ -95,14 +96,14 @@ TEST(MediaLibrariesOnDemand, MissingLibrariesAreNamedInTheMessageAndTheProgramRu
     TempDir data;
     ::mkdir((data.path() + "/velloro").c_str(), 0700);
     writeFile(data.path() + "/velloro/prefs.pref", "LANGUAGE=en\r\nNEWS_HINT_VERSION=7.0.10\r\n");
-    std::string program = readFile(VELLORO_PROGRAM);
+    std::string program = readFile(velloro::test::programPath());
     for (const std::string& name : {std::string("libvlc.so.5"), std::string("libgstreamer-1.0.so.0")}) {
         const std::size_t at = program.find(name + '\0');
         ASSERT_NE(at, std::string::npos) << name;
         program[at + name.size() - 1] = '9';  // libvlc.so.9, libgstreamer-1.0.so.9
     }
     // Beside the original, so that the program finds its HTTPS module as usual.
-    const std::string copy = std::string(VELLORO_PROGRAM) + "-without-engines";
+    const std::string copy = std::string(velloro::test::programPath()) + "-without-engines";
     writeFile(copy, program);
     ASSERT_EQ(::chmod(copy.c_str(), 0700), 0);
     const pid_t pid = fork();

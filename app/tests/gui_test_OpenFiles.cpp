@@ -4,6 +4,7 @@
 // wrote there meanwhile. Recordings that cannot be opened are told, and both file dialogs remember the
 // folder of a path typed into them. Driven with real keys, clicks and drags on a private display.
 #include "app/CommandLine.h"
+#include "testsupport/BuildPlaces.h"
 #include "app/CrashGuard.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -347,7 +348,8 @@ TEST(Program, ATranscriptOfTheCommandLineIsGuardedFromTheStart)
     if (pid == 0) {
         ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         ::setenv("VELLORO_NULL_AUDIO", "1", 1);
-        ::execl(VELLORO_PROGRAM, VELLORO_PROGRAM, "-T", file.c_str(), static_cast<char*>(nullptr));
+        ::execl(velloro::test::programPath(), velloro::test::programPath(), "-T", file.c_str(),
+            static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // A window of the program by its title (a box's title is its text); its X id or empty.

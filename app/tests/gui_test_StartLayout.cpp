@@ -6,6 +6,7 @@
 // GDK_SCALE=2) no stray line shows under a check box's label nor a mark before an autotext cell.
 // Shots go to the gallery (build/gallery/app).
 #include "app/AppEventFilter.h"
+#include "testsupport/BuildPlaces.h"
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -290,10 +291,11 @@ protected:
     // The main window's client area as the X server shows it (device pixels), into the gallery.
     void galleryShot(const wxString& name)
     {
-        wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(velloro::test::galleryDir("app"), 0700, wxPATH_MKDIR_FULL);
         const DevicePixels shot = devicePixels(frame);
         ASSERT_TRUE(shot.image.IsOk()) << name;
-        EXPECT_TRUE(shot.image.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG)) << name;
+        EXPECT_TRUE(shot.image.SaveFile(wxString(velloro::test::galleryDir("app")) + "/" + name + ".png",
+            wxBITMAP_TYPE_PNG)) << name;
     }
 
     TempDir data;

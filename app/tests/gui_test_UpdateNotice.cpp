@@ -2,6 +2,7 @@
 // over the main window (after any open dialog is closed) with the program's own link, and nothing but
 // the query is ever requested; stopping while the server hangs returns and shows nothing.
 #include "app/UpdateNotice.h"
+#include "testsupport/BuildPlaces.h"
 
 #include "app/MainFrame.h"
 #include "widgets/dialogs/tests/ModalFilterTestSupport.h"
@@ -54,7 +55,7 @@ struct SeenBox {
 };
 
 // The top-level window's own contents as the X server holds them, saved as PNG; invalid when unread.
-wxImage readWindow(wxWindow* window, const char* pngPath)
+wxImage readWindow(wxWindow* window, const std::string& pngPath)
 {
     GdkWindow* gdk = gtk_widget_get_window(window->GetHandle());
     const wxSize size = window->GetSize();
@@ -62,7 +63,7 @@ wxImage readWindow(wxWindow* window, const char* pngPath)
     if (!pixbuf)
         return wxImage();
     wxFileName::Mkdir(wxFileName(pngPath).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    gdk_pixbuf_save(pixbuf, pngPath, "png", nullptr, nullptr);
+    gdk_pixbuf_save(pixbuf, pngPath.c_str(), "png", nullptr, nullptr);
     g_object_unref(pixbuf);
     return wxImage(pngPath);
 }
@@ -87,7 +88,7 @@ private:
             const wxImage corner = velloro::test::windowPixels(box, wxRect(3, 3, 1, 1));
             return corner.IsOk() && velloro::test::pixelAt(corner, wxPoint(0, 0)) == box->GetBackgroundColour();
         }, 10000, "the announcement paints its ground");
-        const wxImage shot = readWindow(box, VELLORO_GALLERY_DIR "/update-notice.png");
+        const wxImage shot = readWindow(box, velloro::test::galleryDir("app") + "/update-notice.png");
         SeenBox s;
         for (wxWindow* child : box->GetChildren()) {
             if (auto* label = dynamic_cast<LvLabel*>(child))

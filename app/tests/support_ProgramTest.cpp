@@ -1,4 +1,5 @@
 #include "app/tests/ProgramTestSupport.h"
+#include "testsupport/BuildPlaces.h"
 
 #include "app/CrashGuard.h"
 #include "testsupport/TestSupport.h"
@@ -110,11 +111,11 @@ pid_t startProgram(const std::string& dataHome, const std::vector<std::string>& 
     const int fd = ::open(output.empty() ? "/dev/null" : output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
-    std::vector<char*> argv{const_cast<char*>(VELLORO_PROGRAM)};
+    std::vector<char*> argv{const_cast<char*>(velloro::test::programPath())};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(VELLORO_PROGRAM, argv.data());
+    ::execv(velloro::test::programPath(), argv.data());
     ::_exit(127);
 }
 

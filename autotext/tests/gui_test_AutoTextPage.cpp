@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "autotext/AutoTextCtrl.h"
+#include "testsupport/BuildPlaces.h"
 #include "autotext/AutoTextOptPanel.h"
 #include "autotext/AutoTextRegistry.h"
 #include "autotext/SubstitutionFile.h"
@@ -348,7 +349,7 @@ TEST_F(AutoTextPageTest, ShippedPresetsFillAnEmptyListInTheInterfaceLanguage)
 {
     for (const char* name : {AutoTextOptPanel::kDefaultPresets, AutoTextOptPanel::kDefaultPresetsGerman}) {
         // Written in the program's own format: reading and writing again gives the same bytes.
-        const std::string bytes = velloro::test::readFile(std::string(VELLORO_PRESETS_DIR) + "/" + name);
+        const std::string bytes = velloro::test::readFile(velloro::test::sourcePath("resources/presets") + "/" + name);
         const auto read = SubstitutionFile::parseSubstitutions(bytes);
         ASSERT_TRUE(read.ok()) << name;
         EXPECT_GE(read.entries.size(), 10u);
@@ -504,7 +505,8 @@ TEST_F(AutoTextPageTest, GalleryShotWithStripedRowsAndTheDeletePopup)
     frame->Update();
     EXPECT_EQ(page->getHoveredRow(), page->entryRows()[1]);
 
-    const wxImage image = velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/autotext-page.png");
+    const wxImage image = velloro::test::captureClientArea(frame,
+        velloro::test::galleryDir("autotext") + "/autotext-page.png");
     ASSERT_TRUE(image.IsOk());
 
     // Rows are striped white and light grey inside their fields.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "autotext/SubstitutionFile.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/TestSupport.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST(SubstitutionFile, MutatedFilesAreReadSafelyAndAcceptedOnesRoundTrip)
     std::vector<std::string> seeds = {R"([{"text": "a\nb", "mnemonic": "x"}, 1, {"text": ""}])",
                                       "AUTOTEXT_0=a\\b\r\nAUTOTEXT_1=c\r\n", "[[[[{}]]]]"};
     for (const char* name : {"Rozorazar.lvSubstitutions", "Halbrook-Venn.lvSubstitutions"})
-        seeds.push_back(velloro::test::readFile(std::string(VELLORO_PRESETS_DIR) + "/" + name));
+        seeds.push_back(velloro::test::readFile(velloro::test::sourcePath("resources/presets") + "/" + name));
     const char* tokens[] = {"{", "}", "[", "]", "\"", "\\u0000", "\\ud800", "\\u00e9", ",", ":", "\"text\"",
                             "\"mnemonic\"", "\xEF\xBB\xBF", "\xC3", "=", "\n", "AUTOTEXT_2="};
     std::mt19937 rng(20);

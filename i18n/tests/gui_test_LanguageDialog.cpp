@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SharedConstants.h"
+#include "testsupport/BuildPlaces.h"
 #include "i18n/LanguageDialog.h"
 #include "i18n/Translations.h"
 #include "widgets/LvLabel.h"
@@ -121,7 +122,7 @@ TEST_F(LanguageDialogTest, GalleryShot)
     auto* language = new LanguageDlg();
     language->Show(true);
     ASSERT_TRUE(drv::waitUntil([language] { return drv::isMapped(language); }, 10000, "the language dialog is shown"));
-    EXPECT_TRUE(saveShot(language, VELLORO_GALLERY_DIR, "language-dialog"));
+    EXPECT_TRUE(saveShot(language, velloro::test::galleryDir("dialogs"), "language-dialog"));
     language->Show(false);
     language->Destroy();
 }
@@ -180,7 +181,7 @@ TEST_F(LanguageDialogTest, PersianAndTibetanLabelsRender)
                 ink += image.GetRed(x, y) > 120 ? 1 : 0;
         EXPECT_GT(ink, 20) << label->getFullText();
     }
-    EXPECT_TRUE(saveShot(window, VELLORO_GALLERY_DIR, "persian-tibetan-labels"));
+    EXPECT_TRUE(saveShot(window, velloro::test::galleryDir("dialogs"), "persian-tibetan-labels"));
     window->Destroy();
 }
 

@@ -1,4 +1,5 @@
 #include "input/FootCtrl.h"
+#include "testsupport/BuildPlaces.h"
 
 #include "core/PreferenceKeys.h"
 #include "input/FootSwitchActions.h"
@@ -393,8 +394,8 @@ TEST(HidrawWatchTest, HidrawNodesOfTheDeviceFolderAreReported)
 
 TEST(FootSwitchUdevRuleTest, GrantsExactlyTheKnownDevices)
 {
-    std::ifstream in(VELLORO_UDEV_RULE);
-    ASSERT_TRUE(in) << VELLORO_UDEV_RULE;
+    std::ifstream in(velloro::test::sourcePath("input/70-velloro-footswitch.rules"));
+    ASSERT_TRUE(in) << velloro::test::sourcePath("input/70-velloro-footswitch.rules");
     std::set<std::pair<int, int>> granted;
     const std::regex rule(R"re(^SUBSYSTEM=="hidraw", ATTRS\{idVendor\}=="([0-9a-f]{4})", ATTRS\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess"$)re");
     std::string line;

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 
 #include "OptionsTestSupport.h"
+#include "testsupport/BuildPlaces.h"
 #include "options/HidingBar.h"
 #include "options/OptionPanel.h"
 #include "transcript/SpeakerRegistry.h"
@@ -29,13 +30,15 @@ TEST_F(GalleryTest, SideBarWithEachPage)
         wxString name = page->titleLabel()->getFullText().Lower();
         name.Replace(" ", "-");
         const wxImage image = velloro::test::captureClientArea(
-            bar, wxString::Format("%s/side-bar-%02d-%s.png", VELLORO_GALLERY_DIR, ++n, name).utf8_string());
+            bar, wxString::Format("%s/side-bar-%02d-%s.png", velloro::test::galleryDir("options"), ++n,
+                name).utf8_string());
         ASSERT_TRUE(image.IsOk());
         // The frame around the pages and the page area in their colours.
         EXPECT_EQ(velloro::test::pixelAt(image, wxPoint(2, 2)), wxColour(98, 98, 98));
         const wxPoint inPage = page->GetScreenPosition() - bar->GetScreenPosition() + wxPoint(5, 5);
-        if (inPage.y > 0 && inPage.y < image.GetHeight())
+        if (inPage.y > 0 && inPage.y < image.GetHeight()) {
             EXPECT_EQ(velloro::test::pixelAt(image, inPage), wxColour(116, 116, 116)) << name;
+        }
     }
     EXPECT_EQ(n, 8);  // the hotkey and foot-switch pages come from elsewhere
 }

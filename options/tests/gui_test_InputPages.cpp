@@ -13,6 +13,7 @@
 #include <wx/image.h>
 
 #include "OptionsTestSupport.h"
+#include "testsupport/BuildPlaces.h"
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -352,7 +353,7 @@ TEST_F(InputPagesTest, FootSwitchPageFollowsTheDevice)
 
 TEST_F(InputPagesTest, GalleryOfBothPages)
 {
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(velloro::test::galleryDir("options"), 0700, wxPATH_MKDIR_FULL);
     footPage->setFootSwitch(&knownRow("OLYMPUS - RS-31"), false);
     stores->prefs->setString(Preferences::numberedKey(AUTOTEXT_, 2), "Hello");
     const std::pair<OptionPanel*, const char*> shots[] = {{hotkeyPage, "hotkeys"}, {footPage, "footswitch"}};
@@ -360,7 +361,8 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
         bar->scrollTo(shot.first->GetPosition().y, 1);
         const wxImage image = grabScreen(bar);
         ASSERT_TRUE(image.IsOk());
-        EXPECT_TRUE(image.SaveFile(wxString::Format("%s/input-page-%s.png", VELLORO_GALLERY_DIR, shot.second),
+        EXPECT_TRUE(image.SaveFile(wxString::Format("%s/input-page-%s.png", velloro::test::galleryDir("options"),
+            shot.second),
                                    wxBITMAP_TYPE_PNG));
         const wxPoint inPage = shot.first->GetScreenPosition() - bar->GetScreenPosition() + wxPoint(5, 5);
         EXPECT_EQ(wxColour(image.GetRed(inPage.x, inPage.y), image.GetGreen(inPage.x, inPage.y),
@@ -377,7 +379,8 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
     click(hotkeyPage->showMoreButton());
     EXPECT_TRUE(hotkeyPage->isExpanded());
     bar->scrollTo(hotkeyPage->GetPosition().y, 1);
-    EXPECT_TRUE(grabScreen(bar).SaveFile(wxString(VELLORO_GALLERY_DIR) + "/input-page-hotkeys-expanded.png",
+    EXPECT_TRUE(grabScreen(bar).SaveFile(wxString(velloro::test::galleryDir("options"))
+        + "/input-page-hotkeys-expanded.png",
                                           wxBITMAP_TYPE_PNG));
 }
 
@@ -442,8 +445,9 @@ TEST_F(InputPagesTest, ActionNamesKeepTheirRoomFromTheKeyFields)
         std::printf("[ ROOM     ] %s: %d names, the nearest %d px from its field\n", c.language, rows, least);
         if (c.direction == GTK_TEXT_DIR_RTL) {
             reveal(hotkeyPage->picker(PLAYPAUSE_HOTKEY));
-            wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
-            EXPECT_TRUE(grabScreen(bar).SaveFile(wxString::Format("%s/input-page-hotkeys-%s.png", VELLORO_GALLERY_DIR,
+            wxFileName::Mkdir(velloro::test::galleryDir("options"), 0700, wxPATH_MKDIR_FULL);
+            EXPECT_TRUE(grabScreen(bar).SaveFile(wxString::Format("%s/input-page-hotkeys-%s.png",
+                velloro::test::galleryDir("options"),
                                                                   c.language),
                                                  wxBITMAP_TYPE_PNG));
         }

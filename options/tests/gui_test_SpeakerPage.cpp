@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include "OptionsTestSupport.h"
+#include "testsupport/BuildPlaces.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "options/HidingBar.h"
@@ -361,7 +362,7 @@ TEST_F(SpeakerPageTest, FontChooserRestylesTheSpeakerWithItsFormatBar)
                 image.SetRGB(x, y, p[0], p[1], p[2]);
             }
         g_object_unref(pixbuf);
-        image.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+        image.SaveFile(wxString(velloro::test::galleryDir("options")) + "/" + name, wxBITMAP_TYPE_PNG);
         return image;
     };
     auto at = [&](wxWindow* w, wxPoint offset) { return velloro::test::positionIn(chooser, w) + offset; };

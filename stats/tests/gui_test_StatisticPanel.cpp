@@ -14,6 +14,7 @@
 #include <wx/tooltip.h>
 
 #include "core/AppFonts.h"
+#include "testsupport/BuildPlaces.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "stats/LvStatComputer.h"
@@ -181,7 +182,7 @@ TEST_F(StatisticPanelTest, GalleryShot)
     drain();
     frame->Update();
     const wxImage image =
-        velloro::test::captureClientArea(frame, std::string(VELLORO_GALLERY_DIR) + "/statistic-panel.png");
+        velloro::test::captureClientArea(frame, velloro::test::galleryDir("stats") + "/statistic-panel.png");
     ASSERT_TRUE(image.IsOk());
     // The figures stand on white, the title on the column's dark grey.
     const wxPoint white = velloro::test::positionIn(frame, panel->getEtaLabel()) + wxPoint(-3, -3);

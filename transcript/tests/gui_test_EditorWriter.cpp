@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 
 #include "core/AppFonts.h"
+#include "testsupport/BuildPlaces.h"
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
@@ -32,8 +33,9 @@ bool saveToGallery(const wxImage& image, const char* name)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();
-    wxFileName::Mkdir(VELLORO_GALLERY_DIR, 0700, wxPATH_MKDIR_FULL);
-    return image.IsOk() && image.SaveFile(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    wxFileName::Mkdir(velloro::test::galleryDir("transcript"), 0700, wxPATH_MKDIR_FULL);
+    return image.IsOk() && image.SaveFile(wxString(velloro::test::galleryDir("transcript")) + "/" + name + ".png",
+        wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace

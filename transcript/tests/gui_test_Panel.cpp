@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 
 #include "transcript/ParTimeManager.h"
+#include "testsupport/BuildPlaces.h"
 #include "transcript/Speaker.h"
 #include "transcript/tests/PanelTestSupport.h"
 #include "widgets/LvAutoToolTip.h"
@@ -452,8 +453,9 @@ TEST_F(PanelTest, MarginGallery)
         panel->setDarkMode(dark);
         drain();
         const std::string name = dark ? "transcript-panel-dark" : "transcript-panel-light";
-        ASSERT_TRUE(capturePng(window->frame, VELLORO_GALLERY_DIR, name));
-        const Shot shot{wxImage(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG), window->frame};
+        ASSERT_TRUE(capturePng(window->frame, velloro::test::galleryDir("transcript"), name));
+        const Shot shot{wxImage(wxString(velloro::test::galleryDir("transcript")) + "/" + name + ".png",
+            wxBITMAP_TYPE_PNG), window->frame};
         auto screenPixel = [&](wxWindow* w, const wxPoint& p) { return shot.pixel(w, p); };
         const std::string band = rgb(dark ? wxColour(60, 60, 60) : wxColour(237, 237, 237));
         EXPECT_EQ(screenPixel(panel, wxPoint(20, panel->GetClientSize().y - 3)), band);

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 
 #include "transcript/SearchBar.h"
+#include "testsupport/BuildPlaces.h"
 #include "transcript/tests/PanelTestSupport.h"
 #include "widgets/LvCheckBox.h"
 #include "widgets/LvLabel.h"
@@ -279,7 +280,7 @@ TEST_F(SearchTest, MarkAllPaintsEveryVisibleHitYellowAndTheBarHasItsLook)
         return shot.IsOk() && yellowAt(2);
     }, 10000, "the first hit is painted yellow");
     ASSERT_TRUE(shot.IsOk());
-    velloro::test::captureClientArea(window->frame, std::string(VELLORO_GALLERY_DIR) + "/search_bar.png");
+    velloro::test::captureClientArea(window->frame, velloro::test::galleryDir("transcript") + "/search_bar.png");
     EXPECT_TRUE(yellowAt(2));   // in the first alpha
     EXPECT_TRUE(yellowAt(13));  // in the second
     EXPECT_FALSE(yellowAt(8));  // in beta

@@ -2,6 +2,7 @@
 // corpus (real files written by Velloro and by a word processor) and thousands of deterministic
 // mutations of it. The long, coverage-guided runs are fuzz/run-fuzz.sh.
 #include "transcript/SpeakerRegistry.h"
+#include "testsupport/BuildPlaces.h"
 #include "transcript/formats/RtfHandler.h"
 #include "transcript/formats/tests/FormatTestSupport.h"
 #include "transcript/formats/tests/FuzzTestSupport.h"
@@ -15,7 +16,7 @@ namespace {
 
 std::vector<std::string> corpus(const char* kind)
 {
-    return velloro::test::corpusFiles(std::string(FORMATS_CORPUS_DIR) + "/" + kind);
+    return velloro::test::corpusFiles(velloro::test::sourcePath("transcript/formats/fuzz/corpus") + "/" + kind);
 }
 
 const std::vector<std::string> kTokens = {
@@ -37,7 +38,7 @@ void run(const std::vector<std::string>& seeds, int (*target)(const std::uint8_t
 TEST_F(FormatTest, FuzzShortRunOverTheRtfReader)
 {
     std::vector<std::string> seeds = corpus("rtf");
-    ASSERT_FALSE(seeds.empty()) << FORMATS_CORPUS_DIR;
+    ASSERT_FALSE(seeds.empty()) << velloro::test::sourcePath("transcript/formats/fuzz/corpus");
     // One more seed from the writer as it stands, with everything it writes.
     prefs->setString("SAVE_WITH_PARAGRAPH_NUMBERING", "1");
     prefs->setString("PAGE_FORMAT", "A4");
@@ -54,7 +55,7 @@ TEST_F(FormatTest, FuzzShortRunOverTheRtfReader)
 TEST_F(FormatTest, FuzzShortRunOverThePlainTextReader)
 {
     std::vector<std::string> seeds = corpus("txt");
-    ASSERT_FALSE(seeds.empty()) << FORMATS_CORPUS_DIR;
+    ASSERT_FALSE(seeds.empty()) << velloro::test::sourcePath("transcript/formats/fuzz/corpus");
     run(seeds, &formats_fuzz::loadTxt, 4000);
     SUCCEED();
 }

@@ -2,6 +2,7 @@
 // styles, and RTF that Velloro writes converts back to the same plain text in LibreOffice. Skipped
 // where LibreOffice is not installed (it is not needed to build or run Velloro).
 #include "core/PreferenceKeys.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerRegistry.h"
 #include "transcript/formats/RtfHandler.h"
@@ -152,7 +153,8 @@ TEST_F(FormatTest, VelloroRtfResavedByLibreOfficeKeepsTemplateCommentAndSpeakers
 // by the memcheck test).
 TEST_F(FormatTest, LibreOfficeResavedFileLoadsWithoutTheCommentSeparator)
 {
-    const std::string path = std::string(FORMATS_CORPUS_DIR) + "/rtf/libreoffice-resaved-velloro.rtf";
+    const std::string path = velloro::test::sourcePath("transcript/formats/fuzz/corpus")
+        + "/rtf/libreoffice-resaved-velloro.rtf";
     wxRichTextBuffer loaded;
     wxRichTextRTFHandler reader;
     ASSERT_TRUE(reader.LoadFile(&loaded, wxString::FromUTF8(path)));

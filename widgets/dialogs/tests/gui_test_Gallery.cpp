@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "DialogTestSupport.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"
@@ -36,10 +37,10 @@ namespace {
 // What the X server shows of the top-level window, as a PNG; the picture is kept in shot.
 bool capture(wxWindow* window, const wxString& name, wxImage* shot = nullptr)
 {
-    if (!saveShot(window, VELLORO_GALLERY_DIR, name))
+    if (!saveShot(window, velloro::test::galleryDir("dialogs"), name))
         return false;
     if (shot)
-        shot->LoadFile(wxString(VELLORO_GALLERY_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+        shot->LoadFile(wxString(velloro::test::galleryDir("dialogs")) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     return true;
 }
 
