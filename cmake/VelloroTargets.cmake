@@ -8,6 +8,8 @@
 #          the tests of folders above may name in TEST_DEPS.
 #          Names: tests/test_<Topic>.cpp, tests/gui_test_<Topic>.cpp, and a helper as the pair
 #          tests/<Topic>TestSupport.h and tests/support_<Topic>Test.cpp (CamelCase topics).
+#          Places of the tree, the build and the program come from testsupport/BuildPlaces.h, not from
+#          compile definitions: a path on a compile line makes every clone compile that source anew.
 #   Benchmarks: bench/bench_<Topic>.cpp, built as <name>_bench (not run by ctest).
 set(VELLORO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 set(VELLORO_XVFB ${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh)
