@@ -385,6 +385,11 @@ wxColour pixelAt(const wxImage& image, const wxPoint& point)
     return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y), image.GetBlue(point.x, point.y));
 }
 
+int colourDistance(const wxColour& a, const wxColour& b)
+{
+    return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue());
+}
+
 namespace {
 class DisplayApp : public wxApp {
 public:

@@ -8,7 +8,6 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
-class wxWindow;
 #include "core/Stores.h"
 
 namespace velloro::test {
@@ -128,6 +127,8 @@ auto readInPlace(wxWindow* window, Read read)
 wxPoint positionIn(wxWindow* within, wxWindow* window);
 // The pixel's colour of an image as a wxColour (tests compare them with the program's colours).
 wxColour pixelAt(const wxImage& image, const wxPoint& point);
+// How far two colours lie apart: the sum of their channels' differences (ink against its ground).
+int colourDistance(const wxColour& a, const wxColour& b);
 
 // Records the warnings and criticals that GLib, GDK and GTK log (a "Gtk-CRITICAL" from a failed check
 // in the toolkit) while it lives, as "domain-LEVEL: message"; they still reach the standard error

@@ -8,8 +8,8 @@
 // runs are killed while the program starts or restores. How much typing a kill cost (the time from the
 // oldest lost word to the kill) depends on the machine's speed: it is reported, not asserted.
 #include "app/CrashGuard.h"
-#include "testsupport/BuildPlaces.h"
 #include "app/tests/ProgramTestSupport.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/formats/RtfReader.h"

@@ -1,12 +1,12 @@
 // Transcripts that cannot be read as they are on disk: the main window opens what can be read and tells
 // the user, in the language chosen, what differs from the file (a save would write it over the file).
 #include "app/AppEventFilter.h"
-#include "testsupport/BuildPlaces.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/TextPanel.h"

@@ -7,7 +7,6 @@
 // control. The main window of every language and the expanded hotkey page in German and Russian go
 // to the gallery (build/gallery/app).
 #include "app/CommandLine.h"
-#include "testsupport/BuildPlaces.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 #include "core/UserMessages.h"
@@ -24,6 +23,7 @@
 #include "options/OptionPanel.h"
 #include "player/Player.h"
 #include "stats/StatisticPanel.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/TextCtrls.h"

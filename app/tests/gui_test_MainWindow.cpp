@@ -1,7 +1,6 @@
 // The whole transcription loop at the main window, started as the program starts (the command line,
 // the stores, the event filter) and driven with real keys and mouse clicks on a private display.
 #include "app/CommandLine.h"
-#include "testsupport/BuildPlaces.h"
 #include "app/CrashRecovery.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -33,6 +32,7 @@
 #include "player/VlcPlayer.h"
 #include "autotext/AutoTextOptPanel.h"
 #include "stats/StatisticPanel.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/CaretPainter.h"

@@ -3,12 +3,12 @@
 // a process of its own (app/CMakeLists.txt): a test that played a recording before would have loaded
 // them already.
 #include "app/CommandLine.h"
-#include "testsupport/BuildPlaces.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
 
 #include "player/MediaDlg.h"
 #include "player/Player.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 

@@ -4,7 +4,6 @@
 // wrote there meanwhile. Recordings that cannot be opened are told, and both file dialogs remember the
 // folder of a path typed into them. Driven with real keys, clicks and drags on a private display.
 #include "app/CommandLine.h"
-#include "testsupport/BuildPlaces.h"
 #include "app/CrashGuard.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -14,6 +13,7 @@
 #include "core/UserMessages.h"
 #include "player/MediaDlg.h"
 #include "player/Player.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerRegistry.h"
@@ -406,11 +406,12 @@ TEST(Program, ARestoreIntoAFileAnotherInstanceHasOpenAsksFirst)
     if (std::system("command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
     const struct {
-        const char* answer;  // the key that answers the warning
-        bool bound;          // the work is bound to the file afterwards
-    } cases[] = {{"Return", true}, {"Escape", false}};
+        const char* name;
+        int answer;  // the key that answers the warning
+        bool bound;  // the work is bound to the file afterwards
+    } cases[] = {{"Return", WXK_RETURN, true}, {"Escape", WXK_ESCAPE, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.name);
         TempDir data;
         const std::string user = data.path() + "/velloro";
         const std::string autosave = user + "/autosave";
@@ -460,7 +461,7 @@ TEST(Program, ARestoreIntoAFileAnotherInstanceHasOpenAsksFirst)
         if (box != 0) {
             ASSERT_TRUE(waitUntil(every100ms([&] { return programtest::focusIsIn(box); }), 10000,
                                   "the warning has the keyboard" + screen()));
-            key(c.answer[0] == 'R' ? WXK_RETURN : WXK_ESCAPE);
+            key(c.answer);
             EXPECT_TRUE(waitUntil(every100ms([&] { return programtest::windowNamed(elsewhere) == 0; }), 10000,
                                   "the warning closes" + screen()));
         }

@@ -6,7 +6,6 @@
 // GDK_SCALE=2) no stray line shows under a check box's label nor a mark before an autotext cell.
 // Shots go to the gallery (build/gallery/app).
 #include "app/AppEventFilter.h"
-#include "testsupport/BuildPlaces.h"
 #include "app/CommandLine.h"
 #include "app/LvApp.h"
 #include "app/MainFrame.h"
@@ -20,6 +19,7 @@
 #include "options/TimeStampOptPanel.h"
 #include "player/Player.h"
 #include "stats/StatisticPanel.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/LvRichTextCtrl.h"
@@ -139,11 +139,6 @@ DevicePixels devicePixels(wxWindow* frame)
         }
     g_object_unref(pixbuf);
     return shot;
-}
-
-int distance(const wxColour& a, const wxColour& b)
-{
-    return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue());
 }
 
 // The work area the window manager publishes on the root window (the screen less its panels), or the
@@ -411,7 +406,7 @@ std::pair<int, int> inkColumns(const wxImage& shot, const wxRect& field)
     int first = -1, last = -1;
     for (int x = field.x; x <= field.GetRight(); ++x)
         for (int y = field.y + field.height / 4; y <= field.GetBottom() - field.height / 4; ++y)
-            if (distance(velloro::test::pixelAt(shot, wxPoint(x, y)), ground) > 120) {
+            if (velloro::test::colourDistance(velloro::test::pixelAt(shot, wxPoint(x, y)), ground) > 120) {
                 if (first < 0)
                     first = x;
                 last = x;
@@ -499,9 +494,9 @@ TEST_F(StartLayout, AtScaleTwoNoLineUnderACheckBoxLabelAndNoMarkBeforeAnAutotext
         const wxColour ground = box->GetBackgroundColour();
         int stray = 0;
         for (int x = r.x; x <= r.GetRight(); ++x)
-            stray += distance(shot.at(x, r.GetBottom()), ground) > 24;
+            stray += velloro::test::colourDistance(shot.at(x, r.GetBottom()), ground) > 24;
         for (int y = r.y; y <= r.GetBottom(); ++y)
-            stray += distance(shot.at(r.GetRight(), y), ground) > 24;
+            stray += velloro::test::colourDistance(shot.at(r.GetRight(), y), ground) > 24;
         EXPECT_EQ(stray, 0) << "device pixels of a line under or beside the check box \""
                             << box->getLabelCtrl()->getFullText() << "\" at " << text(r);
     }
@@ -520,7 +515,7 @@ TEST_F(StartLayout, AtScaleTwoNoLineUnderACheckBoxLabelAndNoMarkBeforeAnAutotext
             int marks = 0;
             for (int y = r.y; y <= r.GetBottom(); ++y)
                 for (int x = r.x; x < r.x + margin; ++x)
-                    marks += distance(shot.at(x, y), ground) > 24;
+                    marks += velloro::test::colourDistance(shot.at(x, y), ground) > 24;
             EXPECT_EQ(marks, 0) << "device pixels of a mark before the cell \"" << cell->getValue() << "\" at " << text(r);
         }
     }

@@ -230,8 +230,9 @@ TEST_F(StartupTest, SpeakerKeysAreStoredWhetherOrNotTheSpeakersPageWasBuilt)
         forgetSpeakers();
         MainFrame* frame = LvApp::startUp(StartOptions());
         ASSERT_NE(frame, nullptr);
-        if (buildPage)
+        if (buildPage) {
             ASSERT_NE(frame->sideBar()->speakerPage(), nullptr);
+        }
         EXPECT_EQ(frame->sideBar()->pagesBuilt(), buildPage);
         EXPECT_TRUE(destroyAndWait(frame));
         LvApp::shutDown();

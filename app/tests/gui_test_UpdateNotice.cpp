@@ -2,7 +2,6 @@
 // over the main window (after any open dialog is closed) with the program's own link, and nothing but
 // the query is ever requested; stopping while the server hangs returns and shows nothing.
 #include "app/UpdateNotice.h"
-#include "testsupport/BuildPlaces.h"
 
 #include "app/MainFrame.h"
 #include "widgets/dialogs/tests/ModalFilterTestSupport.h"
@@ -10,6 +9,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "i18n/Translations.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"

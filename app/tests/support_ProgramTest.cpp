@@ -1,7 +1,7 @@
 #include "app/tests/ProgramTestSupport.h"
-#include "testsupport/BuildPlaces.h"
 
 #include "app/CrashGuard.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/TestSupport.h"
 
 #include <wx/string.h>

@@ -1,7 +1,6 @@
 // The autotext list under a real event loop: rows and the placeholder driven by real keys, the
 // refusal of a taken mnemonic, removing an entry, imports that check the whole file and ask before
 // replacing, exports through a temporary file, the shipped presets, and the page's gallery shot.
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -16,7 +15,6 @@
 #include <wx/utils.h>
 
 #include "autotext/AutoTextCtrl.h"
-#include "testsupport/BuildPlaces.h"
 #include "autotext/AutoTextOptPanel.h"
 #include "autotext/AutoTextRegistry.h"
 #include "autotext/SubstitutionFile.h"
@@ -26,6 +24,7 @@
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "core/UserMessages.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/BitmapButton.h"
@@ -535,13 +534,12 @@ TEST_F(AutoTextPageTest, TheCellsShowTheirLettersWhole)
         const wxPoint at = velloro::test::positionIn(frame, cell);
         const wxSize size = cell->GetSize();
         const wxColour ground = cell->GetBackgroundColour();
+        const int rowTop = velloro::test::positionIn(frame, row).y;
         int lowest = -1;
         for (int y = at.y; y < at.y + size.y; ++y)
             for (int x = at.x; x < at.x + size.x / 2; ++x) {
-                const wxColour c = velloro::test::pixelAt(image, wxPoint(x, y));
-                if (std::abs(c.Red() - ground.Red()) + std::abs(c.Green() - ground.Green()) +
-                        std::abs(c.Blue() - ground.Blue()) > 150) {
-                    lowest = y - velloro::test::positionIn(frame, row).y;
+                if (velloro::test::colourDistance(velloro::test::pixelAt(image, wxPoint(x, y)), ground) > 150) {
+                    lowest = y - rowTop;
                     break;
                 }
             }

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/SharedConstants.h"
-#include "testsupport/BuildPlaces.h"
 #include "i18n/LanguageDialog.h"
 #include "i18n/Translations.h"
 #include "widgets/LvLabel.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/LvButton.h"

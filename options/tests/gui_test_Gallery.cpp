@@ -4,9 +4,9 @@
 #include <wx/image.h>
 
 #include "OptionsTestSupport.h"
-#include "testsupport/BuildPlaces.h"
 #include "options/HidingBar.h"
 #include "options/OptionPanel.h"
+#include "testsupport/BuildPlaces.h"
 #include "transcript/SpeakerRegistry.h"
 #include "widgets/LvLabel.h"
 

@@ -3,7 +3,6 @@
 // the gallery shots of both pages.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <typeinfo>
 
@@ -13,7 +12,6 @@
 #include <wx/image.h>
 
 #include "OptionsTestSupport.h"
-#include "testsupport/BuildPlaces.h"
 #include "core/HotkeyKeys.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
@@ -25,6 +23,7 @@
 #include "options/HotkeyOptPanel.h"
 #include "options/InputPages.h"
 #include "options/KeyPicker.h"
+#include "testsupport/BuildPlaces.h"
 #include "widgets/LvButton.h"
 #include "widgets/LvLabel.h"
 #include "widgets/dialogs/DropDownCtrl.h"
@@ -386,8 +385,8 @@ TEST_F(InputPagesTest, GalleryOfBothPages)
 
 // Every name on the hotkey page (the actions' and the text elements') keeps its room from its key
 // field, in the languages whose names are long (German) and right to left (Persian puts them at the
-// field's side): no ink of a name within four pixels of its field. (The direction is the toolkit's, set as the desktop's language
-// sets it.)
+// field's side): no ink of a name within four pixels of its field. (The direction is the toolkit's, set
+// as the desktop's language sets it.)
 TEST_F(InputPagesTest, ActionNamesKeepTheirRoomFromTheKeyFields)
 {
     struct Case {
@@ -400,7 +399,7 @@ TEST_F(InputPagesTest, ActionNamesKeepTheirRoomFromTheKeyFields)
     } leftToRightAgain;
     const wxColour page(116, 116, 116);
     auto ink = [&page](const wxColour& c) {
-        return std::abs(c.Red() - page.Red()) + std::abs(c.Green() - page.Green()) + std::abs(c.Blue() - page.Blue()) > 60;
+        return velloro::test::colourDistance(c, page) > 60;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -425,8 +424,8 @@ TEST_F(InputPagesTest, ActionNamesKeepTheirRoomFromTheKeyFields)
             auto* name = dynamic_cast<LvLabel*>(picker->GetPrevSibling());
             ASSERT_NE(name, nullptr) << "the name before the field of " << action;
             reveal(picker);
-            const wxRect nameRect(frame->ScreenToClient(name->GetScreenPosition()), name->GetSize());
-            const int fieldLeft = frame->ScreenToClient(picker->GetScreenPosition()).x;
+            const wxRect nameRect(velloro::test::positionIn(frame, name), name->GetSize());
+            const int fieldLeft = velloro::test::positionIn(frame, picker).x;
             const wxRect band(nameRect.x, nameRect.y, fieldLeft - nameRect.x, nameRect.height);
             const wxImage shot = velloro::test::windowPixels(frame, band);
             ASSERT_TRUE(shot.IsOk()) << action;

@@ -356,8 +356,9 @@ TEST_F(PagesTest, MediaPageSwitchesTheBackEndAlsoOnAReset)
     prefsStore->resetAllToDefaults();
     drain();
     EXPECT_EQ(page->backendChoice()->getValue(), "VLC");
-    if (MediaDlg::isVlcAvailable())
+    if (MediaDlg::isVlcAvailable()) {
         EXPECT_EQ(media->getBackendType(), 1);
+    }
 
     // The stay-on-top box writes and tells about the restart on every click.
     BoxAnswerer answers({MessageDlg::ID_OK});

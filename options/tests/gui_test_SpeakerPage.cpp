@@ -10,13 +10,13 @@
 #include <wx/weakref.h>
 
 #include "OptionsTestSupport.h"
-#include "testsupport/BuildPlaces.h"
 #include "core/PreferenceKeys.h"
 #include "core/Stores.h"
 #include "options/HidingBar.h"
 #include "options/KeyPicker.h"
 #include "options/SpeakerOptPanel.h"
 #include "options/SpeakerRow.h"
+#include "testsupport/BuildPlaces.h"
 #include "transcript/LvRichTextCtrl.h"
 #include "transcript/Speaker.h"
 #include "transcript/SpeakerRegistry.h"

@@ -667,10 +667,12 @@ TEST_F(MediaSettingsTest, HotkeysStepStoreApplyAndHint)
         ASSERT_EQ(hints.size(), 1u) << what;
         EXPECT_EQ(hints[0], c.hint) << what;
         EXPECT_EQ(hintMs, 500);
-        if (c.key == PLAYER_VOL)
+        if (c.key == PLAYER_VOL) {
             EXPECT_EQ(media->volumes.empty() ? -1 : media->volumes.back(), c.expected) << what;
-        if (c.key == PLAYER_RATE)
+        }
+        if (c.key == PLAYER_RATE) {
             EXPECT_EQ(media->rates.empty() ? -1 : media->rates.back(), c.expected) << what;
+        }
     }
     // The hotkeys were consumed; another key reaches the focused field.
     EXPECT_EQ(field->GetValue(), "");
@@ -701,8 +703,9 @@ TEST_F(MediaSettingsTest, ValuesSetElsewhereAreClampedSnappedAndWrittenBack)
         EXPECT_EQ(settings->slider(c.setting)->getValue(), c.expected) << c.stored;
         EXPECT_EQ(valueText(c.setting), c.label) << c.stored;
         EXPECT_EQ(prefs.getString(c.key), wxString::Format("%d", c.expected)) << c.stored;
-        if (c.setting == MediaSettings::VOLUME)
+        if (c.setting == MediaSettings::VOLUME) {
             EXPECT_EQ(media->volumes, std::vector<int>{c.expected}) << c.stored;
+        }
     }
 }
 

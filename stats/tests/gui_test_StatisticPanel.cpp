@@ -14,11 +14,11 @@
 #include <wx/tooltip.h>
 
 #include "core/AppFonts.h"
-#include "testsupport/BuildPlaces.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
 #include "stats/LvStatComputer.h"
 #include "stats/StatisticPanel.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "widgets/BitmapButton.h"

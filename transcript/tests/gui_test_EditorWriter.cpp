@@ -6,10 +6,10 @@
 #include <wx/settings.h>
 
 #include "core/AppFonts.h"
-#include "testsupport/BuildPlaces.h"
 #include "core/CommonUtil.h"
 #include "core/SharedConstants.h"
 #include "core/Stores.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/Driver.h"
 #include "testsupport/TestSupport.h"
 #include "transcript/SpeakerCommands.h"

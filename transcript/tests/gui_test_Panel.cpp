@@ -7,8 +7,8 @@
 #include <wx/popupwin.h>
 #include <wx/settings.h>
 
-#include "transcript/ParTimeManager.h"
 #include "testsupport/BuildPlaces.h"
+#include "transcript/ParTimeManager.h"
 #include "transcript/Speaker.h"
 #include "transcript/tests/PanelTestSupport.h"
 #include "widgets/LvAutoToolTip.h"

@@ -4,8 +4,8 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
-#include "transcript/SearchBar.h"
 #include "testsupport/BuildPlaces.h"
+#include "transcript/SearchBar.h"
 #include "transcript/tests/PanelTestSupport.h"
 #include "widgets/LvCheckBox.h"
 #include "widgets/LvLabel.h"

@@ -521,8 +521,9 @@ void PanelTest::theViewIsDecodedFirst()
         for (int t = 0; t + 12600 <= view.first; t += 12600)
             silentStretches += !soundBetween(wave->samples(), t, t + 12600);
         EXPECT_GT(silentStretches, 0) << "all before the view was decoded before the view";
-        if (before)
+        if (before) {
             EXPECT_FALSE(soundBetween(wave->samples(), 0, 60000)) << "decoding began at the beginning";
+        }
         // Then the rest.
         ASSERT_TRUE(waitUntil([this] { return wave->progress() == 1000; }, 30000, "the whole recording decoded"));
         EXPECT_EQ(wxString(), wave->statusText());

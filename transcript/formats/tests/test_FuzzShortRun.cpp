@@ -2,10 +2,10 @@
 // corpus (real files written by Velloro and by a word processor) and thousands of deterministic
 // mutations of it. The long, coverage-guided runs are fuzz/run-fuzz.sh.
 #include "transcript/SpeakerRegistry.h"
-#include "testsupport/BuildPlaces.h"
 #include "transcript/formats/RtfHandler.h"
 #include "transcript/formats/tests/FormatTestSupport.h"
 #include "transcript/formats/tests/FuzzTestSupport.h"
+#include "testsupport/BuildPlaces.h"
 #include "testsupport/FuzzShortRun.h"
 
 #include <gtest/gtest.h>
